@@ -1,0 +1,37 @@
+// Error kinds raised by the engine and the file layer. Each carries the exact
+// message users see in the general error display.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace zerkalon {
+
+// Base of every error the program raises on purpose.
+class Error : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// List index out of range, or a change refused on a sorted list.
+class EStringListError : public Error { using Error::Error; };
+// Character position outside 1..length.
+class ERangeError : public Error { using Error::Error; };
+// A file that cannot be opened for reading.
+class EFOpenError : public Error { using Error::Error; };
+// A file that cannot be created (or replaced).
+class EFCreateError : public Error { using Error::Error; };
+// A write that stopped short.
+class EWriteError : public Error { using Error::Error; };
+// A rule key containing "=".
+class EKeyError : public Error { using Error::Error; };
+
+// Message texts, kept in one place so callers and tests agree on them.
+std::string ListIndexMessage(long long index);          // "List index out of bounds (%d)"
+inline constexpr const char* kSortedListMessage = "Operation not allowed on sorted list";
+std::string CannotOpenMessage(const std::string& path);   // "Cannot open file %s"
+std::string CannotCreateMessage(const std::string& path); // "Cannot create file %s"
+inline constexpr const char* kStreamWriteMessage = "Stream write error";
+inline constexpr const char* kKeyEqualsMessage = "Key may not contain equals sign (\"=\")";
+
+}  // namespace zerkalon
