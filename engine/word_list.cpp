@@ -11,40 +11,43 @@
 namespace zerkalon {
 namespace {
 
-// Keeps the first line of each class of equal (folded) lines, in text order.
-// Open addressing over indexes into `lines`; no per-line allocation.
-std::vector<std::string_view> FirstOfEachEqual(const std::vector<std::string_view>& lines) {
-    std::vector<std::string_view> kept;
-    std::size_t capacity = 16;
-    std::vector<std::uint32_t> slots(capacity, 0);  // 0 = empty, else kept index + 1
-    std::vector<std::size_t> hashes;
-    auto grow = [&]() {
-        capacity *= 2;
-        std::vector<std::uint32_t> fresh(capacity, 0);
-        for (std::size_t k = 0; k < kept.size(); ++k) {
-            std::size_t s = hashes[k] & (capacity - 1);
-            while (fresh[s] != 0) s = (s + 1) & (capacity - 1);
+// Collects the first line of each class of equal (folded) lines of a text, in
+// text order. Open addressing over indexes into `kept`; no per-line
+// allocation, and no list of all lines is ever built.
+class FirstOfEachEqual {
+public:
+    void Offer(std::string_view line) {
+        const std::size_t h = FoldedHash(line);
+        std::size_t s = h & mask_;
+        while (slots_[s] != 0) {
+            const std::size_t k = slots_[s] - 1;
+            if (hashes_[k] == h && (kept_[k] == line || FoldedEqual(kept_[k], line))) return;
+            s = (s + 1) & mask_;
+        }
+        slots_[s] = static_cast<std::uint32_t>(kept_.size() + 1);
+        kept_.push_back(line);
+        hashes_.push_back(h);
+        if (kept_.size() * 2 > mask_) Grow();
+    }
+    std::vector<std::string_view> Take() { return std::move(kept_); }
+
+private:
+    void Grow() {
+        mask_ = mask_ * 2 + 1;
+        std::vector<std::uint32_t> fresh(mask_ + 1, 0);
+        for (std::size_t k = 0; k < kept_.size(); ++k) {
+            std::size_t s = hashes_[k] & mask_;
+            while (fresh[s] != 0) s = (s + 1) & mask_;
             fresh[s] = static_cast<std::uint32_t>(k + 1);
         }
-        slots.swap(fresh);
-    };
-    for (std::string_view line : lines) {
-        const std::size_t h = FoldedHash(line);
-        std::size_t s = h & (capacity - 1);
-        bool seen = false;
-        while (slots[s] != 0) {
-            const std::size_t k = slots[s] - 1;
-            if (hashes[k] == h && FoldedEqual(kept[k], line)) { seen = true; break; }
-            s = (s + 1) & (capacity - 1);
-        }
-        if (seen) continue;
-        slots[s] = static_cast<std::uint32_t>(kept.size() + 1);
-        kept.push_back(line);
-        hashes.push_back(h);
-        if (kept.size() * 2 > capacity) grow();
+        slots_.swap(fresh);
     }
-    return kept;
-}
+
+    std::size_t mask_ = 1023;
+    std::vector<std::uint32_t> slots_ = std::vector<std::uint32_t>(1024, 0);  // 0 = empty, else index + 1
+    std::vector<std::string_view> kept_;
+    std::vector<std::size_t> hashes_;
+};
 
 }  // namespace
 
@@ -165,10 +168,9 @@ void WordList::SetText(std::string_view text) {
     if (!sorted_) {
         ForEachTextLine(text, [this](std::string_view line) { lines_.emplace_back(line); });
     } else {
-        std::vector<std::string_view> all;
-        ForEachTextLine(text, [&all](std::string_view line) { all.push_back(line); });
-        std::vector<std::string_view> kept = FirstOfEachEqual(all);
-        std::vector<std::string_view>().swap(all);
+        FirstOfEachEqual unique;
+        ForEachTextLine(text, [&unique](std::string_view line) { unique.Offer(line); });
+        std::vector<std::string_view> kept = unique.Take();
         // Kept lines are pairwise unequal, so any correct sort gives the
         // order that one-by-one insertion gives.
         std::sort(kept.begin(), kept.end(),
