@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 
 #include "errors.h"
 
@@ -70,7 +71,13 @@ std::string ReadFileBytes(const std::string& path) {
     return bytes;
 }
 
-void WriteFileBytes(const std::string& path, std::string_view bytes) {
+void WriteFileBytes(const std::string& requested, std::string_view bytes) {
+    // A link is followed so the file it names is replaced, not the link.
+    std::string path = requested;
+    if (char* real = ::realpath(requested.c_str(), nullptr)) {
+        path = real;
+        std::free(real);
+    }
     mode_t mode = 0666;
     bool exists = false;
     struct stat st {};
@@ -78,12 +85,12 @@ void WriteFileBytes(const std::string& path, std::string_view bytes) {
         exists = true;
         // Permission bits refuse the write even to root: a read-only file is
         // the user's statement that it must not change.
-        if (S_ISDIR(st.st_mode) || (st.st_mode & 0222) == 0) throw EFCreateError(CannotCreateMessage(path));
+        if (S_ISDIR(st.st_mode) || (st.st_mode & 0222) == 0) throw EFCreateError(CannotCreateMessage(requested));
         mode = st.st_mode & 07777;
     }
     std::string temp = FolderOf(path) + "/.zerkalon-save-XXXXXX";
     const int fd = ::mkstemp(temp.data());
-    if (fd < 0) throw EFCreateError(CannotCreateMessage(path));
+    if (fd < 0) throw EFCreateError(CannotCreateMessage(requested));
     if (exists) {
         ::fchmod(fd, mode);
     } else {
@@ -99,7 +106,7 @@ void WriteFileBytes(const std::string& path, std::string_view bytes) {
     }
     if (::rename(temp.c_str(), path.c_str()) != 0) {
         ::unlink(temp.c_str());
-        throw EFCreateError(CannotCreateMessage(path));
+        throw EFCreateError(CannotCreateMessage(requested));
     }
 }
 

@@ -266,3 +266,13 @@ TEST(WordListFiles, AReadOnlyFileIsRefusedAndKept) {
     EXPECT_EQ(std::filesystem::status(path).permissions(),
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
+
+TEST(WordListFiles, SavingThroughALinkReplacesTheFileItNames) {
+    TempDir dir;
+    const std::string target = dir.File("real.zkw"), link = dir.File("link.zkw");
+    Unsorted({"old"}).SaveToFile(target);
+    std::filesystem::create_symlink(target, link);
+    Unsorted({"new"}).SaveToFile(link);
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(Slurp(target), "new\r\n");
+}
