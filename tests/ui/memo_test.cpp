@@ -1,0 +1,91 @@
+// The text areas: Windows-1251 in and out, counts, change signal, keys.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include "cp1251.h"
+#include "memo.h"
+
+using zerkalon::ui::Memo;
+using test::W;
+
+TEST(Memo, EveryByteButNulRoundTrips) {
+    Memo memo;
+    std::string all;
+    for (int b = 1; b < 256; ++b) all += static_cast<char>(b);
+    memo.SetText(all);
+    EXPECT_EQ(memo.Text(), all);
+    EXPECT_EQ(memo.CharCount(), 255);
+}
+
+TEST(Memo, ChangedFiresOnlyForARealChange) {
+    Memo memo;
+    QSignalSpy spy(&memo, &Memo::changed);
+    memo.SetText(W("мама\r\nрама\r\n"));
+    EXPECT_EQ(spy.count(), 1);
+    memo.SetText(W("мама\r\nрама\r\n"));
+    EXPECT_EQ(spy.count(), 1) << "the same text again is no change";
+    memo.SetText("");
+    EXPECT_EQ(spy.count(), 2);
+    EXPECT_TRUE(memo.IsEmpty());
+}
+
+TEST(Memo, CountsLinesAndCharactersAsTheStatusBarShowsThem) {
+    struct Case { std::string text; long long lines, chars; };
+    const Case cases[] = {
+        {"", 0, 0},
+        {"abc", 1, 3},
+        {"abc\r\n", 1, 5},
+        {"abc\r\n\r\n", 2, 7},
+        {"\r\n", 1, 2},
+        {W("слово\r\nещё"), 2, 10},
+        {std::string(5000, 'x'), 1, 5000},  // a long line is one line, not wrapped
+    };
+    Memo memo;
+    for (const Case& c : cases) {
+        memo.SetText(c.text);
+        EXPECT_EQ(memo.LineCount(), c.lines) << c.text;
+        EXPECT_EQ(memo.CharCount(), c.chars) << c.text;
+    }
+}
+
+TEST(Memo, TypingEnterGivesCrLfAndCyrillicComesBackAsCp1251) {
+    Memo memo;
+    memo.show();
+    QSignalSpy spy(&memo, &Memo::changed);
+    for (QChar ch : QString::fromUtf8("ёж"))
+        QTest::sendKeyEvent(QTest::Click, &memo, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    QTest::keyClick(&memo, Qt::Key_Return);
+    QTest::sendKeyEvent(QTest::Click, &memo, Qt::Key_unknown, QString(QChar(0x263A)), Qt::NoModifier);
+    EXPECT_EQ(memo.Text(), W("ёж") + "\r\n?") << "a character the code page lacks becomes ?";
+    EXPECT_GE(spy.count(), 4);
+}
+
+TEST(Memo, TabMovesTheFocusInsteadOfInsertingATab) {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* memo = new Memo(&window);
+    auto* next = new QLineEdit(&window);
+    layout->addWidget(memo);
+    layout->addWidget(next);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    memo->setFocus();
+    QTRY_VERIFY(memo->hasFocus());
+    QTest::keyClick(memo, Qt::Key_Tab);
+    EXPECT_TRUE(memo->Text().empty());
+    QTRY_VERIFY(next->hasFocus());
+}
+
+TEST(Memo, PastedLineEndsBecomeCrLf) {
+    Memo memo;
+    memo.show();
+    memo.SetText("a");
+    memo.SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+    memo.SendScintilla(QsciScintillaBase::SCI_COPYTEXT, 4, "x\ny\n");
+    memo.paste();
+    EXPECT_EQ(memo.Text(), "ax\r\ny\r\n");
+}

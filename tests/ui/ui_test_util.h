@@ -1,0 +1,41 @@
+// Helpers of the widget tests: typing, key presses, and recording message boxes.
+#pragma once
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <string>
+#include <vector>
+
+#include "error_display.h"
+
+namespace uitest {
+
+// Types UTF-8 text one character at a time (Qt 6.4 aborts on non-ASCII
+// keyClicks) into the focused editor inside `w`, or into `w` itself.
+inline void Type(QWidget* w, const QString& text) {
+    for (QChar ch : text) {
+        QWidget* target = w->findChild<QLineEdit*>();
+        if (!target || !target->isVisible()) target = w;
+        QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    }
+}
+
+// A key press sent to the open cell editor inside `w` if there is one.
+inline void Key(QWidget* w, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QWidget* target = w->findChild<QLineEdit*>();
+    if (!target || !target->isVisible()) target = w;
+    QTest::keyClick(target, key, mods);
+}
+
+// Records every message box instead of showing it.
+struct BoxRecorder {
+    std::vector<zerkalon::ui::MessageBoxCall> boxes;
+    BoxRecorder() {
+        zerkalon::ui::MessageBoxes::SetShowerForTesting(
+            [this](const zerkalon::ui::MessageBoxCall& call) { boxes.push_back(call); });
+    }
+    ~BoxRecorder() { zerkalon::ui::MessageBoxes::SetShowerForTesting(nullptr); }
+};
+
+}  // namespace uitest

@@ -1,0 +1,75 @@
+#include "file_dialogs.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+
+#include "qt_text.h"
+
+namespace zerkalon::ui {
+namespace {
+
+struct Script {
+    bool active = false;
+    std::deque<std::optional<std::string>> answers;
+    std::vector<QtFileDialogs::Request> requests;
+};
+
+Script& TestScript() {
+    static Script script;
+    return script;
+}
+
+}  // namespace
+
+std::optional<std::string> QtFileDialogs::ChooseOpenPath(const FileDialogSetup& setup) {
+    return Choose(false, setup);
+}
+
+std::optional<std::string> QtFileDialogs::ChooseSavePath(const FileDialogSetup& setup) {
+    return Choose(true, setup);
+}
+
+std::optional<std::string> QtFileDialogs::Choose(bool save, const FileDialogSetup& setup) {
+    Script& script = TestScript();
+    if (script.active) {
+        script.requests.push_back({save, setup});
+        if (script.answers.empty()) return std::nullopt;
+        auto answer = std::move(script.answers.front());
+        script.answers.pop_front();
+        return answer;
+    }
+
+    QFileDialog dialog(owner_);
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    if (save) dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    dialog.setDefaultSuffix(PathToQString(setup.defaultExtension));
+    if (!setup.filterMask.empty()) dialog.setNameFilter(PathToQString(setup.filterMask));
+    // The initial name is the mask itself: it only limits the listed files,
+    // which the filter already does, so the name box starts empty.
+    if (!setup.initialName.empty() && setup.initialName.find_first_of("*?") == std::string::npos)
+        dialog.selectFile(PathToQString(setup.initialName));
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    const QStringList files = dialog.selectedFiles();
+    if (files.isEmpty()) return std::nullopt;
+    return PathFromQString(QFileInfo(files.first()).absoluteFilePath());
+}
+
+void QtFileDialogs::QueueAnswerForTesting(std::optional<std::string> path) {
+    TestScript().active = true;
+    TestScript().answers.push_back(std::move(path));
+}
+
+std::vector<QtFileDialogs::Request>& QtFileDialogs::RequestsForTesting() {
+    TestScript().active = true;
+    return TestScript().requests;
+}
+
+void QtFileDialogs::ResetForTesting() {
+    TestScript().answers.clear();
+    TestScript().requests.clear();
+    TestScript().active = true;
+}
+
+}  // namespace zerkalon::ui

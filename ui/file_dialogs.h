@@ -1,0 +1,46 @@
+// OpenDialog1 and SaveDialog1: the storage commands' FileDialogs over Qt's
+// own (non-native: native dialogs can hang on some desktops) file dialogs.
+// Each call sets up the dialog afresh, so no file name carries over; the save
+// dialog replaces a file without asking, the open dialog also accepts a name
+// that does not exist, and a name typed without an extension gets the default
+// one.
+//
+// Tests script the answers instead of showing anything: every queued answer
+// (a path, or a cancel) is used by the next dialog, and every dialog asked for
+// is recorded.
+#pragma once
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "controls.h"
+
+class QWidget;
+
+namespace zerkalon::ui {
+
+class QtFileDialogs : public FileDialogs {
+public:
+    explicit QtFileDialogs(QWidget* owner) : owner_(owner) {}
+
+    std::optional<std::string> ChooseOpenPath(const FileDialogSetup& setup) override;
+    std::optional<std::string> ChooseSavePath(const FileDialogSetup& setup) override;
+
+    struct Request {
+        bool save;
+        FileDialogSetup setup;
+    };
+    // Test seam: answers for the next dialogs, in order (nullopt = cancel).
+    static void QueueAnswerForTesting(std::optional<std::string> path);
+    static std::vector<Request>& RequestsForTesting();
+    static void ResetForTesting();
+
+private:
+    std::optional<std::string> Choose(bool save, const FileDialogSetup& setup);
+
+    QWidget* owner_;
+};
+
+}  // namespace zerkalon::ui

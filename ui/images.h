@@ -1,0 +1,30 @@
+// ImageList1: the 11 pictures of the tool bars and page tabs (16 x 16, black
+// outlines with white and grey fills, transparent background), drawn here, and
+// the window icon.
+#pragma once
+
+#include <QIcon>
+#include <QPixmap>
+
+namespace zerkalon::ui {
+
+enum Picture {
+    kPicExit = 0,        // a diagonal cross
+    kPicSave = 1,        // a box with a plus sign on its front face
+    kPicClear = 2,       // a box struck through by a diagonal line
+    kPicStart = 3,       // a tick
+    kPicDictTab = 4,     // two squares, one above the other
+    kPicLoad = 5,        // a plain white box
+    kPicAbout = 6,       // the outline of an empty box
+    kPicStop = 7,        // an octagon around a struck-through circle
+    kPicRulesTab = 8,    // two arrows, left above right
+    kPicSearchTab = 9,   // four squares: dark, white, white, light grey
+    kPicMerge = 10,      // three squares with a small arrow pointing left
+    kPictureCount = 11
+};
+
+QPixmap PicturePixmap(int index);
+QIcon PictureIcon(int index);
+QIcon WindowIcon();
+
+}  // namespace zerkalon::ui

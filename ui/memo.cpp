@@ -1,0 +1,105 @@
+#include "memo.h"
+
+#include <QKeyEvent>
+
+#include "cp1251_utf8.h"
+
+namespace zerkalon::ui {
+
+Memo::Memo(QWidget* parent) : QsciScintilla(parent) {
+    setUtf8(true);
+    setEolMode(EolWindows);
+    SendScintilla(SCI_SETPASTECONVERTENDINGS, 1);
+    setWrapMode(WrapNone);
+    setMarginWidth(0, 0);
+    setMarginWidth(1, 0);
+    setMarginWidth(2, 0);
+    setMarginLineNumbers(0, false);
+    setFolding(NoFoldStyle);
+    setAutoIndent(false);
+    setBraceMatching(NoBraceMatch);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Horizontal scrolling follows the longest line seen, not a fixed width.
+    SendScintilla(SCI_SETSCROLLWIDTH, 1);
+    SendScintilla(SCI_SETSCROLLWIDTHTRACKING, 1);
+    // Character counts without walking the whole text at every keystroke.
+    SendScintilla(SCI_ALLOCATELINECHARACTERINDEX, SC_LINECHARACTERINDEX_UTF32);
+    connect(this, &QsciScintilla::textChanged, this, &Memo::OnTextChanged);
+}
+
+std::string Memo::Text() const {
+    const long length = const_cast<Memo*>(this)->SendScintilla(SCI_GETLENGTH);
+    if (length == 0) return {};
+    const char* p = reinterpret_cast<const char*>(
+        const_cast<Memo*>(this)->SendScintilla(SCI_GETCHARACTERPOINTER));
+    return Utf8ToCp1251(std::string_view(p, static_cast<std::size_t>(length)));
+}
+
+void Memo::SetText(std::string bytes) {
+    const std::string utf8 = Cp1251ToUtf8(bytes);
+    const long length = SendScintilla(SCI_GETLENGTH);
+    if (static_cast<std::size_t>(length) == utf8.size()) {
+        const char* p = reinterpret_cast<const char*>(SendScintilla(SCI_GETCHARACTERPOINTER));
+        if (std::string_view(p, utf8.size()) == utf8) return;
+    }
+    assigning_ = true;
+    // SCI_SETTEXT wants a NUL-terminated text; the bytes end at their first NUL
+    // anyway (the text load cuts there).
+    SendScintilla(SCI_SETTEXT, utf8.c_str());
+    assigning_ = false;
+    emit changed();
+}
+
+void Memo::SetLook(const QFont& font, const QColor& paper) {
+    // Through Scintilla's styles directly: QsciScintilla::setFont wants a
+    // point size, the window's fonts are given in pixels.
+    const QColor ink = palette().color(QPalette::WindowText);
+    SendScintilla(SCI_STYLESETFONT, STYLE_DEFAULT, font.family().toUtf8().constData());
+    SendScintilla(SCI_STYLESETSIZEFRACTIONAL, STYLE_DEFAULT,
+                  static_cast<long>(font.pixelSize() > 0 ? font.pixelSize() * 75 : font.pointSizeF() * 100));
+    SendScintilla(SCI_STYLESETFORE, STYLE_DEFAULT, ink);
+    SendScintilla(SCI_STYLESETBACK, STYLE_DEFAULT, paper);
+    SendScintilla(SCI_STYLECLEARALL);
+    setPaper(paper);
+    setColor(ink);
+}
+
+bool Memo::IsEmpty() const { return const_cast<Memo*>(this)->SendScintilla(SCI_GETLENGTH) == 0; }
+
+long long Memo::LineCount() const {
+    auto* self = const_cast<Memo*>(this);
+    const long lines = self->SendScintilla(SCI_GETLINECOUNT);
+    const long lastStart = self->SendScintilla(SCI_POSITIONFROMLINE, lines - 1);
+    const long length = self->SendScintilla(SCI_GETLENGTH);
+    return lastStart == length ? lines - 1 : lines;
+}
+
+long long Memo::CharCount() const {
+    auto* self = const_cast<Memo*>(this);
+    const long lines = self->SendScintilla(SCI_GETLINECOUNT);
+    const long lastStart = self->SendScintilla(SCI_POSITIONFROMLINE, lines - 1);
+    const long length = self->SendScintilla(SCI_GETLENGTH);
+    // Each Windows-1251 character is one code point in the widget.
+    const long before = self->SendScintilla(SCI_INDEXPOSITIONFROMLINE, lines - 1, SC_LINECHARACTERINDEX_UTF32);
+    const long last = self->SendScintilla(SCI_COUNTCHARACTERS, lastStart, length);
+    return static_cast<long long>(before) + last;
+}
+
+bool Memo::focusNextPrevChild(bool next) { return QWidget::focusNextPrevChild(next); }
+
+void Memo::keyPressEvent(QKeyEvent* event) {
+    // Tab and Shift+Tab move the focus, as in a memo that does not want tabs.
+    if ((event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) &&
+        !(event->modifiers() & Qt::ControlModifier)) {
+        focusNextPrevChild(event->key() == Qt::Key_Tab && !(event->modifiers() & Qt::ShiftModifier));
+        return;
+    }
+    QsciScintilla::keyPressEvent(event);
+}
+
+void Memo::OnTextChanged() {
+    if (!assigning_) emit changed();
+}
+
+}  // namespace zerkalon::ui

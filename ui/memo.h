@@ -1,0 +1,51 @@
+// Memo: the plain-text area of the dictionary and search pages, over
+// QScintilla (a gap buffer with a compact line index, so a run's publication
+// of millions of one-word lines stays fast).
+//
+// Behaves like a plain memo: no margins, no wrapping, both scroll bars, CR LF
+// line ends (pasted ones converted), Tab moves the focus, the usual undo and
+// clipboard. Text() and SetText() speak Windows-1251 bytes; the widget holds
+// UTF-8 and converts at this boundary. changed() fires only when the text
+// really changed: assigning the text it already holds does nothing.
+#pragma once
+
+#include <Qsci/qsciscintilla.h>
+
+#include "controls.h"
+
+#include <string>
+#include <string_view>
+
+namespace zerkalon::ui {
+
+class Memo : public QsciScintilla, public zerkalon::TextArea {
+    Q_OBJECT
+public:
+    explicit Memo(QWidget* parent = nullptr);
+
+    std::string Text() const override;
+    // Replaces the whole text; nothing happens when it is the same.
+    void SetText(std::string bytes) override;
+    // The fixed-pitch font and the background colour.
+    void SetLook(const QFont& font, const QColor& paper);
+    bool IsEmpty() const;
+
+    // Lines and characters as the status text counts them: every CR LF is two
+    // characters; a final line break does not begin a further line.
+    long long LineCount() const;
+    long long CharCount() const;
+
+signals:
+    void changed();
+
+protected:
+    bool focusNextPrevChild(bool next) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void OnTextChanged();
+
+    bool assigning_ = false;
+};
+
+}  // namespace zerkalon::ui

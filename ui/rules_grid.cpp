@@ -1,0 +1,301 @@
+#include "rules_grid.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+#include "error_display.h"
+#include "errors.h"
+#include "qt_text.h"
+
+namespace zerkalon::ui {
+namespace {
+
+constexpr const char* kOriginal = "zerkalonOriginalText";
+constexpr const char* kStarted = "zerkalonEditStarted";
+
+}  // namespace
+
+// ---------------------------------------------------------------- model
+
+RulesModel::RulesModel(RulesTable& table, QObject* parent) : QAbstractTableModel(parent), table_(table) {}
+
+int RulesModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : table_.RowCount() - 1;
+}
+
+int RulesModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 2; }
+
+QVariant RulesModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
+    return ToQString(table_.Cells(index.column(), index.row() + 1));
+}
+
+QVariant RulesModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role != Qt::DisplayRole) return {};
+    if (orientation == Qt::Horizontal) return ToQString(RulesTable::TitleCaption(section));
+    return section + 1;
+}
+
+Qt::ItemFlags RulesModel::flags(const QModelIndex& index) const {
+    if (!index.isValid()) return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
+}
+
+void RulesModel::AddLineForPlaceholder() {
+    // The placeholder row stays the same row: only its content is now a line.
+    table_.Strings().Add("");
+    CellChanged(1);
+}
+
+void RulesModel::DeleteLine(int line) {
+    if (table_.LineCount() > 1) {
+        beginRemoveRows({}, line, line);
+        table_.Strings().Delete(line);
+        endRemoveRows();
+    } else {
+        table_.Strings().Delete(line);  // the row stays, as the placeholder
+        CellChanged(1);
+    }
+}
+
+int RulesModel::InsertRow(bool append) {
+    const int lines = table_.LineCount();
+    const int current = table_.Row();
+    const bool fillsEmptyRow = current - 1 < lines && table_.Cells(0, current).empty() &&
+                               table_.Cells(1, current).empty();
+    if (fillsEmptyRow) {
+        const int row = table_.InsertRow("", "", append);
+        CellChanged(row);
+        return row;
+    }
+    if (lines == 0) {  // the placeholder row becomes the new line
+        const int row = table_.InsertRow("", "", append);
+        CellChanged(1);
+        return row;
+    }
+    const int at = append ? lines : current - 1;
+    beginInsertRows({}, at, at);
+    const int row = table_.InsertRow("", "", append);
+    endInsertRows();
+    return row;
+}
+
+void RulesModel::CellChanged(int gridRow) {
+    emit dataChanged(index(gridRow - 1, 0), index(gridRow - 1, 1));
+}
+
+void RulesModel::Reload() {
+    beginResetModel();
+    endResetModel();
+}
+
+// ---------------------------------------------------------------- delegate
+
+RulesDelegate::RulesDelegate(ValueListEditor* grid) : QStyledItemDelegate(grid), grid_(grid) {}
+
+QWidget* RulesDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                                     const QModelIndex& index) const {
+    auto* editor = new QLineEdit(parent);
+    editor->setFrame(false);
+    const int row = index.row() + 1;
+    const int column = index.column();
+    ValueListEditor* grid = grid_;
+    connect(editor, &QLineEdit::textEdited, editor,
+            [grid, editor, row, column](const QString&) { grid->WriteThrough(row, column, editor); });
+    return editor;
+}
+
+void RulesDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+    // Qt calls this again whenever the row changes; the write-through changes
+    // it at every keystroke, so only the first call fills the editor.
+    if (editor->property(kStarted).toBool()) return;
+    auto* edit = static_cast<QLineEdit*>(editor);
+    const QString text = index.data(Qt::EditRole).toString();
+    edit->setText(text);
+    edit->setProperty(kOriginal, text);
+    edit->setProperty(kStarted, true);
+}
+
+bool RulesDelegate::eventFilter(QObject* object, QEvent* event) {
+    auto* editor = qobject_cast<QLineEdit*>(object);
+    if (editor && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        grid_->EscapeFromEditor(editor, grid_->currentIndex());
+        return true;
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
+}
+
+// ---------------------------------------------------------------- grid
+
+ValueListEditor::ValueListEditor(QWidget* parent) : QTableView(parent), model_(table_) {
+    setModel(&model_);
+    setItemDelegate(new RulesDelegate(this));
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed |
+                    QAbstractItemView::DoubleClicked);
+    setTabKeyNavigation(false);  // Tab leaves the grid
+    setShowGrid(true);
+    setWordWrap(false);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setMinimumSectionSize(18);
+    verticalHeader()->setDefaultSectionSize(18);
+    horizontalHeader()->setSectionResizeMode(0, QHeaderView::Interactive);
+    horizontalHeader()->setStretchLastSection(true);
+    horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    horizontalHeader()->setHighlightSections(false);
+    setColumnWidth(0, 200);
+    setColumnWidth(1, 278);
+    setCurrentIndex(model_.index(0, 0));
+}
+
+void ValueListEditor::Refresh() {
+    model_.Reload();
+    SetCurrentCell(table_.Row(), table_.Col());
+}
+
+int ValueListEditor::CurrentRow() const {
+    const QModelIndex current = currentIndex();
+    return current.isValid() ? current.row() + 1 : table_.Row();
+}
+
+void ValueListEditor::SetCurrentCell(int gridRow, int column) {
+    const int row = std::clamp(gridRow, 1, table_.RowCount() - 1);
+    setCurrentIndex(model_.index(row - 1, std::clamp(column, 0, 1)));
+    table_.SetCursor(row, std::clamp(column, 0, 1));
+}
+
+bool ValueListEditor::RowIsEmptyLine(int gridRow) const {
+    return gridRow >= 1 && gridRow - 1 < table_.LineCount() && table_.Cells(0, gridRow).empty() &&
+           table_.Cells(1, gridRow).empty();
+}
+
+bool ValueListEditor::WriteThrough(int gridRow, int column, QLineEdit* editor) {
+    const std::string text = FromQString(editor->text());
+    try {
+        if (table_.LineCount() == 0 && !text.empty()) model_.AddLineForPlaceholder();
+        if (gridRow - 1 < table_.LineCount() && text != table_.Cells(column, gridRow)) {
+            table_.SetCells(column, gridRow, text);
+            model_.CellChanged(gridRow);
+        }
+        return true;
+    } catch (const std::exception& e) {
+        // The line keeps its key; so does the editor, the cursor where it was.
+        const int cursor = std::max(0, editor->cursorPosition() - 1);
+        editor->setText(ToQString(table_.Cells(column, gridRow)));
+        editor->setCursorPosition(cursor);
+        ShowError(this, e);
+        return false;
+    }
+}
+
+void ValueListEditor::EscapeFromEditor(QLineEdit* editor, const QModelIndex& index) {
+    auto* delegate = static_cast<RulesDelegate*>(itemDelegate());
+    const QString original = editor->property(kOriginal).toString();
+    if (editor->text() != original) {
+        editor->setText(original);
+        WriteThrough(index.row() + 1, index.column(), editor);
+        delegate->Close(editor);
+        return;
+    }
+    delegate->Close(editor);
+    DeleteEmptyCurrentRow();
+}
+
+void ValueListEditor::DeleteEmptyCurrentRow() {
+    const int row = CurrentRow();
+    if (!RowIsEmptyLine(row)) return;
+    const int column = currentIndex().isValid() ? currentIndex().column() : 0;
+    moving_ = true;
+    model_.DeleteLine(row - 1);
+    moving_ = false;
+    SetCurrentCell(row, column);
+}
+
+void ValueListEditor::keyPressEvent(QKeyEvent* event) {
+    const auto mods = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    const int row = CurrentRow();
+    const int column = currentIndex().isValid() ? currentIndex().column() : 0;
+    const int lastRow = table_.RowCount() - 1;
+    Guarded(this, [&] {
+        switch (event->key()) {
+        case Qt::Key_Insert:
+            if (mods == Qt::NoModifier) {
+                if (!table_.Cells(0, row).empty()) {
+                    table_.SetCursor(row, column);
+                    const int at = model_.InsertRow(false);
+                    SetCurrentCell(at, column);
+                }
+                return;
+            }
+            break;
+        case Qt::Key_Down:
+            if (mods == Qt::NoModifier && row == lastRow) {
+                if (!table_.Cells(0, row).empty()) {
+                    table_.SetCursor(row, column);
+                    const int at = model_.InsertRow(true);
+                    SetCurrentCell(at, column);
+                }
+                return;
+            }
+            if (mods == Qt::ControlModifier) {
+                SetCurrentCell(lastRow, column);
+                return;
+            }
+            break;
+        case Qt::Key_Up:
+            if (mods == Qt::ControlModifier) {
+                SetCurrentCell(1, column);
+                return;
+            }
+            break;
+        case Qt::Key_Delete:
+            if (mods == Qt::ControlModifier) {
+                if (table_.LineCount() == 0) return;  // the placeholder row
+                moving_ = true;
+                model_.DeleteLine(row - 1);
+                moving_ = false;
+                SetCurrentCell(std::min(row, table_.RowCount() - 1), column);
+                return;
+            }
+            break;
+        case Qt::Key_Escape:
+            DeleteEmptyCurrentRow();
+            return;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (state() != EditingState && currentIndex().isValid()) {
+                edit(currentIndex());
+                return;
+            }
+            break;
+        default:
+            break;
+        }
+        QTableView::keyPressEvent(event);
+    });
+}
+
+void ValueListEditor::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QTableView::currentChanged(current, previous);
+    if (moving_ || !current.isValid()) return;
+    int target = current.row() + 1;
+    if (previous.isValid() && previous.row() != current.row()) {
+        const int left = previous.row() + 1;
+        if (RowIsEmptyLine(left) && left - 1 < table_.LineCount()) {
+            // An empty rule the user leaves is dropped again.
+            moving_ = true;
+            model_.DeleteLine(left - 1);
+            if (target > left) --target;
+            setCurrentIndex(model_.index(std::min(target, table_.RowCount() - 1) - 1, current.column()));
+            moving_ = false;
+        }
+    }
+    table_.SetCursor(CurrentRow(), currentIndex().column());
+}
+
+}  // namespace zerkalon::ui
