@@ -122,7 +122,14 @@ void WordList::SetSorted(bool sorted) {
 
 void WordList::Sort() {
     if (sorted_ || Count() < 2) return;
-    QuickSort(0, Count() - 1);
+    // Lines already strictly in order have one sorted arrangement, which the
+    // procedure would give too; skip it (re-sorting a list after rewriting
+    // words that kept their order is the common case).
+    bool strictlyAscending = true;
+    for (std::size_t k = 1; k < lines_.size() && strictlyAscending; ++k) {
+        strictlyAscending = CompareStrings(lines_[k - 1], lines_[k]) < 0;
+    }
+    if (!strictlyAscending) QuickSort(0, Count() - 1);
     Changed();
 }
 
@@ -164,12 +171,16 @@ std::string WordList::Text() const {
 }
 
 void WordList::SetText(std::string_view text) {
+    SetLines([text](const LineSink& sink) { ForEachTextLine(text, sink); });
+}
+
+void WordList::SetLines(const std::function<void(const LineSink&)>& produce) {
     std::vector<std::string>().swap(lines_);
     if (!sorted_) {
-        ForEachTextLine(text, [this](std::string_view line) { lines_.emplace_back(line); });
+        produce([this](std::string_view line) { lines_.emplace_back(line); });
     } else {
         FirstOfEachEqual unique;
-        ForEachTextLine(text, [&unique](std::string_view line) { unique.Offer(line); });
+        produce([&unique](std::string_view line) { unique.Offer(line); });
         std::vector<std::string_view> kept = unique.Take();
         // Kept lines are pairwise unequal, so any correct sort gives the
         // order that one-by-one insertion gives.
