@@ -2,7 +2,17 @@
 // loop. No command-line options; the exit code is 0.
 #include <QApplication>
 
+#include "Unit01.h"
+#include "error_display.h"
+
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    QApplication::setApplicationName(QString::fromLatin1(zerkalon::ui::kAppTitle));
+    QApplication::setApplicationDisplayName(QString::fromLatin1(zerkalon::ui::kAppTitle));
+    zerkalon::ui::Guarded(nullptr, [] {
+        zerkalon::ui::TMainForm mainForm;
+        mainForm.show();
+        QApplication::exec();
+    });
     return 0;
 }

@@ -22,6 +22,7 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 
+#include "controls.h"
 #include "rules_table.h"
 
 class QLineEdit;
@@ -52,15 +53,15 @@ private:
     RulesTable& table_;
 };
 
-class ValueListEditor : public QTableView {
+class ValueListEditor : public QTableView, public zerkalon::RulesGrid {
     Q_OBJECT
 public:
     explicit ValueListEditor(QWidget* parent = nullptr);
 
-    RulesTable& Table() { return table_; }
+    RulesTable& Table() override { return table_; }
     RulesModel& Model() { return model_; }
     // After the table was replaced as a whole (a load).
-    void Refresh();
+    void Refresh() override;
 
     bool IsEditing() const { return state() == EditingState; }
 

@@ -1,0 +1,140 @@
+// TMainForm: the main window of Zerkalon. Three pages ("Словарь" with the
+// dictionary Memo1, "Правила" with the rules grid and the search options,
+// "Поиск" with the source text / results Memo2), a tool bar per page, and the
+// commands ToolButton1-ToolButton14. A thin layer: the data-file and settings
+// work is storage's, the search run the engine's; this class supplies the
+// widgets they act on and shows whatever error escapes a command.
+#pragma once
+
+#include <QLabel>
+#include <QWidget>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "controls.h"
+#include "memo.h"
+#include "rules_grid.h"
+#include "search_options.h"
+
+class QCheckBox;
+class QLineEdit;
+class QScrollArea;
+class QSplitter;
+class QStatusBar;
+class QTabWidget;
+class QToolBar;
+class QToolButton;
+
+namespace zerkalon::ui {
+
+class UpDown;
+class QtFileDialogs;
+
+// DictPath, RulPath, TextPath: one-line labels that fit paths to their width.
+class PathLabelWidget : public QLabel, public zerkalon::PathLabel {
+    Q_OBJECT
+public:
+    PathLabelWidget(const QString& caption, QWidget* parent);
+    void SetCaption(const std::string& text) override;
+    int Width() const override;
+    int TextWidth(std::string_view text) const override;
+};
+
+class TMainForm : public QWidget, public MainFormControls {
+    Q_OBJECT
+public:
+    // `appDir` stands in for the running program's folder (tests); empty
+    // means the folder of the running executable. FormCreate runs here.
+    explicit TMainForm(std::string appDir = {}, QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    // Fields of the window.
+    std::string AppDir;
+    std::int32_t Proceed = 0;
+
+    // The options as the controls hold them.
+    SearchOptions Options() const;
+
+    // ---- MainFormControls
+    int SpinnerPosition() const override;
+    void SetSpinnerPosition(int position) override;
+    bool CheckBoxChecked(int number) const override;
+    void SetCheckBoxChecked(int number, bool checked) override;
+    WindowBounds Bounds() const override;
+    void SetBounds(const WindowBounds& bounds) override;
+    TextArea& Memo1() override { return *memo1_; }
+    PathLabel& DictPath() override { return *dictPath_; }
+    RulesGrid& Rules() override { return *grid_; }
+    PathLabel& RulPath() override { return *rulPath_; }
+    void ShowDictionaryPage() override;
+
+    // Controls by their designer names, for the processing window and tests.
+    Memo* Memo1Widget() const { return memo1_; }
+    Memo* Memo2Widget() const { return memo2_; }
+    ValueListEditor* ValueListEditor1() const { return grid_; }
+    PathLabelWidget* DictPathLabel() const { return dictPath_; }
+    PathLabelWidget* RulPathLabel() const { return rulPath_; }
+    PathLabelWidget* TextPathLabel() const { return textPath_; }
+    QLabel* StatusBar1Text() const { return status1_; }
+    QLabel* StatusBar2Text() const { return status2_; }
+    QToolButton* ToolButton(int number) const;
+    QTabWidget* PageControl1() const { return pages_; }
+    QLineEdit* Edit1() const { return edit1_; }
+    UpDown* UpDown1() const { return upDown1_; }
+    QCheckBox* CheckBox(int number) const;
+
+    // ---- Handlers
+    void FormCreate();
+    void ToolButton1Click();
+    void ToolButton10Click();
+    void ToolButton14Click();
+    void ToolButton5Click();
+    void ToolButton2Click();
+    void ToolButton6Click();
+    void ToolButton9Click();
+    void ToolButton3Click();
+    void ToolButton11Click();
+    void ToolButton12Click();
+    void Memo1Change();
+    void Memo2Change();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void BuildWindow();
+    QWidget* BuildDictionaryPage();
+    QWidget* BuildRulesPage();
+    QWidget* BuildSearchPage();
+    QWidget* BuildOptionsBox();
+    QToolButton* AddButton(QToolBar* bar, int number, int picture, const char* hint, void (TMainForm::*handler)());
+    static void AddSeparator(QToolBar* bar, int width);
+    static QToolBar* NewToolBar(QWidget* parent);
+
+    std::string appDirOverride_;
+    std::unique_ptr<QtFileDialogs> dialogs_;
+
+    QTabWidget* pages_ = nullptr;
+    QToolButton* buttons_[15] = {};
+    Memo* memo1_ = nullptr;
+    Memo* memo2_ = nullptr;
+    ValueListEditor* grid_ = nullptr;
+    PathLabelWidget* dictPath_ = nullptr;
+    PathLabelWidget* rulPath_ = nullptr;
+    PathLabelWidget* textPath_ = nullptr;
+    QLabel* status1_ = nullptr;
+    QLabel* status2_ = nullptr;
+    QSplitter* splitter_ = nullptr;
+    QScrollArea* scrollBox_ = nullptr;
+    QLineEdit* edit1_ = nullptr;
+    UpDown* upDown1_ = nullptr;
+    QCheckBox* checkBoxes_[5] = {};
+};
+
+// The look shared by the windows: the apricot colour and the two fonts.
+inline constexpr const char* kWindowColour = "#FDDC9D";
+QFont WindowFont();
+QFont FixedFont();
+
+}  // namespace zerkalon::ui
