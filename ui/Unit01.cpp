@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QShowEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -349,8 +350,14 @@ void TMainForm::SetBounds(const WindowBounds& bounds) {
     const QRect client = geometry();
     const int extraWidth = isVisible() ? frame.width() - client.width() : 0;
     const int extraHeight = isVisible() ? frame.height() - client.height() : 0;
+    if (!isVisible()) pendingBounds_ = bounds;
     move(bounds.left, bounds.top);
     resize(std::max(1, bounds.width - extraWidth), std::max(1, bounds.height - extraHeight));
+}
+
+void TMainForm::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (auto bounds = std::exchange(pendingBounds_, std::nullopt)) SetBounds(*bounds);
 }
 
 void TMainForm::ShowDictionaryPage() { pages_->setCurrentIndex(0); }

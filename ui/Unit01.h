@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "controls.h"
@@ -101,6 +102,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void BuildWindow();
@@ -112,6 +114,9 @@ private:
     static void AddSeparator(QToolBar* bar, int width);
     static QToolBar* NewToolBar(QWidget* parent);
 
+    // Bounds set before the window was shown: applied again once its frame
+    // is known, since the stored sizes are outer sizes.
+    std::optional<WindowBounds> pendingBounds_;
     std::string appDirOverride_;
     std::unique_ptr<QtFileDialogs> dialogs_;
 

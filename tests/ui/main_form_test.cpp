@@ -1,0 +1,399 @@
+// The main window end to end: start-up and close through the settings file,
+// every command through the dialog seam, status texts, the enabling of
+// "Занести в словарь", the start command and the general error display.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <filesystem>
+#include <fstream>
+
+#include "Unit01.h"
+#include "Unit03.h"
+#include "cp1251.h"
+#include "file_dialogs.h"
+#include "ini_file.h"
+#include "qt_text.h"
+#include "ui_test_util.h"
+#include "up_down.h"
+
+namespace fs = std::filesystem;
+using namespace zerkalon;
+using zerkalon::ui::QtFileDialogs;
+using zerkalon::ui::TMainForm;
+using zerkalon::ui::TProcForm;
+using test::W;
+
+namespace {
+
+const char* const kRules = "\xE0=a\r\n\xE5=e\r\n\xEE=o\r\n\xF0=p\r\n\xF1=c\r\n\xF3=y\r\n\xF5=x\r\n";  // а е о р с у х
+
+std::string ReadFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+void WriteFile(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
+
+QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// A program folder of its own for each test, and scripted dialogs and boxes.
+class MainFormTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/zerkalon-ui-XXXXXX";
+        dir = mkdtemp(pattern);
+        QtFileDialogs::ResetForTesting();
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    std::unique_ptr<TMainForm> Start() {
+        auto form = std::make_unique<TMainForm>(dir.string());
+        form->show();
+        return form;
+    }
+    std::string Ini() const { return (dir / "zerkalon.ini").string(); }
+    std::string Status2(TMainForm& f) const { return ui::FromQString(f.StatusBar2Text()->text()); }
+
+    fs::path dir;
+    uitest::BoxRecorder boxes;
+};
+
+}  // namespace
+
+TEST_F(MainFormTest, StartsWithoutSettingsOrDataFiles) {
+    auto form = Start();
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Zerkalon"));
+    EXPECT_EQ(form->AppDir, dir.string());
+    EXPECT_EQ(form->Proceed, 1);
+    EXPECT_EQ(form->DictPathLabel()->text(), QStringLiteral("File not found!"));
+    EXPECT_EQ(form->RulPathLabel()->text(), QStringLiteral("File not found!"));
+    EXPECT_EQ(form->TextPathLabel()->text(), U("Загрузите текст"));
+    EXPECT_EQ(form->Edit1()->text(), QStringLiteral("3"));
+    for (int n = 1; n <= 4; ++n) EXPECT_FALSE(form->CheckBox(n)->isChecked()) << n;
+    EXPECT_EQ(form->PageControl1()->currentIndex(), 0);
+    EXPECT_FALSE(form->ToolButton(11)->isEnabled());
+    EXPECT_TRUE(form->StatusBar1Text()->text().isEmpty()) << "blank until Memo1 first changes";
+    EXPECT_EQ(form->ValueListEditor1()->Table().LineCount(), 1) << "the one empty rule of a new window";
+    const WindowBounds b = form->Bounds();
+    EXPECT_EQ((std::array{b.left, b.top, b.width, b.height}), (std::array{20, 20, 500, 500}));
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_FALSE(fs::exists(Ini())) << "start-up writes nothing";
+}
+
+TEST_F(MainFormTest, StartsFromTheSettingsFileAndTheDefaultFiles) {
+    WriteFile(dir / "default.zkp", kRules);
+    WriteFile(dir / "default.zkw", W("кот\r\nпёс\r\n"));
+    WriteFile(dir / "mine.zkp", "\xE0=a\r\n");
+    WriteFile(Ini(), "[Files]\r\nRulez=" + (dir / "mine.zkp").string() + "\r\nDictionary=" +
+                         (dir / "gone.zkw").string() +
+                         "\r\n[settings]\r\nMinWordLength=250\r\nUpperCase=2\r\nLatAlso=yes\r\n"
+                         "[Sizes]\r\nHeight=420\r\nWidth=610\r\nTop=33\r\nLeft=44\r\n");
+    auto form = Start();
+    EXPECT_EQ(form->ValueListEditor1()->Table().Strings().Lines(), std::vector<std::string>{"\xE0=a"});
+    EXPECT_EQ(form->RulPathLabel()->text(), ui::PathToQString((dir / "mine.zkp").string()));
+    EXPECT_EQ(form->Memo1Widget()->Text(), W("кот\r\nпёс\r\n"));
+    EXPECT_EQ(form->DictPathLabel()->text(), ui::PathToQString((dir / "default.zkw").string()));
+    EXPECT_EQ(ui::FromQString(form->StatusBar1Text()->text()), W("Количество строк: 2, Количество символов: 10"));
+    EXPECT_EQ(form->Edit1()->text(), QStringLiteral("100"));
+    EXPECT_TRUE(form->CheckBox(1)->isChecked());
+    EXPECT_FALSE(form->CheckBox(4)->isChecked());
+    const WindowBounds b = form->Bounds();
+    EXPECT_EQ((std::array{b.left, b.top, b.width, b.height}), (std::array{44, 33, 610, 420}));
+}
+
+TEST_F(MainFormTest, ClosingWritesGeometryAndOptions) {
+    auto form = Start();
+    form->UpDown1()->SetPosition(7);
+    form->CheckBox(2)->setChecked(true);
+    form->CheckBox(4)->setChecked(true);
+    form->SetBounds({30, 40, 520, 480});
+    form->ToolButton(1)->click();
+    EXPECT_FALSE(form->isVisible());
+    IniFile ini(Ini());
+    EXPECT_EQ(ini.ReadInteger("Settings", "MinWordLength", 0), 7);
+    EXPECT_EQ(ini.ReadString("Settings", "UpperCase", "?"), "0");
+    EXPECT_EQ(ini.ReadString("Settings", "UniqOnly", "?"), "1");
+    EXPECT_EQ(ini.ReadString("Settings", "LatAlso", "?"), "1");
+    EXPECT_EQ(ini.ReadInteger("Sizes", "Width", 0), 520);
+    EXPECT_EQ(ini.ReadInteger("Sizes", "Left", 0), 30);
+    EXPECT_EQ(ReadFile(Ini()).find("[Files]"), std::string::npos);
+}
+
+TEST_F(MainFormTest, TheCloseBoxWritesTheSettingsLikeTheExitButton) {
+    auto form = Start();
+    form->UpDown1()->SetPosition(9);
+    form->close();
+    EXPECT_EQ(IniFile(Ini()).ReadInteger("Settings", "MinWordLength", 0), 9);
+}
+
+TEST_F(MainFormTest, DictionaryCommandsLoadSaveAndStoreThePath) {
+    auto form = Start();
+    const fs::path in = dir / "words.zkw";
+    WriteFile(in, "b\nA\n\na\rB");
+    QtFileDialogs::QueueAnswerForTesting(in.string());
+    form->ToolButton(10)->click();
+    EXPECT_EQ(form->Memo1Widget()->Text(), "b\r\nA\r\n\r\na\r\nB");
+    EXPECT_EQ(IniFile(Ini()).ReadString("Files", "Dictionary", ""), in.string());
+    EXPECT_FALSE(form->DictPathLabel()->text().isEmpty());
+
+    const fs::path out = dir / "saved.zkw";
+    QtFileDialogs::QueueAnswerForTesting(out.string());
+    form->ToolButton(14)->click();
+    EXPECT_EQ(form->Memo1Widget()->Text(), "A\r\nb\r\n");
+    EXPECT_EQ(ReadFile(out), "A\r\nb\r\n");
+    EXPECT_EQ(IniFile(Ini()).ReadString("Files", "Dictionary", ""), out.string());
+
+    const auto& requests = QtFileDialogs::RequestsForTesting();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_FALSE(requests[0].save);
+    EXPECT_TRUE(requests[1].save);
+    for (const auto& r : requests) {
+        EXPECT_EQ(r.setup.defaultExtension, "zkw");
+        EXPECT_EQ(r.setup.initialName, "*.zkw");
+    }
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_F(MainFormTest, RulesCommandsLoadIntoTheGridAndSaveFromIt) {
+    auto form = Start();
+    const fs::path in = dir / "r.zkp";
+    WriteFile(in, kRules);
+    QtFileDialogs::QueueAnswerForTesting(in.string());
+    form->ToolButton(5)->click();
+    EXPECT_EQ(form->ValueListEditor1()->model()->rowCount(), 7);
+    EXPECT_EQ(form->ValueListEditor1()->model()->index(0, 0).data().toString(), U("а"));
+    const fs::path out = dir / "copy.zkp";
+    QtFileDialogs::QueueAnswerForTesting(out.string());
+    form->ToolButton(2)->click();
+    EXPECT_EQ(ReadFile(out), kRules);
+    EXPECT_EQ(IniFile(Ini()).ReadString("Files", "Rulez", ""), out.string());
+    EXPECT_EQ(QtFileDialogs::RequestsForTesting().back().setup.initialName, "*.zkp");
+}
+
+TEST_F(MainFormTest, ACancelledDialogChangesNothing) {
+    auto form = Start();
+    for (int button : {10, 14, 5, 2, 6}) {
+        QtFileDialogs::QueueAnswerForTesting(std::nullopt);
+        form->ToolButton(button)->click();
+    }
+    EXPECT_EQ(QtFileDialogs::RequestsForTesting().size(), 5u);
+    EXPECT_FALSE(fs::exists(Ini()));
+    EXPECT_EQ(form->DictPathLabel()->text(), QStringLiteral("File not found!"));
+    EXPECT_EQ(form->TextPathLabel()->text(), U("Загрузите текст"));
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_F(MainFormTest, SourceTextEnablesAddingAndTheClearCommandEmptiesIt) {
+    auto form = Start();
+    const fs::path text = dir / "text.txt";
+    WriteFile(text, W("сор хор\n"));
+    QtFileDialogs::QueueAnswerForTesting(text.string());
+    form->ToolButton(6)->click();
+    EXPECT_EQ(form->TextPathLabel()->text(), ui::PathToQString(text.string()));
+    EXPECT_EQ(form->Memo2Widget()->Text(), W("сор хор\r\n"));
+    EXPECT_EQ(Status2(*form), W("Количество строк: 1, Количество символов: 9"));
+    EXPECT_TRUE(form->ToolButton(11)->isEnabled()) << "enabled by the text, before any run";
+    EXPECT_EQ(QtFileDialogs::RequestsForTesting().back().setup.defaultExtension, "txt");
+    EXPECT_FALSE(fs::exists(Ini())) << "a source text's path is not stored";
+
+    form->ToolButton(12)->click();
+    EXPECT_TRUE(form->Memo2Widget()->IsEmpty());
+    EXPECT_EQ(Status2(*form), W("Количество строк: 0, Количество символов: 0"));
+    EXPECT_FALSE(form->ToolButton(11)->isEnabled());
+    EXPECT_EQ(form->TextPathLabel()->text(), ui::PathToQString(text.string()));
+
+    form->Memo2Widget()->SetText("\r\n");
+    EXPECT_TRUE(form->ToolButton(11)->isEnabled()) << "a line break alone is text";
+}
+
+TEST_F(MainFormTest, AddingToTheDictionaryMergesAndShowsTheDictionaryPage) {
+    auto form = Start();
+    form->Memo1Widget()->SetText(W("Кот\r\nпёс\r\n"));
+    form->Memo2Widget()->SetText(W("кот\r\nАист\r\n"));
+    form->PageControl1()->setCurrentIndex(2);
+    ASSERT_TRUE(form->ToolButton(11)->isEnabled());
+    form->ToolButton(11)->click();
+    EXPECT_EQ(form->Memo1Widget()->Text(), W("Аист\r\nКот\r\nпёс\r\n"));
+    EXPECT_EQ(form->Memo2Widget()->Text(), W("кот\r\nАист\r\n"));
+    EXPECT_FALSE(form->ToolButton(11)->isEnabled());
+    EXPECT_EQ(form->PageControl1()->currentIndex(), 0);
+}
+
+TEST_F(MainFormTest, AFailedCommandShowsItsErrorAndTheProgramGoesOn) {
+    auto form = Start();
+    form->Memo2Widget()->SetText("keep");
+    const fs::path missing = dir / "missing.txt";
+    QtFileDialogs::QueueAnswerForTesting(missing.string());
+    form->ToolButton(6)->click();
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, ui::PathToQString("Cannot open file " + missing.string() + "."));
+    EXPECT_EQ(boxes.boxes[0].caption, QStringLiteral("Zerkalon"));
+    EXPECT_EQ(boxes.boxes[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(form->TextPathLabel()->text(), ui::PathToQString(missing.string()));
+    EXPECT_EQ(form->Memo2Widget()->Text(), "keep");
+}
+
+TEST(ErrorDisplay, AppendsAFullStopAfterALetterOrDigitOnly) {
+    struct Case { std::string message, shown; };
+    const Case cases[] = {
+        {"Stream write error", "Stream write error."},
+        {"List index out of bounds (5)", "List index out of bounds (5)"},
+        {"Done.", "Done."},
+        {"Stop!", "Stop!"},
+        {"", ""},
+        {"value 7", "value 7."},
+        {"a-", "a-"},              // '-' is below '.'
+        {"a/", "a/."},             // '/' is above '.'
+        {W("ошибка"), W("ошибка") + "."},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ui::WithFullStop(c.message), c.shown) << c.message;
+}
+
+TEST_F(MainFormTest, StartRefusesWithoutRulesBeforeItRefusesWithoutText) {
+    auto form = Start();
+    form->ValueListEditor1()->Table().Strings().Clear();
+    form->ValueListEditor1()->Refresh();
+    form->Proceed = 5;
+    form->ToolButton(3)->click();
+    form->Memo2Widget()->SetText("x");
+    form->ToolButton(3)->click();
+    form->ValueListEditor1()->Table().Strings().Add("\xE0=a");
+    form->Memo2Widget()->SetText("");
+    form->ToolButton(3)->click();
+    ASSERT_EQ(boxes.boxes.size(), 3u);
+    EXPECT_EQ(ui::FromQString(boxes.boxes[0].text), W("Правила не загружены!"));
+    EXPECT_EQ(ui::FromQString(boxes.boxes[1].text), W("Правила не загружены!"));
+    EXPECT_EQ(ui::FromQString(boxes.boxes[2].text), W("Сначала загрузи текст для анализа!"));
+    for (const auto& b : boxes.boxes) {
+        EXPECT_EQ(b.caption, U("Внимание"));
+        EXPECT_EQ(b.icon, QMessageBox::Information);
+    }
+    EXPECT_EQ(form->Proceed, 5) << "a refused start leaves Proceed alone";
+}
+
+namespace {
+
+// Presses the processing window's button once for each condition, in turn,
+// when that condition holds (polled while the window is up); records the
+// operation line seen at each press.
+void PressProcButton(std::vector<std::function<bool(TProcForm&)>> conditions, std::vector<std::string>* seen) {
+    auto* timer = new QTimer;
+    auto next = std::make_shared<std::size_t>(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, conditions, next, seen] {
+        TProcForm* proc = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<TProcForm*>(w); p && p->isVisible()) proc = p;
+        if (!proc || !conditions[*next](*proc)) return;
+        if (seen) seen->push_back(ui::FromQString(proc->Label(1)->text()));
+        proc->ToolButton1()->click();
+        if (++*next == conditions.size()) timer->deleteLater();
+    });
+    timer->start(5);
+}
+
+bool Done(TProcForm& p) { return p.RunDone(); }
+bool Running(TProcForm& p) { return p.Running(); }
+
+}  // namespace
+
+TEST_F(MainFormTest, ARunConvertsTheTextInTheProcessingWindow) {
+    WriteFile(dir / "default.zkp", kRules);
+    auto form = Start();
+    form->Memo1Widget()->SetText("xop\r\n");  // Latin, as words are stored
+    form->Memo2Widget()->SetText(W("сор, хор и кот. Рох сор"));
+    form->CheckBox(2)->setChecked(true);  // UniqOnly
+    std::vector<std::string> seen;
+    PressProcButton({Done}, &seen);
+    form->ToolButton(3)->click();  // returns when the window has closed
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0], W("Готово, найдено 1 новых слов!"));
+    EXPECT_EQ(form->Memo2Widget()->Text(), "cop\r\n") << "сор in Latin letters; хор is in the dictionary";
+    EXPECT_EQ(Status2(*form), W("Количество строк: 1, Количество символов: 5"));
+    EXPECT_TRUE(form->ToolButton(11)->isEnabled());
+    EXPECT_EQ(form->Proceed, 0) << "the closing press clears Proceed";
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_F(MainFormTest, ThePressDuringARunStopsItAndASecondPressClosesTheWindow) {
+    WriteFile(dir / "default.zkp", kRules);
+    auto form = Start();
+    std::string text;
+    for (int i = 0; i < 300000; ++i) text += W("сор хор ");
+    form->Memo2Widget()->SetText(text);
+    std::vector<std::string> seen;
+    // First press while running, the second once the run has returned.
+    PressProcButton({Running, Done}, &seen);
+    form->ToolButton(3)->click();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1], W("Процесс прерван!"));
+    EXPECT_EQ(form->Proceed, 0);
+    EXPECT_LT(form->Memo2Widget()->CharCount(), static_cast<long long>(text.size()));
+}
+
+TEST_F(MainFormTest, ARunOnAnEmptyRuleEndsWithTheRunsOwnErrorMessage) {
+    auto form = Start();  // the one empty rule of a new window
+    form->Memo2Widget()->SetText(W("слово"));
+    PressProcButton({Done}, nullptr);
+    form->ToolButton(3)->click();
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].caption, U("Ошибка!"));
+    EXPECT_EQ(boxes.boxes[0].icon, QMessageBox::Critical);
+}
+
+TEST_F(MainFormTest, TheSpinnerKeepsItsLastValidValue) {
+    auto form = Start();
+    QLineEdit* edit = form->Edit1();
+    auto typeText = [&](const char* t) {
+        edit->selectAll();
+        QTest::keyClicks(edit, t);
+    };
+    typeText("12");
+    EXPECT_EQ(form->SpinnerPosition(), 12);
+    for (const char* bad : {"2", "ab", "-5", "0"}) {
+        typeText(bad);
+        EXPECT_EQ(form->SpinnerPosition(), 12) << bad;
+    }
+    emit edit->editingFinished();
+    EXPECT_EQ(edit->text(), QStringLiteral("12")) << "the box shows the value in use again";
+    QTest::keyClick(edit, Qt::Key_Up);
+    EXPECT_EQ(form->SpinnerPosition(), 13);
+    form->UpDown1()->SetPosition(100);
+    QTest::keyClick(edit, Qt::Key_Up);
+    EXPECT_EQ(form->SpinnerPosition(), 100) << "no wrap-around";
+    form->UpDown1()->SetPosition(3);
+    QTest::keyClick(edit, Qt::Key_Down);
+    EXPECT_EQ(edit->text(), QStringLiteral("3"));
+}
+
+TEST_F(MainFormTest, ToolButtonsCarryTheirHintsAndNoOtherControlHasOne) {
+    auto form = Start();
+    const std::pair<int, const char*> hints[] = {
+        {1, "Выйти"}, {9, "Справка"}, {10, "Загрузить словарь"}, {14, "Сохранить словарь"},
+        {5, "Загрузить правила"}, {2, "Сохранить правила"}, {6, "Загрузить исходный текст"},
+        {3, "Запустить поиск слов"}, {11, "Занести в словарь"}, {12, "Фсе ф памойку!"}};
+    for (auto [n, hint] : hints) {
+        ASSERT_NE(form->ToolButton(n), nullptr) << n;
+        EXPECT_EQ(form->ToolButton(n)->toolTip(), U(hint)) << n;
+        EXPECT_EQ(form->ToolButton(n)->focusPolicy(), Qt::NoFocus);
+    }
+    EXPECT_TRUE(form->Memo1Widget()->toolTip().isEmpty());
+    EXPECT_TRUE(form->CheckBox(1)->toolTip().isEmpty());
+    EXPECT_EQ(form->CheckBox(2)->text(), U("Искать только уникальные слова"));
+    EXPECT_EQ(form->CheckBox(4)->geometry().topLeft(), QPoint(8, 96));
+}
+
+TEST_F(MainFormTest, TheOptionsBoxFocusOrderIsEditThenCheckBoxesOneToFour) {
+    auto form = Start();
+    QWidget* order[] = {form->ValueListEditor1(), form->Edit1(), form->CheckBox(1), form->CheckBox(2),
+                        form->CheckBox(3), form->CheckBox(4)};
+    auto nextTabStop = [](QWidget* w) {
+        do w = w->nextInFocusChain();
+        while (!(w->focusPolicy() & Qt::TabFocus) || w->isHidden() || !w->isEnabled());
+        return w;
+    };
+    for (std::size_t i = 0; i + 1 < std::size(order); ++i) EXPECT_EQ(nextTabStop(order[i]), order[i + 1]) << i << " " << nextTabStop(order[i])->objectName().toStdString();
+}
