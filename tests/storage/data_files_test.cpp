@@ -117,10 +117,10 @@ TEST_F(DataFilesTest, ACancelledDialogChangesNothing) {
 
 TEST_F(DataFilesTest, ASourceTextIsLoadedWithoutTouchingTheSettings) {
     const std::string path = dataFolder.File("text.txt");
-    test::Spit(path, std::string("one\rtwo\0three", 13));
+    test::Spit(path, std::string("one\r\xFF\x98\x81\0three", 13));
     Answer(path);
     EXPECT_TRUE(LoadSourceTextCommand(dialogs, memo2, label));
-    EXPECT_EQ(memo2.text, "one\r\ntwo");
+    EXPECT_EQ(memo2.text, "one\r\n\xFF\x98\x81");  // byte for byte up to the NUL
     EXPECT_EQ(label.caption, path);  // in full
     EXPECT_EQ(dialogs.shown[0].initialName, "*.txt");
     EXPECT_FALSE(std::filesystem::exists(ini));
@@ -135,7 +135,7 @@ TEST_F(DataFilesTest, ASourceTextIsLoadedWithoutTouchingTheSettings) {
         EXPECT_EQ(e.what(), "Cannot open file " + missing);
     }
     EXPECT_EQ(label.caption, missing);
-    EXPECT_EQ(memo2.text, "one\r\ntwo");
+    EXPECT_EQ(memo2.text, "one\r\n\xFF\x98\x81");
     EXPECT_EQ(memo2.changes, 1);
 }
 

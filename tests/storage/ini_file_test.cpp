@@ -62,10 +62,12 @@ TEST_F(IniTest, ReadsValuesByTheLayoutRules) {
     for (const auto& c : cases) EXPECT_EQ(ini.ReadString(c.section, c.key, "<def>"), c.value) << c.key;
 }
 
-TEST_F(IniTest, CutsLongValuesAt2047Characters) {
-    IniFile ini = With("[S]\r\nlong=" + std::string(10000, 'x') + "\r\nquoted=\"" + std::string(3000, 'y') + "\"\r\n");
+TEST_F(IniTest, CutsValuesAt2047CharactersOrAtANul) {
+    IniFile ini = With("[S]\r\nlong=" + std::string(10000, 'x') + "\r\nquoted=\"" + std::string(3000, 'y') +
+                       "\"\r\nnul=/etc/x" + std::string(1, '\0') + "tail\r\n");
     EXPECT_EQ(ini.ReadString("S", "long", ""), std::string(2047, 'x'));
     EXPECT_EQ(ini.ReadString("S", "quoted", ""), std::string(2047, 'y'));
+    EXPECT_EQ(ini.ReadString("S", "nul", ""), "/etc/x");
 }
 
 TEST_F(IniTest, MissingOrUnreadableFileGivesDefaults) {
@@ -186,6 +188,7 @@ TEST_F(IniTest, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {
     IniFile ini = With(before);
     SetWriteLimiterForTesting([](std::size_t n) { return n / 2; });
     EXPECT_THROW(ini.WriteInteger("Sizes", "Height", 2), EIniFileException);
+    EXPECT_THROW(ini.WriteStrings({{"Sizes", "Height", "2"}, {"Sizes", "Width", "3"}}), EIniFileException);
     SetWriteLimiterForTesting(nullptr);
     EXPECT_EQ(test::Slurp(path), before);
     EXPECT_EQ(dir.EntryCount(), 1u);
