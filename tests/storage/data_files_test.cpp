@@ -222,7 +222,7 @@ TEST_F(DataFilesTest, SavesIntoAReadOnlyFolderAreRefusedAndKeepTheOldFiles) {
     EXPECT_FALSE(std::filesystem::exists(ini));
 }
 
-TEST_F(DataFilesTest, AReadOnlyFileIsRefusedNotReplaced) {
+TEST_F(DataFilesTest, ReadOnlyPermissionsRefuseTheSaveEvenForRoot) {
     const std::string dict = dataFolder.File("d.zkw");
     test::Spit(dict, "old\r\n");
     std::filesystem::permissions(dict, std::filesystem::perms::owner_read);
@@ -231,6 +231,14 @@ TEST_F(DataFilesTest, AReadOnlyFileIsRefusedNotReplaced) {
     EXPECT_THROW(SaveDictionaryCommand(dialogs, memo1, label, appDir), EFCreateError);
     EXPECT_EQ(test::Slurp(dict), "old\r\n");
     EXPECT_EQ(std::filesystem::status(dict).permissions(), std::filesystem::perms::owner_read);
+
+    // A folder without write permission takes no new file.
+    std::filesystem::permissions(dataFolder.path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    Answer(dataFolder.File("new.zkw"));
+    EXPECT_THROW(SaveDictionaryCommand(dialogs, memo1, label, appDir), EFCreateError);
+    EXPECT_FALSE(std::filesystem::exists(dataFolder.File("new.zkw")));
+    std::filesystem::permissions(dataFolder.path, std::filesystem::perms::owner_all);
+    EXPECT_EQ(dataFolder.EntryCount(), 1u);
 }
 
 TEST_F(DataFilesTest, MergingFoundWordsKeepsTheDictionarysSpelling) {

@@ -203,6 +203,12 @@ TEST_F(IniTest, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {
     }
     EXPECT_EQ(test::Slurp(path), before);
     EXPECT_EQ(std::filesystem::status(path).permissions(), std::filesystem::perms::owner_read);
+
+    // A settings folder without write permission takes no new settings file.
+    std::filesystem::permissions(dir.path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    EXPECT_THROW(IniFile(dir.File("new.ini")).WriteInteger("Sizes", "Height", 3), EIniFileException);
+    std::filesystem::permissions(dir.path, std::filesystem::perms::owner_all);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("new.ini")));
 }
 
 TEST_F(IniTest, AReplacedFileKeepsItsPermissions) {
