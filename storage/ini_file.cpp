@@ -2,8 +2,8 @@
 
 #include <sys/stat.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <stdexcept>
@@ -56,7 +56,7 @@ private:
     // The next `c` at or after pos_, found with memchr and remembered, so a
     // huge file is scanned at memory speed.
     std::size_t NextOf(char c, std::size_t& cached) {
-        if (cached != kUnknown && (cached >= pos_ || cached == bytes_.size())) return cached;
+        if (cached != kUnknown && cached >= pos_) return cached;
         const void* hit = std::memchr(bytes_.data() + pos_, c, bytes_.size() - pos_);
         cached = hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - bytes_.data()) : bytes_.size();
         return cached;
@@ -164,10 +164,13 @@ std::string Encode(std::string_view value) {
     return out;
 }
 
+// Names are the program's own constants; one that could not be read back as
+// the same name is a mistake in the caller.
 void CheckName(std::string_view name, bool isSection) {
-    const bool bad = name.empty() || name != Trim(name) || name.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos ||
-                     (isSection ? name.find(']') != std::string_view::npos
-                                : name.find('=') != std::string_view::npos || name.front() == ';' || name.front() == '[');
+    bool bad = name.empty() || name != Trim(name) ||
+               name.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
+    if (!bad && isSection) bad = name.find(']') != std::string_view::npos;
+    if (!bad && !isSection) bad = name.find('=') != std::string_view::npos || name.front() == ';' || name.front() == '[';
     if (bad) throw std::invalid_argument("unusable settings " + std::string(isSection ? "section" : "key") + " name");
 }
 
@@ -269,9 +272,10 @@ void IniFile::Index() {
 std::string IniFile::ReadString(std::string_view section, std::string_view key, std::string_view def) {
     if (state_ == State::NotRead) Load();
     if (!indexed_) Index();
-    const auto header = sections_.find(UpperCaseText(Trim(section)));
+    section = Trim(section);
+    const auto header = sections_.find(UpperCaseText(section));
     if (header == sections_.end()) return std::string(def);
-    const Location loc = Find(bytes_, section, key, header->second);
+    const Location loc = Find(bytes_, section, Trim(key), header->second);
     if (!loc.keyFound) return std::string(def);
     std::string value = Unquote(loc.value);
     // Like any text handed out by a settings reader, a value ends at a NUL.
