@@ -241,6 +241,38 @@ TEST_F(DataFilesTest, ReadOnlyPermissionsRefuseTheSaveEvenForRoot) {
     EXPECT_EQ(dataFolder.EntryCount(), 1u);
 }
 
+TEST_F(DataFilesTest, ReadingATextStopsAtANulOrOnceItCannotFit) {
+    struct Case { std::string bytes; std::size_t capacity; std::optional<std::string> text; };
+    const Case cases[] = {
+        {"abcd", 4, "abcd"},
+        {"abcde", 4, std::nullopt},
+        {"ab\n\n", 5, std::nullopt},  // 6 bytes once CR LF
+        {std::string("ab\0", 3) + std::string(100000, 'x'), 4, "ab"},
+        {std::string(200000, 'y'), 100000, std::nullopt},
+    };
+    const std::string path = dataFolder.File("t.txt");
+    for (const auto& c : cases) {
+        test::Spit(path, c.bytes);
+        if (c.text) {
+            EXPECT_EQ(ReadMemoText(path, c.capacity), *c.text);
+        } else {
+            EXPECT_THROW(ReadMemoText(path, c.capacity), EMemoCapacityError) << c.bytes.size();
+        }
+    }
+    EXPECT_THROW(ReadMemoText(dataFolder.Dir()), EFOpenError);
+    EXPECT_THROW(ReadMemoText(dataFolder.File("missing.txt")), EFOpenError);
+
+    // A huge file is read only as far as its text goes: 8 GiB, mostly a hole.
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out << "word\n";
+    }
+    std::filesystem::resize_file(path, std::uintmax_t{8} << 30);
+    memo2.text = "old";
+    LoadTextFile(memo2, path);
+    EXPECT_EQ(memo2.text, "word\r\n");
+}
+
 TEST_F(DataFilesTest, MergingFoundWordsKeepsTheDictionarysSpelling) {
     struct Case { std::string dictionary, found, merged; };
     const Case cases[] = {
