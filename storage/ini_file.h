@@ -1,15 +1,16 @@
 // The settings file: INI text in Windows-1251, lines ending in CR LF.
 //
 // Reading: a "[name]" line opens a section; "key=value" inside a section
-// gives a key its value; other lines (comments, garbage, lines without "=")
-// are ignored. Section and key names match without regard to letter case;
+// gives a key its value; other lines (";" comments, garbage, lines without
+// "=") are ignored. Lines end at CR LF, LF or CR. Section and key names match without regard to letter case;
 // blanks around names and values are ignored; a value enclosed in a pair of
 // double or single quotes is read without them; the first of repeated
 // sections or keys counts; a value is cut at 2047 characters.
 //
 // Writing replaces the value in the key's line, adds a missing key at the end
 // of its section, a missing section at the end of the file, and creates a
-// missing file. Every other byte of the file stays as it was. Each write
+// missing file. Lines written end in CR LF (an unterminated last line gets
+// one when something follows it); every other byte stays as it was. Each write
 // replaces the file whole through a temporary file and a rename, so a failed
 // write leaves the old file intact. An existing file that cannot be read is
 // never overwritten.
