@@ -14,7 +14,8 @@ foreach(program IN LISTS ZK_PROGRAMS)
   list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${link}")
 endforeach()
 
-if("zerkalon" IN_LIST ZK_PROGRAMS)
+list(FIND ZK_PROGRAMS zerkalon has_window_program)
+if(has_window_program GREATER -1)
   # Exec names the program in its folder, so the menu works whether or not
   # bin/ is on the search path. Quoted for prefixes with blanks; inside the
   # quotes \, ", ` and $ are escaped, and a backslash once more for the file;
@@ -30,12 +31,4 @@ if("zerkalon" IN_LIST ZK_PROGRAMS)
   file(WRITE "${desktop}" "${entry}")
   message(STATUS "Installing: ${desktop}")
   list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${desktop}")
-
-  # Menus notice new entries by themselves; refresh the MIME cache when the
-  # tool is there and we install for real (not into a staging DESTDIR).
-  find_program(update_db update-desktop-database)
-  if(update_db AND "$ENV{DESTDIR}" STREQUAL "")
-    execute_process(COMMAND "${update_db}" -q "${root}/${ZK_DATADIR}/applications"
-                    RESULT_VARIABLE ignored ERROR_QUIET)
-  endif()
 endif()

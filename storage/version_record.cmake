@@ -10,7 +10,7 @@ if(ZERKALON_FUZZ)
   # Instrument the parsers themselves, not only the fuzz entry point.
   target_compile_options(zerkalon_version PRIVATE -fsanitize=fuzzer-no-link,address,undefined)
 else()
-  add_executable(zerkalon_write_version_record ${PROJECT_SOURCE_DIR}/cmake/write_version_record.cpp)
+  add_executable(zerkalon_write_version_record ${CMAKE_CURRENT_LIST_DIR}/../cmake/write_version_record.cpp)
   target_link_libraries(zerkalon_write_version_record PRIVATE zerkalon_version)
   # A build helper, not a program of the program folder.
   set_target_properties(zerkalon_write_version_record PROPERTIES
