@@ -147,18 +147,20 @@ std::optional<std::string> ReadVersionRecord(const std::string& path) {
   return ReadElfSection(path, kVersionRecordSection, kMaxVersionRecordSize);
 }
 
-std::string FileVersionText(const std::string& path) {
+std::string FileVersionFromRecord(std::string_view record) {
   const std::string none = "0.0";
-  const std::optional<std::string> record = ReadVersionRecord(path);
-  if (!record) return none;
-  const std::optional<std::string_view> translation =
-      QueryVersionValue(*record, "\\VarFileInfo\\Translation");
+  const std::optional<std::string_view> translation = QueryVersionValue(record, "\\VarFileInfo\\Translation");
   if (!translation || translation->size() < 4) return none;
   const std::string key = HexWord(GetU16(*translation, 0)) + HexWord(GetU16(*translation, 2));
   const std::optional<std::string_view> version =
-      QueryVersionValue(*record, "\\StringFileInfo\\" + key + "\\FileVersion");
+      QueryVersionValue(record, "\\StringFileInfo\\" + key + "\\FileVersion");
   if (!version) return none;
   return std::string(version->substr(0, version->find('\0')));
+}
+
+std::string FileVersionText(const std::string& path) {
+  const std::optional<std::string> record = ReadVersionRecord(path);
+  return record ? FileVersionFromRecord(*record) : "0.0";
 }
 
 }  // namespace zerkalon

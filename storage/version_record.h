@@ -65,6 +65,11 @@ std::optional<std::string_view> QueryVersionValue(std::string_view record, std::
 // The version record embedded in the program file at `path`, or nothing.
 std::optional<std::string> ReadVersionRecord(const std::string& path);
 
+// The FileVersion text of a record under its first translation, up to its
+// terminating zero; "0.0" when the record has no translation (or one shorter
+// than 4 bytes) or no FileVersion under that translation.
+std::string FileVersionFromRecord(std::string_view record);
+
 // The FileVersion text of the file's record under its first translation, up
 // to its terminating zero; "0.0" when the file is missing, has no record, the
 // record has no translation (or one shorter than 4 bytes), or there is no
