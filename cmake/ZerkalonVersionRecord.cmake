@@ -7,6 +7,7 @@
 # file. Both versions default to the project version in four numbers
 # (1.0.0 -> 1.0.0.0).
 include_guard(GLOBAL)
+set(ZERKALON_VERSION_RECORD_SOURCES ${CMAKE_CURRENT_LIST_DIR}/../storage/version_record.cmake)
 
 # <version> padded with zeros (or cut) to exactly four dot-separated numbers.
 function(zerkalon_version_quad out version)
@@ -24,8 +25,7 @@ endfunction()
 function(zerkalon_embed_version_record target)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "FILE_VERSION;PRODUCT_VERSION" "")
   if(NOT TARGET zerkalon_write_version_record)
-    message(FATAL_ERROR "zerkalon_embed_version_record(${target}): the record writer "
-                        "(storage/version_record.cmake) is not part of this build")
+    include(${ZERKALON_VERSION_RECORD_SOURCES})
   endif()
   if(NOT CMAKE_OBJCOPY)
     message(FATAL_ERROR "zerkalon_embed_version_record(${target}): objcopy not found (Debian: binutils)")

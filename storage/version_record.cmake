@@ -1,5 +1,8 @@
 # The version record: the reader library (plain C++, no Qt) and the build tool
 # that writes the record embedded by zerkalon_embed_version_record().
+# Included by storage/CMakeLists.txt, or by that function when storage/ does
+# not include it; only the first inclusion counts.
+include_guard(GLOBAL)
 add_library(zerkalon_version STATIC
   ${CMAKE_CURRENT_LIST_DIR}/elf_section.cpp
   ${CMAKE_CURRENT_LIST_DIR}/version_record.cpp
