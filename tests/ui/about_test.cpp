@@ -206,21 +206,26 @@ TEST(AboutWindow, EachShowingIsModalFreshAndLeavesNothingBehind) {
   AppDir dir;
   dir.WriteProgram("zerkalon", "1.1.1.1");
   QWidget owner;
+  owner.setGeometry(200, 150, 500, 500);
   owner.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
 
   std::optional<QString> firstVersion, secondVersion;
   std::optional<int> secondPage;
   bool ownerBlocked = false;
+  std::optional<QPoint> offCentre;
   WhenAboutWindowIsUp([&](TAboutForm* form) {
     firstVersion = form->Label2->text();
     ownerBlocked = QApplication::activeModalWidget() == form && form->parentWidget() == &owner;
+    offCentre = form->geometry().center() - owner.geometry().center();
     form->PageControl1->setCurrentIndex(1);
     QTest::mouseClick(form->ToolButton1, Qt::LeftButton);
   });
   ShowAboutWindow(&owner, dir.path());
   EXPECT_EQ(firstVersion, "1.1.1.1");
   EXPECT_TRUE(ownerBlocked);
+  ASSERT_TRUE(offCentre);
+  EXPECT_LE(offCentre->manhattanLength(), 4) << "centred on its owner";
   EXPECT_TRUE(owner.findChildren<TAboutForm*>().isEmpty());
 
   dir.WriteProgram("zerkalon", "2.2.2.2");
