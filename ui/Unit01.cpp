@@ -397,7 +397,7 @@ void TMainForm::ToolButton6Click() {
 void TMainForm::ToolButton9Click() {
     Guarded(this, [this] {
 #ifdef ZERKALON_HAVE_ABOUT
-        ShowAboutWindow(this, AppDir);
+        ShowAboutWindow(this, AppDir, PictureIcon(kPicStart));
 #else
         MessageBoxes::Show(this, QStringLiteral("Zerkalon"), QStringLiteral("О программе"),
                            QMessageBox::Information);
