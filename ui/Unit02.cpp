@@ -10,8 +10,9 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <array>
 
+#include "app_dir.h"
+#include "cp1251_utf8.h"
 #include "version_record.h"
 
 namespace zerkalon::ui {
@@ -19,25 +20,6 @@ namespace {
 
 const QColor kWindowColor(253, 220, 157);  // light apricot, the colour of all windows
 const QColor kDarkGrey(64, 64, 64);
-
-// The version record's text is Windows-1251, the program's code page.
-QString FromCp1251(const std::string& bytes) {
-  static constexpr std::array<char16_t, 64> kHigh = {
-      0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021, 0x20AC, 0x2030, 0x0409, 0x2039,
-      0x040A, 0x040C, 0x040B, 0x040F, 0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-      0x0098, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F, 0x00A0, 0x040E, 0x045E, 0x0408,
-      0x00A4, 0x0490, 0x00A6, 0x00A7, 0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407,
-      0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6, 0x00B7, 0x0451, 0x2116, 0x0454, 0x00BB,
-      0x0458, 0x0405, 0x0455, 0x0457};
-  QString text;
-  text.reserve(static_cast<qsizetype>(bytes.size()));
-  for (unsigned char c : bytes) {
-    if (c < 0x80) text += QChar(c);
-    else if (c < 0xC0) text += QChar(kHigh[c - 0x80]);
-    else text += QChar(static_cast<char16_t>(0x0410 + (c - 0xC0)));
-  }
-  return text;
-}
 
 // Fixed-pitch face with Cyrillic letters, at the pixel height asked for.
 QFont FixedFont(int pixels) {
@@ -242,7 +224,8 @@ void TAboutForm::FormCreate() {
   // this client area; the frame itself belongs to the window manager here.
   setFixedSize(362, 366);
   PageControl1->setCurrentWidget(TabSheet1);
-  Label2->setText(FromCp1251(FileVersionText(appDir_ + "/zerkalon")));
+  // The record's texts are Windows-1251, the program's code page.
+  Label2->setText(QString::fromUtf8(Cp1251ToUtf8(FileVersionText(AppFile(appDir_, "zerkalon")))));
   Label2->adjustSize();
 }
 

@@ -217,7 +217,7 @@ TEST(AboutWindow, EachShowingIsModalFreshAndLeavesNothingBehind) {
   WhenAboutWindowIsUp([&](TAboutForm* form) {
     firstVersion = form->Label2->text();
     ownerBlocked = QApplication::activeModalWidget() == form && form->parentWidget() == &owner;
-    offCentre = form->geometry().center() - owner.geometry().center();
+    offCentre = form->frameGeometry().center() - owner.frameGeometry().center();
     form->PageControl1->setCurrentIndex(1);
     QTest::mouseClick(form->ToolButton1, Qt::LeftButton);
   });
@@ -225,7 +225,9 @@ TEST(AboutWindow, EachShowingIsModalFreshAndLeavesNothingBehind) {
   EXPECT_EQ(firstVersion, "1.1.1.1");
   EXPECT_TRUE(ownerBlocked);
   ASSERT_TRUE(offCentre);
-  EXPECT_LE(offCentre->manhattanLength(), 4) << "centred on its owner";
+  // Without a window manager Qt guesses the frame (up to 40 pixels of title
+  // bar); a window placed anywhere else would be hundreds of pixels off.
+  EXPECT_LE(offCentre->manhattanLength(), 60) << "centred on its owner";
   EXPECT_TRUE(owner.findChildren<TAboutForm*>().isEmpty());
 
   dir.WriteProgram("zerkalon", "2.2.2.2");
