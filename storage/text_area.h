@@ -1,0 +1,38 @@
+// Putting whole texts into a text area, and the status text of an area.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "controls.h"
+#include "errors.h"
+
+namespace zerkalon {
+
+// The most a text area holds: 256 MiB of text (after line breaks became
+// CR LF). A larger text is refused with EMemoCapacityError.
+inline constexpr std::size_t kMemoCapacity = std::size_t{256} << 20;
+inline constexpr const char* kMemoCapacityMessage = "Text exceeds memo capacity";
+
+class EMemoCapacityError : public Error {
+public:
+    EMemoCapacityError() : Error(kMemoCapacityMessage) {}
+};
+
+// The text as a text area holds it: cut at the first NUL byte, then every
+// line break made CR LF (CR LF stays, a lone CR or LF becomes CR LF, so LF CR
+// is two breaks). EMemoCapacityError when the result would exceed `capacity`.
+std::string NormalizeMemoText(std::string_view bytes, std::size_t capacity = kMemoCapacity);
+
+// Makes NormalizeMemoText(bytes) the area's text. Nothing happens (no change
+// notification) when the area already holds exactly that text; on
+// EMemoCapacityError the area keeps its text.
+void AssignText(TextArea& area, std::string_view bytes);
+
+// "Количество строк: N, Количество символов: M" in Windows-1251: M is the
+// byte count (a CR LF counts 2); N is the number of CR LF pairs plus one,
+// less one when the text after the last CR LF (or the whole text) is empty.
+std::string CountsText(std::string_view text);
+
+}  // namespace zerkalon
