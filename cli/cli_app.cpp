@@ -1,11 +1,13 @@
 #include "cli_app.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "app_dir.h"
 #include "cli_host.h"
@@ -44,12 +46,18 @@ std::string ReadAll(const std::string& path, bool* missing = nullptr) {
         }
         throw FileProblem{"cannot read '" + path + "': " + Reason(err)};
     }
+    // Sized from the file when it has a size; filled through a small buffer
+    // so the large string is written once.
     std::string bytes;
-    char buf[1 << 16];
+    struct stat st {};
+    if (::fstat(::fileno(f), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+        bytes.reserve(static_cast<std::size_t>(st.st_size));
+    }
+    std::vector<char> buf(std::size_t{1} << 20);
     for (;;) {
-        const std::size_t n = std::fread(buf, 1, sizeof buf, f);
-        bytes.append(buf, n);
-        if (n < sizeof buf) break;
+        const std::size_t n = std::fread(buf.data(), 1, buf.size(), f);
+        bytes.append(buf.data(), n);
+        if (n < buf.size()) break;
     }
     const bool failed = std::ferror(f);
     const int err = errno;

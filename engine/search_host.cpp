@@ -26,7 +26,7 @@ LineText LineText::Fixed(std::string_view text) {
 LineText LineText::Owned(std::string text) {
     LineText t;
     t.kind_ = Kind::Owned;
-    t.owned_ = std::move(text);
+    t.owned_ = std::make_shared<const std::string>(std::move(text));
     return t;
 }
 
@@ -48,7 +48,7 @@ LineText LineText::CounterRemoved(std::int64_t index, std::int64_t max, std::int
 std::string LineText::Str() const {
     switch (kind_) {
         case Kind::Fixed: return std::string(fixed_);
-        case Kind::Owned: return owned_;
+        case Kind::Owned: return *owned_;
         case Kind::Counter:
         case Kind::CounterRemoved: {
             std::string s;

@@ -20,6 +20,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -72,7 +73,7 @@ public:
 private:
     Kind kind_ = Kind::Fixed;
     std::string_view fixed_;
-    std::string owned_;
+    std::shared_ptr<const std::string> owned_;  // shared: copies stay cheap
     std::int64_t index_ = 0, max_ = 0, removed_ = 0;
 };
 
