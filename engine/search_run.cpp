@@ -118,36 +118,45 @@ constexpr std::array<std::uint8_t, 256> MakeClasses() {
 }
 constexpr std::array<std::uint8_t, 256> kClass = MakeClasses();
 
-// Calls fn with every line of the fully split text, as the list's text
-// splitting would see them: CR LF, CR, LF and every delimiter (a CR LF of
-// its own) end a line; NUL ends the text; a line end at the very end adds
-// no empty line.
-template <typename Fn>
-void ForEachSplitLine(std::string_view t, Fn&& fn) {
-    const std::size_t n = t.size();
-    std::size_t lineStart = 0;
-    bool afterCR = false;  // an LF right here belongs to that CR
-    for (std::size_t k = 0; k < n; ++k) {
-        const std::uint8_t cls = kClass[static_cast<unsigned char>(t[k])];
-        if (cls == kOrdinary) {
-            afterCR = false;
-            continue;
-        }
-        if (cls == kLF && afterCR) {
-            afterCR = false;
-            lineStart = k + 1;
-            continue;
-        }
-        afterCR = cls == kCR;
-        if (cls == kNul) {
-            if (k > lineStart) fn(t.substr(lineStart, k - lineStart));
+// Cuts the fully split text into lines as the list's text splitting would
+// see them, fed the position and class of every byte that is not ordinary:
+// CR LF, CR, LF and every delimiter (a CR LF of its own) end a line; NUL ends
+// the text; a line end at the very end adds no empty line.
+class SplitLineCutter {
+public:
+    explicit SplitLineCutter(std::string_view text) : t_(text) {}
+
+    template <typename Fn>
+    void Boundary(std::size_t k, std::uint8_t cls, Fn&& fn) {
+        if (ended_) return;
+        if (cls == kLF && afterCR_) {  // the LF of a CR LF
+            afterCR_ = false;
+            lineStart_ = k + 1;
             return;
         }
-        fn(t.substr(lineStart, k - lineStart));
-        lineStart = k + 1;
+        afterCR_ = cls == kCR;
+        if (cls == kNul) {
+            if (k > lineStart_) fn(t_.substr(lineStart_, k - lineStart_));
+            ended_ = true;
+            return;
+        }
+        fn(t_.substr(lineStart_, k - lineStart_));
+        lineStart_ = k + 1;
     }
-    if (lineStart < n) fn(t.substr(lineStart));
-}
+    void Ordinary() { afterCR_ = false; }
+
+    template <typename Fn>
+    void Finish(Fn&& fn) {
+        if (!ended_ && lineStart_ < t_.size()) fn(t_.substr(lineStart_));
+        ended_ = true;
+    }
+
+private:
+    std::string_view t_;
+    std::size_t lineStart_ = 0;
+    bool afterCR_ = false;  // an LF right here belongs to that CR
+    bool ended_ = false;
+};
 
 // The distinct lines (byte for byte) of a text, each at its first
 // occurrence, in text order. Feeding these instead of all lines to a sorted
@@ -516,21 +525,31 @@ private:
         const int64_t length = static_cast<int64_t>(n);
         const char* t = text_.data();
         splitEnd_ = n;
+        // The lines for stage 2 are cut in the same pass (no host sees it).
+        SplitLineCutter cutter(text_);
+        auto offer = [this](std::string_view line) { distinct_.Offer(line); };
+        ItemReport r;  // one report, refilled for every delimiter
+        r.setsPosition = r.setsMax = true;
         for (std::size_t k = 0; k < n; ++k) {
-            if (!IsDelimiter(t[k])) continue;
-            ItemReport r;
-            r.setsPosition = true;
+            const std::uint8_t cls = kClass[static_cast<unsigned char>(t[k])];
+            if (cls == kOrdinary) {
+                cutter.Ordinary();
+                continue;
+            }
+            cutter.Boundary(k, cls, offer);
+            if (cls != kDelim) continue;
             r.position = static_cast<int64_t>(k) + 1 + delimiters_;
             ++delimiters_;
-            r.setsMax = true;
             r.max = itemMax_ = length + delimiters_;
-            r.counter = LineText::Counter(r.position, itemMax_);
+            r.counter.SetCounter(r.position, itemMax_);
             h_.Report(r);
             if (StopRequested()) {
                 splitEnd_ = k + 1;
                 return;
             }
         }
+        cutter.Finish(offer);
+        distinct_.Flush();
     }
 
     // Stage 2.
@@ -541,10 +560,8 @@ private:
         Line(ProcLine::Counter, {});
         Line(ProcLine::Message, texts::kWaitMessage);
         h_.ProcessMessages();
-        DistinctLines distinct;
-        ForEachSplitLine(text_, [&distinct](std::string_view line) { distinct.Offer(line); });
-        distinct.Flush();
-        list_.SetLines([&distinct](const WordList::LineSink& sink) { distinct.ForEach(sink); });
+        list_.SetLines([this](const WordList::LineSink& sink) { distinct_.ForEach(sink); });
+        distinct_ = DistinctLines();
     }
 
     // Stage 3.
@@ -737,6 +754,7 @@ private:
     std::string text_;          // working text (lower-cased when asked)
     std::size_t splitEnd_ = 0;  // bytes of text_ the splitting has gone through
     int64_t delimiters_ = 0;    // delimiters turned into CR LF so far
+    DistinctLines distinct_;    // the lines of the split text, byte-distinct
     WordList list_;             // working list
     int64_t itemMax_ = 0;       // the item bar's maximum as last set
     bool stopped_ = false;

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# zerkalon-cli against the equivalent coreutils pipeline on one large
+# Windows-1251 Russian text: prints both times (best of N runs, wall clock)
+# and the ratio.
+#
+# Usage: bench/cli_vs_coreutils.sh [SIZE_MB | TEXT_FILE]   (default 100 MB)
+# Needs a build (tools/build.sh). N=3 runs each unless N is set.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+bin="$root/build/bin"
+cli="$bin/zerkalon-cli"
+rules="$bin/default.zkp"
+runs="${N:-3}"
+[ -x "$cli" ] || { echo "build first: tools/build.sh" >&2; exit 2; }
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+arg="${1:-100}"
+if [ -f "$arg" ]; then
+  text="$arg"
+else
+  text="$work/text.txt"
+  "$root/build/bench/make_russian_text" "$arg" "$text"
+fi
+
+export LC_ALL=C
+# The pipeline's letters and replacements come from the same rules file
+# (every default rule maps one letter to one letter).
+keys="$(cut -d= -f1 "$rules" | tr -d '\r\n')"
+values="$(cut -d= -f2 "$rules" | tr -d '\r\n')"
+delims=' \t.,!?:;"()[]{}*\\/\r-'
+
+pipeline() {
+  tr "$delims" '\n' < "$text" | sort -f -u | awk 'length($0) >= 3' \
+    | grep -a -x "[$keys]*" | sed "y/$keys/$values/" > "$work/coreutils.out"
+}
+zerkalon() { "$cli" --quiet --rules "$rules" "$text" > "$work/zerkalon.out"; }
+
+best() {  # best wall time of $runs runs of the function $1, in seconds
+  local b=""
+  for _ in $(seq "$runs"); do
+    local s e
+    s=$(date +%s.%N); "$1"; e=$(date +%s.%N)
+    b=$(echo "$s $e ${b:-1e9}" | awk '{t = $2 - $1; print (t < $3) ? t : $3}')
+  done
+  echo "$b"
+}
+
+bytes=$(stat -c %s "$text")
+t_cli=$(best zerkalon)
+t_core=$(best pipeline)
+printf 'text:       %s (%d bytes, %.1f MB)\n' "$text" "$bytes" "$(echo "$bytes" | awk '{print $1 / 1048576}')"
+printf 'machine:    %s cores, load average %s\n' "$(nproc)" "$(cut -d' ' -f1-3 /proc/loadavg)"
+printf 'zerkalon:   %.3f s  (%d words)\n' "$t_cli" "$(wc -l < "$work/zerkalon.out")"
+printf 'coreutils:  %.3f s  (%d words; sort -f folds ASCII only)\n' "$t_core" "$(wc -l < "$work/coreutils.out")"
+printf 'ratio:      coreutils / zerkalon = %.1fx\n' "$(echo "$t_core $t_cli" | awk '{print $1 / $2}')"
