@@ -36,21 +36,25 @@ pipeline() {
 }
 zerkalon() { "$cli" --quiet --rules "$rules" "$text" > "$work/zerkalon.out"; }
 
-best() {  # best wall time of $runs runs of the function $1, in seconds
-  local b=""
+# Best of $runs runs of the function $1: "wall cpu" in seconds, cpu being
+# user + system time of all its processes (the machine may be shared).
+best() {
+  local bw=1e9 bc=1e9 t
   for _ in $(seq "$runs"); do
-    local s e
-    s=$(date +%s.%N); "$1"; e=$(date +%s.%N)
-    b=$(echo "$s $e ${b:-1e9}" | awk '{t = $2 - $1; print (t < $3) ? t : $3}')
+    t=$( { TIMEFORMAT='%R %U %S'; time "$1"; } 2>&1 )
+    bw=$(echo "$t $bw" | awk '{print ($1 < $4) ? $1 : $4}')
+    bc=$(echo "$t $bc" | awk '{c = $2 + $3; print (c < $4) ? c : $4}')
   done
-  echo "$b"
+  echo "$bw $bc"
 }
 
 bytes=$(stat -c %s "$text")
-t_cli=$(best zerkalon)
-t_core=$(best pipeline)
+read -r w_cli c_cli <<< "$(best zerkalon)"
+read -r w_core c_core <<< "$(best pipeline)"
 printf 'text:       %s (%d bytes, %.1f MB)\n' "$text" "$bytes" "$(echo "$bytes" | awk '{print $1 / 1048576}')"
 printf 'machine:    %s cores, load average %s\n' "$(nproc)" "$(cut -d' ' -f1-3 /proc/loadavg)"
-printf 'zerkalon:   %.3f s  (%d words)\n' "$t_cli" "$(wc -l < "$work/zerkalon.out")"
-printf 'coreutils:  %.3f s  (%d words; sort -f folds ASCII only)\n' "$t_core" "$(wc -l < "$work/coreutils.out")"
-printf 'ratio:      coreutils / zerkalon = %.1fx\n' "$(echo "$t_core $t_cli" | awk '{print $1 / $2}')"
+printf 'zerkalon:   %.3f s wall, %.3f s cpu  (%d words)\n' "$w_cli" "$c_cli" "$(wc -l < "$work/zerkalon.out")"
+printf 'coreutils:  %.3f s wall, %.3f s cpu  (%d words; sort -f folds ASCII only)\n' "$w_core" "$c_core" \
+  "$(wc -l < "$work/coreutils.out")"
+printf 'ratio:      coreutils / zerkalon = %.1fx wall, %.1fx cpu\n' \
+  "$(echo "$w_core $w_cli" | awk '{print $1 / $2}')" "$(echo "$c_core $c_cli" | awk '{print $1 / $2}')"
