@@ -62,7 +62,7 @@ QStatusBar* NewStatusBar(QWidget* parent, QLabel*& text) {
     auto* bar = new QStatusBar(parent);
     bar->setSizeGripEnabled(false);
     bar->setFixedHeight(19);
-    bar->setAutoFillBackground(true);
+    bar->setStyleSheet(QStringLiteral("QStatusBar { background: %1; }").arg(QLatin1String(kWindowColour)));
     text = new QLabel(bar);
     text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     bar->addWidget(text, 1);  // one panel over the whole bar
@@ -161,7 +161,7 @@ QToolBar* TMainForm::NewToolBar(QWidget* parent) {
     bar->setFixedHeight(26);
     bar->setContentsMargins(0, 0, 0, 0);
     // Flat and transparent, with a border line on all four sides.
-    bar->setStyleSheet(QStringLiteral("QToolBar { background: transparent; border: 1px solid #A0A0A0;"
+    bar->setStyleSheet(QStringLiteral("QToolBar { border: 1px solid #A0A0A0;"
                                       " padding: 0px; spacing: 0px; }"));
     return bar;
 }
@@ -190,6 +190,7 @@ void TMainForm::AddSeparator(QToolBar* bar, int width) {
 QWidget* TMainForm::BuildDictionaryPage() {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("TabSheet1"));
+    page->setAutoFillBackground(true);  // the style would draw its own lighter pane
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -215,6 +216,7 @@ QWidget* TMainForm::BuildDictionaryPage() {
 QWidget* TMainForm::BuildRulesPage() {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("TabSheet2"));
+    page->setAutoFillBackground(true);  // the style would draw its own lighter pane
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -277,6 +279,7 @@ QWidget* TMainForm::BuildOptionsBox() {
 QWidget* TMainForm::BuildSearchPage() {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("TabSheet3"));
+    page->setAutoFillBackground(true);  // the style would draw its own lighter pane
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

@@ -89,7 +89,7 @@ TProcForm::TProcForm(TMainForm* mainForm)
     toolBar->setObjectName(QStringLiteral("ToolBar1"));
     toolBar->setIconSize(QSize(16, 16));
     toolBar->setFixedHeight(26);
-    toolBar->setStyleSheet(QStringLiteral("QToolBar { background: transparent; border: 1px solid #A0A0A0;"
+    toolBar->setStyleSheet(QStringLiteral("QToolBar { border: 1px solid #A0A0A0;"
                                           " padding: 0px; spacing: 0px; }"));
     button_ = new QToolButton(toolBar);
     button_->setObjectName(QStringLiteral("ToolButton1"));

@@ -47,6 +47,12 @@ void Memo::SetText(std::string bytes) {
     // SCI_SETTEXT wants a NUL-terminated text; the bytes end at their first NUL
     // anyway (the text load cuts there).
     SendScintilla(SCI_SETTEXT, utf8.c_str());
+    // A new text is shown from its start, as a memo does, and the horizontal
+    // range follows the new lines rather than the longest line of the old text.
+    SendScintilla(SCI_SETSCROLLWIDTH, 1);
+    SendScintilla(SCI_GOTOPOS, 0);
+    SendScintilla(SCI_SETFIRSTVISIBLELINE, 0);
+    SendScintilla(SCI_SETXOFFSET, 0);
     assigning_ = false;
     emit changed();
 }

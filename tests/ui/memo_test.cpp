@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -88,4 +89,18 @@ TEST(Memo, PastedLineEndsBecomeCrLf) {
     memo.SendScintilla(QsciScintillaBase::SCI_COPYTEXT, 4, "x\ny\n");
     memo.paste();
     EXPECT_EQ(memo.Text(), "ax\r\ny\r\n");
+}
+
+TEST(Memo, ANewTextIsShownFromItsStart) {
+    Memo memo;
+    memo.resize(300, 200);
+    memo.show();
+    std::string text;
+    for (int i = 0; i < 1000; ++i) text += "line " + std::to_string(i) + "\r\n";
+    memo.SetText(text);
+    memo.SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+    ASSERT_GT(memo.firstVisibleLine(), 0);
+    memo.SetText("short\r\nlist\r\n");
+    EXPECT_EQ(memo.firstVisibleLine(), 0);
+    EXPECT_EQ(memo.verticalScrollBar()->value(), 0);
 }
