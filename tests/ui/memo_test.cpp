@@ -104,3 +104,21 @@ TEST(Memo, ANewTextIsShownFromItsStart) {
     EXPECT_EQ(memo.firstVisibleLine(), 0);
     EXPECT_EQ(memo.verticalScrollBar()->value(), 0);
 }
+
+TEST(Memo, EditsAreReportedOnceDoneAndAssignmentsCannotBeUndone) {
+    Memo memo;
+    memo.show();
+    memo.SetText("abc");
+    EXPECT_FALSE(memo.isUndoAvailable()) << "an assigned text keeps no undo history";
+    QSignalSpy spy(&memo, &Memo::changed);
+    QString seen;
+    QObject::connect(&memo, &Memo::changed, [&] { seen = QString::fromStdString(memo.Text()); });
+    QTest::keyClick(&memo, Qt::Key_X);
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_EQ(seen, QStringLiteral("xabc")) << "the handler sees the text after the change";
+    memo.undo();  // an edit made from code is reported too, once events run
+    QTRY_COMPARE(spy.count(), 2);
+    EXPECT_EQ(memo.Text(), "abc");
+    QTest::keyClick(&memo, Qt::Key_Right);
+    EXPECT_EQ(spy.count(), 2) << "moving the caret changes nothing";
+}
