@@ -6,6 +6,13 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/tools/build.sh"
+# ImageMagick's import takes the pictures; only this script needs it.
+if ! command -v import >/dev/null; then
+  sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends imagemagick >/dev/null
+fi
 out="$(realpath -m "${1:-$root/build/screenshots}")"
 mkdir -p "$out"
 
