@@ -180,6 +180,12 @@ public:
         const std::uint64_t h = Hash(line.data(), line.size(), sourceEnd_);
         __builtin_prefetch(&slots_[static_cast<std::size_t>(h) & mask_]);
         pending_[head_++ % kAhead] = {line, h};
+        if (head_ - tail_ > kAhead / 2) {
+            // Half-way: its slot has arrived; fetch the line it points to.
+            const Pending& mid = pending_[(head_ - kAhead / 2 - 1) % kAhead];
+            const std::uint64_t slot = slots_[static_cast<std::size_t>(mid.hash) & mask_];
+            if (slot != 0) __builtin_prefetch(arena_.data() + (slot & kOffsetMask));
+        }
         if (head_ - tail_ == kAhead) Lookup(pending_[tail_++ % kAhead]);
     }
 
