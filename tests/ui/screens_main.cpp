@@ -1,11 +1,12 @@
 // Drives the real windows through a working session on an X display and
 // photographs the screen at each step with ImageMagick's import: the
-// dictionary page, the rules page, the search page with a source text, the
+// dictionary page, its open dialog, the rules page, the search page with a source text, the
 // processing window at the end of a run, the found words, the merged
 // dictionary and the About window. tools/screenshots.sh runs it under Xvfb.
 //
 // Usage: ui_screens PROGRAM_FOLDER SOURCE_TEXT OUTPUT_FOLDER
 #include <QApplication>
+#include <QFileDialog>
 #include <QProcess>
 #include <QTabWidget>
 #include <QTest>
@@ -67,6 +68,12 @@ int main(int argc, char** argv) {
     form.show();
     QTest::qWait(300);
     Shoot("1-dictionary");
+    // The real open dialog of "Загрузить словарь", then cancelled.
+    WhenShown<QFileDialog>([](QFileDialog& dialog) {
+        Shoot("1b-open-dialog");
+        dialog.reject();
+    });
+    form.ToolButton(10)->click();
     form.PageControl1()->setCurrentIndex(1);
     Shoot("2-rules");
 
