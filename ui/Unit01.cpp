@@ -12,6 +12,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QToolBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -360,7 +361,21 @@ void TMainForm::SetBounds(const WindowBounds& bounds) {
 
 void TMainForm::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (auto bounds = std::exchange(pendingBounds_, std::nullopt)) SetBounds(*bounds);
+    if (!pendingBounds_) return;
+    // A window manager tells the frame only some time after the window is
+    // mapped; until then the outer size cannot be set. Without a frame (no
+    // window manager) outer and inner size are the same and nothing changes.
+    auto* timer = new QTimer(this);
+    auto tries = std::make_shared<int>(0);
+    connect(timer, &QTimer::timeout, this, [this, timer, tries] {
+        const bool frameKnown = frameGeometry().size() != geometry().size();
+        if (pendingBounds_ && (frameKnown || ++*tries > 40)) {
+            SetBounds(*std::exchange(pendingBounds_, std::nullopt));
+        }
+        if (!pendingBounds_) timer->deleteLater();
+    });
+    timer->start(25);
+    if (frameGeometry().size() != geometry().size()) SetBounds(*std::exchange(pendingBounds_, std::nullopt));
 }
 
 void TMainForm::ShowDictionaryPage() { pages_->setCurrentIndex(0); }
