@@ -93,7 +93,9 @@ TEST(RulesGrid, AnEqualsSignInAKeyIsRefusedThroughTheErrorDisplay) {
     EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("Key may not contain equals sign (\"=\")"));
     EXPECT_EQ(boxes.boxes[0].caption, QStringLiteral("Zerkalon"));
     EXPECT_EQ(boxes.boxes[0].icon, QMessageBox::Critical);
-    if (g.Editing()) EXPECT_EQ(g.grid.findChild<QLineEdit*>()->text(), QString::fromUtf8("а"));
+    if (g.Editing()) {
+        EXPECT_EQ(g.grid.findChild<QLineEdit*>()->text(), QString::fromUtf8("а"));
+    }
 }
 
 TEST(RulesGrid, InsertAddsAnEmptyRuleBeforeTheCurrentOneWhenItsKeyIsSet) {
