@@ -6,6 +6,8 @@
 // Prints, per run: the window's run (the start command from press to the
 // closed window, the closing press made as soon as the run is over), the
 // time inside the run's publications and event pumps, and the bare run.
+// Then the stop latency: a press queued in the middle of each long stage,
+// and the time until the window shows the abort report.
 #include <QApplication>
 #include <QTimer>
 #include <QToolButton>
@@ -18,6 +20,7 @@
 #include "Unit01.h"
 #include "Unit03.h"
 #include "search_run.h"
+#include "search_texts.h"
 #include "word_list.h"
 
 namespace fs = std::filesystem;
@@ -37,18 +40,51 @@ std::string ReadAll(const char* path) {
 class TimedProcForm : public ui::TProcForm {
 public:
     using TProcForm::TProcForm;
-    Clock::duration publishing{}, pumping{};
+    Clock::duration publishing{}, pumping{}, reading{};
+    Clock::time_point started{};
+    std::string publications;
     long pumps = 0;
+
+    std::string ResultsText() override {
+        started = Clock::now();
+        std::string text = TProcForm::ResultsText();
+        reading = Clock::now() - started;
+        return text;
+    }
+
+    // Stop latency: a press queued after `pressAfter` reports of the stage
+    // titled `pressIn`.
+    std::string pressIn;
+    long pressAfter = 0, inStage = 0;
+    Clock::time_point pressed{}, stopped{};
+
+    void SetLine(ProcLine line, const LineText& text) override {
+        if (line == ProcLine::Operation) {
+            operation_ = text.Str();
+            if (operation_ == texts::kAbortTitle && stopped == Clock::time_point{}) stopped = Clock::now();
+        }
+        TProcForm::SetLine(line, text);
+    }
+    void Report(const ItemReport& report) override {
+        TProcForm::Report(report);
+        if (!pressIn.empty() && operation_ == pressIn && ++inStage == pressAfter) {
+            pressed = Clock::now();
+            QMetaObject::invokeMethod(ToolButton1(), &QToolButton::click, Qt::QueuedConnection);
+        }
+    }
 
     void WriteResults(const Publication& text) override {
         const auto t0 = Clock::now();
         TProcForm::WriteResults(text);
         const auto spent = Clock::now() - t0;
         publishing += spent;
-        std::printf("  publication %d: %.3f s\n", text.Number(), Seconds(spent));
+        char part[40];
+        std::snprintf(part, sizeof part, " %d: %.3f s", text.Number(), Seconds(spent));
+        publications += part;
     }
 
 protected:
+    std::string operation_;
     void PumpEvents() override {
         const auto t0 = Clock::now();
         TProcForm::PumpEvents();
@@ -123,14 +159,40 @@ int main(int argc, char** argv) {
         proc.exec();
         const auto window = Clock::now() - t0;
         poll.stop();
-        std::printf("window: %.2f s (publications %.2f s, %ld pumps %.2f s), Memo2 %lld lines\n",
-                    Seconds(window), Seconds(proc.publishing), proc.pumps, Seconds(proc.pumping),
+        std::printf("window: %.2f s (run begins %.0f ms after the call; reading Memo2 %.2f s; publications %.2f s:%s;"
+                    " %ld pumps %.2f s), Memo2 %lld lines\n",
+                    Seconds(window), 1000 * Seconds(proc.started - t0), Seconds(proc.reading),
+                    Seconds(proc.publishing), proc.publications.c_str(), proc.pumps, Seconds(proc.pumping),
                     form.Memo2Widget()->LineCount());
 
         BareHost host(text, RuleRowsOf(form.ValueListEditor1()->Table()));
         t0 = Clock::now();
         SearchRun(host).Execute();
         std::printf("bare run: %.2f s, %zu words\n", Seconds(Clock::now() - t0), host.words);
+    }
+
+    // The stop latency at each long stage.
+    const std::pair<const char*, std::string_view> stages[] = {{"splitting", texts::kSplitTitle},
+                                                              {"short words", texts::kShortTitle},
+                                                              {"letter filter", texts::kFilterTitle},
+                                                              {"substitution", texts::kSubstTitle}};
+    for (const auto& [name, title] : stages) {
+        form.Memo2Widget()->SetText(text);
+        form.Proceed = 1;
+        TimedProcForm proc(&form);
+        proc.pressIn = std::string(title);
+        proc.pressAfter = 5000;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (proc.RunDone()) proc.ToolButton1()->click();
+        });
+        poll.start(1);
+        proc.exec();
+        if (proc.pressed == Clock::time_point{} || proc.stopped == Clock::time_point{})
+            std::printf("stop during %s: stage too short to press in\n", name);
+        else
+            std::printf("stop during %s: abort shown %.1f ms after the press\n", name,
+                        1000 * Seconds(proc.stopped - proc.pressed));
     }
     fs::remove_all(dir);
     return 0;

@@ -40,7 +40,7 @@ public:
     explicit TProcForm(TMainForm* mainForm);
 
     static constexpr std::chrono::milliseconds kPumpInterval{20};
-    static constexpr int kReportsPerClockCheck = 64;
+    static constexpr int kReportsPerClockCheck = 16;
     static constexpr int kOuterWidth = 400;
     static constexpr int kOuterHeight = 200;
     // The split text (the first publication) goes into Memo2 only up to
