@@ -120,16 +120,19 @@ protected:
     // pressed to close it. Returns when the window has closed.
     void RunInWindow(RecordingProcForm& proc, const std::function<void()>& whenOver = {}) {
         form->Proceed = 1;
+        bool waited = false;
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, [&] {
             if (!proc.RunDone()) return;
             poll.stop();
+            waited = true;
             if (whenOver) whenOver();
             proc.ToolButton1()->click();
         });
         poll.start(5);
         QTimer::singleShot(120000, &proc, [&] { proc.done(QDialog::Rejected); });  // never hang the suite
         proc.exec();
+        EXPECT_TRUE(waited) << "the window waited for its button after the run";
         EXPECT_FALSE(proc.isVisible());
     }
 
