@@ -23,6 +23,5 @@ TextCounts CountText(std::string_view text);
 
 // The status text for the counts, Windows-1251.
 std::string CountsText(TextCounts counts);
-inline std::string CountsText(std::string_view text) { return CountsText(CountText(text)); }
 
 }  // namespace zerkalon

@@ -26,29 +26,14 @@ LineText LineText::Fixed(std::string_view text) {
 LineText LineText::Owned(std::string text) {
     LineText t;
     t.kind_ = Kind::Owned;
-    t.owned_ = std::move(text);
-    return t;
-}
-
-LineText LineText::Counter(std::int64_t index, std::int64_t max) {
-    LineText t;
-    t.kind_ = Kind::Counter;
-    t.index_ = index;
-    t.max_ = max;
-    return t;
-}
-
-LineText LineText::CounterRemoved(std::int64_t index, std::int64_t max, std::int64_t removed) {
-    LineText t = Counter(index, max);
-    t.kind_ = Kind::CounterRemoved;
-    t.removed_ = removed;
+    t.owned_ = std::make_shared<const std::string>(std::move(text));
     return t;
 }
 
 std::string LineText::Str() const {
     switch (kind_) {
         case Kind::Fixed: return std::string(fixed_);
-        case Kind::Owned: return owned_;
+        case Kind::Owned: return *owned_;
         case Kind::Counter:
         case Kind::CounterRemoved: {
             std::string s;

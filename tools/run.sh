@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the program and starts it with the shipped default rules and dictionary.
+# Builds the program and opens its window with the shipped default rules and dictionary.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/tools/build.sh"

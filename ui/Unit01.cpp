@@ -12,6 +12,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QToolBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -62,7 +63,7 @@ QStatusBar* NewStatusBar(QWidget* parent, QLabel*& text) {
     auto* bar = new QStatusBar(parent);
     bar->setSizeGripEnabled(false);
     bar->setFixedHeight(19);
-    bar->setAutoFillBackground(true);
+    bar->setStyleSheet(QStringLiteral("QStatusBar { background: %1; }").arg(QLatin1String(kWindowColour)));
     text = new QLabel(bar);
     text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     bar->addWidget(text, 1);  // one panel over the whole bar
@@ -161,7 +162,7 @@ QToolBar* TMainForm::NewToolBar(QWidget* parent) {
     bar->setFixedHeight(26);
     bar->setContentsMargins(0, 0, 0, 0);
     // Flat and transparent, with a border line on all four sides.
-    bar->setStyleSheet(QStringLiteral("QToolBar { background: transparent; border: 1px solid #A0A0A0;"
+    bar->setStyleSheet(QStringLiteral("QToolBar { border: 1px solid #A0A0A0;"
                                       " padding: 0px; spacing: 0px; }"));
     return bar;
 }
@@ -190,6 +191,7 @@ void TMainForm::AddSeparator(QToolBar* bar, int width) {
 QWidget* TMainForm::BuildDictionaryPage() {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("TabSheet1"));
+    page->setAutoFillBackground(true);  // the style would draw its own lighter pane
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -215,6 +217,7 @@ QWidget* TMainForm::BuildDictionaryPage() {
 QWidget* TMainForm::BuildRulesPage() {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("TabSheet2"));
+    page->setAutoFillBackground(true);  // the style would draw its own lighter pane
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -277,6 +280,7 @@ QWidget* TMainForm::BuildOptionsBox() {
 QWidget* TMainForm::BuildSearchPage() {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("TabSheet3"));
+    page->setAutoFillBackground(true);  // the style would draw its own lighter pane
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -357,7 +361,21 @@ void TMainForm::SetBounds(const WindowBounds& bounds) {
 
 void TMainForm::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (auto bounds = std::exchange(pendingBounds_, std::nullopt)) SetBounds(*bounds);
+    if (!pendingBounds_) return;
+    // A window manager tells the frame only some time after the window is
+    // mapped; until then the outer size cannot be set. Without a frame (no
+    // window manager) outer and inner size are the same and nothing changes.
+    auto* timer = new QTimer(this);
+    auto tries = std::make_shared<int>(0);
+    connect(timer, &QTimer::timeout, this, [this, timer, tries] {
+        const bool frameKnown = frameGeometry().size() != geometry().size();
+        if (pendingBounds_ && (frameKnown || ++*tries > 40)) {
+            SetBounds(*std::exchange(pendingBounds_, std::nullopt));
+        }
+        if (!pendingBounds_) timer->deleteLater();
+    });
+    timer->start(25);
+    if (frameGeometry().size() != geometry().size()) SetBounds(*std::exchange(pendingBounds_, std::nullopt));
 }
 
 void TMainForm::ShowDictionaryPage() { pages_->setCurrentIndex(0); }
@@ -397,7 +415,7 @@ void TMainForm::ToolButton6Click() {
 void TMainForm::ToolButton9Click() {
     Guarded(this, [this] {
 #ifdef ZERKALON_HAVE_ABOUT
-        ShowAboutWindow(this, AppDir);
+        ShowAboutWindow(this, AppDir, PictureIcon(kPicStart));
 #else
         MessageBoxes::Show(this, QStringLiteral("Zerkalon"), QStringLiteral("О программе"),
                            QMessageBox::Information);

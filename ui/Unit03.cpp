@@ -106,7 +106,7 @@ TProcForm::TProcForm(TMainForm* mainForm)
     toolBar->setIconSize(QSize(16, 16));
     toolBar->setFixedHeight(26);
     toolBar->setMovable(false);
-    toolBar->setStyleSheet(QStringLiteral("QToolBar { background: transparent; border: 1px solid #A0A0A0;"
+    toolBar->setStyleSheet(QStringLiteral("QToolBar { border: 1px solid #A0A0A0;"
                                           " padding: 0px; spacing: 0px; }"));
     button_ = new QToolButton(toolBar);
     button_->setObjectName(QStringLiteral("ToolButton1"));
@@ -268,11 +268,7 @@ void TProcForm::WriteResults(const Publication& text) {
     // and with it its status line, which must describe what Memo2 shows.
     skipStatusLine_ = text.Number() == 1 && text.Counts().lines > kLargestSplitTextShown;
     if (skipStatusLine_) return;
-    Memo* memo = main_->Memo2Widget();
-    memo->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0UL);
-    memo->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
-    memo->SetText(text.Build());
-    memo->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 1UL);
+    main_->Memo2Widget()->SetText(text.Build());
 }
 
 void TProcForm::SetStatusLine(const std::string& text) {

@@ -1,12 +1,28 @@
 #include "memo.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QKeyEvent>
 
 #include "cp1251_utf8.h"
 
 namespace zerkalon::ui {
+namespace {
+
+QAccessibleInterface* MemoAccessible(const QString& className, QObject* object) {
+    if (className == QLatin1String(Memo::staticMetaObject.className()) && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::EditableText);
+    return nullptr;
+}
+
+}  // namespace
 
 Memo::Memo(QWidget* parent) : QsciScintilla(parent) {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(MemoAccessible);
+        return true;
+    }();
+    (void)factoryInstalled;
     setUtf8(true);
     setEolMode(EolWindows);
     SendScintilla(SCI_SETPASTECONVERTENDINGS, 1);
@@ -25,7 +41,9 @@ Memo::Memo(QWidget* parent) : QsciScintilla(parent) {
     SendScintilla(SCI_SETSCROLLWIDTHTRACKING, 1);
     // Character counts without walking the whole text at every keystroke.
     SendScintilla(SCI_ALLOCATELINECHARACTERINDEX, SC_LINECHARACTERINDEX_UTF32);
-    connect(this, &QsciScintilla::textChanged, this, &Memo::OnTextChanged);
+    SendScintilla(SCI_SETMODEVENTMASK, SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE);
+    connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
+            [this](int, int type, const char*, int, int, int, int, int, int, int) { OnModified(type); });
 }
 
 std::string Memo::Text() const {
@@ -44,9 +62,19 @@ void Memo::SetText(std::string bytes) {
         if (std::string_view(p, utf8.size()) == utf8) return;
     }
     assigning_ = true;
+    // No undo of an assignment: the old text is not kept.
+    SendScintilla(SCI_SETUNDOCOLLECTION, 0);
     // SCI_SETTEXT wants a NUL-terminated text; the bytes end at their first NUL
     // anyway (the text load cuts there).
     SendScintilla(SCI_SETTEXT, utf8.c_str());
+    // A new text is shown from its start, as a memo does, and the horizontal
+    // range follows the new lines rather than the longest line of the old text.
+    SendScintilla(SCI_SETSCROLLWIDTH, 1);
+    SendScintilla(SCI_GOTOPOS, 0);
+    SendScintilla(SCI_SETFIRSTVISIBLELINE, 0);
+    SendScintilla(SCI_SETXOFFSET, 0);
+    SendScintilla(SCI_EMPTYUNDOBUFFER);
+    SendScintilla(SCI_SETUNDOCOLLECTION, 1);
     assigning_ = false;
     emit changed();
 }
@@ -98,8 +126,25 @@ void Memo::keyPressEvent(QKeyEvent* event) {
     QsciScintilla::keyPressEvent(event);
 }
 
-void Memo::OnTextChanged() {
-    if (!assigning_) emit changed();
+void Memo::OnModified(int modificationType) {
+    if (assigning_ || !(modificationType & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE))) return;
+    if (!pending_) {
+        pending_ = true;
+        // Edits made from code rather than by an event still get reported.
+        QMetaObject::invokeMethod(this, &Memo::FlushChange, Qt::QueuedConnection);
+    }
+}
+
+void Memo::FlushChange() {
+    if (!pending_) return;
+    pending_ = false;
+    emit changed();
+}
+
+bool Memo::event(QEvent* event) {
+    const bool result = QsciScintilla::event(event);
+    FlushChange();  // the change this event made, now that it is complete
+    return result;
 }
 
 }  // namespace zerkalon::ui

@@ -7,6 +7,14 @@
 // clipboard. Text() and SetText() speak Windows-1251 bytes; the widget holds
 // UTF-8 and converts at this boundary. changed() fires only when the text
 // really changed: assigning the text it already holds does nothing.
+//
+// Cost on large texts: QScintilla's accessibility layer turns every insertion,
+// deletion and caret move into a character offset by converting the whole text
+// before it (a second per keystroke at the end of 50 MB). So the memo has an
+// accessible interface of its own (a plain editable-text widget), Scintilla
+// reports only the "before" modifications, and changed() is emitted once the
+// event that made the change has been handled. SetText clears the undo
+// history instead of keeping the old text in it, as a memo does.
 #pragma once
 
 #include <Qsci/qsciscintilla.h>
@@ -39,13 +47,16 @@ signals:
     void changed();
 
 protected:
+    bool event(QEvent* event) override;
     bool focusNextPrevChild(bool next) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void OnTextChanged();
+    void OnModified(int modificationType);
+    void FlushChange();
 
     bool assigning_ = false;
+    bool pending_ = false;
 };
 
 }  // namespace zerkalon::ui

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -88,4 +89,36 @@ TEST(Memo, PastedLineEndsBecomeCrLf) {
     memo.SendScintilla(QsciScintillaBase::SCI_COPYTEXT, 4, "x\ny\n");
     memo.paste();
     EXPECT_EQ(memo.Text(), "ax\r\ny\r\n");
+}
+
+TEST(Memo, ANewTextIsShownFromItsStart) {
+    Memo memo;
+    memo.resize(300, 200);
+    memo.show();
+    std::string text;
+    for (int i = 0; i < 1000; ++i) text += "line " + std::to_string(i) + "\r\n";
+    memo.SetText(text);
+    memo.SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+    ASSERT_GT(memo.firstVisibleLine(), 0);
+    memo.SetText("short\r\nlist\r\n");
+    EXPECT_EQ(memo.firstVisibleLine(), 0);
+    EXPECT_EQ(memo.verticalScrollBar()->value(), 0);
+}
+
+TEST(Memo, EditsAreReportedOnceDoneAndAssignmentsCannotBeUndone) {
+    Memo memo;
+    memo.show();
+    memo.SetText("abc");
+    EXPECT_FALSE(memo.isUndoAvailable()) << "an assigned text keeps no undo history";
+    QSignalSpy spy(&memo, &Memo::changed);
+    QString seen;
+    QObject::connect(&memo, &Memo::changed, [&] { seen = QString::fromStdString(memo.Text()); });
+    QTest::keyClick(&memo, Qt::Key_X);
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_EQ(seen, QStringLiteral("xabc")) << "the handler sees the text after the change";
+    memo.undo();  // an edit made from code is reported too, once events run
+    QTRY_COMPARE(spy.count(), 2);
+    EXPECT_EQ(memo.Text(), "abc");
+    QTest::keyClick(&memo, Qt::Key_Right);
+    EXPECT_EQ(spy.count(), 2) << "moving the caret changes nothing";
 }

@@ -1,0 +1,115 @@
+// Times the main window with a large text, offscreen: loading a source text
+// into Memo2 through the load command, switching pages, a keystroke at the
+// end of the text, the publication of a split text (every word on a line of
+// its own) into Memo2, and a whole search run in the processing window.
+//
+// Usage: ui_window_bench TEXT RULES   (QT_QPA_PLATFORM=offscreen is the default)
+// Make a text with: build/bench/make_russian_text 50 /tmp/text50.txt
+#include <QApplication>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+
+#include "Unit01.h"
+#include "Unit03.h"
+#include "file_dialogs.h"
+#include "cp1251_utf8.h"
+#include "file_io.h"
+
+using zerkalon::ui::QtFileDialogs;
+using zerkalon::ui::TMainForm;
+using zerkalon::ui::TProcForm;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+
+template <typename Fn>
+double Time(Fn&& fn) {
+    const auto start = Clock::now();
+    fn();
+    QCoreApplication::processEvents();
+    return Seconds(start);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s TEXT RULES\n", argv[0]);
+        return 2;
+    }
+    const std::string textPath = std::filesystem::absolute(argv[1]).string();
+    const auto appDir = std::filesystem::temp_directory_path() / "zerkalon-ui-bench";
+    std::filesystem::create_directories(appDir);
+    std::filesystem::copy_file(argv[2], appDir / "default.zkp", std::filesystem::copy_options::overwrite_existing);
+
+    TMainForm form(appDir.string());
+    form.show();
+    QCoreApplication::processEvents();
+    const double mb = static_cast<double>(std::filesystem::file_size(textPath)) / (1024 * 1024);
+    std::printf("text: %.1f MB\n", mb);
+
+    QtFileDialogs::QueueAnswerForTesting(textPath);
+    form.PageControl1()->setCurrentIndex(2);
+    const double read = Time([&] { (void)zerkalon::ReadFileBytes(textPath); });
+    const double load = Time([&] { form.ToolButton(6)->click(); });
+    std::printf("load command (read, line breaks, conversion, set, counts): %.3f s (file read alone %.3f s)\n",
+                load, read);
+    std::printf("  memo: %lld lines, %lld characters\n", form.Memo2Widget()->LineCount(),
+                form.Memo2Widget()->CharCount());
+
+    const double toDict = Time([&] { form.PageControl1()->setCurrentIndex(0); form.repaint(); });
+    const double toSearch = Time([&] { form.PageControl1()->setCurrentIndex(2); form.repaint(); });
+    std::printf("page switch with the text loaded: %.4f s away, %.4f s back\n", toDict, toSearch);
+
+    auto* memo = form.Memo2Widget();
+    memo->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+    const double key = Time([&] { QTest::keyClick(memo, Qt::Key_X); });
+    std::printf("a keystroke at the end (change handler and status counts): %.4f s\n", key);
+
+    // What publication 1 writes: the text with every delimiter made CR LF.
+    std::string split = memo->Text();
+    const double getText = Time([&] { split = memo->Text(); });
+    std::string out;
+    out.reserve(split.size() * 6 / 5);
+    for (char c : split) {
+        if (std::string_view(" \t.,!?:;\"()[]{}*\\/-").find(c) != std::string_view::npos) out += "\r\n";
+        else out += c;
+    }
+    std::string utf8;
+    const double convert = Time([&] { utf8 = zerkalon::Cp1251ToUtf8(out); });
+    const double publish = Time([&] { memo->SetText(out); });
+    std::printf("reading Memo2's text back: %.3f s\n", getText);
+    std::printf("publication of the split text (%.1f MB, %lld lines): %.3f s, of which %.3f s conversion to UTF-8\n",
+                static_cast<double>(out.size()) / (1024 * 1024), memo->LineCount(), publish, convert);
+    memo->SetText(split);
+
+    // A whole run, the processing window closed as soon as it is done.
+    double runSeconds = 0;
+    Clock::time_point runStart;
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* proc = qobject_cast<TProcForm*>(w); proc && proc->RunDone()) {
+                runSeconds = Seconds(runStart);
+                std::printf("  run says: %s\n", qPrintable(proc->Label(1)->text()));
+                timer->stop();
+                proc->ToolButton1()->click();
+            }
+    });
+    timer->start(10);
+    runStart = Clock::now();
+    form.ToolButton(3)->click();
+    std::printf("search run in the window, start to end (all publications): %.2f s\n", runSeconds);
+    std::printf("  result: %lld lines\n", memo->LineCount());
+    std::filesystem::remove_all(appDir);
+    return 0;
+}

@@ -1,0 +1,53 @@
+#include "cp1251_utf8.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/cp1251.h"
+
+using namespace zerkalon;
+
+TEST(Cp1251Utf8, EveryByteRoundTrips) {
+    std::string all;
+    for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+    const std::string utf8 = Cp1251ToUtf8(all);
+    EXPECT_TRUE(IsValidUtf8(utf8));
+    std::string back;
+    EXPECT_TRUE(Utf8ToCp1251Exact(utf8, back));
+    EXPECT_EQ(back, all);
+}
+
+TEST(Cp1251Utf8, MapsTheCodePageCharacters) {
+    struct Case { std::string cp1251, utf8; };
+    const Case cases[] = {
+        {"abc", "abc"},
+        {test::W("Привет, Ёжик ё"), "Привет, Ёжик ё"},
+        {"\x80\x90\xA5\xB4\xB2\xB3\xAA\xBA\xAF\xBF\xA1\xA2", "ЂђҐґІіЄєЇїЎў"},
+        {"\x88\xB9\x85\x96\x97\xAB\xBB\x99", "€№…–—«»™"},
+        {"\x98", "\xC2\x98"},  // unassigned byte: U+0098
+        {"\xA0\xAD", "\xC2\xA0\xC2\xAD"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Cp1251ToUtf8(c.cp1251), c.utf8);
+        EXPECT_EQ(Utf8ToCp1251(c.utf8), c.cp1251);
+    }
+}
+
+TEST(Cp1251Utf8, UnmappableAndMalformedInputBecomesQuestionMarks) {
+    struct Case { std::string utf8, cp1251; };
+    const Case cases[] = {
+        {"日本", "??"},
+        {"a\xFF" "b", "a?b"},            // not UTF-8 at all
+        {"\xD0", "?"},                   // cut short
+        {"\xC0\xAF", "??"},              // overlong "/"
+        {"\xED\xA0\x80", "???"},         // surrogate
+        {"\xF0\x9F\x98\x80x", "?x"},     // emoji, then ASCII
+        {"\xE2\x82\xAC", "\x88"},        // euro sign
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Utf8ToCp1251(c.utf8), c.cp1251) << c.utf8;
+        std::string out;
+        EXPECT_EQ(Utf8ToCp1251Exact(c.utf8, out), c.cp1251.find('?') == std::string::npos) << c.utf8;
+    }
+    EXPECT_FALSE(IsValidUtf8("\xC0\xAF"));
+    EXPECT_TRUE(IsValidUtf8("日本"));
+}

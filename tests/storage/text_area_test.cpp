@@ -1,0 +1,70 @@
+#include "text_area.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/cp1251.h"
+#include "fakes.h"
+
+using namespace zerkalon;
+
+TEST(MemoText, LineBreaksBecomeCrLfAndNulEndsTheText) {
+    struct Case { std::string in, out; };
+    const Case cases[] = {
+        {"", ""},
+        {"a\r\nb", "a\r\nb"},
+        {"a\nb\n", "a\r\nb\r\n"},
+        {"a\rb", "a\r\nb"},
+        {"a\n\rb", "a\r\n\r\nb"},        // LF then CR: two breaks
+        {"a\r\r\nb", "a\r\n\r\nb"},
+        {std::string("ab\0c\nd", 6), "ab"},
+        {std::string("\0x", 2), ""},
+        {std::string("a\r\0", 3), "a\r\n"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(NormalizeMemoText(c.in), c.out) << c.in;
+}
+
+TEST(MemoText, ATextOverTheCapacityIsRefusedCountingTheGrownBreaks) {
+    EXPECT_EQ(NormalizeMemoText("abcd", 4), "abcd");
+    EXPECT_THROW(NormalizeMemoText("abcde", 4), EMemoCapacityError);
+    EXPECT_THROW(NormalizeMemoText("ab\n\n", 5), EMemoCapacityError);  // 6 bytes once CR LF
+    EXPECT_EQ(NormalizeMemoText(std::string("abcd\0efgh", 9), 4), "abcd");  // cut before the check
+}
+
+TEST(MemoText, AssignTextNotifiesOnlyRealChangesAndKeepsTheTextWhenTooLarge) {
+    test::FakeTextArea area;
+    AssignText(area, "a\nb");
+    EXPECT_EQ(area.text, "a\r\nb");
+    EXPECT_EQ(area.changes, 1);
+    AssignText(area, "a\r\nb");  // the same text once normalised
+    AssignText(area, std::string("a\rb\0zz", 6));
+    EXPECT_EQ(area.changes, 1);
+
+    // Half the capacity of lone line breaks doubles past it.
+    try {
+        AssignText(area, std::string(kMemoCapacity / 2 + 1, '\n'));
+        ADD_FAILURE() << "no error";
+    } catch (const EMemoCapacityError& e) {
+        EXPECT_STREQ(e.what(), "Text exceeds memo capacity");
+    }
+    EXPECT_EQ(area.text, "a\r\nb");
+    EXPECT_EQ(area.changes, 1);
+}
+
+TEST(CountsText, CountsLinesAndCharacters) {
+    struct Case { std::string text; int lines, chars; };
+    const Case cases[] = {
+        {"", 0, 0},
+        {"abc", 1, 3},
+        {"abc\r\n", 1, 5},
+        {"abc\r\n\r\n", 2, 7},
+        {"\r\n", 1, 2},
+        {"a\r\nb", 2, 4},
+        {"\r\n\r\nx", 3, 5},
+        {"a\nb", 1, 3},  // only CR LF is a line break here
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CountsText(c.text), test::W("Количество строк: ") + std::to_string(c.lines) +
+                                          test::W(", Количество символов: ") + std::to_string(c.chars))
+            << c.text;
+    }
+}
