@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -20,6 +21,7 @@
 #include "Unit01.h"
 #include "Unit03.h"
 #include "search_run.h"
+#include "qt_text.h"
 #include "search_texts.h"
 #include "word_list.h"
 
@@ -87,10 +89,22 @@ protected:
     std::string operation_;
     void PumpEvents() override {
         const auto t0 = Clock::now();
+        // The longest stretch without a pump: the worst wait of a press.
+        const auto gap = t0 - (lastPump_ != Clock::time_point{} ? lastPump_ : started);
+        if (started != Clock::time_point{} && gap > longestGap) {
+            longestGap = gap;
+            gapEndsIn = ui::ToQString(operation_).toStdString();
+        }
         TProcForm::PumpEvents();
-        pumping += Clock::now() - t0;
+        lastPump_ = Clock::now();
+        pumping += lastPump_ - t0;
         ++pumps;
     }
+    Clock::time_point lastPump_{};
+
+public:
+    Clock::duration longestGap{};
+    std::string gapEndsIn;  // the operation line when it ended (UTF-8)
 };
 
 // A host that keeps nothing: the run's own cost.
@@ -160,9 +174,10 @@ int main(int argc, char** argv) {
         const auto window = Clock::now() - t0;
         poll.stop();
         std::printf("window: %.2f s (run begins %.0f ms after the call; reading Memo2 %.2f s; publications %.2f s:%s;"
-                    " %ld pumps %.2f s), Memo2 %lld lines\n",
+                    " %ld pumps %.2f s, longest time without one %.0f ms, ending in \"%s\"), Memo2 %lld lines\n",
                     Seconds(window), 1000 * Seconds(proc.started - t0), Seconds(proc.reading),
                     Seconds(proc.publishing), proc.publications.c_str(), proc.pumps, Seconds(proc.pumping),
+                    1000 * Seconds(proc.longestGap), proc.gapEndsIn.c_str(),
                     form.Memo2Widget()->LineCount());
 
         BareHost host(text, RuleRowsOf(form.ValueListEditor1()->Table()));

@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "Unit01.h"
+#include "cp1251_utf8.h"
 #include "error_display.h"
 #include "images.h"
 #include "qt_text.h"
@@ -199,7 +200,30 @@ void TProcForm::reject() {
 
 // ---------------------------------------------------------------- host
 
-std::string TProcForm::ResultsText() { return main_->Memo2Widget()->Text(); }
+std::string TProcForm::ResultsText() {
+    // The first thing a run does, and on a large text a long one (the widget
+    // holds UTF-8): the window shows itself first and keeps pumping while the
+    // text is converted piece by piece, so a press is not kept waiting.
+    Pump();
+    Memo* memo = main_->Memo2Widget();
+    const auto length = static_cast<std::size_t>(memo->SendScintilla(QsciScintillaBase::SCI_GETLENGTH));
+    std::string text;
+    text.reserve(length);
+    for (std::size_t at = 0; at < length;) {
+        // Nothing edits the text meanwhile (the main window is disabled),
+        // but painting may move the gap: ask for the pointer each time.
+        const char* utf8 =
+            reinterpret_cast<const char*>(memo->SendScintilla(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
+        std::size_t end = std::min(length, at + kReadPiece);
+        // End a piece at the start of a character, never inside one.
+        for (int back = 0; end < length && back < 4 && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80; ++back)
+            --end;
+        text += Utf8ToCp1251(std::string_view(utf8 + at, end - at));
+        at = end;
+        if (std::chrono::steady_clock::now() - lastPump_ >= kPumpInterval) Pump();
+    }
+    return text;
+}
 std::string TProcForm::DictionaryText() { return main_->Memo1Widget()->Text(); }
 SearchOptions TProcForm::Options() { return main_->Options(); }
 std::vector<RuleRow> TProcForm::RuleRows() { return RuleRowsOf(main_->ValueListEditor1()->Table()); }

@@ -15,12 +15,14 @@
 // dispatched on a steady cadence (every kPumpInterval, the clock being read
 // only every kReportsPerClockCheck reports), at every stage title and
 // publication, and when the run returns, so the last reports are what the
-// window finally shows. A large split text (the first publication) is not
-// put into Memo2 at all: the next publication replaces it anyway.
+// window finally shows. The source text is read from Memo2 in pieces with
+// pumps in between. A large split text (the first publication) is not put
+// into Memo2 at all: the next publication replaces it anyway.
 #pragma once
 
 #include <QDialog>
 #include <chrono>
+#include <cstddef>
 #include <string>
 
 #include "search_host.h"
@@ -46,6 +48,9 @@ public:
     // The split text (the first publication) goes into Memo2 only up to
     // this many lines; see WriteResults.
     static constexpr std::int64_t kLargestSplitTextShown = 200000;
+    // The results text is read from its widget in pieces of this many bytes
+    // of UTF-8, with the window pumped in between.
+    static constexpr std::size_t kReadPiece = std::size_t{1} << 20;
 
     // The run, on the first activation only.
     void FormActivate();

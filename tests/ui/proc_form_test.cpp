@@ -386,3 +386,21 @@ TEST_F(ProcFormTest, EveryStartBuildsAFreshWindowAndDestroysItAfterwards) {
         EXPECT_EQ(form->Memo2Widget()->Text(), "coh\r\ncok\r\n");
     }
 }
+
+// The run reads its source in pieces, pumping in between: the pieces must
+// join to exactly the text, whatever characters meet at their seams.
+TEST_F(ProcFormTest, TheSourceReadInPiecesIsTheWholeText) {
+    std::string text;
+    for (int i = 0; text.size() < 3 * TProcForm::kReadPiece; ++i) {
+        text += i % 3 ? W("слово") : "word";  // two-byte and one-byte characters in UTF-8
+        text += i % 11 ? " " : "\r\n";
+        if (i % 101 == 0) text += "\x98\xB9";  // the unassigned byte and the numero sign
+    }
+    form->Memo2Widget()->SetText(text);
+    RecordingProcForm proc(form.get());
+    const std::string read = proc.ResultsText();
+    EXPECT_EQ(read.size(), text.size());
+    EXPECT_TRUE(read == text) << "the texts differ (not printed: megabytes)";
+    form->Memo2Widget()->SetText(std::string());
+    EXPECT_EQ(proc.ResultsText(), "");
+}
