@@ -65,6 +65,16 @@ int main(int argc, char** argv) {
                 load, read);
     std::printf("  memo: %lld lines, %lld characters\n", form.Memo2Widget()->LineCount(),
                 form.Memo2Widget()->CharCount());
+    {
+        // Where the load's time goes: conversion to UTF-8, then the widget.
+        const std::string bytes = form.Memo2Widget()->Text();
+        std::string utf8;
+        const double convert = Time([&] { utf8 = zerkalon::Cp1251ToUtf8(bytes); });
+        form.Memo2Widget()->SetText(std::string());
+        const double set = Time([&] { form.Memo2Widget()->SetText(bytes); });
+        std::printf("  of which: conversion to UTF-8 %.3f s; SetText (conversion, widget, counts) %.3f s\n",
+                    convert, set);
+    }
 
     const double toDict = Time([&] { form.PageControl1()->setCurrentIndex(0); form.repaint(); });
     const double toSearch = Time([&] { form.PageControl1()->setCurrentIndex(2); form.repaint(); });

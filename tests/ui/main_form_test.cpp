@@ -397,3 +397,38 @@ TEST_F(MainFormTest, TheOptionsBoxFocusOrderIsEditThenCheckBoxesOneToFour) {
     };
     for (std::size_t i = 0; i + 1 < std::size(order); ++i) EXPECT_EQ(nextTabStop(order[i]), order[i + 1]) << i << " " << nextTabStop(order[i])->objectName().toStdString();
 }
+
+TEST_F(MainFormTest, EveryStartBuildsAFreshProcessingWindow) {
+    auto form = Start();
+    TProcForm proc(form.get());
+    EXPECT_EQ(proc.windowTitle(), U("Обработка"));
+    EXPECT_EQ(proc.size(), QSize(400, 200));
+    EXPECT_TRUE(proc.windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_FALSE(proc.windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_EQ(proc.Label(1)->text(), U("Идет обработка текста..."));
+    for (int n = 2; n <= 4; ++n) EXPECT_EQ(proc.Label(n)->text(), QStringLiteral("   ")) << n;
+    EXPECT_EQ(proc.Label(5)->text(), QStringLiteral("."));
+    EXPECT_EQ(proc.ProgressBar1()->value(), 0);
+    EXPECT_EQ(proc.ProgressBar2()->value(), 0);
+    EXPECT_EQ(proc.ToolButton1()->toolTip(), U("Прервать / Закрыть окно"));
+    EXPECT_FALSE(proc.Running());
+    EXPECT_FALSE(proc.RunDone());
+}
+
+TEST_F(MainFormTest, TheProcessingWindowShowsTheLastReportAndWrapsCounterLines) {
+    auto form = Start();
+    TProcForm proc(form.get());
+    proc.SetLine(ProcLine::Counter, LineText::CounterRemoved(-1, 5, 1));
+    proc.SetItemBarMax(10);
+    proc.SetItemBarPosition(-1);
+    proc.SetStageBarMax(4);
+    proc.StepStageBar();
+    proc.ProcessMessages();  // throttled: may show nothing yet
+    proc.SetStatusLine("x");  // a publication shows everything at once
+    EXPECT_EQ(proc.Label(3)->text(), U("-1 из 5\nУдалено 1 слов"));
+    EXPECT_EQ(proc.ProgressBar1()->maximum(), 10);
+    EXPECT_EQ(proc.ProgressBar1()->value(), 0) << "-1 is shown as 0";
+    EXPECT_EQ(proc.ProgressBar2()->maximum(), 4);
+    EXPECT_EQ(proc.ProgressBar2()->value(), 1);
+    EXPECT_EQ(form->StatusBar2Text()->text(), QStringLiteral("x"));
+}

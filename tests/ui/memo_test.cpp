@@ -121,4 +121,7 @@ TEST(Memo, EditsAreReportedOnceDoneAndAssignmentsCannotBeUndone) {
     EXPECT_EQ(memo.Text(), "abc");
     QTest::keyClick(&memo, Qt::Key_Right);
     EXPECT_EQ(spy.count(), 2) << "moving the caret changes nothing";
+    QTest::keyClick(&memo, Qt::Key_Insert);
+    QTest::keyClick(&memo, Qt::Key_Y);
+    EXPECT_EQ(memo.Text(), "aybc") << "Insert does not switch to overtype";
 }
