@@ -297,7 +297,9 @@ void TProcForm::WriteResults(const Publication& text) {
 
 void TProcForm::SetStatusLine(const std::string& text) {
     if (!std::exchange(skipStatusLine_, false)) main_->StatusBar2Text()->setText(ToQString(text));
-    // A publication ends a stage: show it with the run's next message pump.
+    // A publication ends a stage: the window shows the stage's last report
+    // now, and the run's next message pump dispatches the events.
+    PushToWidgets();
     pumpNow_ = true;
 }
 
