@@ -169,9 +169,8 @@ void TProcForm::FormActivate() {
     run.Execute();
     running_ = false;
     done_ = true;
+    // The last reports, whatever the cadence skipped.
     PushToWidgets();
-    // A press during the run only asked to stop it: the window stays open.
-    closeAllowed_ = false;
 }
 
 void TProcForm::ToolButton1Click() {
