@@ -1,7 +1,6 @@
 #include "Unit03.h"
 
 #include <QCloseEvent>
-#include <limits>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -10,8 +9,12 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <limits>
+#include <utility>
 
 #include "Unit01.h"
+#include "cp1251_utf8.h"
 #include "error_display.h"
 #include "images.h"
 #include "qt_text.h"
@@ -36,6 +39,20 @@ void ShowBar(QProgressBar* bar, const BarState& state) {
     const int position = static_cast<int>(state.position >> shift);
     if (bar->maximum() != max) bar->setMaximum(max);
     if (bar->value() != position) bar->setValue(position);
+}
+
+QProgressBar* NewBar(const char* name, bool blocks, QWidget* parent) {
+    auto* bar = new QProgressBar(parent);
+    bar->setObjectName(QString::fromLatin1(name));
+    bar->setRange(0, 100);
+    bar->setValue(0);
+    bar->setTextVisible(false);
+    bar->setFixedHeight(10);
+    // The stage bar is continuous, the item bar made of separate blocks.
+    bar->setStyleSheet(QStringLiteral("QProgressBar { border: 1px solid #808080; background: #FFFFFF; }"
+                                      "QProgressBar::chunk { background: #000080; %1 }")
+                           .arg(blocks ? QStringLiteral("width: 6px; margin: 1px;") : QString()));
+    return bar;
 }
 
 }  // namespace
@@ -65,35 +82,37 @@ TProcForm::TProcForm(TMainForm* mainForm)
         if (n <= 4) {
             label->setFont(FixedFont());
             label->setWordWrap(true);
+            label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            // As high as the wrapped text needs, no more.
+            QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+            policy.setHeightForWidth(true);
+            label->setSizePolicy(policy);
         }
         labels_[n] = label;
     }
+    // Label4 takes whatever room the lines above leave.
     labels_[4]->setAlignment(Qt::AlignCenter);
-    labels_[4]->setStyleSheet(QStringLiteral("color: #800000;"));
-    labels_[4]->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    QPalette maroon = labels_[4]->palette();
+    maroon.setColor(QPalette::WindowText, QColor(128, 0, 0));
+    labels_[4]->setPalette(maroon);
+    labels_[4]->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
     labels_[5]->setAlignment(Qt::AlignCenter);
     labels_[5]->setFixedHeight(13);
 
-    stageBar_ = new QProgressBar(this);
-    stageBar_->setObjectName(QStringLiteral("ProgressBar2"));
-    itemBar_ = new QProgressBar(this);
-    itemBar_->setObjectName(QStringLiteral("ProgressBar1"));
-    for (QProgressBar* bar : {stageBar_, itemBar_}) {
-        bar->setRange(0, 100);
-        bar->setValue(0);
-        bar->setTextVisible(false);
-        bar->setFixedHeight(10);
-    }
+    stageBar_ = NewBar("ProgressBar2", false, this);
+    itemBar_ = NewBar("ProgressBar1", true, this);
 
     auto* toolBar = new QToolBar(this);
     toolBar->setObjectName(QStringLiteral("ToolBar1"));
     toolBar->setIconSize(QSize(16, 16));
     toolBar->setFixedHeight(26);
+    toolBar->setMovable(false);
     toolBar->setStyleSheet(QStringLiteral("QToolBar { border: 1px solid #A0A0A0;"
                                           " padding: 0px; spacing: 0px; }"));
     button_ = new QToolButton(toolBar);
     button_->setObjectName(QStringLiteral("ToolButton1"));
     button_->setIcon(PictureIcon(kPicStop));
+    button_->setToolButtonStyle(Qt::ToolButtonIconOnly);
     button_->setToolTip(QString::fromUtf8("Прервать / Закрыть окно"));
     button_->setAutoRaise(true);
     button_->setFixedSize(25, 22);
@@ -106,11 +125,22 @@ TProcForm::TProcForm(TMainForm* mainForm)
     layout->addWidget(itemBar_);
     layout->addWidget(toolBar);
 
-    // FormCreate: the outer size 400 x 200, fixed.
-    setFixedSize(400, 200);
+    // Until a window manager frames it, the whole outer size is client area.
+    setFixedSize(kOuterWidth, kOuterHeight);
 }
 
 QLabel* TProcForm::Label(int number) const { return number >= 1 && number <= 5 ? labels_[number] : nullptr; }
+
+void TProcForm::PlaceOnMainWindow() {
+    const QRect outer = frameGeometry();
+    const QRect inner = geometry();
+    const int frameWidth = outer.width() - inner.width();
+    const int frameHeight = outer.height() - inner.height();
+    setFixedSize(std::max(1, kOuterWidth - frameWidth), std::max(1, kOuterHeight - frameHeight));
+    if (!main_) return;
+    const QRect owner = main_->frameGeometry();
+    move(owner.left() + (owner.width() - kOuterWidth) / 2, owner.top() + (owner.height() - kOuterHeight) / 2);
+}
 
 bool TProcForm::event(QEvent* event) {
     const bool result = QDialog::event(event);
@@ -120,8 +150,7 @@ bool TProcForm::event(QEvent* event) {
 
 void TProcForm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    // Centred on the main window.
-    if (main_) move(main_->frameGeometry().center() - QPoint(width() / 2, height() / 2));
+    PlaceOnMainWindow();
     // Without a window manager the window may never be activated; start the
     // run anyway once the window is up.
     QTimer::singleShot(100, this, [this] { FormActivate(); });
@@ -130,22 +159,25 @@ void TProcForm::showEvent(QShowEvent* event) {
 void TProcForm::FormActivate() {
     // A message box during the run re-activates the window when it closes:
     // the run starts on the first activation only.
-    if (started_) return;
+    if (started_ || !isVisible()) return;
     started_ = true;
     running_ = true;
+    // The frame is known by now where there is one.
+    PlaceOnMainWindow();
     lastPump_ = std::chrono::steady_clock::now();
     SearchRun run(*this);
     run.Execute();
     running_ = false;
     done_ = true;
+    // The last reports, whatever the cadence skipped.
     PushToWidgets();
-    // A press during the run only asked to stop it: the window stays open.
-    closeAllowed_ = false;
 }
 
 void TProcForm::ToolButton1Click() {
     main_->Proceed = 0;
-    if (running_) return;  // the run sees the flag; closing waits for a second press
+    // The close request of a press during the run does not outlive the run:
+    // the run sees the flag, and the window waits for a second press.
+    if (running_ || !done_) return;
     closeAllowed_ = true;
     accept();
 }
@@ -167,7 +199,30 @@ void TProcForm::reject() {
 
 // ---------------------------------------------------------------- host
 
-std::string TProcForm::ResultsText() { return main_->Memo2Widget()->Text(); }
+std::string TProcForm::ResultsText() {
+    // The first thing a run does, and on a large text a long one (the widget
+    // holds UTF-8): the window shows itself first and keeps pumping while the
+    // text is converted piece by piece, so a press is not kept waiting.
+    Pump();
+    Memo* memo = main_->Memo2Widget();
+    const auto length = static_cast<std::size_t>(memo->SendScintilla(QsciScintillaBase::SCI_GETLENGTH));
+    std::string text;
+    text.reserve(length);
+    for (std::size_t at = 0; at < length;) {
+        // Nothing edits the text meanwhile (the main window is disabled),
+        // but painting may move the gap: ask for the pointer each time.
+        const char* utf8 =
+            reinterpret_cast<const char*>(memo->SendScintilla(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
+        std::size_t end = std::min(length, at + kReadPiece);
+        // End a piece at the start of a character, never inside one.
+        for (int back = 0; end < length && back < 4 && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80; ++back)
+            --end;
+        text += Utf8ToCp1251(std::string_view(utf8 + at, end - at));
+        at = end;
+        if (std::chrono::steady_clock::now() - lastPump_ >= kPumpInterval) Pump();
+    }
+    return text;
+}
 std::string TProcForm::DictionaryText() { return main_->Memo1Widget()->Text(); }
 SearchOptions TProcForm::Options() { return main_->Options(); }
 std::vector<RuleRow> TProcForm::RuleRows() { return RuleRowsOf(main_->ValueListEditor1()->Table()); }
@@ -177,6 +232,8 @@ void TProcForm::SetLine(ProcLine line, const LineText& text) {
     const int i = static_cast<int>(line);
     lines_[i] = text;
     lineDirty_[i] = true;
+    // A new stage title (or the abort report) is shown at the next chance.
+    if (line == ProcLine::Operation) pumpNow_ = true;
 }
 
 void TProcForm::SetItemBarPosition(std::int64_t position) { item_.SetPosition(position); }
@@ -188,23 +245,32 @@ void TProcForm::SetStageBarPosition(int position) { stage_.SetPosition(position)
 void TProcForm::Report(const ItemReport& report) {
     if (report.setsPosition) item_.SetPosition(report.position);
     if (report.setsMax) item_.SetMax(report.max);
-    lines_[static_cast<int>(ProcLine::Counter)] = report.counter;
-    lineDirty_[static_cast<int>(ProcLine::Counter)] = true;
+    constexpr int counter = static_cast<int>(ProcLine::Counter);
+    lines_[counter] = report.counter;
+    lineDirty_[counter] = true;
     if (report.setsWaitMessage) SetLine(ProcLine::Message, LineText::Fixed(texts::kWaitMessage));
     ProcessMessages();
 }
 
 void TProcForm::ProcessMessages() {
-    const auto now = std::chrono::steady_clock::now();
-    if (now - lastPump_ < kPumpInterval) return;
+    if (!pumpNow_) {
+        // Reading the clock costs more than a report: look only now and then.
+        if (--untilClockCheck_ > 0) return;
+        untilClockCheck_ = kReportsPerClockCheck;
+        if (std::chrono::steady_clock::now() - lastPump_ < kPumpInterval) return;
+    }
     Pump();
 }
 
 void TProcForm::Pump() {
+    pumpNow_ = false;
+    untilClockCheck_ = kReportsPerClockCheck;
     PushToWidgets();
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    PumpEvents();
     lastPump_ = std::chrono::steady_clock::now();
 }
+
+void TProcForm::PumpEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
 void TProcForm::PushToWidgets() {
     for (int i = 0; i < 4; ++i) {
@@ -218,13 +284,22 @@ void TProcForm::PushToWidgets() {
 }
 
 void TProcForm::WriteResults(const Publication& text) {
+    // The split text is replaced by the word list of the next publication
+    // within the same run, and nobody can look at it in between (the main
+    // window is disabled). Shown whole it would cost more than the rest of
+    // the run on a large text (a line per word), so a large one is left out,
+    // and with it its status line, which must describe what Memo2 shows.
+    skipStatusLine_ = text.Number() == 1 && text.Counts().lines > kLargestSplitTextShown;
+    if (skipStatusLine_) return;
     main_->Memo2Widget()->SetText(text.Build());
 }
 
 void TProcForm::SetStatusLine(const std::string& text) {
-    main_->StatusBar2Text()->setText(ToQString(text));
-    // Publications are stage boundaries: show them now.
-    Pump();
+    if (!std::exchange(skipStatusLine_, false)) main_->StatusBar2Text()->setText(ToQString(text));
+    // A publication ends a stage: the window shows the stage's last report
+    // now, and the run's next message pump dispatches the events.
+    PushToWidgets();
+    pumpNow_ = true;
 }
 
 void TProcForm::EnableAddToDictionary() { main_->ToolButton(11)->setEnabled(true); }

@@ -1,18 +1,28 @@
-// TProcForm: the processing window, a modal dialog in which one search run
-// takes place, and the run's host. Its first activation runs the whole
-// search (SearchRun) before the window waits for input; the run's reports
-// land in four lines and two bars; its one button clears Proceed (the run
-// stops at its next look at the flag) or, once the run is over, closes the
-// window.
+// TProcForm: the processing window, a modal tool window in which one search
+// run takes place, and the run's host.
 //
-// A run reports millions of times on a large text. Reports only update plain
-// fields; the labels and bars are refreshed and pending events dispatched at
-// most every kPumpInterval, at publications and at the end, so the window
-// shows the last report when the run returns.
+// Lifetime: the start command builds a fresh window, runs exec() and destroys
+// it afterwards. The first activation after showing runs the whole search
+// (SearchRun) before the window waits for input; a later activation (say,
+// after a message box closes) starts nothing. The one button clears Proceed
+// of the main window and asks to close: during the run that request is
+// dropped (the run stops at its next look at the flag and the window stays
+// with the abort report); afterwards the window closes at once. No key and
+// no frame button closes it.
+//
+// Cost. A run reports millions of times on a large text. Reports only update
+// plain fields; the labels and bars are refreshed and pending events
+// dispatched on a steady cadence (every kPumpInterval, the clock being read
+// only every kReportsPerClockCheck reports), at every stage title and
+// publication, and when the run returns, so the last reports are what the
+// window finally shows. The source text is read from Memo2 in pieces with
+// pumps in between. A large split text (the first publication) is not put
+// into Memo2 at all: the next publication replaces it anyway.
 #pragma once
 
 #include <QDialog>
 #include <chrono>
+#include <cstddef>
 #include <string>
 
 #include "search_host.h"
@@ -28,12 +38,23 @@ class TMainForm;
 class TProcForm : public QDialog, public SearchHost {
     Q_OBJECT
 public:
+    // FormCreate: a new window owned by the main window, 400 x 200 outside.
     explicit TProcForm(TMainForm* mainForm);
 
     static constexpr std::chrono::milliseconds kPumpInterval{20};
+    static constexpr int kReportsPerClockCheck = 16;
+    static constexpr int kOuterWidth = 400;
+    static constexpr int kOuterHeight = 200;
+    // The split text (the first publication) goes into Memo2 only up to
+    // this many lines; see WriteResults.
+    static constexpr std::int64_t kLargestSplitTextShown = 200000;
+    // The results text is read from its widget in pieces of this many bytes
+    // of UTF-8, with the window pumped in between.
+    static constexpr std::size_t kReadPiece = std::size_t{1} << 20;
 
     // The run, on the first activation only.
     void FormActivate();
+    // Clears Proceed, then asks to close (dropped while the run goes on).
     void ToolButton1Click();
 
     bool Running() const { return running_; }
@@ -69,9 +90,15 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void reject() override;
+    // Dispatches the pending events (the button, painting). A seam for
+    // measuring; the widgets are up to date when it is called.
+    virtual void PumpEvents();
 
 private:
-    // Pushes the kept state to the widgets and dispatches pending events.
+    // The outer size, and the position centred on the main window, on the
+    // frame the window has (none before the window manager has framed it).
+    void PlaceOnMainWindow();
+    // Pushes the kept state to the widgets, then dispatches pending events.
     void Pump();
     void PushToWidgets();
 
@@ -87,6 +114,9 @@ private:
     BarState item_;
     BarState stage_{0, 100};
     std::chrono::steady_clock::time_point lastPump_{};
+    int untilClockCheck_ = kReportsPerClockCheck;
+    bool pumpNow_ = false;  // a stage title or a publication: show it at once
+    bool skipStatusLine_ = false;  // the publication was left out of Memo2
 
     bool started_ = false;
     bool running_ = false;

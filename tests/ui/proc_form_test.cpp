@@ -1,0 +1,406 @@
+// The processing window: its layout and first texts, the one run per
+// showing, the stop button at any stage of a long run, and what the window
+// shows when the run is over (always exactly the run's last reports).
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLayout>
+#include <QPointer>
+#include <QProgressBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "Unit01.h"
+#include "Unit03.h"
+#include "cp1251.h"
+#include "qt_text.h"
+#include "search_texts.h"
+#include "ui_test_util.h"
+
+namespace fs = std::filesystem;
+using namespace zerkalon;
+using zerkalon::ui::TMainForm;
+using zerkalon::ui::TProcForm;
+using test::W;
+
+namespace {
+
+QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+std::string S(QLabel* label) { return ui::FromQString(label->text()); }
+
+// Look-alike letters and their Latin sides: а е о р с у х к м н т в, and
+// the capitals.
+const char* const kRules =
+    "\xE0=a\r\n\xE5=e\r\n\xEE=o\r\n\xF0=p\r\n\xF1=c\r\n\xF3=y\r\n\xF5=x\r\n\xEA=k\r\n\xEC=m\r\n\xED=h\r\n"
+    "\xF2=t\r\n\xE2=b\r\n\xC0=A\r\n\xC5=E\r\n\xCE=O\r\n\xD0=P\r\n\xD1=C\r\n\xD3=Y\r\n\xD5=X\r\n\xCA=K\r\n"
+    "\xCC=M\r\n\xCD=H\r\n\xD2=T\r\n\xC2=B\r\n";
+const char kLetters[] = "\xE0\xE5\xEE\xF0\xF1\xF3\xF5\xEA\xEC\xED\xF2\xE2";
+
+// `count` distinct words of five look-alike letters; every third one ends in
+// б, which no rule covers, so the filter has something to remove.
+std::string Words(int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        for (int n = i, k = 0; k < 5; ++k, n /= 12) text += kLetters[n % 12];
+        if (i % 3 == 0) text += '\xE1';
+        text += i % 7 == 0 ? ", " : " ";
+    }
+    return text;
+}
+
+// The window with a record of what the run wrote, in the window's own terms
+// (texts as the labels show them, bars as the widgets hold them), a count of
+// runs, reports and event pumps, and a hook called after each report.
+class RecordingProcForm : public TProcForm {
+public:
+    using TProcForm::TProcForm;
+
+    QString lines[4] = {U("   "), U("   "), U("   "), U("   ")};
+    BarState item, stage{0, 100};
+    int runs = 0, reports = 0, pumps = 0;
+    std::function<void(RecordingProcForm&)> afterReport;
+
+    std::string ResultsText() override {
+        ++runs;
+        return TProcForm::ResultsText();
+    }
+    void SetLine(ProcLine line, const LineText& text) override {
+        Keep(line, text);
+        TProcForm::SetLine(line, text);
+    }
+    void SetItemBarPosition(std::int64_t p) override { item.SetPosition(p), TProcForm::SetItemBarPosition(p); }
+    void SetItemBarMax(std::int64_t m) override { item.SetMax(m), TProcForm::SetItemBarMax(m); }
+    void SetStageBarMax(int m) override { stage.SetMax(m), TProcForm::SetStageBarMax(m); }
+    void StepStageBar() override { stage.Step(), TProcForm::StepStageBar(); }
+    void SetStageBarPosition(int p) override { stage.SetPosition(p), TProcForm::SetStageBarPosition(p); }
+    void Report(const ItemReport& r) override {
+        ++reports;
+        if (r.setsPosition) item.SetPosition(r.position);
+        if (r.setsMax) item.SetMax(r.max);
+        Keep(ProcLine::Counter, r.counter);
+        if (r.setsWaitMessage) Keep(ProcLine::Message, LineText::Fixed(texts::kWaitMessage));
+        TProcForm::Report(r);
+        if (afterReport) afterReport(*this);
+    }
+    std::string Operation() const { return ui::FromQString(lines[0]); }
+
+protected:
+    void PumpEvents() override {
+        ++pumps;
+        TProcForm::PumpEvents();
+    }
+
+private:
+    void Keep(ProcLine line, const LineText& text) {
+        lines[static_cast<int>(line)] = ui::ToQString(text.Str()).replace(U("\r\n"), U("\n"));
+    }
+};
+
+class ProcFormTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/zerkalon-proc-XXXXXX";
+        dir = mkdtemp(pattern);
+        std::ofstream(dir / "default.zkp", std::ios::binary) << kRules;
+        form = std::make_unique<TMainForm>(dir.string());
+        form->show();
+    }
+    void TearDown() override {
+        form.reset();
+        fs::remove_all(dir);
+    }
+
+    // The start command's steps with a recording window: `whenOver` runs
+    // once the run has returned and the window waits, then the button is
+    // pressed to close it. Returns when the window has closed.
+    void RunInWindow(RecordingProcForm& proc, const std::function<void()>& whenOver = {}) {
+        form->Proceed = 1;
+        bool waited = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (!proc.RunDone()) return;
+            poll.stop();
+            waited = true;
+            if (whenOver) whenOver();
+            proc.ToolButton1()->click();
+        });
+        poll.start(5);
+        QTimer::singleShot(120000, &proc, [&] { proc.done(QDialog::Rejected); });  // never hang the suite
+        proc.exec();
+        EXPECT_TRUE(waited) << "the window waited for its button after the run";
+        EXPECT_FALSE(proc.isVisible());
+    }
+
+    // What the window shows equals what the run last wrote.
+    static void ExpectShowsLastReports(RecordingProcForm& proc) {
+        for (int n = 1; n <= 4; ++n) EXPECT_EQ(proc.Label(n)->text(), proc.lines[n - 1]) << "Label" << n;
+        EXPECT_EQ(proc.ProgressBar1()->maximum(), proc.item.max);
+        EXPECT_EQ(proc.ProgressBar1()->value(), proc.item.position);
+        EXPECT_EQ(proc.ProgressBar2()->maximum(), proc.stage.max);
+        EXPECT_EQ(proc.ProgressBar2()->value(), proc.stage.position);
+    }
+
+    fs::path dir;
+    uitest::BoxRecorder boxes;
+    std::unique_ptr<TMainForm> form;
+};
+
+}  // namespace
+
+TEST_F(ProcFormTest, ANewWindowHasItsFrameLayoutAndFirstTexts) {
+    TProcForm proc(form.get());
+    EXPECT_EQ(proc.windowTitle(), U("Обработка"));
+    EXPECT_EQ(proc.parentWidget(), form.get());
+    EXPECT_TRUE(proc.isModal());
+    const Qt::WindowFlags flags = proc.windowFlags();
+    EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Tool);
+    EXPECT_TRUE(flags & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(flags & Qt::CustomizeWindowHint) << "only the hints asked for";
+    for (Qt::WindowType absent : {Qt::WindowCloseButtonHint, Qt::WindowSystemMenuHint, Qt::WindowMinimizeButtonHint,
+                                  Qt::WindowMaximizeButtonHint, Qt::WindowContextHelpButtonHint})
+        EXPECT_FALSE(flags & absent) << absent;
+    EXPECT_EQ(proc.size(), QSize(400, 200));
+    EXPECT_EQ(proc.minimumSize(), proc.maximumSize()) << "fixed size";
+
+    const QString texts[] = {{}, U("Идет обработка текста..."), U("   "), U("   "), U("   "), U(".")};
+    for (int n = 1; n <= 5; ++n) EXPECT_EQ(proc.Label(n)->text(), texts[n]) << "Label" << n;
+    for (int n = 1; n <= 4; ++n) {
+        EXPECT_TRUE(proc.Label(n)->wordWrap()) << n;
+        EXPECT_TRUE(QFontInfo(proc.Label(n)->font()).fixedPitch()) << n;
+    }
+    EXPECT_EQ(proc.Label(4)->palette().color(QPalette::WindowText), QColor(128, 0, 0));
+    EXPECT_EQ(proc.Label(4)->alignment(), Qt::AlignCenter);
+    EXPECT_EQ(proc.Label(5)->alignment(), Qt::AlignCenter);
+    for (QProgressBar* bar : {proc.ProgressBar1(), proc.ProgressBar2()}) {
+        EXPECT_EQ(bar->minimum(), 0);
+        EXPECT_EQ(bar->maximum(), 100);
+        EXPECT_EQ(bar->value(), 0);
+        EXPECT_FALSE(bar->isTextVisible());
+    }
+    EXPECT_EQ(proc.ToolButton1()->toolTip(), U("Прервать / Закрыть окно"));
+    EXPECT_EQ(proc.ToolButton1()->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    EXPECT_FALSE(proc.ToolButton1()->icon().isNull());
+
+    // Top to bottom, each part the full width; the tool bar at the bottom
+    // edge, Label4 taking the room left over.
+    proc.layout()->activate();
+    auto* toolBar = proc.findChild<QToolBar*>(QStringLiteral("ToolBar1"));
+    ASSERT_NE(toolBar, nullptr);
+    const QWidget* order[] = {proc.Label(1), proc.Label(2), proc.Label(3), proc.Label(4),
+                              proc.ProgressBar2(), proc.Label(5), proc.ProgressBar1(), toolBar};
+    EXPECT_EQ(order[0]->y(), 0);
+    for (std::size_t i = 0; i < std::size(order); ++i) {
+        EXPECT_EQ(order[i]->width(), 400) << order[i]->objectName().toStdString();
+        if (i > 0) EXPECT_EQ(order[i]->y(), order[i - 1]->geometry().bottom() + 1) << order[i]->objectName().toStdString();
+    }
+    EXPECT_EQ(toolBar->geometry().bottom(), 199);
+    EXPECT_EQ(toolBar->height(), 26);
+    EXPECT_EQ(proc.ProgressBar1()->height(), 10);
+    EXPECT_EQ(proc.ProgressBar2()->height(), 10);
+    EXPECT_EQ(proc.Label(5)->height(), 13);
+    EXPECT_GT(proc.Label(4)->height(), 2 * proc.Label(1)->height());
+}
+
+TEST_F(ProcFormTest, LinesWrapAndATwoLineCounterShrinksTheMessageLine) {
+    TProcForm proc(form.get());
+    proc.layout()->activate();
+    const int oneLine = proc.Label(3)->height();
+    const int message = proc.Label(4)->height();
+
+    proc.Label(3)->setText(U("5 из 100\nУдалено 2 слов"));
+    proc.layout()->activate();
+    EXPECT_GE(proc.Label(3)->height(), 2 * oneLine - 2);
+    EXPECT_EQ(proc.Label(4)->height(), message - (proc.Label(3)->height() - oneLine));
+    EXPECT_EQ(proc.Label(4)->y(), proc.Label(3)->geometry().bottom() + 1);
+
+    // A text longer than the window's width wraps onto more lines, within it.
+    proc.Label(1)->setText(U("Операция: Удаление дубликатов и упорядочивание по алфавиту"));
+    proc.layout()->activate();
+    EXPECT_GT(proc.Label(1)->height(), oneLine);
+    EXPECT_EQ(proc.Label(1)->width(), 400);
+    EXPECT_EQ(proc.Label(2)->y(), proc.Label(1)->geometry().bottom() + 1);
+}
+
+TEST_F(ProcFormTest, TheRunStartsOnceOnTheFirstActivationAndTheWindowIsCentred) {
+    form->Memo2Widget()->SetText(Words(300));
+    RecordingProcForm proc(form.get());
+    bool activatedDuringRun = false;
+    proc.afterReport = [&](RecordingProcForm& p) {
+        if (activatedDuringRun) return;
+        activatedDuringRun = true;
+        QEvent activate(QEvent::WindowActivate);
+        QCoreApplication::sendEvent(&p, &activate);
+    };
+    RunInWindow(proc, [&] {
+        EXPECT_LE((proc.frameGeometry().center() - form->frameGeometry().center()).manhattanLength(), 2);
+        // Activated again, for example when a message box closes: no new run.
+        QEvent activate(QEvent::WindowActivate);
+        QCoreApplication::sendEvent(&proc, &activate);
+        QTest::qWait(150);
+        EXPECT_EQ(proc.runs, 1);
+        EXPECT_TRUE(proc.isVisible()) << "the window waits for its button";
+    });
+    EXPECT_TRUE(activatedDuringRun);
+    EXPECT_EQ(proc.runs, 1);
+    EXPECT_EQ(proc.Operation(), W("Готово, найдено 200 слов!"));
+}
+
+TEST_F(ProcFormTest, ACompletedRunShowsItsSummaryAndTheButtonClosesAtOnce) {
+    form->Memo1Widget()->SetText("eaaaa\r\nOAAAA\r\n");  // two of the words, case aside
+    form->Memo2Widget()->SetText(Words(3000));
+    form->CheckBox(2)->setChecked(true);  // UniqOnly
+    RecordingProcForm proc(form.get());
+    RunInWindow(proc, [&] {
+        EXPECT_TRUE(proc.isVisible());
+        ExpectShowsLastReports(proc);
+        EXPECT_EQ(S(proc.Label(1)), W("Готово, найдено 1998 новых слов!"));
+        EXPECT_EQ(S(proc.Label(2)), W("Повторных слов: 2 (удалены)"));
+        EXPECT_EQ(S(proc.Label(3)), "");
+        EXPECT_EQ(proc.Label(4)->text(),
+                  U("Теперь просмотрите список найденных слов, отредактируйте его и нажмите кнопку \"Занести в словарь\""));
+        EXPECT_EQ(proc.ProgressBar1()->value(), 0);
+        EXPECT_EQ(proc.ProgressBar2()->value(), 0);
+        // No key and no close request of the frame ends the wait.
+        QTest::keyClick(&proc, Qt::Key_Escape);
+        proc.close();
+        EXPECT_TRUE(proc.isVisible());
+    });
+    EXPECT_EQ(form->Proceed, 0) << "the closing press clears Proceed";
+    EXPECT_EQ(form->Memo2Widget()->LineCount(), 1998);
+    EXPECT_TRUE(form->ToolButton(11)->isEnabled());
+}
+
+// A press in the middle of a long run, at each stage that reads Proceed:
+// the run stops there with the abort report, the window stays, and shows
+// exactly what the run last wrote; a second press closes it.
+TEST_F(ProcFormTest, APressDuringARunStopsItAtAnyStageAndASecondPressCloses) {
+    struct Case {
+        std::string_view title;
+        int report;  // the press comes after this report of the stage
+    };
+    const Case cases[] = {
+        {texts::kSplitTitle, 2000},  {texts::kShortTitle, 500}, {texts::kCapitalTitle, 300},
+        {texts::kFilterTitle, 700},  {texts::kSubstTitle, 400}, {texts::kDictTitle, 300},
+    };
+    const std::string text = Words(12000);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(ui::ToQString(std::string(c.title)).toStdString());
+        form->Memo2Widget()->SetText(text);
+        form->Memo1Widget()->SetText("aaaaa\r\n");
+        form->CheckBox(1)->setChecked(true);  // UpperCase
+        form->CheckBox(2)->setChecked(true);  // UniqOnly
+        form->ToolButton(11)->setEnabled(false);
+        RecordingProcForm proc(form.get());
+        int inStage = 0;
+        bool pressed = false;
+        proc.afterReport = [&](RecordingProcForm& p) {
+            if (pressed || p.Operation() != c.title || ++inStage < c.report) return;
+            pressed = true;
+            p.ToolButton1()->click();
+            EXPECT_TRUE(p.isVisible());
+        };
+        RunInWindow(proc, [&] {
+            EXPECT_TRUE(pressed);
+            EXPECT_TRUE(proc.isVisible()) << "the close request of the first press does not survive the run";
+            EXPECT_EQ(S(proc.Label(1)), W("Процесс прерван!"));
+            for (int n = 2; n <= 4; ++n) EXPECT_EQ(S(proc.Label(n)), "") << n;
+            ExpectShowsLastReports(proc);
+            EXPECT_GT(proc.ProgressBar2()->value(), 0) << "an aborted run leaves the bars where they were";
+        });
+        EXPECT_EQ(form->Proceed, 0);
+        EXPECT_EQ(form->ToolButton(11)->isEnabled(), !form->Memo2Widget()->IsEmpty())
+            << "not enabled by the run, only by the results text";
+        if (c.title == texts::kSplitTitle) EXPECT_TRUE(form->Memo2Widget()->IsEmpty());
+        else EXPECT_GT(form->Memo2Widget()->LineCount(), 1000);
+    }
+}
+
+// The press as a user makes it: an event that the window's own message
+// pumps dispatch while the run goes on.
+TEST_F(ProcFormTest, APressQueuedDuringTheRunReachesItThroughTheEventPump) {
+    form->Memo2Widget()->SetText(Words(12000));
+    RecordingProcForm proc(form.get());
+    proc.afterReport = [](RecordingProcForm& p) {
+        if (p.reports == 100)
+            QMetaObject::invokeMethod(p.ToolButton1(), &QToolButton::click, Qt::QueuedConnection);
+    };
+    RunInWindow(proc, [&] {
+        EXPECT_EQ(S(proc.Label(1)), W("Процесс прерван!"));
+        EXPECT_TRUE(proc.isVisible());
+    });
+    EXPECT_GT(proc.reports, 100);
+    EXPECT_EQ(form->Proceed, 0);
+}
+
+TEST_F(ProcFormTest, TheWindowRepaintsOnACadenceNotPerReport) {
+    form->Memo2Widget()->SetText(Words(40000));
+    RecordingProcForm proc(form.get());
+    RunInWindow(proc, [&] { ExpectShowsLastReports(proc); });
+    EXPECT_GT(proc.reports, 100000);
+    EXPECT_GE(proc.pumps, 8) << "at least at every stage title and publication";
+    EXPECT_LT(proc.pumps * 50, proc.reports);
+}
+
+TEST_F(ProcFormTest, AFailedRunKeepsItsLastReportsAndWaits) {
+    std::ofstream(dir / "default.zkp", std::ios::binary) << "\xE0=a\r\n=z\r\n";  // an empty key, reached by б
+    form = std::make_unique<TMainForm>(dir.string());
+    form->show();
+    form->Memo2Widget()->SetText(W("ааааа аааба"));
+    RecordingProcForm proc(form.get());
+    RunInWindow(proc, [&] {
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_EQ(boxes.boxes[0].caption, U("Ошибка!"));
+        EXPECT_EQ(boxes.boxes[0].owner, form.get());
+        ExpectShowsLastReports(proc);
+        EXPECT_EQ(S(proc.Label(1)), std::string(texts::kFilterTitle));
+        EXPECT_EQ(S(proc.Label(4)), std::string(texts::kWaitMessage));
+    });
+    EXPECT_EQ(proc.runs, 1);
+}
+
+TEST_F(ProcFormTest, EveryStartBuildsAFreshWindowAndDestroysItAfterwards) {
+    for (int start = 0; start < 2; ++start) {
+        form->Memo2Widget()->SetText(W("сок и сон"));
+        QPointer<TProcForm> seen;
+        bool found = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            for (TProcForm* p : form->findChildren<TProcForm*>())
+                if (p->RunDone()) {
+                    EXPECT_TRUE(!seen || seen == p);
+                    seen = p;
+                    found = true;
+                    p->ToolButton1()->click();
+                }
+        });
+        poll.start(5);
+        form->ToolButton(3)->click();  // returns once the window has closed
+        EXPECT_TRUE(found);
+        EXPECT_TRUE(seen.isNull()) << "destroyed by the start command";
+        EXPECT_TRUE(form->findChildren<TProcForm*>().empty());
+        EXPECT_EQ(form->Memo2Widget()->Text(), "coh\r\ncok\r\n");
+    }
+}
+
+// The run reads its source in pieces, pumping in between: the pieces must
+// join to exactly the text, whatever characters meet at their seams.
+TEST_F(ProcFormTest, TheSourceReadInPiecesIsTheWholeText) {
+    std::string text;
+    for (int i = 0; text.size() < 3 * TProcForm::kReadPiece; ++i) {
+        text += i % 3 ? W("слово") : "word";  // two-byte and one-byte characters in UTF-8
+        text += i % 11 ? " " : "\r\n";
+        if (i % 101 == 0) text += "\x98\xB9";  // the unassigned byte and the numero sign
+    }
+    form->Memo2Widget()->SetText(text);
+    RecordingProcForm proc(form.get());
+    const std::string read = proc.ResultsText();
+    EXPECT_EQ(read.size(), text.size());
+    EXPECT_TRUE(read == text) << "the texts differ (not printed: megabytes)";
+    form->Memo2Widget()->SetText(std::string());
+    EXPECT_EQ(proc.ResultsText(), "");
+}
