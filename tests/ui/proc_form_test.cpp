@@ -196,7 +196,9 @@ TEST_F(ProcFormTest, ANewWindowHasItsFrameLayoutAndFirstTexts) {
     EXPECT_EQ(order[0]->y(), 0);
     for (std::size_t i = 0; i < std::size(order); ++i) {
         EXPECT_EQ(order[i]->width(), 400) << order[i]->objectName().toStdString();
-        if (i > 0) EXPECT_EQ(order[i]->y(), order[i - 1]->geometry().bottom() + 1) << order[i]->objectName().toStdString();
+        if (i > 0) {
+            EXPECT_EQ(order[i]->y(), order[i - 1]->geometry().bottom() + 1) << order[i]->objectName().toStdString();
+        }
     }
     EXPECT_EQ(toolBar->geometry().bottom(), 199);
     EXPECT_EQ(toolBar->height(), 26);
