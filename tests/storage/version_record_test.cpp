@@ -58,13 +58,13 @@ VersionBlock Record(std::optional<std::string> translation, std::vector<VersionB
 }
 
 std::string ElfWithRecord(const VersionBlock& record, bool is64 = true, bool bigEndian = false) {
-  test::ElfSpec spec;
-  spec.is64 = is64;
-  spec.bigEndian = bigEndian;
-  spec.sections = {{".text", std::string(16, '\x90')},
+  test::ElfLayout layout;
+  layout.is64 = is64;
+  layout.bigEndian = bigEndian;
+  layout.sections = {{".text", std::string(16, '\x90')},
                    {std::string(kVersionRecordSection), SerializeVersionBlock(record)},
                    {".comment", "built for a test"}};
-  return test::MakeElf(spec);
+  return test::MakeElf(layout);
 }
 
 const std::string kDated = "2006.10.30.1040";
@@ -77,16 +77,16 @@ TEST(ElfSection, FindsTheNamedSectionInEveryClassAndByteOrder) {
   for (bool is64 : {false, true})
     for (bool big : {false, true})
       for (bool extended : {false, true}) {
-        test::ElfSpec spec{is64, big, extended, {{".data", "abc"}, {".zk", "wanted"}, {".zk2", "other"}}};
+        test::ElfLayout layout{is64, big, extended, {{".data", "abc"}, {".zk", "wanted"}, {".zk2", "other"}}};
         SCOPED_TRACE(testing::Message() << "64-bit " << is64 << ", big-endian " << big << ", extended " << extended);
-        EXPECT_EQ(ReadElfSectionFromImage(test::MakeElf(spec), ".zk", 100), "wanted");
-        EXPECT_EQ(ReadElfSectionFromImage(test::MakeElf(spec), ".data", 100), "abc");
+        EXPECT_EQ(ReadElfSectionFromImage(test::MakeElf(layout), ".zk", 100), "wanted");
+        EXPECT_EQ(ReadElfSectionFromImage(test::MakeElf(layout), ".data", 100), "abc");
       }
 }
 
 TEST(ElfSection, GivesNothingForWhatIsNotThere) {
   const std::string elf = test::MakeElf({true, false, false, {{".zk.long", "x"}, {".z", "y"}, {".big", std::string(200, 'b')}}});
-  test::ElfSpec noBits{true, false, false, {{".bss", "12345678"}}, 8};
+  test::ElfLayout noBits{true, false, false, {{".bss", "12345678"}}, 8};
   const struct { const char* what; std::string image; const char* name; } cases[] = {
       {"name not present", elf, ".zk"},
       {"longer name not matched", elf, ".z."},
@@ -106,8 +106,8 @@ TEST(ElfSection, EveryTruncatedFileGivesNothing) {
 }
 
 TEST(ElfSection, DamagedOffsetsAndSizesGiveNothing) {
-  const test::ElfSpec spec{true, false, false, {{".zk", "wanted"}}};
-  const std::string good = test::MakeElf(spec);
+  const test::ElfLayout layout{true, false, false, {{".zk", "wanted"}}};
+  const std::string good = test::MakeElf(layout);
   const test::ElfWriter w(false);
   const std::size_t table = good.size() - 3 * 64;  // the headers close the file: null, .zk, .shstrtab
   const struct { const char* what; std::size_t at; std::uint64_t value; std::size_t width; } damages[] = {

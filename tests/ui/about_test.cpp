@@ -32,11 +32,11 @@ class AppDir {
   AppDir() { EXPECT_TRUE(dir_.isValid()); }
   std::string path() const { return dir_.path().toStdString(); }
   void WriteProgram(const std::string& name, const std::string& fileVersion) const {
-    test::ElfSpec spec;
-    spec.sections = {{".text", "code"},
+    test::ElfLayout layout;
+    layout.sections = {{".text", "code"},
                      {std::string(zerkalon::kVersionRecordSection),
                       zerkalon::SerializeVersionBlock(zerkalon::StandardVersionRecord(fileVersion, "1.0.0.0"))}};
-    const std::string bytes = test::MakeElf(spec);
+    const std::string bytes = test::MakeElf(layout);
     std::ofstream(path() + "/" + name, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   }
 
