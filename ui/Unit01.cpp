@@ -188,13 +188,21 @@ void TMainForm::AddSeparator(QToolBar* bar, int width) {
     bar->addWidget(gap);
 }
 
-QWidget* TMainForm::BuildDictionaryPage() {
+// A page of the main window: its rows stacked without margins on the
+// window colour.
+static QWidget* NewPage(const char* name) {
     auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("TabSheet1"));
+    page->setObjectName(QString::fromLatin1(name));
     page->setAutoFillBackground(true);  // the style would draw its own lighter pane
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    return page;
+}
+
+QWidget* TMainForm::BuildDictionaryPage() {
+    QWidget* page = NewPage("TabSheet1");
+    auto* layout = static_cast<QVBoxLayout*>(page->layout());
     dictPath_ = new PathLabelWidget(QStringLiteral("."), page);
     dictPath_->setObjectName(QStringLiteral("DictPath"));
     layout->addWidget(dictPath_);
@@ -215,12 +223,8 @@ QWidget* TMainForm::BuildDictionaryPage() {
 }
 
 QWidget* TMainForm::BuildRulesPage() {
-    auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("TabSheet2"));
-    page->setAutoFillBackground(true);  // the style would draw its own lighter pane
-    auto* layout = new QVBoxLayout(page);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    QWidget* page = NewPage("TabSheet2");
+    auto* layout = static_cast<QVBoxLayout*>(page->layout());
     rulPath_ = new PathLabelWidget(QStringLiteral("."), page);
     rulPath_->setObjectName(QStringLiteral("RulPath"));
     layout->addWidget(rulPath_);
@@ -278,12 +282,8 @@ QWidget* TMainForm::BuildOptionsBox() {
 }
 
 QWidget* TMainForm::BuildSearchPage() {
-    auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("TabSheet3"));
-    page->setAutoFillBackground(true);  // the style would draw its own lighter pane
-    auto* layout = new QVBoxLayout(page);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    QWidget* page = NewPage("TabSheet3");
+    auto* layout = static_cast<QVBoxLayout*>(page->layout());
     textPath_ = new PathLabelWidget(QString::fromUtf8(kLoadTextFirst), page);
     textPath_->setObjectName(QStringLiteral("TextPath"));
     layout->addWidget(textPath_);
