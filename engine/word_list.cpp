@@ -12,41 +12,63 @@ namespace zerkalon {
 namespace {
 
 // Collects the first line of each class of equal (folded) lines of a text, in
-// text order. Open addressing over indexes into `kept`; no per-line
-// allocation, and no list of all lines is ever built.
+// text order. Open addressing; each slot holds part of the line's hash next
+// to its index, so most probes touch one slot only. The kept lines are copied
+// into one arena, which stays small and hot in the cache however large and
+// scattered the text is. No per-line allocation, and no list of all lines is
+// ever built.
 class FirstOfEachEqual {
 public:
     void Offer(std::string_view line) {
-        const std::size_t h = FoldedHash(line);
-        std::size_t s = h & mask_;
+        const std::uint64_t h = FoldedHash(line);
+        const std::uint32_t tag = static_cast<std::uint32_t>(h >> 32);
+        std::size_t s = static_cast<std::size_t>(h) & mask_;
         while (slots_[s] != 0) {
-            const std::size_t k = slots_[s] - 1;
-            if (hashes_[k] == h && (kept_[k] == line || FoldedEqual(kept_[k], line))) return;
+            const std::uint64_t slot = slots_[s];
+            if (static_cast<std::uint32_t>(slot >> 32) == tag) {
+                const Kept& k = kept_[static_cast<std::uint32_t>(slot) - 1];
+                const std::string_view seen(arena_.data() + k.offset, k.length);
+                if (seen == line || FoldedEqual(seen, line)) return;
+            }
             s = (s + 1) & mask_;
         }
-        slots_[s] = static_cast<std::uint32_t>(kept_.size() + 1);
-        kept_.push_back(line);
-        hashes_.push_back(h);
+        slots_[s] = (std::uint64_t{tag} << 32) | static_cast<std::uint32_t>(kept_.size() + 1);
+        kept_.push_back({arena_.size(), line.size()});
+        arena_.append(line);
         if (kept_.size() * 2 > mask_) Grow();
     }
-    std::vector<std::string_view> Take() { return std::move(kept_); }
+
+    // The kept lines in text order; valid while this object lives.
+    std::vector<std::string_view> Take() const {
+        std::vector<std::string_view> lines;
+        lines.reserve(kept_.size());
+        for (const Kept& k : kept_) lines.emplace_back(arena_.data() + k.offset, k.length);
+        return lines;
+    }
 
 private:
+    struct Kept {
+        std::size_t offset;
+        std::size_t length;
+    };
+
     void Grow() {
         mask_ = mask_ * 2 + 1;
-        std::vector<std::uint32_t> fresh(mask_ + 1, 0);
-        for (std::size_t k = 0; k < kept_.size(); ++k) {
-            std::size_t s = hashes_[k] & mask_;
+        std::vector<std::uint64_t> fresh(mask_ + 1, 0);
+        for (const std::uint64_t slot : slots_) {
+            if (slot == 0) continue;
+            const Kept& k = kept_[static_cast<std::uint32_t>(slot) - 1];
+            std::size_t s = static_cast<std::size_t>(FoldedHash({arena_.data() + k.offset, k.length})) & mask_;
             while (fresh[s] != 0) s = (s + 1) & mask_;
-            fresh[s] = static_cast<std::uint32_t>(k + 1);
+            fresh[s] = slot;
         }
         slots_.swap(fresh);
     }
 
     std::size_t mask_ = 1023;
-    std::vector<std::uint32_t> slots_ = std::vector<std::uint32_t>(1024, 0);  // 0 = empty, else index + 1
-    std::vector<std::string_view> kept_;
-    std::vector<std::size_t> hashes_;
+    std::vector<std::uint64_t> slots_ = std::vector<std::uint64_t>(1024, 0);  // 0 = empty, else tag:index + 1
+    std::vector<Kept> kept_;
+    std::string arena_;
 };
 
 }  // namespace
@@ -122,7 +144,14 @@ void WordList::SetSorted(bool sorted) {
 
 void WordList::Sort() {
     if (sorted_ || Count() < 2) return;
-    QuickSort(0, Count() - 1);
+    // Lines already strictly in order have one sorted arrangement, which the
+    // procedure would give too; skip it (re-sorting a list after rewriting
+    // words that kept their order is the common case).
+    bool strictlyAscending = true;
+    for (std::size_t k = 1; k < lines_.size() && strictlyAscending; ++k) {
+        strictlyAscending = CompareStrings(lines_[k - 1], lines_[k]) < 0;
+    }
+    if (!strictlyAscending) QuickSort(0, Count() - 1);
     Changed();
 }
 
@@ -164,12 +193,16 @@ std::string WordList::Text() const {
 }
 
 void WordList::SetText(std::string_view text) {
+    SetLines([text](const LineSink& sink) { ForEachTextLine(text, sink); });
+}
+
+void WordList::SetLines(const std::function<void(const LineSink&)>& produce) {
     std::vector<std::string>().swap(lines_);
     if (!sorted_) {
-        ForEachTextLine(text, [this](std::string_view line) { lines_.emplace_back(line); });
+        produce([this](std::string_view line) { lines_.emplace_back(line); });
     } else {
         FirstOfEachEqual unique;
-        ForEachTextLine(text, [&unique](std::string_view line) { unique.Offer(line); });
+        produce([&unique](std::string_view line) { unique.Offer(line); });
         std::vector<std::string_view> kept = unique.Take();
         // Kept lines are pairwise unequal, so any correct sort gives the
         // order that one-by-one insertion gives.

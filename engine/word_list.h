@@ -54,6 +54,11 @@ public:
     // line, a NUL byte ends the text. In sorted mode the result equals adding
     // the lines one by one (first of equal lines kept), built in O(n log n).
     void SetText(std::string_view text);
+    // SetText for a text that is never built as a whole: `produce` calls its
+    // argument once per line, in text order. The lines must stay valid until
+    // SetLines returns.
+    using LineSink = std::function<void(std::string_view)>;
+    void SetLines(const std::function<void(const LineSink&)>& produce);
 
     void LoadFromFile(const std::string& path);
     void SaveToFile(const std::string& path) const;
@@ -63,6 +68,10 @@ public:
 
     // Read access to all lines at once, for the search stages.
     const std::vector<std::string>& Lines() const { return lines_; }
+    // Bulk edits in place by the search stages (one-pass removal, rewriting
+    // in unsorted mode). OnChange is not called; the caller keeps the order
+    // of a sorted list.
+    std::vector<std::string>& MutableLines() { return lines_; }
 
 private:
     void Changed();

@@ -1,0 +1,119 @@
+#include "cli_options.h"
+
+#include <charconv>
+
+namespace zerkalon::cli {
+
+CliOptions ParseCommandLine(const std::vector<std::string>& args) {
+    CliOptions o;
+    std::vector<std::string> positional;
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (optionsEnded || arg == "-" || arg.rfind("--", 0) != 0) {
+            if (!optionsEnded && arg.size() > 1 && arg[0] == '-' && arg != "-") {
+                throw UsageError{"unknown option '" + arg + "'"};
+            }
+            positional.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        std::string name = arg;
+        std::optional<std::string> inlineValue;
+        if (const auto eq = arg.find('='); eq != std::string::npos) {
+            name = arg.substr(0, eq);
+            inlineValue = arg.substr(eq + 1);
+        }
+        auto value = [&]() -> std::string {
+            if (inlineValue) return *inlineValue;
+            if (i + 1 >= args.size()) throw UsageError{"option '" + name + "' needs a value"};
+            return args[++i];
+        };
+        auto flag = [&](bool& target) {
+            if (inlineValue) throw UsageError{"option '" + name + "' takes no value"};
+            target = true;
+        };
+        if (name == "--rules") o.rules = value();
+        else if (name == "--dict") o.dict = value();
+        else if (name == "--output") o.output = value();
+        else if (name == "--min-length") {
+            const std::string v = value();
+            int n = 0;
+            const auto r = std::from_chars(v.data(), v.data() + v.size(), n);
+            if (r.ec != std::errc() || r.ptr != v.data() + v.size() || n < SearchOptions::kMinWordLengthLow ||
+                n > SearchOptions::kMinWordLengthHigh) {
+                throw UsageError{"--min-length must be a whole number from 3 to 100, not '" + v + "'"};
+            }
+            o.search.MinWordLength = static_cast<std::int16_t>(n);
+        } else if (name == "--encoding") {
+            const std::string v = value();
+            if (v == "cp1251" || v == "windows-1251") o.encoding = Encoding::Cp1251;
+            else if (v == "utf-8" || v == "utf8") o.encoding = Encoding::Utf8;
+            else throw UsageError{"--encoding must be cp1251 or utf-8, not '" + v + "'"};
+        }
+        else if (name == "--upper-case") flag(o.search.UpperCase);
+        else if (name == "--uniq-only") flag(o.search.UniqOnly);
+        else if (name == "--lower-case") flag(o.search.LowerCase);
+        else if (name == "--lat-also") flag(o.search.LatAlso);
+        else if (name == "--add") flag(o.add);
+        else if (name == "--quiet") flag(o.quiet);
+        else if (name == "--crlf") flag(o.crlf);
+        else if (name == "--help") flag(o.help);
+        else if (name == "--version") flag(o.version);
+        else throw UsageError{"unknown option '" + name + "'"};
+    }
+    if (o.help || o.version) return o;
+    if (positional.empty()) throw UsageError{"no source text given (a file name, or - for standard input)"};
+    if (positional.size() > 1) throw UsageError{"only one source text, not '" + positional[1] + "' too"};
+    o.text = positional[0];
+    if (o.output && *o.output == "-") o.output.reset();
+    return o;
+}
+
+std::string UsageText() {
+    return R"(Usage: zerkalon-cli [options] TEXT
+
+Finds the Russian words of TEXT written only with Cyrillic letters that the
+rules map to Latin look-alikes, and prints them converted, one per line
+(the word list a completed search run leaves). TEXT may be - for standard
+input.
+
+Options:
+  --rules FILE       rules file, one "Cyrillic=Latin" rule per line
+                     (default: default.zkp beside the program)
+  --dict FILE        dictionary file, one word per line
+                     (default: default.zkw beside the program)
+  --min-length N     shortest word kept, 3 to 100 (default 3)
+  --upper-case       capitalise the first letter of every word
+  --uniq-only        drop the words the dictionary already holds
+  --lower-case       lower-case the whole text first
+  --lat-also         the first letters of the Latin side also count as
+                     allowed letters
+  --encoding ENC     cp1251 (default) or utf-8, for every file you name
+                     and for standard input and output; the default files
+                     beside the program stay Windows-1251. With utf-8, a
+                     word holding a character that Windows-1251 lacks is
+                     never found, and a rules or dictionary file holding
+                     one is refused
+  --output FILE      write the words to FILE (CR LF line ends) instead of
+                     standard output (LF line ends)
+  --crlf             CR LF line ends on standard output too
+  --add              merge the found words into the dictionary file, sorted
+                     and without repeats, as "Занести в словарь" and a save
+                     do; the file is replaced only once completely written
+                     (a missing dictionary file is created)
+  --quiet            no progress bar and no summary
+  --help             show this help
+  --version          show the version
+
+A progress bar is shown on standard error when it is a terminal.
+Exit status: 0 completed run; 1 the run stopped on its error (message on
+standard error); 2 usage error, refused start, or a file that cannot be read
+or written (nothing is then written); 130 interrupted.
+)";
+}
+
+}  // namespace zerkalon::cli

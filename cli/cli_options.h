@@ -1,0 +1,40 @@
+// The command line of zerkalon-cli.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "search_options.h"
+
+namespace zerkalon::cli {
+
+enum class Encoding { Cp1251, Utf8 };
+
+struct CliOptions {
+    std::string text;                 // source text path, "-" for standard input
+    std::optional<std::string> rules; // default: default.zkp in the program's folder
+    std::optional<std::string> dict;  // default: default.zkw there
+    SearchOptions search;
+    Encoding encoding = Encoding::Cp1251;
+    std::optional<std::string> output;
+    bool add = false;
+    bool quiet = false;
+    bool crlf = false;                // CR LF on standard output too
+    bool help = false;
+    bool version = false;
+};
+
+// Parses the arguments after the program name. Options may come anywhere;
+// "--name=value" and "--name value" are both accepted; "--" ends the
+// options. Throws UsageError with a message for the user.
+CliOptions ParseCommandLine(const std::vector<std::string>& args);
+
+struct UsageError {
+    std::string message;
+};
+
+// The --help text (UTF-8).
+std::string UsageText();
+
+}  // namespace zerkalon::cli

@@ -1,0 +1,24 @@
+// SearchOptions: the five settings of a search run, under the names the
+// settings file stores them with.
+#pragma once
+
+#include <cstdint>
+
+namespace zerkalon {
+
+struct SearchOptions {
+    // Shortest word kept by the short-word stage. The spinner keeps it within
+    // kMinWordLengthLow..kMinWordLengthHigh; the run compares it as given.
+    std::int16_t MinWordLength = 3;
+    bool UpperCase = false;  // capitalise the first letter of every word
+    bool UniqOnly = false;   // drop the words the dictionary already holds
+    bool LowerCase = false;  // lower-case the whole text before splitting
+    bool LatAlso = false;    // first letters of the Latin side count as allowed letters
+
+    static constexpr std::int16_t kMinWordLengthLow = 3;
+    static constexpr std::int16_t kMinWordLengthHigh = 100;
+
+    friend bool operator==(const SearchOptions&, const SearchOptions&) = default;
+};
+
+}  // namespace zerkalon

@@ -1,0 +1,130 @@
+// A search host for tests: holds the inputs, models the two bars as the
+// processing window does, and records every operation of a run in order.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "counts_text.h"
+#include "search_host.h"
+#include "word_list.h"
+
+namespace test {
+
+class RecordingHost : public zerkalon::SearchHost {
+public:
+    // Inputs.
+    std::string results;
+    std::string dictionary;
+    zerkalon::SearchOptions options;
+    std::vector<zerkalon::RuleRow> rules;
+    bool proceed = true;
+
+    // Clear Proceed inside the n-th report (1-based) made while the operation
+    // line shows `stopTitle`; or inside the ProcessMessages of publication
+    // `stopAtPublication`.
+    std::string stopTitle;
+    int stopAtReport = 0;
+    int stopAtPublication = 0;
+
+    // What the run left.
+    std::vector<std::string> log;  // every operation, e.g. "L1=...", "pos=3", "pub2=..."
+    std::string lines[4] = {"", "   ", "   ", "   "};
+    zerkalon::BarState item, stage;
+    std::vector<std::string> publications;  // built texts, publication 1 first
+    std::string status;
+    bool addEnabled = false;
+    int boxes = 0;
+    std::string boxText, boxCaption;
+    zerkalon::MessageIcon boxIcon{};
+    int reportsInStage = 0;
+    int rulesReads = 0;
+
+    std::string ResultsText() override { return results; }
+    std::string DictionaryText() override {
+        log.push_back("dict");
+        return dictionary;
+    }
+    zerkalon::SearchOptions Options() override { return options; }
+    std::vector<zerkalon::RuleRow> RuleRows() override {
+        ++rulesReads;
+        return rules;
+    }
+    bool Proceed() override { return proceed; }
+
+    void SetLine(zerkalon::ProcLine line, const zerkalon::LineText& text) override {
+        const int n = static_cast<int>(line);
+        lines[n] = text.Str();
+        if (n == 0) reportsInStage = 0;
+        log.push_back("L" + std::to_string(n + 1) + "=" + lines[n]);
+    }
+    void SetItemBarPosition(std::int64_t p) override {
+        item.SetPosition(p);
+        log.push_back("pos=" + std::to_string(item.position));
+    }
+    void SetItemBarMax(std::int64_t m) override {
+        item.SetMax(m);
+        log.push_back("max=" + std::to_string(item.max));
+    }
+    void SetStageBarMax(int m) override {
+        stage.SetMax(m);
+        log.push_back("stagemax=" + std::to_string(m));
+    }
+    void StepStageBar() override {
+        stage.Step();
+        log.push_back("step=" + std::to_string(stage.position));
+    }
+    void SetStageBarPosition(int p) override {
+        stage.SetPosition(p);
+        log.push_back("stagepos=" + std::to_string(stage.position));
+    }
+    void ProcessMessages() override {
+        log.push_back("PM");
+        if (pendingPublication && static_cast<int>(publications.size()) == stopAtPublication) proceed = false;
+        pendingPublication = false;
+    }
+    void Report(const zerkalon::ItemReport& r) override {
+        SearchHost::Report(r);
+        if (!stopTitle.empty() && lines[0] == stopTitle && ++reportsInStage == stopAtReport) proceed = false;
+    }
+    void WriteResults(const zerkalon::Publication& p) override {
+        const std::string text = p.Build();
+        EXPECT_EQ(p.Number(), static_cast<int>(publications.size()) + 1);
+        EXPECT_EQ(p.Counts(), zerkalon::CountText(text)) << "publication " << p.Number();
+        if (p.List()) {
+            EXPECT_EQ(p.List()->Text(), text);
+        }
+        publications.push_back(text);
+        pendingPublication = true;
+        log.push_back("pub" + std::to_string(p.Number()) + "=" + text);
+    }
+    void SetStatusLine(const std::string& text) override {
+        status = text;
+        log.push_back("status=" + text);
+    }
+    void EnableAddToDictionary() override {
+        addEnabled = true;
+        log.push_back("enable");
+    }
+    void ShowMessage(const std::string& text, const std::string& caption, zerkalon::MessageIcon icon) override {
+        ++boxes;
+        boxText = text;
+        boxCaption = caption;
+        boxIcon = icon;
+        log.push_back("box=" + caption + "|" + text);
+    }
+
+    // The lines of the last publication.
+    std::vector<std::string> Words() const {
+        zerkalon::WordList l;
+        if (!publications.empty()) l.SetText(publications.back());
+        return l.Lines();
+    }
+
+private:
+    bool pendingPublication = false;
+};
+
+}  // namespace test
