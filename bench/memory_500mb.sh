@@ -42,17 +42,13 @@ with open(path, "wb") as out:
             out.write(chunk)
             written += len(chunk)
     else:
+        # Every word a new one: a counter in 7 hexadecimal digits, the digits
+        # written as Cyrillic letters.
+        table = bytes.maketrans(b"0123456789abcdef", bytes(range(0xE0, 0xF0)))
         counter = 0
         while written < target:
-            parts = []
-            for _ in range(200_000):
-                counter += 1
-                n, w = counter, bytearray()
-                while n:
-                    w.append(other[n % 32])
-                    n //= 32
-                parts.append(bytes(w) + b" ")
-            chunk = b"".join(parts)
+            chunk = " ".join(f"{n:07x}" for n in range(counter, counter + 500_000)).encode().translate(table) + b" "
+            counter += 500_000
             out.write(chunk)
             written += len(chunk)
     out.truncate(target)
