@@ -1,9 +1,11 @@
 #include "cli_app.h"
 
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -35,6 +37,15 @@ struct FileProblem {
 
 std::string Reason(int err) { return err ? std::strerror(err) : "unknown error"; }
 
+// Large texts are read into memory backed by huge pages where the system
+// allows it: far fewer page faults for a text of hundreds of megabytes.
+void AdviseHugePages(char* data, std::size_t size) {
+    const std::uintptr_t huge = std::uintptr_t{2} << 20;
+    const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(data) + huge - 1) & ~(huge - 1);
+    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(huge - 1);
+    if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
+
 // All bytes of a file, or of standard input for "-".
 std::string ReadAll(const std::string& path, bool* missing = nullptr) {
     std::FILE* f = path == "-" ? stdin : std::fopen(path.c_str(), "rb");
@@ -52,6 +63,7 @@ std::string ReadAll(const std::string& path, bool* missing = nullptr) {
     struct stat st {};
     if (::fstat(::fileno(f), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
         bytes.reserve(static_cast<std::size_t>(st.st_size));
+        AdviseHugePages(bytes.data(), bytes.capacity());
     }
     std::vector<char> buf(std::size_t{1} << 20);
     for (;;) {

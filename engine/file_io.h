@@ -16,7 +16,8 @@ std::string ReadFileBytes(const std::string& path);
 // flushed to disk and renamed over the target only when complete. On failure
 // the target is untouched and the temporary file removed.
 //  - EFCreateError ("Cannot create file %s") when the temporary file cannot be
-//    made, the target is read-only, or the rename fails;
+//    made, the target or its folder is read-only (no write permission bit at
+//    all, which refuses root too), or the rename fails;
 //  - EWriteError ("Stream write error") when the write stops short.
 // A new file gets the usual permissions; a replaced file keeps its own.
 void WriteFileBytes(const std::string& path, std::string_view bytes);

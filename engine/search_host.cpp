@@ -30,21 +30,6 @@ LineText LineText::Owned(std::string text) {
     return t;
 }
 
-LineText LineText::Counter(std::int64_t index, std::int64_t max) {
-    LineText t;
-    t.kind_ = Kind::Counter;
-    t.index_ = index;
-    t.max_ = max;
-    return t;
-}
-
-LineText LineText::CounterRemoved(std::int64_t index, std::int64_t max, std::int64_t removed) {
-    LineText t = Counter(index, max);
-    t.kind_ = Kind::CounterRemoved;
-    t.removed_ = removed;
-    return t;
-}
-
 std::string LineText::Str() const {
     switch (kind_) {
         case Kind::Fixed: return std::string(fixed_);

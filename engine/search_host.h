@@ -58,8 +58,25 @@ public:
     // `text` must be a constant of static storage duration.
     static LineText Fixed(std::string_view text);
     static LineText Owned(std::string text);
-    static LineText Counter(std::int64_t index, std::int64_t max);
-    static LineText CounterRemoved(std::int64_t index, std::int64_t max, std::int64_t removed);
+    static LineText Counter(std::int64_t index, std::int64_t max) {
+        LineText t;
+        t.kind_ = Kind::Counter;
+        t.index_ = index;
+        t.max_ = max;
+        return t;
+    }
+    static LineText CounterRemoved(std::int64_t index, std::int64_t max, std::int64_t removed) {
+        LineText t = Counter(index, max);
+        t.kind_ = Kind::CounterRemoved;
+        t.removed_ = removed;
+        return t;
+    }
+    // Turns this text into a counter in place (the run's hot loops reuse one).
+    void SetCounter(std::int64_t index, std::int64_t max) {
+        kind_ = Kind::Counter;
+        index_ = index;
+        max_ = max;
+    }
 
     Kind kind() const { return kind_; }
     std::int64_t index() const { return index_; }

@@ -1,6 +1,7 @@
 #include "search_run.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <climits>
@@ -118,36 +119,45 @@ constexpr std::array<std::uint8_t, 256> MakeClasses() {
 }
 constexpr std::array<std::uint8_t, 256> kClass = MakeClasses();
 
-// Calls fn with every line of the fully split text, as the list's text
-// splitting would see them: CR LF, CR, LF and every delimiter (a CR LF of
-// its own) end a line; NUL ends the text; a line end at the very end adds
-// no empty line.
-template <typename Fn>
-void ForEachSplitLine(std::string_view t, Fn&& fn) {
-    const std::size_t n = t.size();
-    std::size_t lineStart = 0;
-    bool afterCR = false;  // an LF right here belongs to that CR
-    for (std::size_t k = 0; k < n; ++k) {
-        const std::uint8_t cls = kClass[static_cast<unsigned char>(t[k])];
-        if (cls == kOrdinary) {
-            afterCR = false;
-            continue;
-        }
-        if (cls == kLF && afterCR) {
-            afterCR = false;
-            lineStart = k + 1;
-            continue;
-        }
-        afterCR = cls == kCR;
-        if (cls == kNul) {
-            if (k > lineStart) fn(t.substr(lineStart, k - lineStart));
+// Cuts the fully split text into lines as the list's text splitting would
+// see them, fed the position and class of every byte that is not ordinary:
+// CR LF, CR, LF and every delimiter (a CR LF of its own) end a line; NUL ends
+// the text; a line end at the very end adds no empty line.
+class SplitLineCutter {
+public:
+    explicit SplitLineCutter(std::string_view text) : t_(text) {}
+
+    template <typename Fn>
+    void Boundary(std::size_t k, std::uint8_t cls, Fn&& fn) {
+        if (ended_) return;
+        if (cls == kLF && afterCR_) {  // the LF of a CR LF
+            afterCR_ = false;
+            lineStart_ = k + 1;
             return;
         }
-        fn(t.substr(lineStart, k - lineStart));
-        lineStart = k + 1;
+        afterCR_ = cls == kCR;
+        if (cls == kNul) {
+            if (k > lineStart_) fn(t_.substr(lineStart_, k - lineStart_));
+            ended_ = true;
+            return;
+        }
+        fn(t_.substr(lineStart_, k - lineStart_));
+        lineStart_ = k + 1;
     }
-    if (lineStart < n) fn(t.substr(lineStart));
-}
+    void Ordinary() { afterCR_ = false; }
+
+    template <typename Fn>
+    void Finish(Fn&& fn) {
+        if (!ended_ && lineStart_ < t_.size()) fn(t_.substr(lineStart_));
+        ended_ = true;
+    }
+
+private:
+    std::string_view t_;
+    std::size_t lineStart_ = 0;
+    bool afterCR_ = false;  // an LF right here belongs to that CR
+    bool ended_ = false;
+};
 
 // The distinct lines (byte for byte) of a text, each at its first
 // occurrence, in text order. Feeding these instead of all lines to a sorted
@@ -162,12 +172,20 @@ void ForEachSplitLine(std::string_view t, Fn&& fn) {
 // their slots fetched ahead, so that memory latency overlaps.
 class DistinctLines {
 public:
-    DistinctLines() { arena_.push_back('\0'); }  // offset 0 marks an empty slot
+    // Lines offered later lie in one buffer that ends at `end`; words are
+    // read 8 bytes at a time where the buffer allows it.
+    void SetSourceEnd(const char* end) { sourceEnd_ = end; }
 
     void Offer(std::string_view line) {
-        const std::uint64_t h = Hash(line);
+        const std::uint64_t h = Hash(line.data(), line.size(), sourceEnd_);
         __builtin_prefetch(&slots_[static_cast<std::size_t>(h) & mask_]);
         pending_[head_++ % kAhead] = {line, h};
+        if (head_ - tail_ > kAhead / 2) {
+            // Half-way: its slot has arrived; fetch the line it points to.
+            const Pending& mid = pending_[(head_ - kAhead / 2 - 1) % kAhead];
+            const std::uint64_t slot = slots_[static_cast<std::size_t>(mid.hash) & mask_];
+            if (slot != 0) __builtin_prefetch(arena_.data() + (slot & kOffsetMask));
+        }
         if (head_ - tail_ == kAhead) Lookup(pending_[tail_++ % kAhead]);
     }
 
@@ -178,7 +196,7 @@ public:
 
     template <typename Fn>
     void ForEach(Fn&& fn) const {
-        for (std::size_t off = 1; off < arena_.size();) {
+        for (std::size_t off = 1; off < used_;) {
             const std::uint32_t len = LengthAt(off);
             fn(std::string_view(arena_.data() + off + 4, len));
             off += 4 + len;
@@ -189,6 +207,7 @@ private:
     static constexpr std::size_t kAhead = 16;
     static constexpr int kOffsetBits = 40;
     static constexpr std::uint64_t kOffsetMask = (std::uint64_t{1} << kOffsetBits) - 1;
+    static constexpr std::size_t kPad = 8;  // zero bytes kept after the arena's last line
 
     struct Pending {
         std::string_view line;
@@ -204,10 +223,13 @@ private:
             if (LengthAt(off) == p.line.size() && Same(arena_.data() + off + 4, p.line.data(), p.line.size())) return;
         }
         if (p.line.size() > UINT32_MAX) throw std::length_error("line too long");
-        slots_[s] = (tag << kOffsetBits) | arena_.size();
+        slots_[s] = (tag << kOffsetBits) | used_;
         const std::uint32_t len = static_cast<std::uint32_t>(p.line.size());
-        arena_.append(reinterpret_cast<const char*>(&len), 4);
-        arena_.append(p.line);
+        arena_.resize(used_ + 4 + len + kPad);
+        std::memcpy(arena_.data() + used_, &len, 4);
+        std::memcpy(arena_.data() + used_ + 4, p.line.data(), len);
+        std::memset(arena_.data() + used_ + 4 + len, 0, kPad);
+        used_ += 4 + len;
         if (++count_ * 2 > mask_) Grow();
     }
 
@@ -217,34 +239,43 @@ private:
         return len;
     }
 
-    static bool Same(const char* a, const char* b, std::size_t n) {
-        for (; n >= 8; a += 8, b += 8, n -= 8) {
-            std::uint64_t x, y;
-            std::memcpy(&x, a, 8);
-            std::memcpy(&y, b, 8);
-            if (x != y) return false;
-        }
-        for (; n > 0; ++a, ++b, --n) {
-            if (*a != *b) return false;
-        }
-        return true;
+    static constexpr bool kLittle = std::endian::native == std::endian::little;
+
+    static std::uint64_t Load(const char* p) {
+        std::uint64_t v;
+        std::memcpy(&v, p, 8);
+        return v;
+    }
+    // The n (< 8) bytes at p as a little-endian number; reads 8 bytes when
+    // they lie before `end`.
+    static std::uint64_t Tail(const char* p, std::size_t n, const char* end) {
+        if (kLittle && end - p >= 8) return Load(p) & ((std::uint64_t{1} << (8 * n)) - 1);
+        std::uint64_t v = 0;
+        for (std::size_t k = 0; k < n; ++k) v |= std::uint64_t{static_cast<unsigned char>(p[k])} << (8 * k);
+        return v;
     }
 
-    static std::uint64_t Hash(std::string_view s) {
-        std::uint64_t h = 0x9E3779B97F4A7C15ull ^ s.size();
-        const char* p = s.data();
-        std::size_t n = s.size();
+    // The arena line `a` (followed by at least 8 readable bytes) against `b`.
+    bool Same(const char* a, const char* b, std::size_t n) const {
+        for (; n >= 8; a += 8, b += 8, n -= 8) {
+            if (Load(a) != Load(b)) return false;
+        }
+        return n == 0 || Tail(a, n, a + kPad) == Tail(b, n, sourceEnd_);
+    }
+
+    static std::uint64_t Hash(const char* p, std::size_t n, const char* end) {
+        std::uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
         for (; n >= 8; p += 8, n -= 8) {
             std::uint64_t v;
-            std::memcpy(&v, p, 8);
+            if constexpr (kLittle) {
+                v = Load(p);
+            } else {
+                v = Tail(p, 4, p) | (Tail(p + 4, 4, p) << 32);
+            }
             h = (h ^ v) * 0xFF51AFD7ED558CCDull;
             h ^= h >> 32;
         }
-        if (n) {
-            std::uint64_t v = 0;
-            for (std::size_t k = 0; k < n; ++k) v |= std::uint64_t{static_cast<unsigned char>(p[k])} << (8 * k);
-            h = (h ^ v) * 0xC4CEB9FE1A85EC53ull;
-        }
+        if (n) h = (h ^ Tail(p, n, end)) * 0xC4CEB9FE1A85EC53ull;
         h ^= h >> 29;
         h *= 0x9E3779B97F4A7C15ull;
         return h ^ (h >> 32);
@@ -253,9 +284,10 @@ private:
     void Grow() {
         mask_ = mask_ * 2 + 1;
         std::vector<std::uint64_t>(mask_ + 1, 0).swap(slots_);
-        for (std::size_t off = 1; off < arena_.size();) {
+        for (std::size_t off = 1; off < used_;) {
             const std::uint32_t len = LengthAt(off);
-            const std::uint64_t h = Hash(std::string_view(arena_.data() + off + 4, len));
+            const char* line = arena_.data() + off + 4;
+            const std::uint64_t h = Hash(line, len, line + len + kPad);
             std::size_t s = static_cast<std::size_t>(h) & mask_;
             while (slots_[s] != 0) s = (s + 1) & mask_;
             slots_[s] = ((h >> kOffsetBits) << kOffsetBits) | off;
@@ -266,7 +298,9 @@ private:
     std::size_t mask_ = 4095;
     std::vector<std::uint64_t> slots_ = std::vector<std::uint64_t>(4096, 0);  // 0 = empty, else tag:offset
     std::size_t count_ = 0;
-    std::string arena_;
+    std::vector<char> arena_ = std::vector<char>(1 + kPad, 0);  // offset 0 marks an empty slot
+    std::size_t used_ = 1;
+    const char* sourceEnd_ = nullptr;
     Pending pending_[kAhead];
     std::size_t head_ = 0, tail_ = 0;
 };
@@ -516,21 +550,32 @@ private:
         const int64_t length = static_cast<int64_t>(n);
         const char* t = text_.data();
         splitEnd_ = n;
+        // The lines for stage 2 are cut in the same pass (no host sees it).
+        SplitLineCutter cutter(text_);
+        distinct_.SetSourceEnd(text_.data() + text_.size());
+        auto offer = [this](std::string_view line) { distinct_.Offer(line); };
+        ItemReport r;  // one report, refilled for every delimiter
+        r.setsPosition = r.setsMax = true;
         for (std::size_t k = 0; k < n; ++k) {
-            if (!IsDelimiter(t[k])) continue;
-            ItemReport r;
-            r.setsPosition = true;
+            const std::uint8_t cls = kClass[static_cast<unsigned char>(t[k])];
+            if (cls == kOrdinary) {
+                cutter.Ordinary();
+                continue;
+            }
+            cutter.Boundary(k, cls, offer);
+            if (cls != kDelim) continue;
             r.position = static_cast<int64_t>(k) + 1 + delimiters_;
             ++delimiters_;
-            r.setsMax = true;
             r.max = itemMax_ = length + delimiters_;
-            r.counter = LineText::Counter(r.position, itemMax_);
+            r.counter.SetCounter(r.position, itemMax_);
             h_.Report(r);
             if (StopRequested()) {
                 splitEnd_ = k + 1;
                 return;
             }
         }
+        cutter.Finish(offer);
+        distinct_.Flush();
     }
 
     // Stage 2.
@@ -541,10 +586,8 @@ private:
         Line(ProcLine::Counter, {});
         Line(ProcLine::Message, texts::kWaitMessage);
         h_.ProcessMessages();
-        DistinctLines distinct;
-        ForEachSplitLine(text_, [&distinct](std::string_view line) { distinct.Offer(line); });
-        distinct.Flush();
-        list_.SetLines([&distinct](const WordList::LineSink& sink) { distinct.ForEach(sink); });
+        list_.SetLines([this](const WordList::LineSink& sink) { distinct_.ForEach(sink); });
+        distinct_ = DistinctLines();
     }
 
     // Stage 3.
@@ -737,6 +780,7 @@ private:
     std::string text_;          // working text (lower-cased when asked)
     std::size_t splitEnd_ = 0;  // bytes of text_ the splitting has gone through
     int64_t delimiters_ = 0;    // delimiters turned into CR LF so far
+    DistinctLines distinct_;    // the lines of the split text, byte-distinct
     WordList list_;             // working list
     int64_t itemMax_ = 0;       // the item bar's maximum as last set
     bool stopped_ = false;

@@ -17,9 +17,10 @@
 //   8 completion: summary, bars reset, add-to-dictionary enabled.
 // Every publication writes the results text and its counts, then processes
 // messages. A stage runs only while Proceed() is true; once it is found
-// false the stage that noticed it writes the abort report ("Процесс
-// прерван!" and three empty lines), no later stage runs, but every later
-// publication still takes place.
+// false the abort report is written ("Процесс прерван!" and three empty
+// lines) by the stage that noticed it, or right away when it was noticed
+// between stages (so the window never keeps asking to wait after a stop),
+// no later stage runs, but every later publication still takes place.
 //
 // Error path: any error inside the run (an empty key or a reached empty value
 // in the letter filter, memory exhaustion, a looping substitution) ends it at

@@ -144,14 +144,36 @@ void WordList::SetSorted(bool sorted) {
 
 void WordList::Sort() {
     if (sorted_ || Count() < 2) return;
-    // Lines already strictly in order have one sorted arrangement, which the
-    // procedure would give too; skip it (re-sorting a list after rewriting
-    // words that kept their order is the common case).
-    bool strictlyAscending = true;
+    // The order the procedure gives is observable only between lines that
+    // compare equal but differ in their bytes; every other arrangement in
+    // order is the same sequence of lines. So sort with a sort that is
+    // n log n whatever the input, and fall back to the procedure (whose worst
+    // case is quadratic) only when such a pair turns up.
+    bool strictlyAscending = true;  // the common case: nothing to do
     for (std::size_t k = 1; k < lines_.size() && strictlyAscending; ++k) {
         strictlyAscending = CompareStrings(lines_[k - 1], lines_[k]) < 0;
     }
-    if (!strictlyAscending) QuickSort(0, Count() - 1);
+    if (!strictlyAscending) {
+        std::vector<std::uint32_t> order(lines_.size());
+        for (std::size_t k = 0; k < order.size(); ++k) order[k] = static_cast<std::uint32_t>(k);
+        std::sort(order.begin(), order.end(), [this](std::uint32_t a, std::uint32_t b) {
+            return CompareStrings(lines_[a], lines_[b]) < 0;
+        });
+        bool procedureDecides = false;
+        for (std::size_t k = 1; k < order.size() && !procedureDecides; ++k) {
+            const std::string& a = lines_[order[k - 1]];
+            const std::string& b = lines_[order[k]];
+            procedureDecides = a != b && CompareStrings(a, b) == 0;
+        }
+        if (procedureDecides) {
+            QuickSort(0, Count() - 1);
+        } else {
+            std::vector<std::string> sorted;
+            sorted.reserve(lines_.size());
+            for (std::uint32_t k : order) sorted.push_back(std::move(lines_[k]));
+            lines_.swap(sorted);
+        }
+    }
     Changed();
 }
 

@@ -1,9 +1,11 @@
 // The settings file: a fuzzed starting file, then a series of fuzzed writes.
 // After each write, every value written so far reads back as written (through
-// a fresh reader, from the disk), and the file differs from the one before only
-// in the written key's line plus at most a new section header, a blank line
-// and a line break added to the line the new key follows. Bad names and values
-// must be refused with the documented errors and leave the file untouched.
+// a fresh reader, from the disk), every other key a reader can see (the
+// program's own keys and names from the fuzzed alphabet) keeps its value, and
+// the file differs from the one before only in the written key's line plus at
+// most a new section header, a blank line and a line break added to the line
+// the new key follows. Bad names and values must be refused with the
+// documented errors and leave the file untouched.
 #include <fuzzer/FuzzedDataProvider.h>
 #include <unistd.h>
 
@@ -13,6 +15,7 @@
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "cp1251_case.h"
 #include "file_io.h"
@@ -76,6 +79,19 @@ std::string Name(FuzzedDataProvider& in) {
 
 std::string Upper(const std::string& s) { return zerkalon::UpperCaseText(s); }
 
+// Keys a reader may look at: the program's own and a few from the alphabet above.
+const std::pair<std::string, std::string> kProbes[] = {
+    {"Files", "Rulez"}, {"Files", "Dictionary"}, {"Settings", "MinWordLength"}, {"Settings", "UpperCase"},
+    {"Sizes", "Height"}, {"a", "b"}, {"A", "a"}, {"b", "a"}, {"\xE0", "\xC0"}, {"a b", "b"}, {"[a", "b"},
+};
+
+std::vector<std::string> Probe(const std::string& path) {
+    IniFile ini(path);
+    std::vector<std::string> values;
+    for (const auto& [section, key] : kProbes) values.push_back(ini.ReadString(section, key, "\x01missing"));
+    return values;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -94,6 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string key = Name(in);
         std::string value = in.ConsumeRandomLengthString(in.ConsumeBool() ? 16 : 3000);
         const std::string before = Slurp(path);
+        std::vector<std::string> probesBefore = Probe(path);
 
         IniFile ini(path);
         bool refused = false;
@@ -112,6 +129,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             continue;
         }
         written[{Upper(section), Upper(key)}] = value;
+        for (std::size_t p = 0; p < std::size(kProbes); ++p)
+            if (Upper(kProbes[p].first) == Upper(section) && Upper(kProbes[p].second) == Upper(key))
+                probesBefore[p] = value.substr(0, zerkalon::kIniValueMax);
+        Check(Probe(path) == probesBefore);
 
         // Everything written so far reads back, through the writer and a fresh reader.
         Check(ini.ReadString(section, key, "\x01") == value.substr(0, zerkalon::kIniValueMax));

@@ -1,7 +1,14 @@
 #include "data_files.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "errors.h"
 #include "file_io.h"
 #include "minimize_name.h"
 #include "rules_table.h"
@@ -68,7 +75,40 @@ void StartUpLoadDictionary(TextArea& memo, PathLabel& label, const std::string& 
     label.SetCaption(path);
 }
 
-void LoadTextFile(TextArea& area, const std::string& path) { AssignText(area, ReadFileBytes(path)); }
+std::string ReadMemoText(const std::string& path, std::size_t capacity) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw EFOpenError(CannotOpenMessage(path));
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) throw EFOpenError(CannotOpenMessage(path));
+
+    std::string raw;
+    if (st.st_size > 0) raw.reserve(std::min(static_cast<std::size_t>(st.st_size), capacity + 1));
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            throw EFOpenError(CannotOpenMessage(path));
+        }
+        if (n == 0) break;
+        const auto got = static_cast<std::size_t>(n);
+        if (const void* nul = std::memchr(buffer, '\0', got)) {
+            raw.append(buffer, static_cast<std::size_t>(static_cast<const char*>(nul) - buffer));
+            break;
+        }
+        raw.append(buffer, got);
+        // Line breaks only grow when made CR LF: past the capacity now means
+        // past it at the end.
+        if (raw.size() > capacity) throw EMemoCapacityError();
+    }
+    return NormalizeMemoText(raw, capacity);
+}
+
+void LoadTextFile(TextArea& area, const std::string& path) { AssignText(area, ReadMemoText(path)); }
 
 void SaveTextFile(const TextArea& area, const std::string& path) { WriteFileBytes(path, area.Text()); }
 

@@ -10,9 +10,11 @@
 // "Unable to write to %s".
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "controls.h"
+#include "text_area.h"
 
 namespace zerkalon {
 
@@ -32,7 +34,13 @@ void StartUpLoadRules(RulesGrid& grid, PathLabel& label, const std::string& conf
 void StartUpLoadDictionary(TextArea& memo, PathLabel& label, const std::string& configured,
                            const std::string& defaultPath);
 
-// Text load: the file's bytes made the area's text (see AssignText). On any
+// The file's text as a text area holds it (NormalizeMemoText). Reading stops
+// at the first NUL byte, and as soon as the text is sure to exceed `capacity`
+// (EMemoCapacityError), so a huge file never has to fit in memory.
+// EFOpenError when the file cannot be opened or read.
+std::string ReadMemoText(const std::string& path, std::size_t capacity = kMemoCapacity);
+
+// Text load: ReadMemoText made the area's text (see AssignText). On any
 // error the area keeps its text.
 void LoadTextFile(TextArea& area, const std::string& path);
 // Text save: the area's text byte for byte, no line break added.

@@ -2,8 +2,10 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <stdexcept>
 
 #include "cp1251_case.h"
@@ -41,19 +43,29 @@ public:
     bool Next(Line& line) {
         if (pos_ >= bytes_.size()) return false;
         line.start = pos_;
-        std::size_t p = bytes_.find_first_of("\r\n", pos_);
-        if (p == std::string_view::npos) p = bytes_.size();
+        std::size_t p = std::min(NextOf('\r', nextCr_), NextOf('\n', nextLf_));
         line.contentEnd = p;
         if (p < bytes_.size() && bytes_[p] == '\r') ++p;
-        if (p < bytes_.size() && bytes_[p] == '\n' && (p == line.contentEnd || bytes_[p - 1] == '\r')) ++p;
+        if (p < bytes_.size() && bytes_[p] == '\n') ++p;
         line.end = p;
         pos_ = p;
         return true;
     }
 
 private:
+    // The next `c` at or after pos_, found with memchr and remembered, so a
+    // huge file is scanned at memory speed.
+    std::size_t NextOf(char c, std::size_t& cached) {
+        if (cached != kUnknown && cached >= pos_) return cached;
+        const void* hit = std::memchr(bytes_.data() + pos_, c, bytes_.size() - pos_);
+        cached = hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - bytes_.data()) : bytes_.size();
+        return cached;
+    }
+
+    static constexpr std::size_t kUnknown = static_cast<std::size_t>(-1);
     std::string_view bytes_;
     std::size_t pos_;
+    std::size_t nextCr_ = kUnknown, nextLf_ = kUnknown;
 };
 
 // The name of a section header line, or nullopt for any other line.
@@ -91,9 +103,11 @@ struct Location {
     std::size_t valueOffset = 0;
 };
 
-Location Find(std::string_view bytes, std::string_view section, std::string_view key) {
+// Looks for the section's first header at or after `from`, then for the key
+// in that section.
+Location Find(std::string_view bytes, std::string_view section, std::string_view key, std::size_t from = 0) {
     Location loc;
-    LineCursor cursor(bytes);
+    LineCursor cursor(bytes, from);
     Line line{};
     while (cursor.Next(line)) {
         const auto name = SectionName(bytes.substr(line.start, line.contentEnd - line.start));
@@ -123,6 +137,14 @@ Location Find(std::string_view bytes, std::string_view section, std::string_view
     return loc;
 }
 
+// For a text that ends in a line break: whether its last line is blank.
+bool EndsWithBlankLine(std::string_view text) {
+    text.remove_suffix(text.ends_with("\r\n") ? 2 : 1);
+    const std::size_t lastBreak = text.find_last_of("\r\n");
+    const std::string_view last = lastBreak == std::string_view::npos ? text : text.substr(lastBreak + 1);
+    return Trim(last).empty();
+}
+
 std::string Unquote(std::string_view value) {
     if (value.size() >= 2 && IsQuote(value.front()) && value.back() == value.front())
         value = value.substr(1, value.size() - 2);
@@ -142,11 +164,44 @@ std::string Encode(std::string_view value) {
     return out;
 }
 
+// Names are the program's own constants; one that could not be read back as
+// the same name is a mistake in the caller.
 void CheckName(std::string_view name, bool isSection) {
-    const bool bad = name.empty() || name != Trim(name) || name.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos ||
-                     (isSection ? name.find(']') != std::string_view::npos
-                                : name.find('=') != std::string_view::npos || name.front() == ';' || name.front() == '[');
+    bool bad = name.empty() || name != Trim(name) ||
+               name.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
+    if (!bad && isSection) bad = name.find(']') != std::string_view::npos;
+    if (!bad && !isSection) bad = name.find('=') != std::string_view::npos || name.front() == ';' || name.front() == '[';
     if (bad) throw std::invalid_argument("unusable settings " + std::string(isSection ? "section" : "key") + " name");
+}
+
+// The file's bytes with the key set to the (encoded) value: replaced in its
+// line, else added at the end of its section, else in a new section at the
+// end. Every other byte stays.
+std::string WithValue(const std::string& bytes, std::string_view section, std::string_view key,
+                      const std::string& encoded) {
+    const Location loc = Find(bytes, section, key);
+    std::string updated;
+    updated.reserve(bytes.size() + section.size() + key.size() + encoded.size() + 16);
+    if (loc.keyFound) {
+        updated.append(bytes, 0, loc.keyLine.start + loc.valueOffset);
+        updated += encoded;
+        updated += "\r\n";
+        updated.append(bytes, loc.keyLine.end, std::string::npos);
+    } else if (loc.sectionFound) {
+        updated.append(bytes, 0, loc.insertAt);
+        if (loc.insertNeedsBreak) updated += "\r\n";
+        updated.append(key).append("=").append(encoded).append("\r\n");
+        updated.append(bytes, loc.insertAt, std::string::npos);
+    } else {
+        updated = bytes;
+        if (!updated.empty()) {
+            if (updated.back() != '\n' && updated.back() != '\r') updated += "\r\n";
+            if (!EndsWithBlankLine(updated)) updated += "\r\n";  // a blank line between sections
+        }
+        updated.append("[").append(section).append("]\r\n");
+        updated.append(key).append("=").append(encoded).append("\r\n");
+    }
+    return updated;
 }
 
 }  // namespace
@@ -188,6 +243,8 @@ IniFile::IniFile(std::string path) : path_(std::move(path)) {}
 
 void IniFile::Load() {
     bytes_.clear();
+    sections_.clear();
+    indexed_ = false;
     struct stat st {};
     if (::stat(path_.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR)) {
         state_ = State::Missing;
@@ -201,11 +258,29 @@ void IniFile::Load() {
     }
 }
 
+void IniFile::Index() {
+    sections_.clear();
+    LineCursor cursor(bytes_);
+    Line line{};
+    while (cursor.Next(line)) {
+        if (const auto name = SectionName(std::string_view(bytes_).substr(line.start, line.contentEnd - line.start)))
+            sections_.emplace(UpperCaseText(*name), line.start);  // the first one counts
+    }
+    indexed_ = true;
+}
+
 std::string IniFile::ReadString(std::string_view section, std::string_view key, std::string_view def) {
     if (state_ == State::NotRead) Load();
-    const Location loc = Find(bytes_, section, key);
+    if (!indexed_) Index();
+    section = Trim(section);
+    const auto header = sections_.find(UpperCaseText(section));
+    if (header == sections_.end()) return std::string(def);
+    const Location loc = Find(bytes_, section, Trim(key), header->second);
     if (!loc.keyFound) return std::string(def);
-    return Unquote(loc.value);
+    std::string value = Unquote(loc.value);
+    // Like any text handed out by a settings reader, a value ends at a NUL.
+    if (const auto nul = value.find('\0'); nul != std::string::npos) value.resize(nul);
+    return value;
 }
 
 int IniFile::ReadInteger(std::string_view section, std::string_view key, int def) {
@@ -218,43 +293,22 @@ bool IniFile::ReadBool(std::string_view section, std::string_view key, bool def)
 }
 
 void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
-    CheckName(section, true);
-    CheckName(key, false);
-    if (value.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos)
-        throw EIniFileException(UnableToWriteMessage(path_));
+    WriteStrings({IniValue{std::string(section), std::string(key), std::string(value)}});
+}
+
+void IniFile::WriteStrings(const std::vector<IniValue>& values) {
+    for (const auto& v : values) {
+        CheckName(v.section, true);
+        CheckName(v.key, false);
+        if (v.value.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos)
+            throw EIniFileException(UnableToWriteMessage(path_));
+    }
     // Always against the file as it is now, so nothing written meanwhile is lost.
     Load();
     if (state_ == State::Unreadable) throw EIniFileException(UnableToWriteMessage(path_));
 
-    const std::string encoded = Encode(value);
-    const Location loc = Find(bytes_, section, key);
-    std::string updated;
-    if (loc.keyFound) {
-        updated.reserve(bytes_.size() + encoded.size() + 2);
-        updated.append(bytes_, 0, loc.keyLine.start + loc.valueOffset);
-        updated += encoded;
-        updated += "\r\n";
-        updated.append(bytes_, loc.keyLine.end, std::string::npos);
-    } else if (loc.sectionFound) {
-        updated.append(bytes_, 0, loc.insertAt);
-        if (loc.insertNeedsBreak) updated += "\r\n";
-        updated.append(key).append("=").append(encoded).append("\r\n");
-        updated.append(bytes_, loc.insertAt, std::string::npos);
-    } else {
-        updated = bytes_;
-        if (!updated.empty()) {
-            if (updated.back() != '\n' && updated.back() != '\r') updated += "\r\n";
-            // A blank line between sections, unless the file already ends in one.
-            Line last{};
-            std::size_t lastStart = 0;
-            LineCursor cursor(updated);
-            while (cursor.Next(last)) lastStart = last.start;
-            if (!Trim(std::string_view(updated).substr(lastStart, last.contentEnd - lastStart)).empty())
-                updated += "\r\n";
-        }
-        updated.append("[").append(section).append("]\r\n");
-        updated.append(key).append("=").append(encoded).append("\r\n");
-    }
+    std::string updated = bytes_;
+    for (const auto& v : values) updated = WithValue(updated, v.section, v.key, Encode(v.value));
     if (state_ == State::Read && updated == bytes_) return;
     try {
         WriteFileBytes(path_, updated);
@@ -263,6 +317,7 @@ void IniFile::WriteString(std::string_view section, std::string_view key, std::s
     }
     bytes_ = std::move(updated);
     state_ = State::Read;
+    indexed_ = false;
 }
 
 void IniFile::WriteInteger(std::string_view section, std::string_view key, int value) {

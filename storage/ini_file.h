@@ -1,15 +1,16 @@
 // The settings file: INI text in Windows-1251, lines ending in CR LF.
 //
 // Reading: a "[name]" line opens a section; "key=value" inside a section
-// gives a key its value; other lines (comments, garbage, lines without "=")
-// are ignored. Section and key names match without regard to letter case;
+// gives a key its value; other lines (";" comments, garbage, lines without
+// "=") are ignored. Lines end at CR LF, LF or CR. Section and key names match without regard to letter case;
 // blanks around names and values are ignored; a value enclosed in a pair of
 // double or single quotes is read without them; the first of repeated
 // sections or keys counts; a value is cut at 2047 characters.
 //
 // Writing replaces the value in the key's line, adds a missing key at the end
 // of its section, a missing section at the end of the file, and creates a
-// missing file. Every other byte of the file stays as it was. Each write
+// missing file. Lines written end in CR LF (an unterminated last line gets
+// one when something follows it); every other byte stays as it was. Each write
 // replaces the file whole through a temporary file and a rename, so a failed
 // write leaves the old file intact. An existing file that cannot be read is
 // never overwritten.
@@ -18,6 +19,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "errors.h"
 
@@ -31,6 +34,10 @@ std::string UnableToWriteMessage(const std::string& path);
 
 inline constexpr std::size_t kIniValueMax = 2047;
 
+struct IniValue {
+    std::string section, key, value;
+};
+
 class IniFile {
 public:
     // Nothing is read or written yet.
@@ -39,7 +46,7 @@ public:
     const std::string& FileName() const { return path_; }
 
     // The value, or `def` when the key is missing (a present, empty value is
-    // an empty text, not the default).
+    // an empty text, not the default). A value ends at a NUL byte.
     std::string ReadString(std::string_view section, std::string_view key, std::string_view def);
     // Decimal with optional sign after leading blanks, or hexadecimal with
     // 0x or $; anything else, an empty value, or a number outside 32 bits
@@ -56,14 +63,21 @@ public:
     void WriteString(std::string_view section, std::string_view key, std::string_view value);
     void WriteInteger(std::string_view section, std::string_view key, int value);
     void WriteBool(std::string_view section, std::string_view key, bool value);
+    // Several values stored in order with one replacement of the file: all
+    // of them, or on failure none.
+    void WriteStrings(const std::vector<IniValue>& values);
 
 private:
     enum class State { NotRead, Missing, Read, Unreadable };
     void Load();
+    void Index();
 
     std::string path_;
     State state_ = State::NotRead;
     std::string bytes_;
+    // Where each section's first header line starts, by upper-cased name.
+    std::unordered_map<std::string, std::size_t> sections_;
+    bool indexed_ = false;
 };
 
 // The integer rule of ReadInteger, on a value already trimmed and unquoted.

@@ -56,14 +56,18 @@ void RunStartUp(MainFormControls& form, const std::string& appDir) {
 }
 
 void RunClose(MainFormControls& form, const std::string& appDir) {
-    IniFile ini(SettingsPath(appDir));
     const WindowBounds bounds = form.Bounds();
-    ini.WriteInteger(kSizesSection, "Height", bounds.height);
-    ini.WriteInteger(kSizesSection, "Width", bounds.width);
-    ini.WriteInteger(kSizesSection, "Top", bounds.top);
-    ini.WriteInteger(kSizesSection, "Left", bounds.left);
-    ini.WriteInteger(kSettingsSection, "MinWordLength", form.SpinnerPosition());
-    for (int box = 1; box <= 4; ++box) ini.WriteBool(kSettingsSection, kOptionKeys[box - 1], form.CheckBoxChecked(box));
+    std::vector<IniValue> values = {
+        {kSizesSection, "Height", std::to_string(bounds.height)},
+        {kSizesSection, "Width", std::to_string(bounds.width)},
+        {kSizesSection, "Top", std::to_string(bounds.top)},
+        {kSizesSection, "Left", std::to_string(bounds.left)},
+        {kSettingsSection, "MinWordLength", std::to_string(form.SpinnerPosition())},
+    };
+    for (int box = 1; box <= 4; ++box)
+        values.push_back({kSettingsSection, kOptionKeys[box - 1], form.CheckBoxChecked(box) ? "1" : "0"});
+    // One replacement of the file: a failed close leaves the old values whole.
+    IniFile(SettingsPath(appDir)).WriteStrings(values);
 }
 
 void StoreFilePath(const std::string& appDir, std::string_view key, const std::string& path) {

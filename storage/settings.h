@@ -36,8 +36,9 @@ void RunStartUp(MainFormControls& form, const std::string& appDir);
 
 // The main window's close: writes "Sizes" (Height, Width, Top, Left) and
 // "Settings" (MinWordLength, UpperCase, UniqOnly, LowerCase, LatAlso) in that
-// order. A failed write raises EIniFileException ("Unable to write to %s")
-// and the keys after it are not written. The "Files" keys are not touched.
+// order, with one replacement of the file. A failed write raises
+// EIniFileException ("Unable to write to %s") and leaves the file as it was:
+// none of the nine keys is written. The "Files" keys are not touched.
 void RunClose(MainFormControls& form, const std::string& appDir);
 
 // Stores a data-file path under "Files"/`key` (kRulesKey or kDictionaryKey).

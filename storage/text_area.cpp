@@ -39,19 +39,6 @@ void AssignText(TextArea& area, std::string_view bytes) {
     area.SetText(std::move(text));
 }
 
-std::string CountsText(std::string_view text) {
-    std::size_t breaks = 0;
-    std::size_t lastLineStart = 0;
-    for (std::size_t pos = text.find("\r\n"); pos != std::string_view::npos; pos = text.find("\r\n", pos + 2)) {
-        ++breaks;
-        lastLineStart = pos + 2;
-    }
-    const std::size_t lines = breaks + 1 - (lastLineStart == text.size() ? 1 : 0);
-    // "Количество строк: " and ", Количество символов: " in Windows-1251.
-    static const std::string kLines = "\xCA\xEE\xEB\xE8\xF7\xE5\xF1\xF2\xE2\xEE \xF1\xF2\xF0\xEE\xEA: ";
-    static const std::string kChars =
-        ", \xCA\xEE\xEB\xE8\xF7\xE5\xF1\xF2\xE2\xEE \xF1\xE8\xEC\xE2\xEE\xEB\xEE\xE2: ";
-    return kLines + std::to_string(lines) + kChars + std::to_string(text.size());
-}
+std::string CountsText(std::string_view text) { return CountsText(CountText(text)); }
 
 }  // namespace zerkalon

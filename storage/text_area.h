@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "controls.h"
+#include "counts_text.h"
 #include "errors.h"
 
 namespace zerkalon {
@@ -30,9 +31,9 @@ std::string NormalizeMemoText(std::string_view bytes, std::size_t capacity = kMe
 // EMemoCapacityError the area keeps its text.
 void AssignText(TextArea& area, std::string_view bytes);
 
-// "Количество строк: N, Количество символов: M" in Windows-1251: M is the
-// byte count (a CR LF counts 2); N is the number of CR LF pairs plus one,
-// less one when the text after the last CR LF (or the whole text) is empty.
+// The status text of an area holding `text`: the engine's CountsText of
+// CountText(text), "Количество строк: N, Количество символов: M" in
+// Windows-1251.
 std::string CountsText(std::string_view text);
 
 }  // namespace zerkalon

@@ -455,3 +455,16 @@ TEST(SearchRun, SubstitutionMatchesTheLiteralLetterByLetterRewrite) {
     EXPECT_GT(loops, 10);
     EXPECT_GT(converted, 100);
 }
+
+TEST(CountsText, CountsLinesAsTheStatusLineDoes) {
+    struct Case { const char* text; std::int64_t lines, chars; };
+    const Case cases[] = {
+        {"", 0, 0},           {"a", 1, 1},         {"a\r\n", 1, 3},  {"a\r\nb", 2, 4},
+        {"\r\n", 1, 2},       {"\r\n\r\n", 2, 4},  {"a\nb\rc", 1, 5},  // only CR LF pairs break lines
+        {"a\r\r\n", 1, 4},    {" ", 1, 1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CountText(c.text), (TextCounts{c.lines, c.chars})) << c.text;
+    }
+    EXPECT_EQ(CountsText(TextCounts{2, 10}), W("Количество строк: 2, Количество символов: 10"));
+}

@@ -117,10 +117,10 @@ TEST_F(DataFilesTest, ACancelledDialogChangesNothing) {
 
 TEST_F(DataFilesTest, ASourceTextIsLoadedWithoutTouchingTheSettings) {
     const std::string path = dataFolder.File("text.txt");
-    test::Spit(path, std::string("one\rtwo\0three", 13));
+    test::Spit(path, std::string("one\r\xFF\x98\x81\0three", 13));
     Answer(path);
     EXPECT_TRUE(LoadSourceTextCommand(dialogs, memo2, label));
-    EXPECT_EQ(memo2.text, "one\r\ntwo");
+    EXPECT_EQ(memo2.text, "one\r\n\xFF\x98\x81");  // byte for byte up to the NUL
     EXPECT_EQ(label.caption, path);  // in full
     EXPECT_EQ(dialogs.shown[0].initialName, "*.txt");
     EXPECT_FALSE(std::filesystem::exists(ini));
@@ -135,7 +135,7 @@ TEST_F(DataFilesTest, ASourceTextIsLoadedWithoutTouchingTheSettings) {
         EXPECT_EQ(e.what(), "Cannot open file " + missing);
     }
     EXPECT_EQ(label.caption, missing);
-    EXPECT_EQ(memo2.text, "one\r\ntwo");
+    EXPECT_EQ(memo2.text, "one\r\n\xFF\x98\x81");
     EXPECT_EQ(memo2.changes, 1);
 }
 
@@ -222,7 +222,7 @@ TEST_F(DataFilesTest, SavesIntoAReadOnlyFolderAreRefusedAndKeepTheOldFiles) {
     EXPECT_FALSE(std::filesystem::exists(ini));
 }
 
-TEST_F(DataFilesTest, AReadOnlyFileIsRefusedNotReplaced) {
+TEST_F(DataFilesTest, ReadOnlyPermissionsRefuseTheSaveEvenForRoot) {
     const std::string dict = dataFolder.File("d.zkw");
     test::Spit(dict, "old\r\n");
     std::filesystem::permissions(dict, std::filesystem::perms::owner_read);
@@ -231,6 +231,46 @@ TEST_F(DataFilesTest, AReadOnlyFileIsRefusedNotReplaced) {
     EXPECT_THROW(SaveDictionaryCommand(dialogs, memo1, label, appDir), EFCreateError);
     EXPECT_EQ(test::Slurp(dict), "old\r\n");
     EXPECT_EQ(std::filesystem::status(dict).permissions(), std::filesystem::perms::owner_read);
+
+    // A folder without write permission takes no new file.
+    std::filesystem::permissions(dataFolder.path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    Answer(dataFolder.File("new.zkw"));
+    EXPECT_THROW(SaveDictionaryCommand(dialogs, memo1, label, appDir), EFCreateError);
+    EXPECT_FALSE(std::filesystem::exists(dataFolder.File("new.zkw")));
+    std::filesystem::permissions(dataFolder.path, std::filesystem::perms::owner_all);
+    EXPECT_EQ(dataFolder.EntryCount(), 1u);
+}
+
+TEST_F(DataFilesTest, ReadingATextStopsAtANulOrOnceItCannotFit) {
+    struct Case { std::string bytes; std::size_t capacity; std::optional<std::string> text; };
+    const Case cases[] = {
+        {"abcd", 4, "abcd"},
+        {"abcde", 4, std::nullopt},
+        {"ab\n\n", 5, std::nullopt},  // 6 bytes once CR LF
+        {std::string("ab\0", 3) + std::string(100000, 'x'), 4, "ab"},
+        {std::string(200000, 'y'), 100000, std::nullopt},
+    };
+    const std::string path = dataFolder.File("t.txt");
+    for (const auto& c : cases) {
+        test::Spit(path, c.bytes);
+        if (c.text) {
+            EXPECT_EQ(ReadMemoText(path, c.capacity), *c.text);
+        } else {
+            EXPECT_THROW(ReadMemoText(path, c.capacity), EMemoCapacityError) << c.bytes.size();
+        }
+    }
+    EXPECT_THROW(ReadMemoText(dataFolder.Dir()), EFOpenError);
+    EXPECT_THROW(ReadMemoText(dataFolder.File("missing.txt")), EFOpenError);
+
+    // A huge file is read only as far as its text goes: 8 GiB, mostly a hole.
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out << "word\n";
+    }
+    std::filesystem::resize_file(path, std::uintmax_t{8} << 30);
+    memo2.text = "old";
+    LoadTextFile(memo2, path);
+    EXPECT_EQ(memo2.text, "word\r\n");
 }
 
 TEST_F(DataFilesTest, MergingFoundWordsKeepsTheDictionarysSpelling) {

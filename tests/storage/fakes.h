@@ -38,6 +38,7 @@ struct FakeDialogs : zerkalon::FileDialogs {
     std::optional<std::string> Answer(const zerkalon::FileDialogSetup& setup, bool save) {
         shown.push_back(setup);
         wasSave.push_back(save);
+        if (answers.empty()) return std::nullopt;  // an unplanned dialog is cancelled
         auto a = answers.front();
         answers.pop_front();
         return a;

@@ -62,10 +62,12 @@ TEST_F(IniTest, ReadsValuesByTheLayoutRules) {
     for (const auto& c : cases) EXPECT_EQ(ini.ReadString(c.section, c.key, "<def>"), c.value) << c.key;
 }
 
-TEST_F(IniTest, CutsLongValuesAt2047Characters) {
-    IniFile ini = With("[S]\r\nlong=" + std::string(10000, 'x') + "\r\nquoted=\"" + std::string(3000, 'y') + "\"\r\n");
+TEST_F(IniTest, CutsValuesAt2047CharactersOrAtANul) {
+    IniFile ini = With("[S]\r\nlong=" + std::string(10000, 'x') + "\r\nquoted=\"" + std::string(3000, 'y') +
+                       "\"\r\nnul=/etc/x" + std::string(1, '\0') + "tail\r\n");
     EXPECT_EQ(ini.ReadString("S", "long", ""), std::string(2047, 'x'));
     EXPECT_EQ(ini.ReadString("S", "quoted", ""), std::string(2047, 'y'));
+    EXPECT_EQ(ini.ReadString("S", "nul", ""), "/etc/x");
 }
 
 TEST_F(IniTest, MissingOrUnreadableFileGivesDefaults) {
@@ -186,6 +188,7 @@ TEST_F(IniTest, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {
     IniFile ini = With(before);
     SetWriteLimiterForTesting([](std::size_t n) { return n / 2; });
     EXPECT_THROW(ini.WriteInteger("Sizes", "Height", 2), EIniFileException);
+    EXPECT_THROW(ini.WriteStrings({{"Sizes", "Height", "2"}, {"Sizes", "Width", "3"}}), EIniFileException);
     SetWriteLimiterForTesting(nullptr);
     EXPECT_EQ(test::Slurp(path), before);
     EXPECT_EQ(dir.EntryCount(), 1u);
@@ -200,6 +203,12 @@ TEST_F(IniTest, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {
     }
     EXPECT_EQ(test::Slurp(path), before);
     EXPECT_EQ(std::filesystem::status(path).permissions(), std::filesystem::perms::owner_read);
+
+    // A settings folder without write permission takes no new settings file.
+    std::filesystem::permissions(dir.path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    EXPECT_THROW(IniFile(dir.File("new.ini")).WriteInteger("Sizes", "Height", 3), EIniFileException);
+    std::filesystem::permissions(dir.path, std::filesystem::perms::owner_all);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("new.ini")));
 }
 
 TEST_F(IniTest, AReplacedFileKeepsItsPermissions) {

@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "cp1251.h"
+
+using test::W;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Result {
+    int status;
+    std::string out, err;
+};
+
+class Cli : public ::testing::Test {
+protected:
+    fs::path dir = fs::temp_directory_path() / ("zerkalon-cli-" + std::to_string(::getpid()) + "-" +
+                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    void SetUp() override { fs::create_directories(dir); }
+    void TearDown() override { fs::remove_all(dir); }
+
+    std::string Path(const std::string& name) const { return (dir / name).string(); }
+    std::string Put(const std::string& name, const std::string& bytes) const {
+        std::ofstream(Path(name), std::ios::binary) << bytes;
+        return Path(name);
+    }
+    std::string Read(const std::string& name) const {
+        std::ifstream in(Path(name), std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    // Runs the program with the arguments (shell words), `stdinFile` as input.
+    Result Run(const std::string& args, const std::string& stdinFile = "/dev/null") const {
+        const std::string out = Path("stdout"), err = Path("stderr");
+        const std::string cmd = std::string("'") + ZERKALON_CLI + "' " + args + " <'" + stdinFile + "' >'" + out +
+                                "' 2>'" + err + "'";
+        const int raw = std::system(cmd.c_str());
+        Result r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Read("stdout"), Read("stderr")};
+        fs::remove(out);
+        fs::remove(err);
+        return r;
+    }
+    // A rules file of the common look-alikes.
+    std::string Rules() const { return Put("rules.zkp", W("а=a\r\nо=o\r\nк=k\r\nт=t\r\nр=p\r\nс=c\r\nе=e\r\n")); }
+};
+
+TEST_F(Cli, RunsWithTheDefaultFilesBesideIt) {
+    const std::string sample = (fs::path(ZERKALON_CLI).parent_path() / "sample.txt").string();
+    const Result r = Run("'" + sample + "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\nkoT\n"), std::string::npos) << r.out;  // кот, with the shipped rules
+    EXPECT_EQ(r.out.find('\r'), std::string::npos);
+    EXPECT_EQ(r.err, "");  // not a terminal: no progress bar
+}
+
+TEST_F(Cli, PrintsTheConvertedWordsSortedOnePerLine) {
+    const std::string text = Put("t.txt", W("Кот, ток; СОК - кот рот-сок. торт"));
+    struct Case { std::string args; std::string out; };
+    const Case cases[] = {
+        // Кот and СОК come first and keep their capitals, which have no rules.
+        {"", "pot\ntok\ntopt\n"},
+        {"--lower-case", "cok\nkot\npot\ntok\ntopt\n"},
+        {"--min-length 4", "topt\n"},
+        {"--min-length=4 --upper-case --lat-also", ""},  // capitals have no rules
+        {"--crlf --lower-case", "cok\r\nkot\r\npot\r\ntok\r\ntopt\r\n"},
+    };
+    for (const Case& c : cases) {
+        const Result r = Run("--rules '" + Rules() + "' " + c.args + " '" + text + "'");
+        EXPECT_EQ(r.status, 0) << c.args << r.err;
+        EXPECT_EQ(r.out, c.out) << c.args;
+    }
+    // Standard input, and --output with CR LF line ends.
+    Result r = Run("--rules '" + Rules() + "' -", text);
+    EXPECT_EQ(r.out, "pot\ntok\ntopt\n");
+    r = Run("--rules '" + Rules() + "' --output '" + Path("out.txt") + "' '" + text + "'");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(Read("out.txt"), "pot\r\ntok\r\ntopt\r\n");
+}
+
+TEST_F(Cli, UsageErrorsExitWithTwo) {
+    const std::string text = Put("t.txt", W("кот"));
+    const char* cases[] = {
+        "", "--bogus t", "--min-length 2 t", "--min-length 101 t", "--min-length 5x t", "--encoding latin1 t",
+        "--rules", "a b", "--add=yes t",
+    };
+    for (const char* args : cases) {
+        const Result r = Run(args);
+        EXPECT_EQ(r.status, 2) << args;
+        EXPECT_NE(r.err.find("zerkalon-cli: "), std::string::npos) << args;
+        EXPECT_EQ(r.out, "") << args;
+    }
+    EXPECT_EQ(Run("--help").status, 0);
+    const Result v = Run("--version");
+    EXPECT_EQ(v.status, 0);
+    EXPECT_EQ(v.out.rfind("zerkalon-cli ", 0), 0u);
+}
+
+TEST_F(Cli, FilesThatCannotBeReadOrWrittenAreNamedWithTheReason) {
+    const std::string text = Put("t.txt", W("кот"));
+    const std::string rules = Rules();
+    struct Case { std::string args; std::string named; };
+    const Case cases[] = {
+        {"--rules '" + rules + "' '" + Path("missing.txt") + "'", Path("missing.txt")},
+        {"--rules '" + Path("none.zkp") + "' '" + text + "'", Path("none.zkp")},
+        {"--rules '" + rules + "' --uniq-only --dict '" + Path("none.zkw") + "' '" + text + "'", Path("none.zkw")},
+        {"--rules '" + rules + "' --output '" + Path("no/such/dir/out.txt") + "' '" + text + "'",
+         Path("no/such/dir/out.txt")},
+        {"--rules '" + rules + "' '" + dir.string() + "'", dir.string()},
+    };
+    for (const Case& c : cases) {
+        const Result r = Run(c.args);
+        EXPECT_EQ(r.status, 2) << c.args;
+        EXPECT_NE(r.err.find("'" + c.named + "'"), std::string::npos) << r.err;
+        EXPECT_TRUE(r.err.find("No such file") != std::string::npos || r.err.find("directory") != std::string::npos)
+            << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+TEST_F(Cli, RefusedStartsAndTheRunErrorPath) {
+    const std::string text = Put("t.txt", W("кот"));
+    struct Case { std::string rules; std::string text; int status; const char* message; };
+    const Case cases[] = {
+        {"", "", 2, "Правила не загружены!"},
+        {W("к=k\r\n"), "", 2, "Сначала загрузи текст для анализа!"},
+        {"\r\n", W("кот"), 1, "Фигня случилась, батенька! По всей видимости не загружены правила, проверь."},
+        {W("к=kк\r\nо=o\r\nт=t\r\n"), W("кот"), 1, "Правило \"к=kк\" зацикливается"},
+    };
+    for (const Case& c : cases) {
+        Put("out.txt", "old\r\n");
+        const Result r = Run("--rules '" + Put("r.zkp", c.rules) + "' --output '" + Path("out.txt") + "' '" +
+                             Put("t.txt", c.text) + "'");
+        EXPECT_EQ(r.status, c.status) << c.message;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;  // messages are UTF-8
+        EXPECT_EQ(Read("out.txt"), "old\r\n");  // nothing written
+    }
+}
+
+TEST_F(Cli, AddMergesIntoTheDictionaryAsTheAddCommandAndSaveDo) {
+    const std::string text = Put("t.txt", W("торт кот ток"));
+    // Unsorted, with a repeat in other case, an empty line and no final line break.
+    Put("d.zkw", "b\r\nKOT\r\n\r\na\nB");
+    const std::string base = "--rules '" + Rules() + "' --dict '" + Path("d.zkw") + "' ";
+    Result r = Run(base + "--add '" + text + "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "kot\ntok\ntopt\n");
+    EXPECT_EQ(Read("d.zkw"), "a\r\nb\r\nKOT\r\ntok\r\ntopt\r\n");  // the dictionary's own KOT stays
+
+    // With --uniq-only the words already there are not found again.
+    r = Run(base + "--uniq-only --add '" + Put("t2.txt", W("кот сено торс")) + "'");
+    EXPECT_EQ(r.out, "topc\n");
+    EXPECT_EQ(Read("d.zkw"), "a\r\nb\r\nKOT\r\ntok\r\ntopc\r\ntopt\r\n");
+
+    // A dictionary that does not exist yet is created.
+    r = Run("--rules '" + Rules() + "' --dict '" + Path("new.zkw") + "' --add '" + text + "'");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(Read("new.zkw"), "kot\r\ntok\r\ntopt\r\n");
+}
+
+TEST_F(Cli, Utf8TextsKeepForeignCharactersInsideTheirWords) {
+    const std::string rules = Put("r.zkp", "\xD0\xBA=k\r\n\xD0\xBE=o\r\n\xD1\x82=t\r\n");  // к о т in UTF-8
+    // A byte-order mark; ѣ and Ω are not in Windows-1251, \xFF is no UTF-8;
+    // the typographic quotes are in it but are no delimiters.
+    const std::string text = Put("u.txt", "\xEF\xBB\xBF" "кот ток кѣот ко\xFF" "т Ωтокот «тот»");
+    const Result r = Run("--encoding utf-8 --rules '" + rules + "' '" + text + "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "kot\ntok\n");
+
+    // A dictionary that would lose a character is refused and left alone.
+    const std::string dict = Put("d.zkw", "\xD1\xA3\r\n");
+    const Result add = Run("--encoding utf-8 --rules '" + rules + "' --dict '" + dict + "' --add '" + text + "'");
+    EXPECT_EQ(add.status, 2);
+    EXPECT_NE(add.err.find(dict), std::string::npos);
+    EXPECT_EQ(Read("d.zkw"), "\xD1\xA3\r\n");
+}
+
+}  // namespace

@@ -1,0 +1,64 @@
+// The About window: the program's name and version on a picture (page
+// "Версия") and a short help text (page "Пара слов"), with one close button.
+//
+// The version is the FileVersion of the version record embedded in the
+// program file `appDir` + "/zerkalon" (storage/version_record.h), read anew
+// each time the window is made; "0.0" when there is none.
+#pragma once
+
+#include <QDialog>
+#include <QIcon>
+#include <QImage>
+#include <QString>
+#include <QStringList>
+#include <string>
+
+class QLabel;
+class QPlainTextEdit;
+class QTabWidget;
+class QToolBar;
+class QToolButton;
+
+namespace zerkalon::ui {
+
+// Builds the About window owned by `owner`, shows it modally and destroys it
+// once it has closed. `closeIcon` is the tick of the main window's image
+// list; without it the window draws its own.
+void ShowAboutWindow(QWidget* owner, const std::string& appDir, const QIcon& closeIcon = QIcon());
+
+// The 31 lines of the help text, as the page "Пара слов" shows them.
+QStringList AboutHelpLines();
+
+// The picture of the page "Версия": 350 x 300, 24-bit colour, dark grey below
+// the line kAboutPictureDarkTop, where the white labels stand.
+QImage AboutPicture();
+inline constexpr int kAboutPictureDarkTop = 186;
+
+class TAboutForm : public QDialog {
+  Q_OBJECT
+
+ public:
+  TAboutForm(QWidget* owner, std::string appDir, const QIcon& closeIcon = QIcon());
+
+  QToolBar* ToolBar1;
+  QToolButton* ToolButton1;  // "Закрыть"
+  QTabWidget* PageControl1;
+  QWidget* TabSheet1;        // "Версия"
+  QWidget* TabSheet2;        // "Пара слов"
+  QLabel* Image1;
+  QLabel* Label1;            // "Zerkalon"
+  QLabel* Label2;            // the version text
+  QPlainTextEdit* Memo1;     // the help text
+  QLabel* Label3;            // "Версия:"
+  QLabel* Label4;            // the credit line
+
+  void ToolButton1Click();
+
+ private:
+  // Size, first page and version text; runs once, when the window is made.
+  void FormCreate();
+
+  std::string appDir_;
+};
+
+}  // namespace zerkalon::ui

@@ -1,0 +1,11 @@
+# The About window (unit Unit02): library zerkalon_about, used by the main
+# window's About command.
+find_package(Qt6 REQUIRED COMPONENTS Widgets)
+include(${CMAKE_CURRENT_LIST_DIR}/../storage/version_record.cmake)  # zerkalon_version, once
+add_library(zerkalon_about STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/Unit02.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Unit02.h
+)
+set_target_properties(zerkalon_about PROPERTIES AUTOMOC ON)
+target_include_directories(zerkalon_about PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+target_link_libraries(zerkalon_about PUBLIC Qt6::Widgets zerkalon_version zerkalon_storage)
