@@ -96,6 +96,14 @@ void WriteFileBytes(const std::string& requested, std::string_view bytes) {
     std::string temp = folder + "/.zerkalon-save-XXXXXX";
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) throw EFCreateError(CannotCreateMessage(requested));
+    // The temporary file is removed through its folder's handle, so it goes
+    // even when the folder was moved away during the save.
+    const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const auto removeTemp = [&] {
+        const std::string name = temp.substr(temp.find_last_of('/') + 1);
+        if (folderFd < 0 || ::unlinkat(folderFd, name.c_str(), 0) != 0) ::unlink(temp.c_str());
+        if (folderFd >= 0) ::close(folderFd);
+    };
     if (exists) {
         ::fchmod(fd, mode);
     } else {
@@ -106,13 +114,14 @@ void WriteFileBytes(const std::string& requested, std::string_view bytes) {
     const bool written = WriteAll(fd, bytes) && ::fsync(fd) == 0;
     const bool closed = ::close(fd) == 0;
     if (!written || !closed) {
-        ::unlink(temp.c_str());
+        removeTemp();
         throw EWriteError(kStreamWriteMessage);
     }
     if (::rename(temp.c_str(), path.c_str()) != 0) {
-        ::unlink(temp.c_str());
+        removeTemp();
         throw EFCreateError(CannotCreateMessage(requested));
     }
+    if (folderFd >= 0) ::close(folderFd);
 }
 
 }  // namespace zerkalon

@@ -31,8 +31,12 @@ for t in "${targets[@]}"; do
   seeds="$root/fuzz/corpus/$name"
   [ -d "$seeds" ] || seeds=""
   echo "== $t for ${seconds}s"
-  if ! (cd "$out" && "$build/fuzz/$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-        -print_final_stats=1 "$work" $seeds 2>&1 | tail -n 12); then
+  log="$out/last.log"
+  if (cd "$out" && "$build/fuzz/$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+        -print_final_stats=1 "$work" $seeds >"$log" 2>&1); then
+    grep -E '^(Done|stat::(number_of_executed_units|average_exec_per_sec|new_units_added|peak_rss_mb))' "$log" || true
+  else
+    tail -n 60 "$log"
     status=1
   fi
   if ls "$out"/crash-* "$out"/timeout-* "$out"/oom-* >/dev/null 2>&1; then
