@@ -18,6 +18,7 @@
 #include "file_dialogs.h"
 #include "ini_file.h"
 #include "qt_text.h"
+#include "text_area.h"
 #include "ui_test_util.h"
 #include "up_down.h"
 
@@ -235,6 +236,26 @@ TEST_F(MainFormTest, AFailedCommandShowsItsErrorAndTheProgramGoesOn) {
     EXPECT_EQ(boxes.boxes[0].icon, QMessageBox::Critical);
     EXPECT_EQ(form->TextPathLabel()->text(), ui::PathToQString(missing.string()));
     EXPECT_EQ(form->Memo2Widget()->Text(), "keep");
+}
+
+TEST_F(MainFormTest, ATextBeyondTheAreasCapacityIsRefusedAndTheAreaKeepsItsText) {
+    auto form = Start();
+    form->Memo2Widget()->SetText("keep");
+    const fs::path big = dir / "big.txt";
+    {
+        // Lines of letters, no NUL, just past the capacity.
+        std::ofstream out(big, std::ios::binary);
+        const std::string line = std::string(1022, 'a') + "\r\n";
+        for (std::size_t written = 0; written <= kMemoCapacity; written += line.size()) out << line;
+    }
+    QtFileDialogs::QueueAnswerForTesting(big.string());
+    form->ToolButton(6)->click();
+    fs::remove(big);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("Text exceeds memo capacity."));
+    EXPECT_EQ(boxes.boxes[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(form->Memo2Widget()->Text(), "keep");
+    EXPECT_EQ(Status2(*form), W("Количество строк: 1, Количество символов: 4"));
 }
 
 TEST(ErrorDisplay, AppendsAFullStopAfterALetterOrDigitOnly) {
