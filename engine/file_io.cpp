@@ -121,7 +121,12 @@ void WriteFileBytes(const std::string& requested, std::string_view bytes) {
         removeTemp();
         throw EFCreateError(CannotCreateMessage(requested));
     }
-    if (folderFd >= 0) ::close(folderFd);
+    // The rename itself reaches the disk only with its folder; without this a
+    // power cut soon after a save could bring the old file back.
+    if (folderFd >= 0) {
+        ::fsync(folderFd);
+        ::close(folderFd);
+    }
 }
 
 }  // namespace zerkalon
