@@ -194,13 +194,20 @@ public:
         while (tail_ != head_) Lookup(pending_[tail_++ % kAhead]);
     }
 
-    template <typename Fn>
-    void ForEach(Fn&& fn) const {
+    // The lines in first-occurrence order, as strings; leaves this set empty.
+    // The hash table goes first and the arena as soon as it is copied, so
+    // no more than the arena and the result are alive at once.
+    std::vector<std::string> TakeLines() {
+        std::vector<std::uint64_t>().swap(slots_);
+        std::vector<std::string> lines;
+        lines.reserve(count_);
         for (std::size_t off = 1; off < used_;) {
             const std::uint32_t len = LengthAt(off);
-            fn(std::string_view(arena_.data() + off + 4, len));
+            lines.emplace_back(arena_.data() + off + 4, len);
             off += 4 + len;
         }
+        *this = DistinctLines();
+        return lines;
     }
 
 private:
@@ -465,6 +472,9 @@ public:
         SetUp();
         Split();
         Publish(SplitPublication(text_, splitEnd_, delimiters_));
+        // Nothing reads the text after its split form is out; the lines of
+        // the split are in distinct_.
+        std::string().swap(text_);
         if (Go()) {
             SortAndDeduplicate();
             RemoveShort();
@@ -586,8 +596,9 @@ private:
         Line(ProcLine::Counter, {});
         Line(ProcLine::Message, texts::kWaitMessage);
         h_.ProcessMessages();
-        list_.SetLines([this](const WordList::LineSink& sink) { distinct_.ForEach(sink); });
-        distinct_ = DistinctLines();
+        // The lines are byte-distinct already: the list only merges lines
+        // equal with case ignored.
+        list_.SetDistinctLines(distinct_.TakeLines());
     }
 
     // Stage 3.

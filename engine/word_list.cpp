@@ -154,11 +154,7 @@ void WordList::Sort() {
         strictlyAscending = CompareStrings(lines_[k - 1], lines_[k]) < 0;
     }
     if (!strictlyAscending) {
-        std::vector<std::uint32_t> order(lines_.size());
-        for (std::size_t k = 0; k < order.size(); ++k) order[k] = static_cast<std::uint32_t>(k);
-        std::sort(order.begin(), order.end(), [this](std::uint32_t a, std::uint32_t b) {
-            return CompareStrings(lines_[a], lines_[b]) < 0;
-        });
+        std::vector<std::uint32_t> order = SortedOrder();
         bool procedureDecides = false;
         for (std::size_t k = 1; k < order.size() && !procedureDecides; ++k) {
             const std::string& a = lines_[order[k - 1]];
@@ -168,13 +164,41 @@ void WordList::Sort() {
         if (procedureDecides) {
             QuickSort(0, Count() - 1);
         } else {
-            std::vector<std::string> sorted;
-            sorted.reserve(lines_.size());
-            for (std::uint32_t k : order) sorted.push_back(std::move(lines_[k]));
-            lines_.swap(sorted);
+            Permute(order);  // in place: no second list of the lines
         }
     }
     Changed();
+}
+
+std::vector<std::uint32_t> WordList::SortedOrder() const {
+    std::vector<std::uint32_t> order(lines_.size());
+    for (std::size_t k = 0; k < order.size(); ++k) order[k] = static_cast<std::uint32_t>(k);
+    std::sort(order.begin(), order.end(), [this](std::uint32_t a, std::uint32_t b) {
+        const int c = CompareStrings(lines_[a], lines_[b]);
+        return c < 0 || (c == 0 && a < b);
+    });
+    return order;
+}
+
+void WordList::Permute(std::vector<std::uint32_t>& order) {
+    // Follow each cycle of the permutation once, marking a placed index by
+    // pointing it at itself.
+    for (std::uint32_t i = 0; i < order.size(); ++i) {
+        if (order[i] == i) continue;
+        std::string held = std::move(lines_[i]);
+        std::uint32_t j = i;
+        for (;;) {
+            const std::uint32_t from = order[j];
+            order[j] = j;
+            if (from == i) {
+                lines_[j] = std::move(held);
+                break;
+            }
+            lines_[j] = std::move(lines_[from]);
+            j = from;
+        }
+    }
+    std::vector<std::uint32_t>().swap(order);
 }
 
 // The classic middle-pivot quicksort; equal lines come out in the order this
@@ -232,6 +256,21 @@ void WordList::SetLines(const std::function<void(const LineSink&)>& produce) {
                   [](std::string_view a, std::string_view b) { return CompareStrings(a, b) < 0; });
         lines_.reserve(kept.size());
         for (std::string_view s : kept) lines_.emplace_back(s);
+    }
+    Changed();
+}
+
+void WordList::SetDistinctLines(std::vector<std::string> lines) {
+    lines_.swap(lines);
+    std::vector<std::string>().swap(lines);
+    if (sorted_ && lines_.size() > 1) {
+        // Sorted with ties in text order, the first line of each run of equal
+        // (case-ignored) lines is the one one-by-one adding would keep.
+        std::vector<std::uint32_t> order = SortedOrder();
+        Permute(order);
+        lines_.erase(std::unique(lines_.begin(), lines_.end(),
+                                 [](const std::string& a, const std::string& b) { return CompareStrings(a, b) == 0; }),
+                     lines_.end());
     }
     Changed();
 }

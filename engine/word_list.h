@@ -9,6 +9,7 @@
 // allowed on sorted list"), EFOpenError, EFCreateError, EWriteError.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -59,6 +60,11 @@ public:
     // SetLines returns.
     using LineSink = std::function<void(std::string_view)>;
     void SetLines(const std::function<void(const LineSink&)>& produce);
+    // SetLines for lines already known to differ byte for byte, given in
+    // text order (such as the distinct lines of a text): the same result,
+    // built without a hash set and sorted in place, so a text of mostly
+    // distinct words costs little beyond the list itself.
+    void SetDistinctLines(std::vector<std::string> lines);
 
     void LoadFromFile(const std::string& path);
     void SaveToFile(const std::string& path) const;
@@ -77,6 +83,11 @@ private:
     void Changed();
     void CheckIndex(int index, int limit) const;
     void QuickSort(int left, int right);
+    // Sorts the indexes 0..Count()-1 by their lines, ties in index order.
+    std::vector<std::uint32_t> SortedOrder() const;
+    // Rearranges the lines in place so that line k is the old line order[k];
+    // `order` is used up.
+    void Permute(std::vector<std::uint32_t>& order);
 
     std::vector<std::string> lines_;
     bool sorted_ = false;
