@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <vector>
 
+#include "collation.h"
 #include "cp1251.h"
 #include "errors.h"
 #include "file_io.h"
@@ -107,7 +109,30 @@ TEST(WordListSorted, BulkBuildMatchesOneByOneOnRandomText) {
         bulk.SetSorted(true);
         bulk.SetText(text);
         EXPECT_EQ(LinesOf(bulk), LinesOf(OneByOne(text))) << round;
+
+        // The same lines handed over as known byte-distinct, in text order
+        // (case-equal lines such as "а" and "А" are still there to merge).
+        std::vector<std::string> distinct;
+        ForEachTextLine(text, [&distinct](std::string_view line) {
+            if (std::find(distinct.begin(), distinct.end(), line) == distinct.end()) distinct.emplace_back(line);
+        });
+        WordList known;
+        known.SetDistinctLines(distinct);
+        EXPECT_EQ(LinesOf(known), distinct) << round;  // unsorted: taken as they are
+        known.SetSorted(true);
+        known.SetDistinctLines(distinct);
+        EXPECT_EQ(LinesOf(known), LinesOf(OneByOne(text))) << round;
     }
+}
+
+TEST(WordListSort, SortsShuffledDistinctLinesInPlace) {
+    std::vector<std::string> lines;
+    for (int k = 0; k < 2000; ++k) lines.push_back(W("слово") + std::to_string(k * 7919 % 2000));
+    WordList l;
+    for (const std::string& s : lines) l.Add(s);
+    std::sort(lines.begin(), lines.end(), [](const std::string& a, const std::string& b) { return CompareStrings(a, b) < 0; });
+    l.SetSorted(true);
+    EXPECT_EQ(LinesOf(l), lines);
 }
 
 TEST(WordListSorted, AddFindAndRefusedOperations) {
