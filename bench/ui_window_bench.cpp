@@ -14,15 +14,15 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "Unit01.h"
-#include "Unit03.h"
+#include "main_window.h"
+#include "progress_dialog.h"
 #include "file_dialogs.h"
 #include "cp1251_utf8.h"
 #include "file_io.h"
 
 using zerkalon::ui::QtFileDialogs;
-using zerkalon::ui::TMainForm;
-using zerkalon::ui::TProcForm;
+using zerkalon::ui::MainWindow;
+using zerkalon::ui::ProgressDialog;
 using Clock = std::chrono::steady_clock;
 
 namespace {
@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(appDir);
     std::filesystem::copy_file(argv[2], appDir / "default.zkp", std::filesystem::copy_options::overwrite_existing);
 
-    TMainForm form(appDir.string());
+    MainWindow form(appDir.string());
     form.show();
     QCoreApplication::processEvents();
     const double mb = static_cast<double>(std::filesystem::file_size(textPath)) / (1024 * 1024);
@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
     auto* timer = new QTimer;
     QObject::connect(timer, &QTimer::timeout, [&] {
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* proc = qobject_cast<TProcForm*>(w); proc && proc->RunDone()) {
+            if (auto* proc = qobject_cast<ProgressDialog*>(w); proc && proc->RunDone()) {
                 runSeconds = Seconds(runStart);
                 std::printf("  run says: %s\n", qPrintable(proc->Label(1)->text()));
                 timer->stop();

@@ -28,4 +28,4 @@ if [ -x "$build/bin/zerkalon-cli" ]; then
 else
   echo "zerkalon-cli: not built"
 fi
-QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}" "$build/bench/proc_form_bench" "$text" "$rules" 2>/dev/null
+QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}" "$build/bench/progress_dialog_bench" "$text" "$rules" 2>/dev/null

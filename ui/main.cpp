@@ -2,7 +2,7 @@
 // loop. No command-line options; the exit code is 0.
 #include <QApplication>
 
-#include "Unit01.h"
+#include "main_window.h"
 #include "error_display.h"
 
 int main(int argc, char** argv) {
@@ -10,7 +10,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QString::fromLatin1(zerkalon::ui::kAppTitle));
     QApplication::setApplicationDisplayName(QString::fromLatin1(zerkalon::ui::kAppTitle));
     zerkalon::ui::Guarded(nullptr, [] {
-        zerkalon::ui::TMainForm mainForm;
+        zerkalon::ui::MainWindow mainForm;
         mainForm.show();
         QApplication::exec();
     });

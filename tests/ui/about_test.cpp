@@ -14,14 +14,14 @@
 #include <functional>
 #include <optional>
 
-#include "Unit02.h"
+#include "about_dialog.h"
 #include "elf_image.h"
 #include "version_record.h"
 
 using zerkalon::ui::AboutHelpLines;
 using zerkalon::ui::AboutPicture;
 using zerkalon::ui::ShowAboutWindow;
-using zerkalon::ui::TAboutForm;
+using zerkalon::ui::AboutDialog;
 
 namespace {
 
@@ -46,12 +46,12 @@ class AppDir {
 
 // Runs `answer` on the About window once it is up as the modal window, then
 // makes sure it goes away even if `answer` left it open.
-void WhenAboutWindowIsUp(std::function<void(TAboutForm*)> answer) {
+void WhenAboutWindowIsUp(std::function<void(AboutDialog*)> answer) {
   auto* timer = new QTimer;
   auto started = std::make_shared<QElapsedTimer>();
   started->start();
   QObject::connect(timer, &QTimer::timeout, [timer, started, answer] {
-    auto* form = qobject_cast<TAboutForm*>(QApplication::activeModalWidget());
+    auto* form = qobject_cast<AboutDialog*>(QApplication::activeModalWidget());
     if (form) {
       timer->stop();
       timer->deleteLater();
@@ -63,7 +63,7 @@ void WhenAboutWindowIsUp(std::function<void(TAboutForm*)> answer) {
       timer->deleteLater();
       ADD_FAILURE() << "the About window did not come up as a modal window";
       for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* stray = qobject_cast<TAboutForm*>(w)) stray->close();
+        if (auto* stray = qobject_cast<AboutDialog*>(w)) stray->close();
     }
   });
   timer->start(10);
@@ -73,7 +73,7 @@ void WhenAboutWindowIsUp(std::function<void(TAboutForm*)> answer) {
 
 TEST(AboutWindow, CaptionPagesButtonAndLabels) {
   AppDir dir;
-  TAboutForm form(nullptr, dir.path());
+  AboutDialog form(nullptr, dir.path());
   EXPECT_EQ(form.windowTitle(), "About");
   EXPECT_EQ(form.size(), QSize(362, 366));
   EXPECT_EQ(form.minimumSize(), form.maximumSize()) << "fixed size, no resizing";
@@ -141,7 +141,7 @@ TEST(AboutWindow, HelpTextIsTheThirtyOneLinesReadOnlyAndWrapped) {
       "",
   };
   AppDir dir;
-  TAboutForm form(nullptr, dir.path());
+  AboutDialog form(nullptr, dir.path());
   const QStringList shown = form.Memo1->toPlainText().split('\n');
   ASSERT_EQ(shown.size(), 31);
   EXPECT_EQ(shown.mid(0, 28), expected28);
@@ -167,7 +167,7 @@ TEST(AboutWindow, LabelsStandOnTheDarkGreyOfAnUnstretchedPicture) {
 
   AppDir dir;
   dir.WriteProgram("zerkalon", "2006.10.30.1040");
-  TAboutForm form(nullptr, dir.path());
+  AboutDialog form(nullptr, dir.path());
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
   ASSERT_EQ(form.Image1->pixmap().size(), QSize(350, 300));
@@ -197,7 +197,7 @@ TEST(AboutWindow, ShowsTheFileVersionOfTheProgramInItsFolder) {
   for (const auto& c : cases) {
     AppDir dir;
     if (c.name) dir.WriteProgram(c.name, c.version);
-    TAboutForm form(nullptr, dir.path());
+    AboutDialog form(nullptr, dir.path());
     EXPECT_EQ(form.Label2->text(), c.shown) << c.what;
   }
 }
@@ -214,7 +214,7 @@ TEST(AboutWindow, EachShowingIsModalFreshAndLeavesNothingBehind) {
   std::optional<int> secondPage;
   bool ownerBlocked = false;
   std::optional<QPoint> offCentre;
-  WhenAboutWindowIsUp([&](TAboutForm* form) {
+  WhenAboutWindowIsUp([&](AboutDialog* form) {
     firstVersion = form->Label2->text();
     ownerBlocked = QApplication::activeModalWidget() == form && form->parentWidget() == &owner;
     offCentre = form->frameGeometry().center() - owner.frameGeometry().center();
@@ -228,10 +228,10 @@ TEST(AboutWindow, EachShowingIsModalFreshAndLeavesNothingBehind) {
   // Without a window manager Qt guesses the frame (up to 40 pixels of title
   // bar); a window placed anywhere else would be hundreds of pixels off.
   EXPECT_LE(offCentre->manhattanLength(), 60) << "centred on its owner";
-  EXPECT_TRUE(owner.findChildren<TAboutForm*>().isEmpty());
+  EXPECT_TRUE(owner.findChildren<AboutDialog*>().isEmpty());
 
   dir.WriteProgram("zerkalon", "2.2.2.2");
-  WhenAboutWindowIsUp([&](TAboutForm* form) {
+  WhenAboutWindowIsUp([&](AboutDialog* form) {
     secondVersion = form->Label2->text();
     secondPage = form->PageControl1->currentIndex();
     form->close();  // the frame's close box
@@ -239,7 +239,7 @@ TEST(AboutWindow, EachShowingIsModalFreshAndLeavesNothingBehind) {
   ShowAboutWindow(&owner, dir.path());
   EXPECT_EQ(secondVersion, "2.2.2.2");
   EXPECT_EQ(secondPage, 0);
-  EXPECT_TRUE(owner.findChildren<TAboutForm*>().isEmpty());
+  EXPECT_TRUE(owner.findChildren<AboutDialog*>().isEmpty());
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 

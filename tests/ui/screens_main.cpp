@@ -15,13 +15,13 @@
 #include <cstdio>
 #include <functional>
 
-#include "Unit01.h"
-#include "Unit03.h"
+#include "main_window.h"
+#include "progress_dialog.h"
 #include "file_dialogs.h"
 
 using zerkalon::ui::QtFileDialogs;
-using zerkalon::ui::TMainForm;
-using zerkalon::ui::TProcForm;
+using zerkalon::ui::MainWindow;
+using zerkalon::ui::ProgressDialog;
 
 namespace {
 
@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
     outDir = QString::fromLocal8Bit(argv[3]);
     const std::string sourceText = argv[2];
 
-    TMainForm form(argv[1]);
+    MainWindow form(argv[1]);
     form.show();
     QTest::qWait(300);
     Shoot("1-dictionary");
@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
     Shoot("3-search-text");
 
     // A run: photograph the processing window once the run is over.
-    WhenShown<TProcForm>([](TProcForm& proc) {
+    WhenShown<ProgressDialog>([](ProgressDialog& proc) {
         auto* wait = new QTimer;
         QObject::connect(wait, &QTimer::timeout, [wait, &proc] {
             if (!proc.RunDone()) return;

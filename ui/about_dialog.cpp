@@ -1,4 +1,4 @@
-#include "Unit02.h"
+#include "about_dialog.h"
 
 #include <QFont>
 #include <QLabel>
@@ -152,7 +152,7 @@ QImage AboutPicture() {
   return image;
 }
 
-TAboutForm::TAboutForm(QWidget* owner, std::string appDir, const QIcon& closeIcon)
+AboutDialog::AboutDialog(QWidget* owner, std::string appDir, const QIcon& closeIcon)
     : QDialog(owner), appDir_(std::move(appDir)) {
   setWindowTitle("About");
   // A small title bar with a close box only; the size is fixed below.
@@ -208,7 +208,7 @@ TAboutForm::TAboutForm(QWidget* owner, std::string appDir, const QIcon& closeIco
   ToolButton1->setFixedSize(25, 22);
   ToolButton1->setToolTip(QStringLiteral("Закрыть"));
   ToolBar1->addWidget(ToolButton1);
-  connect(ToolButton1, &QToolButton::clicked, this, &TAboutForm::ToolButton1Click);
+  connect(ToolButton1, &QToolButton::clicked, this, &AboutDialog::ToolButton1Click);
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -219,7 +219,7 @@ TAboutForm::TAboutForm(QWidget* owner, std::string appDir, const QIcon& closeIco
   FormCreate();
 }
 
-void TAboutForm::FormCreate() {
+void AboutDialog::FormCreate() {
   // 370 x 400 outside on the frame the window was designed for, which is
   // this client area; the frame itself belongs to the window manager here.
   setFixedSize(362, 366);
@@ -229,11 +229,11 @@ void TAboutForm::FormCreate() {
   Label2->adjustSize();
 }
 
-void TAboutForm::ToolButton1Click() { close(); }
+void AboutDialog::ToolButton1Click() { close(); }
 
 void ShowAboutWindow(QWidget* owner, const std::string& appDir, const QIcon& closeIcon) {
   // Made for this one showing and gone when it returns, however it ends.
-  TAboutForm form(owner, appDir, closeIcon);
+  AboutDialog form(owner, appDir, closeIcon);
   form.exec();
 }
 

@@ -2,7 +2,7 @@
 // host that shows nothing (what a command-line tool pays), on one
 // Windows-1251 text, and says where the window's time goes.
 //
-// Usage: proc_form_bench TEXT RULES [RUNS]   (offscreen unless QT_QPA_PLATFORM is set)
+// Usage: progress_dialog_bench TEXT RULES [RUNS]   (offscreen unless QT_QPA_PLATFORM is set)
 // Prints, per run: the window's run (the start command from press to the
 // closed window, the closing press made as soon as the run is over), the
 // time inside the run's publications and event pumps, and the bare run.
@@ -18,8 +18,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "Unit01.h"
-#include "Unit03.h"
+#include "main_window.h"
+#include "progress_dialog.h"
 #include "search_run.h"
 #include "qt_text.h"
 #include "search_texts.h"
@@ -39,9 +39,9 @@ std::string ReadAll(const char* path) {
 }
 
 // The processing window with clocks around its publications and pumps.
-class TimedProcForm : public ui::TProcForm {
+class TimedProcForm : public ui::ProgressDialog {
 public:
-    using TProcForm::TProcForm;
+    using ProgressDialog::ProgressDialog;
     Clock::duration publishing{}, pumping{}, reading{};
     Clock::time_point started{};
     std::string publications;
@@ -49,7 +49,7 @@ public:
 
     std::string ResultsText() override {
         started = Clock::now();
-        std::string text = TProcForm::ResultsText();
+        std::string text = ProgressDialog::ResultsText();
         reading = Clock::now() - started;
         return text;
     }
@@ -65,10 +65,10 @@ public:
             operation_ = text.Str();
             if (operation_ == texts::kAbortTitle && stopped == Clock::time_point{}) stopped = Clock::now();
         }
-        TProcForm::SetLine(line, text);
+        ProgressDialog::SetLine(line, text);
     }
     void Report(const ItemReport& report) override {
-        TProcForm::Report(report);
+        ProgressDialog::Report(report);
         if (!pressIn.empty() && operation_ == pressIn && ++inStage == pressAfter) {
             pressed = Clock::now();
             QMetaObject::invokeMethod(ToolButton1(), &QToolButton::click, Qt::QueuedConnection);
@@ -77,7 +77,7 @@ public:
 
     void WriteResults(const Publication& text) override {
         const auto t0 = Clock::now();
-        TProcForm::WriteResults(text);
+        ProgressDialog::WriteResults(text);
         const auto spent = Clock::now() - t0;
         publishing += spent;
         char part[40];
@@ -95,7 +95,7 @@ protected:
             longestGap = gap;
             gapEndsIn = ui::ToQString(operation_).toStdString();
         }
-        TProcForm::PumpEvents();
+        ProgressDialog::PumpEvents();
         lastPump_ = Clock::now();
         pumping += lastPump_ - t0;
         ++pumps;
@@ -153,7 +153,7 @@ int main(int argc, char** argv) {
     fs::copy_file(argv[2], dir / "default.zkp");
     const std::string text = ReadAll(argv[1]);
 
-    ui::TMainForm form(dir.string());
+    ui::MainWindow form(dir.string());
     form.show();
     for (int run = 0; run < runs; ++run) {
         auto t0 = Clock::now();

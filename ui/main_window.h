@@ -1,4 +1,4 @@
-// TMainForm: the main window of Zerkalon. Three pages ("Словарь" with the
+// MainWindow: the main window of Zerkalon. Three pages ("Словарь" with the
 // dictionary Memo1, "Правила" with the rules grid and the search options,
 // "Поиск" with the source text / results Memo2), a tool bar per page, and the
 // commands ToolButton1-ToolButton14. A thin layer: the data-file and settings
@@ -42,13 +42,13 @@ public:
     int TextWidth(std::string_view text) const override;
 };
 
-class TMainForm : public QWidget, public MainFormControls {
+class MainWindow : public QWidget, public MainFormControls {
     Q_OBJECT
 public:
     // `appDir` stands in for the running program's folder (tests); empty
     // means the folder of the running executable. FormCreate runs here.
-    explicit TMainForm(std::string appDir = {}, QWidget* parent = nullptr);
-    ~TMainForm() override;
+    explicit MainWindow(std::string appDir = {}, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // Fields of the window.
     std::string AppDir;
@@ -110,7 +110,7 @@ private:
     QWidget* BuildRulesPage();
     QWidget* BuildSearchPage();
     QWidget* BuildOptionsBox();
-    QToolButton* AddButton(QToolBar* bar, int number, int picture, const char* hint, void (TMainForm::*handler)());
+    QToolButton* AddButton(QToolBar* bar, int number, int picture, const char* hint, void (MainWindow::*handler)());
     static void AddSeparator(QToolBar* bar, int width);
     static QToolBar* NewToolBar(QWidget* parent);
 

@@ -1,4 +1,4 @@
-// TProcForm: the processing window, a modal tool window in which one search
+// ProgressDialog: the processing window, a modal tool window in which one search
 // run takes place, and the run's host.
 //
 // Lifetime: the start command builds a fresh window, runs exec() and destroys
@@ -33,13 +33,13 @@ class QToolButton;
 
 namespace zerkalon::ui {
 
-class TMainForm;
+class MainWindow;
 
-class TProcForm : public QDialog, public SearchHost {
+class ProgressDialog : public QDialog, public SearchHost {
     Q_OBJECT
 public:
     // FormCreate: a new window owned by the main window, 400 x 200 outside.
-    explicit TProcForm(TMainForm* mainForm);
+    explicit ProgressDialog(MainWindow* mainForm);
 
     static constexpr std::chrono::milliseconds kPumpInterval{20};
     static constexpr int kReportsPerClockCheck = 16;
@@ -102,7 +102,7 @@ private:
     void Pump();
     void PushToWidgets();
 
-    TMainForm* main_;
+    MainWindow* main_;
     QLabel* labels_[6] = {};
     QProgressBar* itemBar_;
     QProgressBar* stageBar_;

@@ -12,8 +12,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "Unit01.h"
-#include "Unit03.h"
+#include "main_window.h"
+#include "progress_dialog.h"
 #include "cp1251.h"
 #include "file_dialogs.h"
 #include "ini_file.h"
@@ -25,8 +25,8 @@
 namespace fs = std::filesystem;
 using namespace zerkalon;
 using zerkalon::ui::QtFileDialogs;
-using zerkalon::ui::TMainForm;
-using zerkalon::ui::TProcForm;
+using zerkalon::ui::MainWindow;
+using zerkalon::ui::ProgressDialog;
 using test::W;
 
 namespace {
@@ -51,13 +51,13 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    std::unique_ptr<TMainForm> Start() {
-        auto form = std::make_unique<TMainForm>(dir.string());
+    std::unique_ptr<MainWindow> Start() {
+        auto form = std::make_unique<MainWindow>(dir.string());
         form->show();
         return form;
     }
     std::string Ini() const { return (dir / "zerkalon.ini").string(); }
-    std::string Status2(TMainForm& f) const { return ui::FromQString(f.StatusBar2Text()->text()); }
+    std::string Status2(MainWindow& f) const { return ui::FromQString(f.StatusBar2Text()->text()); }
 
     fs::path dir;
     uitest::BoxRecorder boxes;
@@ -301,13 +301,13 @@ namespace {
 // Presses the processing window's button once for each condition, in turn,
 // when that condition holds (polled while the window is up); records the
 // operation line seen at each press.
-void PressProcButton(std::vector<std::function<bool(TProcForm&)>> conditions, std::vector<std::string>* seen) {
+void PressProcButton(std::vector<std::function<bool(ProgressDialog&)>> conditions, std::vector<std::string>* seen) {
     auto* timer = new QTimer;
     auto next = std::make_shared<std::size_t>(0);
     QObject::connect(timer, &QTimer::timeout, [timer, conditions, next, seen] {
-        TProcForm* proc = nullptr;
+        ProgressDialog* proc = nullptr;
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* p = qobject_cast<TProcForm*>(w); p && p->isVisible()) proc = p;
+            if (auto* p = qobject_cast<ProgressDialog*>(w); p && p->isVisible()) proc = p;
         if (!proc || !conditions[*next](*proc)) return;
         if (seen) seen->push_back(ui::FromQString(proc->Label(1)->text()));
         proc->ToolButton1()->click();
@@ -316,8 +316,8 @@ void PressProcButton(std::vector<std::function<bool(TProcForm&)>> conditions, st
     timer->start(5);
 }
 
-bool Done(TProcForm& p) { return p.RunDone(); }
-bool Running(TProcForm& p) { return p.Running(); }
+bool Done(ProgressDialog& p) { return p.RunDone(); }
+bool Running(ProgressDialog& p) { return p.Running(); }
 
 }  // namespace
 
@@ -421,7 +421,7 @@ TEST_F(MainFormTest, TheOptionsBoxFocusOrderIsEditThenCheckBoxesOneToFour) {
 
 TEST_F(MainFormTest, EveryStartBuildsAFreshProcessingWindow) {
     auto form = Start();
-    TProcForm proc(form.get());
+    ProgressDialog proc(form.get());
     EXPECT_EQ(proc.windowTitle(), U("Обработка"));
     EXPECT_EQ(proc.size(), QSize(400, 200));
     EXPECT_TRUE(proc.windowFlags() & Qt::WindowStaysOnTopHint);
@@ -438,7 +438,7 @@ TEST_F(MainFormTest, EveryStartBuildsAFreshProcessingWindow) {
 
 TEST_F(MainFormTest, TheProcessingWindowShowsTheLastReportAndWrapsCounterLines) {
     auto form = Start();
-    TProcForm proc(form.get());
+    ProgressDialog proc(form.get());
     proc.SetLine(ProcLine::Counter, LineText::CounterRemoved(-1, 5, 1));
     proc.SetItemBarMax(10);
     proc.SetItemBarPosition(-1);

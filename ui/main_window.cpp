@@ -1,4 +1,4 @@
-#include "Unit01.h"
+#include "main_window.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -16,7 +16,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "Unit03.h"
+#include "progress_dialog.h"
 #include "app_dir.h"
 #include "counts_text.h"
 #include "data_files.h"
@@ -29,7 +29,7 @@
 #include "up_down.h"
 
 #ifdef ZERKALON_HAVE_ABOUT
-#include "Unit02.h"
+#include "about_dialog.h"
 #endif
 
 namespace zerkalon::ui {
@@ -106,15 +106,15 @@ int PathLabelWidget::TextWidth(std::string_view text) const {
 
 // ---------------------------------------------------------------- the window
 
-TMainForm::TMainForm(std::string appDir, QWidget* parent)
+MainWindow::MainWindow(std::string appDir, QWidget* parent)
     : QWidget(parent), appDirOverride_(std::move(appDir)), dialogs_(std::make_unique<QtFileDialogs>(this)) {
     BuildWindow();
     FormCreate();
 }
 
-TMainForm::~TMainForm() = default;
+MainWindow::~MainWindow() = default;
 
-void TMainForm::BuildWindow() {
+void MainWindow::BuildWindow() {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QString::fromLatin1(kAppTitle));
     setWindowIcon(WindowIcon());
@@ -129,9 +129,9 @@ void TMainForm::BuildWindow() {
 
     QToolBar* bar1 = NewToolBar(this);
     bar1->setObjectName(QStringLiteral("ToolBar1"));
-    AddButton(bar1, 1, kPicExit, "Выйти", &TMainForm::ToolButton1Click);
+    AddButton(bar1, 1, kPicExit, "Выйти", &MainWindow::ToolButton1Click);
     AddSeparator(bar1, 8);  // ToolButton8
-    AddButton(bar1, 9, kPicAbout, "Справка", &TMainForm::ToolButton9Click);
+    AddButton(bar1, 9, kPicAbout, "Справка", &MainWindow::ToolButton9Click);
     layout->addWidget(bar1);
 
     pages_ = new QTabWidget(this);
@@ -153,7 +153,7 @@ void TMainForm::BuildWindow() {
     buttons_[11]->setEnabled(false);
 }
 
-QToolBar* TMainForm::NewToolBar(QWidget* parent) {
+QToolBar* MainWindow::NewToolBar(QWidget* parent) {
     auto* bar = new QToolBar(parent);
     bar->setMovable(false);
     bar->setFloatable(false);
@@ -167,8 +167,8 @@ QToolBar* TMainForm::NewToolBar(QWidget* parent) {
     return bar;
 }
 
-QToolButton* TMainForm::AddButton(QToolBar* bar, int number, int picture, const char* hint,
-                                  void (TMainForm::*handler)()) {
+QToolButton* MainWindow::AddButton(QToolBar* bar, int number, int picture, const char* hint,
+                                  void (MainWindow::*handler)()) {
     auto* button = new QToolButton(bar);
     button->setObjectName(QStringLiteral("ToolButton%1").arg(number));
     button->setIcon(PictureIcon(picture));
@@ -182,7 +182,7 @@ QToolButton* TMainForm::AddButton(QToolBar* bar, int number, int picture, const 
     return button;
 }
 
-void TMainForm::AddSeparator(QToolBar* bar, int width) {
+void MainWindow::AddSeparator(QToolBar* bar, int width) {
     auto* gap = new QWidget(bar);
     gap->setFixedWidth(width);
     bar->addWidget(gap);
@@ -200,7 +200,7 @@ static QWidget* NewPage(const char* name) {
     return page;
 }
 
-QWidget* TMainForm::BuildDictionaryPage() {
+QWidget* MainWindow::BuildDictionaryPage() {
     QWidget* page = NewPage("TabSheet1");
     auto* layout = static_cast<QVBoxLayout*>(page->layout());
     dictPath_ = new PathLabelWidget(QStringLiteral("."), page);
@@ -208,8 +208,8 @@ QWidget* TMainForm::BuildDictionaryPage() {
     layout->addWidget(dictPath_);
     QToolBar* bar = NewToolBar(page);
     bar->setObjectName(QStringLiteral("ToolBar4"));
-    AddButton(bar, 10, kPicLoad, "Загрузить словарь", &TMainForm::ToolButton10Click);
-    AddButton(bar, 14, kPicSave, "Сохранить словарь", &TMainForm::ToolButton14Click);
+    AddButton(bar, 10, kPicLoad, "Загрузить словарь", &MainWindow::ToolButton10Click);
+    AddButton(bar, 14, kPicSave, "Сохранить словарь", &MainWindow::ToolButton14Click);
     layout->addWidget(bar);
     memo1_ = new Memo(page);
     memo1_->setObjectName(QStringLiteral("Memo1"));
@@ -222,7 +222,7 @@ QWidget* TMainForm::BuildDictionaryPage() {
     return page;
 }
 
-QWidget* TMainForm::BuildRulesPage() {
+QWidget* MainWindow::BuildRulesPage() {
     QWidget* page = NewPage("TabSheet2");
     auto* layout = static_cast<QVBoxLayout*>(page->layout());
     rulPath_ = new PathLabelWidget(QStringLiteral("."), page);
@@ -230,8 +230,8 @@ QWidget* TMainForm::BuildRulesPage() {
     layout->addWidget(rulPath_);
     QToolBar* bar = NewToolBar(page);
     bar->setObjectName(QStringLiteral("ToolBar2"));
-    AddButton(bar, 5, kPicLoad, "Загрузить правила", &TMainForm::ToolButton5Click);
-    AddButton(bar, 2, kPicSave, "Сохранить правила", &TMainForm::ToolButton2Click);
+    AddButton(bar, 5, kPicLoad, "Загрузить правила", &MainWindow::ToolButton5Click);
+    AddButton(bar, 2, kPicSave, "Сохранить правила", &MainWindow::ToolButton2Click);
     layout->addWidget(bar);
 
     splitter_ = new QSplitter(Qt::Vertical, page);
@@ -257,7 +257,7 @@ QWidget* TMainForm::BuildRulesPage() {
     return page;
 }
 
-QWidget* TMainForm::BuildOptionsBox() {
+QWidget* MainWindow::BuildOptionsBox() {
     auto* box = new QWidget;
     box->setAutoFillBackground(false);
     auto* label = new QLabel(QString::fromUtf8(kMinLengthLabel), box);
@@ -281,7 +281,7 @@ QWidget* TMainForm::BuildOptionsBox() {
     return box;
 }
 
-QWidget* TMainForm::BuildSearchPage() {
+QWidget* MainWindow::BuildSearchPage() {
     QWidget* page = NewPage("TabSheet3");
     auto* layout = static_cast<QVBoxLayout*>(page->layout());
     textPath_ = new PathLabelWidget(QString::fromUtf8(kLoadTextFirst), page);
@@ -289,13 +289,13 @@ QWidget* TMainForm::BuildSearchPage() {
     layout->addWidget(textPath_);
     QToolBar* bar = NewToolBar(page);
     bar->setObjectName(QStringLiteral("ToolBar3"));
-    AddButton(bar, 6, kPicLoad, "Загрузить исходный текст", &TMainForm::ToolButton6Click);
+    AddButton(bar, 6, kPicLoad, "Загрузить исходный текст", &MainWindow::ToolButton6Click);
     AddSeparator(bar, 8);  // ToolButton4
-    AddButton(bar, 3, kPicStart, "Запустить поиск слов", &TMainForm::ToolButton3Click);
+    AddButton(bar, 3, kPicStart, "Запустить поиск слов", &MainWindow::ToolButton3Click);
     AddSeparator(bar, 8);  // ToolButton7
-    AddButton(bar, 11, kPicMerge, "Занести в словарь", &TMainForm::ToolButton11Click);
+    AddButton(bar, 11, kPicMerge, "Занести в словарь", &MainWindow::ToolButton11Click);
     AddSeparator(bar, 20);  // ToolButton13
-    AddButton(bar, 12, kPicClear, "Фсе ф памойку!", &TMainForm::ToolButton12Click);
+    AddButton(bar, 12, kPicClear, "Фсе ф памойку!", &MainWindow::ToolButton12Click);
     layout->addWidget(bar);
     memo2_ = new Memo(page);
     memo2_->setObjectName(QStringLiteral("Memo2"));
@@ -308,15 +308,15 @@ QWidget* TMainForm::BuildSearchPage() {
     return page;
 }
 
-QToolButton* TMainForm::ToolButton(int number) const {
+QToolButton* MainWindow::ToolButton(int number) const {
     return number >= 1 && number <= 14 ? buttons_[number] : nullptr;
 }
 
-QCheckBox* TMainForm::CheckBox(int number) const {
+QCheckBox* MainWindow::CheckBox(int number) const {
     return number >= 1 && number <= 4 ? checkBoxes_[number] : nullptr;
 }
 
-SearchOptions TMainForm::Options() const {
+SearchOptions MainWindow::Options() const {
     SearchOptions options;
     options.MinWordLength = static_cast<std::int16_t>(upDown1_->Position());
     options.UpperCase = checkBoxes_[1]->isChecked();
@@ -328,12 +328,12 @@ SearchOptions TMainForm::Options() const {
 
 // ---------------------------------------------------------------- controls
 
-int TMainForm::SpinnerPosition() const { return upDown1_->Position(); }
-void TMainForm::SetSpinnerPosition(int position) { upDown1_->SetPosition(position); }
-bool TMainForm::CheckBoxChecked(int number) const { return CheckBox(number)->isChecked(); }
-void TMainForm::SetCheckBoxChecked(int number, bool checked) { CheckBox(number)->setChecked(checked); }
+int MainWindow::SpinnerPosition() const { return upDown1_->Position(); }
+void MainWindow::SetSpinnerPosition(int position) { upDown1_->SetPosition(position); }
+bool MainWindow::CheckBoxChecked(int number) const { return CheckBox(number)->isChecked(); }
+void MainWindow::SetCheckBoxChecked(int number, bool checked) { CheckBox(number)->setChecked(checked); }
 
-WindowBounds TMainForm::Bounds() const {
+WindowBounds MainWindow::Bounds() const {
     // Outer bounds; a minimised or maximised window gives its normal ones
     // when it is minimised (the maximised state stores what it shows).
     const QRect frame = frameGeometry();
@@ -348,7 +348,7 @@ WindowBounds TMainForm::Bounds() const {
     return {outer.left(), outer.top(), outer.width(), outer.height()};
 }
 
-void TMainForm::SetBounds(const WindowBounds& bounds) {
+void MainWindow::SetBounds(const WindowBounds& bounds) {
     // Heights and widths are outer sizes: take off the frame when it is known.
     const QRect frame = frameGeometry();
     const QRect client = geometry();
@@ -359,7 +359,7 @@ void TMainForm::SetBounds(const WindowBounds& bounds) {
     resize(std::max(1, bounds.width - extraWidth), std::max(1, bounds.height - extraHeight));
 }
 
-void TMainForm::showEvent(QShowEvent* event) {
+void MainWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!pendingBounds_) return;
     // A window manager tells the frame only some time after the window is
@@ -378,11 +378,11 @@ void TMainForm::showEvent(QShowEvent* event) {
     if (frameGeometry().size() != geometry().size()) SetBounds(*std::exchange(pendingBounds_, std::nullopt));
 }
 
-void TMainForm::ShowDictionaryPage() { pages_->setCurrentIndex(0); }
+void MainWindow::ShowDictionaryPage() { pages_->setCurrentIndex(0); }
 
 // ---------------------------------------------------------------- handlers
 
-void TMainForm::FormCreate() {
+void MainWindow::FormCreate() {
     Guarded(this, [this] {
         Proceed = 1;
         AppDir = appDirOverride_.empty() ? zerkalon::AppDir() : appDirOverride_;
@@ -390,29 +390,29 @@ void TMainForm::FormCreate() {
     });
 }
 
-void TMainForm::ToolButton1Click() { close(); }
+void MainWindow::ToolButton1Click() { close(); }
 
-void TMainForm::ToolButton10Click() {
+void MainWindow::ToolButton10Click() {
     Guarded(this, [this] { LoadDictionaryCommand(*dialogs_, *memo1_, *dictPath_, AppDir); });
 }
 
-void TMainForm::ToolButton14Click() {
+void MainWindow::ToolButton14Click() {
     Guarded(this, [this] { SaveDictionaryCommand(*dialogs_, *memo1_, *dictPath_, AppDir); });
 }
 
-void TMainForm::ToolButton5Click() {
+void MainWindow::ToolButton5Click() {
     Guarded(this, [this] { LoadRulesCommand(*dialogs_, *grid_, *rulPath_, AppDir); });
 }
 
-void TMainForm::ToolButton2Click() {
+void MainWindow::ToolButton2Click() {
     Guarded(this, [this] { SaveRulesCommand(*dialogs_, *grid_, *rulPath_, AppDir); });
 }
 
-void TMainForm::ToolButton6Click() {
+void MainWindow::ToolButton6Click() {
     Guarded(this, [this] { LoadSourceTextCommand(*dialogs_, *memo2_, *textPath_); });
 }
 
-void TMainForm::ToolButton9Click() {
+void MainWindow::ToolButton9Click() {
     Guarded(this, [this] {
 #ifdef ZERKALON_HAVE_ABOUT
         ShowAboutWindow(this, AppDir, PictureIcon(kPicStart));
@@ -423,7 +423,7 @@ void TMainForm::ToolButton9Click() {
     });
 }
 
-void TMainForm::ToolButton3Click() {
+void MainWindow::ToolButton3Click() {
     Guarded(this, [this] {
         if (auto refusal = CheckStart(grid_->Table().LineCount(), memo2_->IsEmpty() ? 0 : 1)) {
             MessageBoxes::Show(this, ToQString(refusal->text), ToQString(refusal->caption),
@@ -432,12 +432,12 @@ void TMainForm::ToolButton3Click() {
             return;
         }
         Proceed = 1;
-        TProcForm procForm(this);
+        ProgressDialog procForm(this);
         procForm.exec();
     });
 }
 
-void TMainForm::ToolButton11Click() {
+void MainWindow::ToolButton11Click() {
     Guarded(this, [this] {
         MergeIntoDictionary(*memo1_, *memo2_);
         buttons_[11]->setEnabled(false);
@@ -445,20 +445,20 @@ void TMainForm::ToolButton11Click() {
     });
 }
 
-void TMainForm::ToolButton12Click() {
+void MainWindow::ToolButton12Click() {
     Guarded(this, [this] { memo2_->SetText(std::string()); });
 }
 
-void TMainForm::Memo1Change() {
+void MainWindow::Memo1Change() {
     status1_->setText(ToQString(CountsText(TextCounts{memo1_->LineCount(), memo1_->CharCount()})));
 }
 
-void TMainForm::Memo2Change() {
+void MainWindow::Memo2Change() {
     status2_->setText(ToQString(CountsText(TextCounts{memo2_->LineCount(), memo2_->CharCount()})));
     buttons_[11]->setEnabled(!memo2_->IsEmpty());
 }
 
-void TMainForm::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
     // FormClose: geometry and options to the settings file; the window closes
     // even when that write fails (the error has been shown).
     Guarded(this, [this] { RunClose(*this, AppDir); });

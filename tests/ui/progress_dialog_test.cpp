@@ -15,8 +15,8 @@
 #include <fstream>
 #include <functional>
 
-#include "Unit01.h"
-#include "Unit03.h"
+#include "main_window.h"
+#include "progress_dialog.h"
 #include "cp1251.h"
 #include "qt_text.h"
 #include "search_texts.h"
@@ -24,8 +24,8 @@
 
 namespace fs = std::filesystem;
 using namespace zerkalon;
-using zerkalon::ui::TMainForm;
-using zerkalon::ui::TProcForm;
+using zerkalon::ui::MainWindow;
+using zerkalon::ui::ProgressDialog;
 using test::W;
 
 namespace {
@@ -56,9 +56,9 @@ std::string Words(int count) {
 // The window with a record of what the run wrote, in the window's own terms
 // (texts as the labels show them, bars as the widgets hold them), a count of
 // runs, reports and event pumps, and a hook called after each report.
-class RecordingProcForm : public TProcForm {
+class RecordingProcForm : public ProgressDialog {
 public:
-    using TProcForm::TProcForm;
+    using ProgressDialog::ProgressDialog;
 
     QString lines[4] = {U("   "), U("   "), U("   "), U("   ")};
     BarState item, stage{0, 100};
@@ -67,24 +67,24 @@ public:
 
     std::string ResultsText() override {
         ++runs;
-        return TProcForm::ResultsText();
+        return ProgressDialog::ResultsText();
     }
     void SetLine(ProcLine line, const LineText& text) override {
         Keep(line, text);
-        TProcForm::SetLine(line, text);
+        ProgressDialog::SetLine(line, text);
     }
-    void SetItemBarPosition(std::int64_t p) override { item.SetPosition(p), TProcForm::SetItemBarPosition(p); }
-    void SetItemBarMax(std::int64_t m) override { item.SetMax(m), TProcForm::SetItemBarMax(m); }
-    void SetStageBarMax(int m) override { stage.SetMax(m), TProcForm::SetStageBarMax(m); }
-    void StepStageBar() override { stage.Step(), TProcForm::StepStageBar(); }
-    void SetStageBarPosition(int p) override { stage.SetPosition(p), TProcForm::SetStageBarPosition(p); }
+    void SetItemBarPosition(std::int64_t p) override { item.SetPosition(p), ProgressDialog::SetItemBarPosition(p); }
+    void SetItemBarMax(std::int64_t m) override { item.SetMax(m), ProgressDialog::SetItemBarMax(m); }
+    void SetStageBarMax(int m) override { stage.SetMax(m), ProgressDialog::SetStageBarMax(m); }
+    void StepStageBar() override { stage.Step(), ProgressDialog::StepStageBar(); }
+    void SetStageBarPosition(int p) override { stage.SetPosition(p), ProgressDialog::SetStageBarPosition(p); }
     void Report(const ItemReport& r) override {
         ++reports;
         if (r.setsPosition) item.SetPosition(r.position);
         if (r.setsMax) item.SetMax(r.max);
         Keep(ProcLine::Counter, r.counter);
         if (r.setsWaitMessage) Keep(ProcLine::Message, LineText::Fixed(texts::kWaitMessage));
-        TProcForm::Report(r);
+        ProgressDialog::Report(r);
         if (afterReport) afterReport(*this);
     }
     std::string Operation() const { return ui::FromQString(lines[0]); }
@@ -92,7 +92,7 @@ public:
 protected:
     void PumpEvents() override {
         ++pumps;
-        TProcForm::PumpEvents();
+        ProgressDialog::PumpEvents();
     }
 
 private:
@@ -107,7 +107,7 @@ protected:
         char pattern[] = "/tmp/zerkalon-proc-XXXXXX";
         dir = mkdtemp(pattern);
         std::ofstream(dir / "default.zkp", std::ios::binary) << kRules;
-        form = std::make_unique<TMainForm>(dir.string());
+        form = std::make_unique<MainWindow>(dir.string());
         form->show();
     }
     void TearDown() override {
@@ -147,13 +147,13 @@ protected:
 
     fs::path dir;
     uitest::BoxRecorder boxes;
-    std::unique_ptr<TMainForm> form;
+    std::unique_ptr<MainWindow> form;
 };
 
 }  // namespace
 
 TEST_F(ProcFormTest, ANewWindowHasItsFrameLayoutAndFirstTexts) {
-    TProcForm proc(form.get());
+    ProgressDialog proc(form.get());
     EXPECT_EQ(proc.windowTitle(), U("Обработка"));
     EXPECT_EQ(proc.parentWidget(), form.get());
     EXPECT_TRUE(proc.isModal());
@@ -209,7 +209,7 @@ TEST_F(ProcFormTest, ANewWindowHasItsFrameLayoutAndFirstTexts) {
 }
 
 TEST_F(ProcFormTest, LinesWrapAndATwoLineCounterShrinksTheMessageLine) {
-    TProcForm proc(form.get());
+    ProgressDialog proc(form.get());
     proc.layout()->activate();
     const int oneLine = proc.Label(3)->height();
     const int message = proc.Label(4)->height();
@@ -350,7 +350,7 @@ TEST_F(ProcFormTest, TheWindowRepaintsOnACadenceNotPerReport) {
 
 TEST_F(ProcFormTest, AFailedRunKeepsItsLastReportsAndWaits) {
     std::ofstream(dir / "default.zkp", std::ios::binary) << "\xE0=a\r\n=z\r\n";  // an empty key, reached by б
-    form = std::make_unique<TMainForm>(dir.string());
+    form = std::make_unique<MainWindow>(dir.string());
     form->show();
     form->Memo2Widget()->SetText(W("ааааа аааба"));
     RecordingProcForm proc(form.get());
@@ -368,11 +368,11 @@ TEST_F(ProcFormTest, AFailedRunKeepsItsLastReportsAndWaits) {
 TEST_F(ProcFormTest, EveryStartBuildsAFreshWindowAndDestroysItAfterwards) {
     for (int start = 0; start < 2; ++start) {
         form->Memo2Widget()->SetText(W("сок и сон"));
-        QPointer<TProcForm> seen;
+        QPointer<ProgressDialog> seen;
         bool found = false;
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, [&] {
-            for (TProcForm* p : form->findChildren<TProcForm*>())
+            for (ProgressDialog* p : form->findChildren<ProgressDialog*>())
                 if (p->RunDone()) {
                     EXPECT_TRUE(!seen || seen == p);
                     seen = p;
@@ -384,7 +384,7 @@ TEST_F(ProcFormTest, EveryStartBuildsAFreshWindowAndDestroysItAfterwards) {
         form->ToolButton(3)->click();  // returns once the window has closed
         EXPECT_TRUE(found);
         EXPECT_TRUE(seen.isNull()) << "destroyed by the start command";
-        EXPECT_TRUE(form->findChildren<TProcForm*>().empty());
+        EXPECT_TRUE(form->findChildren<ProgressDialog*>().empty());
         EXPECT_EQ(form->Memo2Widget()->Text(), "coh\r\ncok\r\n");
     }
 }
@@ -393,7 +393,7 @@ TEST_F(ProcFormTest, EveryStartBuildsAFreshWindowAndDestroysItAfterwards) {
 // join to exactly the text, whatever characters meet at their seams.
 TEST_F(ProcFormTest, TheSourceReadInPiecesIsTheWholeText) {
     std::string text;
-    for (int i = 0; text.size() < 3 * TProcForm::kReadPiece; ++i) {
+    for (int i = 0; text.size() < 3 * ProgressDialog::kReadPiece; ++i) {
         text += i % 3 ? W("слово") : "word";  // two-byte and one-byte characters in UTF-8
         text += i % 11 ? " " : "\r\n";
         if (i % 101 == 0) text += "\x98\xB9";  // the unassigned byte and the numero sign

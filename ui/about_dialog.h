@@ -34,11 +34,11 @@ QStringList AboutHelpLines();
 QImage AboutPicture();
 inline constexpr int kAboutPictureDarkTop = 186;
 
-class TAboutForm : public QDialog {
+class AboutDialog : public QDialog {
   Q_OBJECT
 
  public:
-  TAboutForm(QWidget* owner, std::string appDir, const QIcon& closeIcon = QIcon());
+  AboutDialog(QWidget* owner, std::string appDir, const QIcon& closeIcon = QIcon());
 
   QToolBar* ToolBar1;
   QToolButton* ToolButton1;  // "Закрыть"

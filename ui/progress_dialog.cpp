@@ -1,4 +1,4 @@
-#include "Unit03.h"
+#include "progress_dialog.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -13,7 +13,7 @@
 #include <limits>
 #include <utility>
 
-#include "Unit01.h"
+#include "main_window.h"
 #include "cp1251_utf8.h"
 #include "error_display.h"
 #include "images.h"
@@ -57,7 +57,7 @@ QProgressBar* NewBar(const char* name, bool blocks, QWidget* parent) {
 
 }  // namespace
 
-TProcForm::TProcForm(TMainForm* mainForm)
+ProgressDialog::ProgressDialog(MainWindow* mainForm)
     : QDialog(mainForm, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint),
       main_(mainForm) {
     setObjectName(QStringLiteral("ProcForm"));
@@ -116,7 +116,7 @@ TProcForm::TProcForm(TMainForm* mainForm)
     button_->setToolTip(QString::fromUtf8("Прервать / Закрыть окно"));
     button_->setAutoRaise(true);
     button_->setFixedSize(25, 22);
-    connect(button_, &QToolButton::clicked, this, &TProcForm::ToolButton1Click);
+    connect(button_, &QToolButton::clicked, this, &ProgressDialog::ToolButton1Click);
     toolBar->addWidget(button_);
 
     for (int n = 1; n <= 4; ++n) layout->addWidget(labels_[n]);
@@ -129,9 +129,9 @@ TProcForm::TProcForm(TMainForm* mainForm)
     setFixedSize(kOuterWidth, kOuterHeight);
 }
 
-QLabel* TProcForm::Label(int number) const { return number >= 1 && number <= 5 ? labels_[number] : nullptr; }
+QLabel* ProgressDialog::Label(int number) const { return number >= 1 && number <= 5 ? labels_[number] : nullptr; }
 
-void TProcForm::PlaceOnMainWindow() {
+void ProgressDialog::PlaceOnMainWindow() {
     const QRect outer = frameGeometry();
     const QRect inner = geometry();
     const int frameWidth = outer.width() - inner.width();
@@ -142,13 +142,13 @@ void TProcForm::PlaceOnMainWindow() {
     move(owner.left() + (owner.width() - kOuterWidth) / 2, owner.top() + (owner.height() - kOuterHeight) / 2);
 }
 
-bool TProcForm::event(QEvent* event) {
+bool ProgressDialog::event(QEvent* event) {
     const bool result = QDialog::event(event);
     if (event->type() == QEvent::WindowActivate) FormActivate();
     return result;
 }
 
-void TProcForm::showEvent(QShowEvent* event) {
+void ProgressDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     PlaceOnMainWindow();
     // Without a window manager the window may never be activated; start the
@@ -156,7 +156,7 @@ void TProcForm::showEvent(QShowEvent* event) {
     QTimer::singleShot(100, this, [this] { FormActivate(); });
 }
 
-void TProcForm::FormActivate() {
+void ProgressDialog::FormActivate() {
     // A message box during the run re-activates the window when it closes:
     // the run starts on the first activation only.
     if (started_ || !isVisible()) return;
@@ -173,7 +173,7 @@ void TProcForm::FormActivate() {
     PushToWidgets();
 }
 
-void TProcForm::ToolButton1Click() {
+void ProgressDialog::ToolButton1Click() {
     main_->Proceed = 0;
     // The close request of a press during the run does not outlive the run:
     // the run sees the flag, and the window waits for a second press.
@@ -182,24 +182,24 @@ void TProcForm::ToolButton1Click() {
     accept();
 }
 
-void TProcForm::closeEvent(QCloseEvent* event) {
+void ProgressDialog::closeEvent(QCloseEvent* event) {
     if (closeAllowed_) event->accept();
     else event->ignore();
 }
 
-void TProcForm::keyPressEvent(QKeyEvent* event) {
+void ProgressDialog::keyPressEvent(QKeyEvent* event) {
     // No key of its own: Esc must not close the window behind the run's back.
     if (event->key() == Qt::Key_Escape) return;
     QDialog::keyPressEvent(event);
 }
 
-void TProcForm::reject() {
+void ProgressDialog::reject() {
     if (closeAllowed_) QDialog::reject();
 }
 
 // ---------------------------------------------------------------- host
 
-std::string TProcForm::ResultsText() {
+std::string ProgressDialog::ResultsText() {
     // The first thing a run does, and on a large text a long one (the widget
     // holds UTF-8): the window shows itself first and keeps pumping while the
     // text is converted piece by piece, so a press is not kept waiting.
@@ -223,12 +223,12 @@ std::string TProcForm::ResultsText() {
     }
     return text;
 }
-std::string TProcForm::DictionaryText() { return main_->Memo1Widget()->Text(); }
-SearchOptions TProcForm::Options() { return main_->Options(); }
-std::vector<RuleRow> TProcForm::RuleRows() { return RuleRowsOf(main_->ValueListEditor1()->Table()); }
-bool TProcForm::Proceed() { return main_->Proceed != 0; }
+std::string ProgressDialog::DictionaryText() { return main_->Memo1Widget()->Text(); }
+SearchOptions ProgressDialog::Options() { return main_->Options(); }
+std::vector<RuleRow> ProgressDialog::RuleRows() { return RuleRowsOf(main_->ValueListEditor1()->Table()); }
+bool ProgressDialog::Proceed() { return main_->Proceed != 0; }
 
-void TProcForm::SetLine(ProcLine line, const LineText& text) {
+void ProgressDialog::SetLine(ProcLine line, const LineText& text) {
     const int i = static_cast<int>(line);
     lines_[i] = text;
     lineDirty_[i] = true;
@@ -236,13 +236,13 @@ void TProcForm::SetLine(ProcLine line, const LineText& text) {
     if (line == ProcLine::Operation) pumpNow_ = true;
 }
 
-void TProcForm::SetItemBarPosition(std::int64_t position) { item_.SetPosition(position); }
-void TProcForm::SetItemBarMax(std::int64_t max) { item_.SetMax(max); }
-void TProcForm::SetStageBarMax(int max) { stage_.SetMax(max); }
-void TProcForm::StepStageBar() { stage_.Step(); }
-void TProcForm::SetStageBarPosition(int position) { stage_.SetPosition(position); }
+void ProgressDialog::SetItemBarPosition(std::int64_t position) { item_.SetPosition(position); }
+void ProgressDialog::SetItemBarMax(std::int64_t max) { item_.SetMax(max); }
+void ProgressDialog::SetStageBarMax(int max) { stage_.SetMax(max); }
+void ProgressDialog::StepStageBar() { stage_.Step(); }
+void ProgressDialog::SetStageBarPosition(int position) { stage_.SetPosition(position); }
 
-void TProcForm::Report(const ItemReport& report) {
+void ProgressDialog::Report(const ItemReport& report) {
     if (report.setsPosition) item_.SetPosition(report.position);
     if (report.setsMax) item_.SetMax(report.max);
     constexpr int counter = static_cast<int>(ProcLine::Counter);
@@ -252,7 +252,7 @@ void TProcForm::Report(const ItemReport& report) {
     ProcessMessages();
 }
 
-void TProcForm::ProcessMessages() {
+void ProgressDialog::ProcessMessages() {
     if (!pumpNow_) {
         // Reading the clock costs more than a report: look only now and then.
         if (--untilClockCheck_ > 0) return;
@@ -262,7 +262,7 @@ void TProcForm::ProcessMessages() {
     Pump();
 }
 
-void TProcForm::Pump() {
+void ProgressDialog::Pump() {
     pumpNow_ = false;
     untilClockCheck_ = kReportsPerClockCheck;
     PushToWidgets();
@@ -270,9 +270,9 @@ void TProcForm::Pump() {
     lastPump_ = std::chrono::steady_clock::now();
 }
 
-void TProcForm::PumpEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+void ProgressDialog::PumpEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
-void TProcForm::PushToWidgets() {
+void ProgressDialog::PushToWidgets() {
     for (int i = 0; i < 4; ++i) {
         if (!lineDirty_[i]) continue;
         lineDirty_[i] = false;
@@ -283,7 +283,7 @@ void TProcForm::PushToWidgets() {
     ShowBar(stageBar_, stage_);
 }
 
-void TProcForm::WriteResults(const Publication& text) {
+void ProgressDialog::WriteResults(const Publication& text) {
     // The split text is replaced by the word list of the next publication
     // within the same run, and nobody can look at it in between (the main
     // window is disabled). Shown whole it would cost more than the rest of
@@ -294,7 +294,7 @@ void TProcForm::WriteResults(const Publication& text) {
     main_->Memo2Widget()->SetText(text.Build());
 }
 
-void TProcForm::SetStatusLine(const std::string& text) {
+void ProgressDialog::SetStatusLine(const std::string& text) {
     if (!std::exchange(skipStatusLine_, false)) main_->StatusBar2Text()->setText(ToQString(text));
     // A publication ends a stage: the window shows the stage's last report
     // now, and the run's next message pump dispatches the events.
@@ -302,9 +302,9 @@ void TProcForm::SetStatusLine(const std::string& text) {
     pumpNow_ = true;
 }
 
-void TProcForm::EnableAddToDictionary() { main_->ToolButton(11)->setEnabled(true); }
+void ProgressDialog::EnableAddToDictionary() { main_->ToolButton(11)->setEnabled(true); }
 
-void TProcForm::ShowMessage(const std::string& text, const std::string& caption, MessageIcon icon) {
+void ProgressDialog::ShowMessage(const std::string& text, const std::string& caption, MessageIcon icon) {
     PushToWidgets();
     MessageBoxes::Show(main_, ToQString(text), ToQString(caption),
                        icon == MessageIcon::Error ? QMessageBox::Critical : QMessageBox::Information);
