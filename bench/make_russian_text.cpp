@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
     const std::string cons = "\xE1\xE2\xE3\xE4\xE7\xE6\xEA\xEB\xEC\xED\xEF\xF0\xF1\xF2\xF4\xF5\xF6\xF7\xF8\xF9";
     const std::string vow = "\xE0\xE5\xE8\xEE\xF3\xFB\xFD\xFE\xFF";
     const std::string lookCons = "\xE2\xEA\xEC\xED\xF0\xF1\xF2\xF5";  // в к м н р с т х
-    const std::string lookVow = "\xE0\xE5\xEE\xF3";                    // а е о у
+    const std::string lookVow = "\xE0\xE5\xEE\xF3";                   // а е о у
     std::vector<std::string> words(300000);
     for (std::string& w : words) {
         const bool look = pick(2) == 0;
@@ -34,8 +34,8 @@ int main(int argc, char** argv) {
         }
         if (pick(10) == 0) w[0] = static_cast<char>(static_cast<unsigned char>(w[0]) - 0x20);  // capital
     }
-    const char* seps[] = {" ", " ", " ", " ", " ", " ", " ", " ", " ", " ", ", ", ". ", "\r\n", " - ",
-                          "! ", "? ", ": ", "; ", " (", ") ", "\""};
+    const char* seps[] = {" ",  " ",    " ",   " ",  " ",  " ",  " ",  " ",  " ",  " ", ", ",
+                          ". ", "\r\n", " - ", "! ", "? ", ": ", "; ", " (", ") ", "\""};
     std::string text;
     text.reserve(size + 64);
     while (text.size() < size) {

@@ -173,12 +173,12 @@ int main(int argc, char** argv) {
         proc.exec();
         const auto window = Clock::now() - t0;
         poll.stop();
-        std::printf("window: %.2f s (run begins %.0f ms after the call; reading Memo2 %.2f s; publications %.2f s:%s;"
-                    " %ld pumps %.2f s, longest time without one %.0f ms, ending in \"%s\"), Memo2 %lld lines\n",
-                    Seconds(window), 1000 * Seconds(proc.started - t0), Seconds(proc.reading),
-                    Seconds(proc.publishing), proc.publications.c_str(), proc.pumps, Seconds(proc.pumping),
-                    1000 * Seconds(proc.longestGap), proc.gapEndsIn.c_str(),
-                    form.Memo2Widget()->LineCount());
+        std::printf(
+            "window: %.2f s (run begins %.0f ms after the call; reading Memo2 %.2f s; publications %.2f s:%s;"
+            " %ld pumps %.2f s, longest time without one %.0f ms, ending in \"%s\"), Memo2 %lld lines\n",
+            Seconds(window), 1000 * Seconds(proc.started - t0), Seconds(proc.reading), Seconds(proc.publishing),
+            proc.publications.c_str(), proc.pumps, Seconds(proc.pumping), 1000 * Seconds(proc.longestGap),
+            proc.gapEndsIn.c_str(), form.Memo2Widget()->LineCount());
 
         BareHost host(text, RuleRowsOf(form.ValueListEditor1()->Table()));
         t0 = Clock::now();
@@ -188,9 +188,9 @@ int main(int argc, char** argv) {
 
     // The stop latency at each long stage.
     const std::pair<const char*, std::string_view> stages[] = {{"splitting", texts::kSplitTitle},
-                                                              {"short words", texts::kShortTitle},
-                                                              {"letter filter", texts::kFilterTitle},
-                                                              {"substitution", texts::kSubstTitle}};
+                                                               {"short words", texts::kShortTitle},
+                                                               {"letter filter", texts::kFilterTitle},
+                                                               {"substitution", texts::kSubstTitle}};
     for (const auto& [name, title] : stages) {
         form.Memo2Widget()->SetText(text);
         form.Proceed = 1;

@@ -20,9 +20,9 @@
 #include "cp1251_utf8.h"
 #include "file_io.h"
 
-using zerkalon::ui::QtFileDialogs;
 using zerkalon::ui::MainWindow;
 using zerkalon::ui::ProgressDialog;
+using zerkalon::ui::QtFileDialogs;
 using Clock = std::chrono::steady_clock;
 
 namespace {
@@ -61,8 +61,8 @@ int main(int argc, char** argv) {
     form.PageControl1()->setCurrentIndex(2);
     const double read = Time([&] { (void)zerkalon::ReadFileBytes(textPath); });
     const double load = Time([&] { form.ToolButton(6)->click(); });
-    std::printf("load command (read, line breaks, conversion, set, counts): %.3f s (file read alone %.3f s)\n",
-                load, read);
+    std::printf("load command (read, line breaks, conversion, set, counts): %.3f s (file read alone %.3f s)\n", load,
+                read);
     std::printf("  memo: %lld lines, %lld characters\n", form.Memo2Widget()->LineCount(),
                 form.Memo2Widget()->CharCount());
     {
@@ -72,12 +72,18 @@ int main(int argc, char** argv) {
         const double convert = Time([&] { utf8 = zerkalon::Cp1251ToUtf8(bytes); });
         form.Memo2Widget()->SetText(std::string());
         const double set = Time([&] { form.Memo2Widget()->SetText(bytes); });
-        std::printf("  of which: conversion to UTF-8 %.3f s; SetText (conversion, widget, counts) %.3f s\n",
-                    convert, set);
+        std::printf("  of which: conversion to UTF-8 %.3f s; SetText (conversion, widget, counts) %.3f s\n", convert,
+                    set);
     }
 
-    const double toDict = Time([&] { form.PageControl1()->setCurrentIndex(0); form.repaint(); });
-    const double toSearch = Time([&] { form.PageControl1()->setCurrentIndex(2); form.repaint(); });
+    const double toDict = Time([&] {
+        form.PageControl1()->setCurrentIndex(0);
+        form.repaint();
+    });
+    const double toSearch = Time([&] {
+        form.PageControl1()->setCurrentIndex(2);
+        form.repaint();
+    });
     std::printf("page switch with the text loaded: %.4f s away, %.4f s back\n", toDict, toSearch);
 
     auto* memo = form.Memo2Widget();
@@ -91,8 +97,10 @@ int main(int argc, char** argv) {
     std::string out;
     out.reserve(split.size() * 6 / 5);
     for (char c : split) {
-        if (std::string_view(" \t.,!?:;\"()[]{}*\\/-").find(c) != std::string_view::npos) out += "\r\n";
-        else out += c;
+        if (std::string_view(" \t.,!?:;\"()[]{}*\\/-").find(c) != std::string_view::npos)
+            out += "\r\n";
+        else
+            out += c;
     }
     std::string utf8;
     const double convert = Time([&] { utf8 = zerkalon::Cp1251ToUtf8(out); });

@@ -74,7 +74,8 @@ std::string ReadAll(const std::string& path, bool* missing = nullptr) {
     const bool failed = std::ferror(f);
     const int err = errno;
     if (f != stdin) std::fclose(f);
-    if (failed) throw FileProblem{"cannot read '" + (path == "-" ? std::string("standard input") : path) + "': " + Reason(err)};
+    if (failed)
+        throw FileProblem{"cannot read '" + (path == "-" ? std::string("standard input") : path) + "': " + Reason(err)};
     return bytes;
 }
 
@@ -98,8 +99,7 @@ std::string ToProgramText(const std::string& bytes, Encoding encoding, const std
     std::string_view in = bytes;
     if (in.substr(0, 3) == "\xEF\xBB\xBF") in.remove_prefix(3);
     if (!Utf8ToCp1251Exact(in, out) || out.find(kUnmappable) != std::string::npos) {
-        throw FileProblem{"cannot read '" + path +
-                          "': it is not UTF-8, or holds characters that Windows-1251 lacks"};
+        throw FileProblem{"cannot read '" + path + "': it is not UTF-8, or holds characters that Windows-1251 lacks"};
     }
     return out;
 }

@@ -20,8 +20,11 @@ public:
 
     CliHost(std::string text, std::string dictionary, SearchOptions options, std::vector<RuleRow> rules,
             bool showProgress)
-        : text_(std::move(text)), dictionary_(std::move(dictionary)), options_(options),
-          rules_(std::move(rules)), showProgress_(showProgress) {}
+        : text_(std::move(text)),
+          dictionary_(std::move(dictionary)),
+          options_(options),
+          rules_(std::move(rules)),
+          showProgress_(showProgress) {}
 
     std::string ResultsText() override { return std::move(text_); }
     std::string DictionaryText() override { return dictionary_; }

@@ -36,9 +36,12 @@ CliOptions ParseCommandLine(const std::vector<std::string>& args) {
             if (inlineValue) throw UsageError{"option '" + name + "' takes no value"};
             target = true;
         };
-        if (name == "--rules") o.rules = value();
-        else if (name == "--dict") o.dict = value();
-        else if (name == "--output") o.output = value();
+        if (name == "--rules")
+            o.rules = value();
+        else if (name == "--dict")
+            o.dict = value();
+        else if (name == "--output")
+            o.output = value();
         else if (name == "--min-length") {
             const std::string v = value();
             int n = 0;
@@ -50,20 +53,32 @@ CliOptions ParseCommandLine(const std::vector<std::string>& args) {
             o.search.MinWordLength = static_cast<std::int16_t>(n);
         } else if (name == "--encoding") {
             const std::string v = value();
-            if (v == "cp1251" || v == "windows-1251") o.encoding = Encoding::Cp1251;
-            else if (v == "utf-8" || v == "utf8") o.encoding = Encoding::Utf8;
-            else throw UsageError{"--encoding must be cp1251 or utf-8, not '" + v + "'"};
-        }
-        else if (name == "--upper-case") flag(o.search.UpperCase);
-        else if (name == "--uniq-only") flag(o.search.UniqOnly);
-        else if (name == "--lower-case") flag(o.search.LowerCase);
-        else if (name == "--lat-also") flag(o.search.LatAlso);
-        else if (name == "--add") flag(o.add);
-        else if (name == "--quiet") flag(o.quiet);
-        else if (name == "--crlf") flag(o.crlf);
-        else if (name == "--help") flag(o.help);
-        else if (name == "--version") flag(o.version);
-        else throw UsageError{"unknown option '" + name + "'"};
+            if (v == "cp1251" || v == "windows-1251")
+                o.encoding = Encoding::Cp1251;
+            else if (v == "utf-8" || v == "utf8")
+                o.encoding = Encoding::Utf8;
+            else
+                throw UsageError{"--encoding must be cp1251 or utf-8, not '" + v + "'"};
+        } else if (name == "--upper-case")
+            flag(o.search.UpperCase);
+        else if (name == "--uniq-only")
+            flag(o.search.UniqOnly);
+        else if (name == "--lower-case")
+            flag(o.search.LowerCase);
+        else if (name == "--lat-also")
+            flag(o.search.LatAlso);
+        else if (name == "--add")
+            flag(o.add);
+        else if (name == "--quiet")
+            flag(o.quiet);
+        else if (name == "--crlf")
+            flag(o.crlf);
+        else if (name == "--help")
+            flag(o.help);
+        else if (name == "--version")
+            flag(o.version);
+        else
+            throw UsageError{"unknown option '" + name + "'"};
     }
     if (o.help || o.version) return o;
     if (positional.empty()) throw UsageError{"no source text given (a file name, or - for standard input)"};

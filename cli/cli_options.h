@@ -12,15 +12,15 @@ namespace zerkalon::cli {
 enum class Encoding { Cp1251, Utf8 };
 
 struct CliOptions {
-    std::string text;                 // source text path, "-" for standard input
-    std::optional<std::string> rules; // default: default.zkp in the program's folder
-    std::optional<std::string> dict;  // default: default.zkw there
+    std::string text;                  // source text path, "-" for standard input
+    std::optional<std::string> rules;  // default: default.zkp in the program's folder
+    std::optional<std::string> dict;   // default: default.zkw there
     SearchOptions search;
     Encoding encoding = Encoding::Cp1251;
     std::optional<std::string> output;
     bool add = false;
     bool quiet = false;
-    bool crlf = false;                // CR LF on standard output too
+    bool crlf = false;  // CR LF on standard output too
     bool help = false;
     bool version = false;
 };

@@ -17,8 +17,10 @@ const std::unordered_map<char32_t, char>& FromUnicode() {
             const std::string u = Cp1251ToUtf8(std::string(1, static_cast<char>(b)));
             char32_t cp = 0;
             const auto* p = reinterpret_cast<const unsigned char*>(u.data());
-            if (u.size() == 2) cp = ((p[0] & 0x1Fu) << 6) | (p[1] & 0x3Fu);
-            else if (u.size() == 3) cp = ((p[0] & 0x0Fu) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu);
+            if (u.size() == 2)
+                cp = ((p[0] & 0x1Fu) << 6) | (p[1] & 0x3Fu);
+            else if (u.size() == 3)
+                cp = ((p[0] & 0x0Fu) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu);
             m.emplace(cp, static_cast<char>(b));
         }
         return m;
@@ -31,10 +33,20 @@ std::size_t SequenceLength(const unsigned char* p, std::size_t left, char32_t& c
     const unsigned char c = p[0];
     std::size_t n;
     char32_t min;
-    if (c >= 0xC2 && c <= 0xDF) { n = 2; cp = c & 0x1Fu; min = 0x80; }
-    else if (c >= 0xE0 && c <= 0xEF) { n = 3; cp = c & 0x0Fu; min = 0x800; }
-    else if (c >= 0xF0 && c <= 0xF4) { n = 4; cp = c & 0x07u; min = 0x10000; }
-    else return 0;
+    if (c >= 0xC2 && c <= 0xDF) {
+        n = 2;
+        cp = c & 0x1Fu;
+        min = 0x80;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        n = 3;
+        cp = c & 0x0Fu;
+        min = 0x800;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        n = 4;
+        cp = c & 0x07u;
+        min = 0x10000;
+    } else
+        return 0;
     if (left < n) return 0;
     for (std::size_t k = 1; k < n; ++k) {
         if ((p[k] & 0xC0u) != 0x80) return 0;

@@ -14,23 +14,35 @@ public:
 };
 
 // List index out of range, or a change refused on a sorted list.
-class EStringListError : public Error { using Error::Error; };
+class EStringListError : public Error {
+    using Error::Error;
+};
 // Character position outside 1..length.
-class ERangeError : public Error { using Error::Error; };
+class ERangeError : public Error {
+    using Error::Error;
+};
 // A file that cannot be opened for reading.
-class EFOpenError : public Error { using Error::Error; };
+class EFOpenError : public Error {
+    using Error::Error;
+};
 // A file that cannot be created (or replaced).
-class EFCreateError : public Error { using Error::Error; };
+class EFCreateError : public Error {
+    using Error::Error;
+};
 // A write that stopped short.
-class EWriteError : public Error { using Error::Error; };
+class EWriteError : public Error {
+    using Error::Error;
+};
 // A rule key containing "=".
-class EKeyError : public Error { using Error::Error; };
+class EKeyError : public Error {
+    using Error::Error;
+};
 
 // Message texts, kept in one place so callers and tests agree on them.
-std::string ListIndexMessage(long long index);          // "List index out of bounds (%d)"
+std::string ListIndexMessage(long long index);  // "List index out of bounds (%d)"
 inline constexpr const char* kSortedListMessage = "Operation not allowed on sorted list";
-std::string CannotOpenMessage(const std::string& path);   // "Cannot open file %s"
-std::string CannotCreateMessage(const std::string& path); // "Cannot create file %s"
+std::string CannotOpenMessage(const std::string& path);    // "Cannot open file %s"
+std::string CannotCreateMessage(const std::string& path);  // "Cannot create file %s"
 inline constexpr const char* kStreamWriteMessage = "Stream write error";
 inline constexpr const char* kKeyEqualsMessage = "Key may not contain equals sign (\"=\")";
 

@@ -91,7 +91,7 @@ void WriteFileBytes(const std::string& requested, std::string_view bytes) {
     // The same for a folder without any write permission: nothing new may
     // appear in it, even for root.
     const std::string folder = FolderOf(path);
-    if (struct stat fst {}; ::stat(folder.c_str(), &fst) == 0 && S_ISDIR(fst.st_mode) && (fst.st_mode & 0222) == 0)
+    if (struct stat fst{}; ::stat(folder.c_str(), &fst) == 0 && S_ISDIR(fst.st_mode) && (fst.st_mode & 0222) == 0)
         throw EFCreateError(CannotCreateMessage(requested));
     std::string temp = folder + "/.zerkalon-save-XXXXXX";
     const int fd = ::mkstemp(temp.data());

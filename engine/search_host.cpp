@@ -32,8 +32,10 @@ LineText LineText::Owned(std::string text) {
 
 std::string LineText::Str() const {
     switch (kind_) {
-        case Kind::Fixed: return std::string(fixed_);
-        case Kind::Owned: return *owned_;
+        case Kind::Fixed:
+            return std::string(fixed_);
+        case Kind::Owned:
+            return *owned_;
         case Kind::Counter:
         case Kind::CounterRemoved: {
             std::string s;

@@ -120,9 +120,9 @@ struct BarState {
 struct ItemReport {
     bool setsPosition = false;  // item bar position = position (unclamped: -1 is possible)
     std::int64_t position = 0;
-    bool setsMax = false;       // item bar maximum = max
+    bool setsMax = false;  // item bar maximum = max
     std::int64_t max = 0;
-    LineText counter;           // the counter line (Label3), always set
+    LineText counter;              // the counter line (Label3), always set
     bool setsWaitMessage = false;  // message line = "Пожалуйста, подождите..."
 };
 

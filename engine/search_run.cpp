@@ -51,8 +51,10 @@ public:
         out.reserve(text_.size() + static_cast<std::size_t>(delimiters_));
         for (std::size_t k = 0; k < splitEnd_; ++k) {
             const char c = text_[k];
-            if (IsDelimiter(c)) out += "\r\n";
-            else out += c;
+            if (IsDelimiter(c))
+                out += "\r\n";
+            else
+                out += c;
         }
         out.append(text_, splitEnd_, std::string::npos);
         return out;
@@ -111,7 +113,8 @@ private:
 enum : std::uint8_t { kOrdinary, kDelim, kCR, kLF, kNul };
 constexpr std::array<std::uint8_t, 256> MakeClasses() {
     std::array<std::uint8_t, 256> c{};
-    for (int b = 0; b < 256; ++b) c[static_cast<std::size_t>(b)] = kDelimiter[static_cast<std::size_t>(b)] ? kDelim : kOrdinary;
+    for (int b = 0; b < 256; ++b)
+        c[static_cast<std::size_t>(b)] = kDelimiter[static_cast<std::size_t>(b)] ? kDelim : kOrdinary;
     c['\r'] = kCR;
     c['\n'] = kLF;
     c[0] = kNul;
@@ -361,11 +364,23 @@ std::array<LetterVerdict, 256> MakeFilterTable(const std::vector<RuleRow>& rules
         const char c = static_cast<char>(b);
         LetterVerdict v = LetterVerdict::Reject;
         for (const RuleRow& r : rules) {
-            if (r.key.empty()) { v = LetterVerdict::RangeError; break; }
-            if (r.key[0] == c) { v = LetterVerdict::Accept; break; }
+            if (r.key.empty()) {
+                v = LetterVerdict::RangeError;
+                break;
+            }
+            if (r.key[0] == c) {
+                v = LetterVerdict::Accept;
+                break;
+            }
             if (latAlso) {
-                if (r.value.empty()) { v = LetterVerdict::RangeError; break; }
-                if (r.value[0] == c) { v = LetterVerdict::Accept; break; }
+                if (r.value.empty()) {
+                    v = LetterVerdict::RangeError;
+                    break;
+                }
+                if (r.value[0] == c) {
+                    v = LetterVerdict::Accept;
+                    break;
+                }
             }
         }
         table[static_cast<std::size_t>(b)] = v;

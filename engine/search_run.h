@@ -91,8 +91,8 @@ private:
 };
 
 // The error path's texts (Windows-1251).
-std::string RunErrorMessage();   // "Фигня случилась, батенька! ..."
-std::string RunErrorCaption();   // "Ошибка!"
+std::string RunErrorMessage();  // "Фигня случилась, батенька! ..."
+std::string RunErrorCaption();  // "Ошибка!"
 // Our own messages for substitution rules that never end, naming the rule
 // as its line "key=value".
 std::string LoopingRuleMessage(std::string_view key, std::string_view value);

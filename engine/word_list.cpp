@@ -215,8 +215,10 @@ void WordList::QuickSort(int left, int right) {
             while (CompareStrings(lines_[j], lines_[p]) > 0) --j;
             if (i <= j) {
                 if (i != j) std::swap(lines_[i], lines_[j]);
-                if (p == i) p = j;
-                else if (p == j) p = i;
+                if (p == i)
+                    p = j;
+                else if (p == j)
+                    p = i;
                 ++i;
                 --j;
             }
@@ -280,9 +282,7 @@ void WordList::LoadFromFile(const std::string& path) {
     SetText(bytes);
 }
 
-void WordList::SaveToFile(const std::string& path) const {
-    WriteFileBytes(path, Text());
-}
+void WordList::SaveToFile(const std::string& path) const { WriteFileBytes(path, Text()); }
 
 void WordList::Changed() {
     if (onChange_) onChange_(*this);

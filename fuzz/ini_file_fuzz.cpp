@@ -69,7 +69,8 @@ std::size_t LineCount(const std::string& s) {
 // Names from a tiny alphabet so writes often meet each other and the
 // starting file's names (with letter case and blanks varied).
 std::string Name(FuzzedDataProvider& in) {
-    static const char kAlphabet[] = {'a', 'A', 'b', '\xE0', '\xC0', '\xB8', '\xA8', ' ', '=', '[', ']', ';', '\t', '"', '\r'};
+    static const char kAlphabet[] = {'a', 'A', 'b', '\xE0', '\xC0', '\xB8', '\xA8', ' ',
+                                     '=', '[', ']', ';',    '\t',   '"',    '\r'};
     std::string name;
     const std::size_t len = in.ConsumeIntegralInRange<std::size_t>(0, 4);
     for (std::size_t i = 0; i < len; ++i)
@@ -81,8 +82,17 @@ std::string Upper(const std::string& s) { return zerkalon::UpperCaseText(s); }
 
 // Keys a reader may look at: the program's own and a few from the alphabet above.
 const std::pair<std::string, std::string> kProbes[] = {
-    {"Files", "Rulez"}, {"Files", "Dictionary"}, {"Settings", "MinWordLength"}, {"Settings", "UpperCase"},
-    {"Sizes", "Height"}, {"a", "b"}, {"A", "a"}, {"b", "a"}, {"\xE0", "\xC0"}, {"a b", "b"}, {"[a", "b"},
+    {"Files", "Rulez"},
+    {"Files", "Dictionary"},
+    {"Settings", "MinWordLength"},
+    {"Settings", "UpperCase"},
+    {"Sizes", "Height"},
+    {"a", "b"},
+    {"A", "a"},
+    {"b", "a"},
+    {"\xE0", "\xC0"},
+    {"a b", "b"},
+    {"[a", "b"},
 };
 
 std::vector<std::string> Probe(const std::string& path) {
@@ -99,9 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzedDataProvider in(data, size);
     const std::string& path = ScratchFile();
     const std::string start = in.ConsumeRandomLengthString(4096);
-    {
-        zerkalon::WriteFileBytes(path, start);
-    }
+    { zerkalon::WriteFileBytes(path, start); }
 
     // (SECTION, KEY) upper-cased -> the value last written.
     std::map<std::pair<std::string, std::string>, std::string> written;

@@ -21,9 +21,12 @@ void Check(bool ok) {
 bool IsForm(const std::string& form, const std::string& path, const std::string& name) {
     if (form == path || form == name) return true;
     std::string_view rest = form;
-    if (rest.starts_with("/.../")) rest.remove_prefix(5);
-    else if (rest.starts_with(".../")) rest.remove_prefix(4);
-    else return false;
+    if (rest.starts_with("/.../"))
+        rest.remove_prefix(5);
+    else if (rest.starts_with(".../"))
+        rest.remove_prefix(4);
+    else
+        return false;
     if (!path.ends_with(rest)) return false;
     // The tail begins right after a slash of the path.
     const std::size_t at = path.size() - rest.size();

@@ -64,7 +64,8 @@ public:
     void SetLine(ProcLine line, const LineText& text) override {
         if (line == ProcLine::Operation && text.kind() == LineText::Kind::Fixed && text.Str() == texts::kAbortTitle)
             log.push_back("ABORT");
-        if (text.kind() == LineText::Kind::Owned) log.push_back("L" + std::to_string(static_cast<int>(line)) + "=" + text.Str());
+        if (text.kind() == LineText::Kind::Owned)
+            log.push_back("L" + std::to_string(static_cast<int>(line)) + "=" + text.Str());
         if (line == ProcLine::Counter && !text.Str().empty()) log.push_back("C" + text.Str());
     }
     void SetItemBarPosition(std::int64_t p) override { log.push_back("P" + std::to_string(p)); }
@@ -102,7 +103,8 @@ std::string Of(std::int64_t i, std::int64_t max) {
     return std::to_string(i) + std::string(texts::kOf) + std::to_string(max);
 }
 std::string OfRemoved(std::int64_t i, std::int64_t max, std::int64_t removed) {
-    return Of(i, max) + std::string(texts::kRemovedPrefix) + std::to_string(removed) + std::string(texts::kRemovedSuffix);
+    return Of(i, max) + std::string(texts::kRemovedPrefix) + std::to_string(removed) +
+           std::string(texts::kRemovedSuffix);
 }
 
 struct RangeFault {};
@@ -215,10 +217,16 @@ private:
                     bool allowed = false;
                     for (const RuleRow& r : in_.rules) {
                         if (r.key.empty()) throw RangeFault{};
-                        if (r.key[0] == letter) { allowed = true; break; }
+                        if (r.key[0] == letter) {
+                            allowed = true;
+                            break;
+                        }
                         if (o.LatAlso) {
                             if (r.value.empty()) throw RangeFault{};
-                            if (r.value[0] == letter) { allowed = true; break; }
+                            if (r.value[0] == letter) {
+                                allowed = true;
+                                break;
+                            }
                         }
                     }
                     if (!allowed) {
@@ -317,8 +325,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size > 4096) return 0;
     FuzzedDataProvider in(data, size);
     FuzzHost host;
-    host.options.MinWordLength = in.ConsumeBool() ? in.ConsumeIntegral<std::int16_t>()
-                                                  : in.ConsumeIntegralInRange<std::int16_t>(-1, 6);
+    host.options.MinWordLength =
+        in.ConsumeBool() ? in.ConsumeIntegral<std::int16_t>() : in.ConsumeIntegralInRange<std::int16_t>(-1, 6);
     host.options.UpperCase = in.ConsumeBool();
     host.options.UniqOnly = in.ConsumeBool();
     host.options.LowerCase = in.ConsumeBool();

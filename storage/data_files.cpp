@@ -119,8 +119,7 @@ void MergeIntoDictionary(TextArea& memo1, const TextArea& memo2) {
     AssignText(memo1, SortedWords(memo1.Text() + "\r\n" + memo2.Text()));
 }
 
-bool LoadDictionaryCommand(FileDialogs& dialogs, TextArea& memo1, PathLabel& dictPath,
-                           const std::string& appDir) {
+bool LoadDictionaryCommand(FileDialogs& dialogs, TextArea& memo1, PathLabel& dictPath, const std::string& appDir) {
     const auto path = dialogs.ChooseOpenPath(kDictionaryDialog);
     if (!path) return false;
     LoadTextFile(memo1, *path);
@@ -128,8 +127,7 @@ bool LoadDictionaryCommand(FileDialogs& dialogs, TextArea& memo1, PathLabel& dic
     return true;
 }
 
-bool SaveDictionaryCommand(FileDialogs& dialogs, TextArea& memo1, PathLabel& dictPath,
-                           const std::string& appDir) {
+bool SaveDictionaryCommand(FileDialogs& dialogs, TextArea& memo1, PathLabel& dictPath, const std::string& appDir) {
     const auto path = dialogs.ChooseSavePath(kDictionaryDialog);
     if (!path) return false;
     TidyDictionary(memo1);

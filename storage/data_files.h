@@ -29,8 +29,7 @@ bool IsExistingFile(const std::string& path);
 // default path when one exists there, else none. Loads it and shows its full
 // path in the label, or shows "File not found!" and leaves the content as it
 // is. Nothing is written to the settings file.
-void StartUpLoadRules(RulesGrid& grid, PathLabel& label, const std::string& configured,
-                      const std::string& defaultPath);
+void StartUpLoadRules(RulesGrid& grid, PathLabel& label, const std::string& configured, const std::string& defaultPath);
 void StartUpLoadDictionary(TextArea& memo, PathLabel& label, const std::string& configured,
                            const std::string& defaultPath);
 
@@ -62,15 +61,11 @@ void MergeIntoDictionary(TextArea& memo1, const TextArea& memo2);
 // dictionary or rules file the path is stored in the settings file and the
 // label shows it shortened to the label's width; if the settings write fails
 // the error is raised and the label keeps its text.
-bool LoadDictionaryCommand(FileDialogs& dialogs, TextArea& memo1, PathLabel& dictPath,
-                           const std::string& appDir);
+bool LoadDictionaryCommand(FileDialogs& dialogs, TextArea& memo1, PathLabel& dictPath, const std::string& appDir);
 // Tidies Memo1 first (the user sees the sorted text even if the save fails).
-bool SaveDictionaryCommand(FileDialogs& dialogs, TextArea& memo1, PathLabel& dictPath,
-                           const std::string& appDir);
-bool LoadRulesCommand(FileDialogs& dialogs, RulesGrid& grid, PathLabel& rulPath,
-                      const std::string& appDir);
-bool SaveRulesCommand(FileDialogs& dialogs, RulesGrid& grid, PathLabel& rulPath,
-                      const std::string& appDir);
+bool SaveDictionaryCommand(FileDialogs& dialogs, TextArea& memo1, PathLabel& dictPath, const std::string& appDir);
+bool LoadRulesCommand(FileDialogs& dialogs, RulesGrid& grid, PathLabel& rulPath, const std::string& appDir);
+bool SaveRulesCommand(FileDialogs& dialogs, RulesGrid& grid, PathLabel& rulPath, const std::string& appDir);
 // Shows the chosen path in full in TextPath first, then loads the text into
 // Memo2. Nothing is stored in the settings file.
 bool LoadSourceTextCommand(FileDialogs& dialogs, TextArea& memo2, PathLabel& textPath);

@@ -17,11 +17,9 @@ namespace zerkalon {
 // Nothing (std::nullopt) when the file is missing or unreadable, is not a
 // well-formed ELF file, has no such section, the section has no bytes in the
 // file (SHT_NOBITS), or it is larger than `maxSize` bytes.
-std::optional<std::string> ReadElfSection(const std::string& path, std::string_view name,
-                                          std::size_t maxSize);
+std::optional<std::string> ReadElfSection(const std::string& path, std::string_view name, std::size_t maxSize);
 
 // The same for an ELF image already in memory.
-std::optional<std::string> ReadElfSectionFromImage(std::string_view image, std::string_view name,
-                                                   std::size_t maxSize);
+std::optional<std::string> ReadElfSectionFromImage(std::string_view image, std::string_view name, std::size_t maxSize);
 
 }  // namespace zerkalon

@@ -95,8 +95,8 @@ std::optional<KeyLine> ParseKeyLine(std::string_view content) {
 // Where a key lives in the file.
 struct Location {
     bool sectionFound = false;
-    std::size_t insertAt = 0;         // after the section's last non-blank line
-    bool insertNeedsBreak = false;    // that line has no line break
+    std::size_t insertAt = 0;       // after the section's last non-blank line
+    bool insertNeedsBreak = false;  // that line has no line break
     bool keyFound = false;
     Line keyLine{};
     std::string_view value;
@@ -170,7 +170,8 @@ void CheckName(std::string_view name, bool isSection) {
     bool bad = name.empty() || name != Trim(name) ||
                name.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
     if (!bad && isSection) bad = name.find(']') != std::string_view::npos;
-    if (!bad && !isSection) bad = name.find('=') != std::string_view::npos || name.front() == ';' || name.front() == '[';
+    if (!bad && !isSection)
+        bad = name.find('=') != std::string_view::npos || name.front() == ';' || name.front() == '[';
     if (bad) throw std::invalid_argument("unusable settings " + std::string(isSection ? "section" : "key") + " name");
 }
 
@@ -227,10 +228,14 @@ std::optional<int> ParseIniInteger(std::string_view s) {
     long long magnitude = 0;
     for (char c : s) {
         int digit;
-        if (c >= '0' && c <= '9') digit = c - '0';
-        else if (base == 16 && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-        else if (base == 16 && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-        else return std::nullopt;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (base == 16 && c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (base == 16 && c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        else
+            return std::nullopt;
         magnitude = magnitude * base + digit;
         if (magnitude > static_cast<long long>(INT_MAX) + 1) return std::nullopt;
     }

@@ -11,8 +11,10 @@ std::string NormalizeMemoText(std::string_view bytes, std::size_t capacity) {
     std::size_t size = bytes.size();
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         if (bytes[i] == '\r') {
-            if (i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
-            else ++size;
+            if (i + 1 < bytes.size() && bytes[i + 1] == '\n')
+                ++i;
+            else
+                ++size;
         } else if (bytes[i] == '\n') {
             ++size;
         }

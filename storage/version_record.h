@@ -42,10 +42,10 @@ inline constexpr std::uint16_t kCodePage1251 = 0x04E3;
 
 // One block of the tree, as built by hand or by StandardVersionRecord.
 struct VersionBlock {
-  std::string key;
-  bool text = false;   // a text value gets its terminating zero when written
-  std::string value;
-  std::vector<VersionBlock> children;
+    std::string key;
+    bool text = false;  // a text value gets its terminating zero when written
+    std::string value;
+    std::vector<VersionBlock> children;
 };
 
 // The bytes of the tree under `root`. std::length_error when it does not fit

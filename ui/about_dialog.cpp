@@ -23,218 +23,218 @@ const QColor kDarkGrey(64, 64, 64);
 
 // Fixed-pitch face with Cyrillic letters, at the pixel height asked for.
 QFont FixedFont(int pixels) {
-  QFont font;
-  font.setFamilies({"Fixedsys", "DejaVu Sans Mono", "Monospace"});
-  font.setStyleHint(QFont::TypeWriter);
-  font.setFixedPitch(true);
-  font.setPixelSize(pixels);
-  return font;
+    QFont font;
+    font.setFamilies({"Fixedsys", "DejaVu Sans Mono", "Monospace"});
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
+    font.setPixelSize(pixels);
+    return font;
 }
 
 QFont WindowFont() {
-  QFont font;
-  font.setFamilies({"MS Sans Serif", "DejaVu Sans", "Sans Serif"});
-  font.setStyleHint(QFont::SansSerif);
-  font.setPixelSize(11);
-  return font;
+    QFont font;
+    font.setFamilies({"MS Sans Serif", "DejaVu Sans", "Sans Serif"});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(11);
+    return font;
 }
 
 // A tick in black outline, for when no image list is at hand.
 QIcon TickIcon() {
-  QPixmap pixmap(16, 16);
-  pixmap.fill(Qt::transparent);
-  QPainter p(&pixmap);
-  p.setRenderHint(QPainter::Antialiasing);
-  QPainterPath tick;
-  tick.moveTo(2, 8);
-  tick.lineTo(6, 12);
-  tick.lineTo(14, 3);
-  p.setPen(QPen(Qt::black, 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-  p.drawPath(tick);
-  p.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-  p.drawPath(tick);
-  return QIcon(pixmap);
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath tick;
+    tick.moveTo(2, 8);
+    tick.lineTo(6, 12);
+    tick.lineTo(14, 3);
+    p.setPen(QPen(Qt::black, 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPath(tick);
+    p.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPath(tick);
+    return QIcon(pixmap);
 }
 
 QLabel* PictureLabel(QWidget* page, int x, int y, const QString& text) {
-  auto* label = new QLabel(text, page);
-  label->setFont(FixedFont(13));
-  QPalette palette = label->palette();
-  palette.setColor(QPalette::WindowText, Qt::white);
-  label->setPalette(palette);
-  label->setAttribute(Qt::WA_TranslucentBackground);
-  label->move(x, y);
-  label->adjustSize();
-  return label;
+    auto* label = new QLabel(text, page);
+    label->setFont(FixedFont(13));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, Qt::white);
+    label->setPalette(palette);
+    label->setAttribute(Qt::WA_TranslucentBackground);
+    label->move(x, y);
+    label->adjustSize();
+    return label;
 }
 
 }  // namespace
 
 QStringList AboutHelpLines() {
-  return {
-      QStringLiteral("Эта программка предназначена для поиска в "),
-      QStringLiteral("тексте и дальнейшей конвертации в "),
-      QStringLiteral("латинскую раскладку русских слов, "),
-      QStringLiteral("состоящих из букв, кириллическое "),
-      QStringLiteral("начертание которых похоже на латинское."),
-      QString(),
-      QStringLiteral("I Страница \"Словарь\""),
-      QStringLiteral("На первой страничке уже есть небольшой "),
-      QStringLiteral("словарик. Его можно самому пополнять, "),
-      QStringLiteral("сохранять и т.п."),
-      QString(),
-      QStringLiteral("II Страница \"Правила\""),
-      QStringLiteral("На второй страничке есть возможность "),
-      QStringLiteral("формировать правила замены букв и поиска "),
-      QStringLiteral("слов."),
-      QString(),
-      QStringLiteral("III Страница \"Поиск\""),
-      QStringLiteral("На третьей страничке располагается "),
-      QStringLiteral("механизм поиска нужных слов из "),
-      QStringLiteral("произвольного текста в формате TXT."),
-      QStringLiteral("(Очень большие тексты не загружайте! :))"),
-      QString(),
-      QStringLiteral("Удачи!"),
-      QString(),
-      QString(),
-      QStringLiteral("P.S.: Для чего эта программка? Да я и сам "),
-      QStringLiteral("незнаю..."),
-      QString(),
-      QStringLiteral("Скачать: https://zerkalon.example.org/"),
-      QStringLiteral("download/zerkalon-latest.tar.gz"),
-      QStringLiteral("Пишите: team@zerkalon.example.org"),
-  };
+    return {
+        QStringLiteral("Эта программка предназначена для поиска в "),
+        QStringLiteral("тексте и дальнейшей конвертации в "),
+        QStringLiteral("латинскую раскладку русских слов, "),
+        QStringLiteral("состоящих из букв, кириллическое "),
+        QStringLiteral("начертание которых похоже на латинское."),
+        QString(),
+        QStringLiteral("I Страница \"Словарь\""),
+        QStringLiteral("На первой страничке уже есть небольшой "),
+        QStringLiteral("словарик. Его можно самому пополнять, "),
+        QStringLiteral("сохранять и т.п."),
+        QString(),
+        QStringLiteral("II Страница \"Правила\""),
+        QStringLiteral("На второй страничке есть возможность "),
+        QStringLiteral("формировать правила замены букв и поиска "),
+        QStringLiteral("слов."),
+        QString(),
+        QStringLiteral("III Страница \"Поиск\""),
+        QStringLiteral("На третьей страничке располагается "),
+        QStringLiteral("механизм поиска нужных слов из "),
+        QStringLiteral("произвольного текста в формате TXT."),
+        QStringLiteral("(Очень большие тексты не загружайте! :))"),
+        QString(),
+        QStringLiteral("Удачи!"),
+        QString(),
+        QString(),
+        QStringLiteral("P.S.: Для чего эта программка? Да я и сам "),
+        QStringLiteral("незнаю..."),
+        QString(),
+        QStringLiteral("Скачать: https://zerkalon.example.org/"),
+        QStringLiteral("download/zerkalon-latest.tar.gz"),
+        QStringLiteral("Пишите: team@zerkalon.example.org"),
+    };
 }
 
 QImage AboutPicture() {
-  QImage image(350, 300, QImage::Format_RGB888);
-  QPainter p(&image);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setRenderHint(QPainter::TextAntialiasing);
+    QImage image(350, 300, QImage::Format_RGB888);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
 
-  // Above: a word and its reflection in still water, the program's idea of
-  // a text that looks the same but is something else.
-  const int horizon = 96;
-  QLinearGradient sky(0, 0, 0, horizon);
-  sky.setColorAt(0, QColor(255, 244, 222));
-  sky.setColorAt(1, kWindowColor);
-  p.fillRect(0, 0, 350, horizon, sky);
-  QLinearGradient water(0, horizon, 0, kAboutPictureDarkTop);
-  water.setColorAt(0, QColor(150, 190, 215));
-  water.setColorAt(1, QColor(70, 110, 140));
-  p.fillRect(0, horizon, 350, kAboutPictureDarkTop - horizon, water);
+    // Above: a word and its reflection in still water, the program's idea of
+    // a text that looks the same but is something else.
+    const int horizon = 96;
+    QLinearGradient sky(0, 0, 0, horizon);
+    sky.setColorAt(0, QColor(255, 244, 222));
+    sky.setColorAt(1, kWindowColor);
+    p.fillRect(0, 0, 350, horizon, sky);
+    QLinearGradient water(0, horizon, 0, kAboutPictureDarkTop);
+    water.setColorAt(0, QColor(150, 190, 215));
+    water.setColorAt(1, QColor(70, 110, 140));
+    p.fillRect(0, horizon, 350, kAboutPictureDarkTop - horizon, water);
 
-  QFont big;
-  big.setFamilies({"DejaVu Sans", "Sans Serif"});
-  big.setPixelSize(52);
-  big.setBold(true);
-  const QString word = QStringLiteral("МОРЕ");
-  QImage letters(350, horizon, QImage::Format_ARGB32_Premultiplied);
-  letters.fill(Qt::transparent);
-  {
-    QPainter lp(&letters);
-    lp.setRenderHint(QPainter::TextAntialiasing);
-    lp.setFont(big);
-    lp.setPen(kDarkGrey);
-    lp.drawText(QRect(0, 0, 350, horizon - 4), Qt::AlignHCenter | Qt::AlignBottom, word);
-  }
-  p.drawImage(0, 0, letters);
-  p.setOpacity(0.45);
-  p.drawImage(0, horizon, letters.mirrored(false, true));
-  p.setOpacity(1);
-  p.setPen(QPen(QColor(255, 255, 255, 160), 1));
-  for (int y = horizon + 10; y < kAboutPictureDarkTop; y += 14) p.drawLine(40, y, 310, y);
+    QFont big;
+    big.setFamilies({"DejaVu Sans", "Sans Serif"});
+    big.setPixelSize(52);
+    big.setBold(true);
+    const QString word = QStringLiteral("МОРЕ");
+    QImage letters(350, horizon, QImage::Format_ARGB32_Premultiplied);
+    letters.fill(Qt::transparent);
+    {
+        QPainter lp(&letters);
+        lp.setRenderHint(QPainter::TextAntialiasing);
+        lp.setFont(big);
+        lp.setPen(kDarkGrey);
+        lp.drawText(QRect(0, 0, 350, horizon - 4), Qt::AlignHCenter | Qt::AlignBottom, word);
+    }
+    p.drawImage(0, 0, letters);
+    p.setOpacity(0.45);
+    p.drawImage(0, horizon, letters.mirrored(false, true));
+    p.setOpacity(1);
+    p.setPen(QPen(QColor(255, 255, 255, 160), 1));
+    for (int y = horizon + 10; y < kAboutPictureDarkTop; y += 14) p.drawLine(40, y, 310, y);
 
-  // Below: the dark grey ground of the labels, with a thin light edge.
-  p.fillRect(0, kAboutPictureDarkTop, 350, 300 - kAboutPictureDarkTop, kDarkGrey);
-  p.setPen(QPen(QColor(110, 110, 110), 2));
-  p.drawLine(0, kAboutPictureDarkTop + 1, 350, kAboutPictureDarkTop + 1);
-  return image;
+    // Below: the dark grey ground of the labels, with a thin light edge.
+    p.fillRect(0, kAboutPictureDarkTop, 350, 300 - kAboutPictureDarkTop, kDarkGrey);
+    p.setPen(QPen(QColor(110, 110, 110), 2));
+    p.drawLine(0, kAboutPictureDarkTop + 1, 350, kAboutPictureDarkTop + 1);
+    return image;
 }
 
 AboutDialog::AboutDialog(QWidget* owner, std::string appDir, const QIcon& closeIcon)
     : QDialog(owner), appDir_(std::move(appDir)) {
-  setWindowTitle("About");
-  // A small title bar with a close box only; the size is fixed below.
-  setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-  setFont(WindowFont());
-  QPalette palette = this->palette();
-  palette.setColor(QPalette::Window, kWindowColor);
-  setPalette(palette);
-  setAutoFillBackground(true);
+    setWindowTitle("About");
+    // A small title bar with a close box only; the size is fixed below.
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFont(WindowFont());
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, kWindowColor);
+    setPalette(palette);
+    setAutoFillBackground(true);
 
-  PageControl1 = new QTabWidget(this);
-  TabSheet1 = new QWidget;
-  TabSheet2 = new QWidget;
-  PageControl1->addTab(TabSheet1, QStringLiteral("Версия"));
-  PageControl1->addTab(TabSheet2, QStringLiteral("Пара слов"));
+    PageControl1 = new QTabWidget(this);
+    TabSheet1 = new QWidget;
+    TabSheet2 = new QWidget;
+    PageControl1->addTab(TabSheet1, QStringLiteral("Версия"));
+    PageControl1->addTab(TabSheet2, QStringLiteral("Пара слов"));
 
-  Image1 = new QLabel(TabSheet1);
-  Image1->setPixmap(QPixmap::fromImage(AboutPicture()));
-  Image1->setAlignment(Qt::AlignCenter);  // centred, never stretched
-  auto* imageLayout = new QVBoxLayout(TabSheet1);
-  imageLayout->setContentsMargins(0, 0, 0, 0);
-  imageLayout->addWidget(Image1);
-  Label1 = PictureLabel(TabSheet1, 32, 208, "Zerkalon");
-  Label3 = PictureLabel(TabSheet1, 56, 235, QStringLiteral("Версия:"));
-  Label2 = PictureLabel(TabSheet1, 56, 251, "0");
-  Label4 = PictureLabel(TabSheet1, 40, 283, QStringLiteral("Картинка и код: команда Zerkalon"));
+    Image1 = new QLabel(TabSheet1);
+    Image1->setPixmap(QPixmap::fromImage(AboutPicture()));
+    Image1->setAlignment(Qt::AlignCenter);  // centred, never stretched
+    auto* imageLayout = new QVBoxLayout(TabSheet1);
+    imageLayout->setContentsMargins(0, 0, 0, 0);
+    imageLayout->addWidget(Image1);
+    Label1 = PictureLabel(TabSheet1, 32, 208, "Zerkalon");
+    Label3 = PictureLabel(TabSheet1, 56, 235, QStringLiteral("Версия:"));
+    Label2 = PictureLabel(TabSheet1, 56, 251, "0");
+    Label4 = PictureLabel(TabSheet1, 40, 283, QStringLiteral("Картинка и код: команда Zerkalon"));
 
-  Memo1 = new QPlainTextEdit(TabSheet2);
-  Memo1->setReadOnly(true);
-  Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-  Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  Memo1->setFont(FixedFont(11));
-  QPalette memoPalette = Memo1->palette();
-  memoPalette.setColor(QPalette::Base, kWindowColor);
-  memoPalette.setColor(QPalette::Text, palette.color(QPalette::WindowText));
-  Memo1->setPalette(memoPalette);
-  Memo1->setPlainText(AboutHelpLines().join('\n'));
-  auto* memoLayout = new QVBoxLayout(TabSheet2);
-  memoLayout->setContentsMargins(0, 0, 0, 0);
-  memoLayout->addWidget(Memo1);
+    Memo1 = new QPlainTextEdit(TabSheet2);
+    Memo1->setReadOnly(true);
+    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo1->setFont(FixedFont(11));
+    QPalette memoPalette = Memo1->palette();
+    memoPalette.setColor(QPalette::Base, kWindowColor);
+    memoPalette.setColor(QPalette::Text, palette.color(QPalette::WindowText));
+    Memo1->setPalette(memoPalette);
+    Memo1->setPlainText(AboutHelpLines().join('\n'));
+    auto* memoLayout = new QVBoxLayout(TabSheet2);
+    memoLayout->setContentsMargins(0, 0, 0, 0);
+    memoLayout->addWidget(Memo1);
 
-  ToolBar1 = new QToolBar(this);
-  ToolBar1->setMovable(false);
-  ToolBar1->setFloatable(false);
-  ToolBar1->setIconSize(QSize(16, 16));
-  ToolBar1->setFixedHeight(26);
-  ToolBar1->setStyleSheet("QToolBar { border: 1px solid palette(mid); spacing: 0; padding: 0; }");
-  ToolButton1 = new QToolButton(ToolBar1);
-  ToolButton1->setIcon(closeIcon.isNull() ? TickIcon() : closeIcon);
-  ToolButton1->setToolButtonStyle(Qt::ToolButtonIconOnly);
-  ToolButton1->setAutoRaise(true);
-  ToolButton1->setFixedSize(25, 22);
-  ToolButton1->setToolTip(QStringLiteral("Закрыть"));
-  ToolBar1->addWidget(ToolButton1);
-  connect(ToolButton1, &QToolButton::clicked, this, &AboutDialog::ToolButton1Click);
+    ToolBar1 = new QToolBar(this);
+    ToolBar1->setMovable(false);
+    ToolBar1->setFloatable(false);
+    ToolBar1->setIconSize(QSize(16, 16));
+    ToolBar1->setFixedHeight(26);
+    ToolBar1->setStyleSheet("QToolBar { border: 1px solid palette(mid); spacing: 0; padding: 0; }");
+    ToolButton1 = new QToolButton(ToolBar1);
+    ToolButton1->setIcon(closeIcon.isNull() ? TickIcon() : closeIcon);
+    ToolButton1->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    ToolButton1->setAutoRaise(true);
+    ToolButton1->setFixedSize(25, 22);
+    ToolButton1->setToolTip(QStringLiteral("Закрыть"));
+    ToolBar1->addWidget(ToolButton1);
+    connect(ToolButton1, &QToolButton::clicked, this, &AboutDialog::ToolButton1Click);
 
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
-  layout->addWidget(PageControl1);
-  layout->addWidget(ToolBar1);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(PageControl1);
+    layout->addWidget(ToolBar1);
 
-  FormCreate();
+    FormCreate();
 }
 
 void AboutDialog::FormCreate() {
-  // 370 x 400 outside on the frame the window was designed for, which is
-  // this client area; the frame itself belongs to the window manager here.
-  setFixedSize(362, 366);
-  PageControl1->setCurrentWidget(TabSheet1);
-  // The record's texts are Windows-1251, the program's code page.
-  Label2->setText(QString::fromUtf8(Cp1251ToUtf8(FileVersionText(AppFile(appDir_, "zerkalon")))));
-  Label2->adjustSize();
+    // 370 x 400 outside on the frame the window was designed for, which is
+    // this client area; the frame itself belongs to the window manager here.
+    setFixedSize(362, 366);
+    PageControl1->setCurrentWidget(TabSheet1);
+    // The record's texts are Windows-1251, the program's code page.
+    Label2->setText(QString::fromUtf8(Cp1251ToUtf8(FileVersionText(AppFile(appDir_, "zerkalon")))));
+    Label2->adjustSize();
 }
 
 void AboutDialog::ToolButton1Click() { close(); }
 
 void ShowAboutWindow(QWidget* owner, const std::string& appDir, const QIcon& closeIcon) {
-  // Made for this one showing and gone when it returns, however it ends.
-  AboutDialog form(owner, appDir, closeIcon);
-  form.exec();
+    // Made for this one showing and gone when it returns, however it ends.
+    AboutDialog form(owner, appDir, closeIcon);
+    form.exec();
 }
 
 }  // namespace zerkalon::ui

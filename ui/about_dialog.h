@@ -35,30 +35,30 @@ QImage AboutPicture();
 inline constexpr int kAboutPictureDarkTop = 186;
 
 class AboutDialog : public QDialog {
-  Q_OBJECT
+    Q_OBJECT
 
- public:
-  AboutDialog(QWidget* owner, std::string appDir, const QIcon& closeIcon = QIcon());
+public:
+    AboutDialog(QWidget* owner, std::string appDir, const QIcon& closeIcon = QIcon());
 
-  QToolBar* ToolBar1;
-  QToolButton* ToolButton1;  // "Закрыть"
-  QTabWidget* PageControl1;
-  QWidget* TabSheet1;        // "Версия"
-  QWidget* TabSheet2;        // "Пара слов"
-  QLabel* Image1;
-  QLabel* Label1;            // "Zerkalon"
-  QLabel* Label2;            // the version text
-  QPlainTextEdit* Memo1;     // the help text
-  QLabel* Label3;            // "Версия:"
-  QLabel* Label4;            // the credit line
+    QToolBar* ToolBar1;
+    QToolButton* ToolButton1;  // "Закрыть"
+    QTabWidget* PageControl1;
+    QWidget* TabSheet1;  // "Версия"
+    QWidget* TabSheet2;  // "Пара слов"
+    QLabel* Image1;
+    QLabel* Label1;         // "Zerkalon"
+    QLabel* Label2;         // the version text
+    QPlainTextEdit* Memo1;  // the help text
+    QLabel* Label3;         // "Версия:"
+    QLabel* Label4;         // the credit line
 
-  void ToolButton1Click();
+    void ToolButton1Click();
 
- private:
-  // Size, first page and version text; runs once, when the window is made.
-  void FormCreate();
+private:
+    // Size, first page and version text; runs once, when the window is made.
+    void FormCreate();
 
-  std::string appDir_;
+    std::string appDir_;
 };
 
 }  // namespace zerkalon::ui

@@ -21,13 +21,9 @@ Script& TestScript() {
 
 }  // namespace
 
-std::optional<std::string> QtFileDialogs::ChooseOpenPath(const FileDialogSetup& setup) {
-    return Choose(false, setup);
-}
+std::optional<std::string> QtFileDialogs::ChooseOpenPath(const FileDialogSetup& setup) { return Choose(false, setup); }
 
-std::optional<std::string> QtFileDialogs::ChooseSavePath(const FileDialogSetup& setup) {
-    return Choose(true, setup);
-}
+std::optional<std::string> QtFileDialogs::ChooseSavePath(const FileDialogSetup& setup) { return Choose(true, setup); }
 
 std::optional<std::string> QtFileDialogs::Choose(bool save, const FileDialogSetup& setup) {
     Script& script = TestScript();

@@ -16,7 +16,7 @@ const QColor kDark(96, 96, 96);
 void Box(QPainter& p, const QColor& front) {
     p.setPen(kInk);
     p.setBrush(kGrey);
-    p.drawPolygon(QPolygon({{2, 4}, {5, 1}, {14, 1}, {11, 4}}));   // top
+    p.drawPolygon(QPolygon({{2, 4}, {5, 1}, {14, 1}, {11, 4}}));      // top
     p.drawPolygon(QPolygon({{11, 4}, {14, 1}, {14, 11}, {11, 14}}));  // side
     p.setBrush(front);
     p.drawRect(2, 4, 9, 10);  // front face
@@ -25,88 +25,94 @@ void Box(QPainter& p, const QColor& front) {
 void Draw(QPainter& p, int index) {
     p.setPen(QPen(kInk, 1));
     switch (index) {
-    case kPicExit:
-        p.setPen(QPen(kInk, 2.2, Qt::SolidLine, Qt::RoundCap));
-        p.setRenderHint(QPainter::Antialiasing);
-        p.drawLine(QPointF(3.5, 3.5), QPointF(12.5, 12.5));
-        p.drawLine(QPointF(12.5, 3.5), QPointF(3.5, 12.5));
-        break;
-    case kPicSave:
-        Box(p, kWhite);
-        p.drawLine(4, 9, 9, 9);
-        p.drawLine(6, 7, 6, 11);
-        p.drawLine(7, 7, 7, 11);
-        break;
-    case kPicClear:
-        Box(p, kWhite);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(kInk, 1.6));
-        p.drawLine(QPointF(1, 15), QPointF(15, 1));
-        break;
-    case kPicStart: {
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(kInk, 2.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        QPainterPath tick;
-        tick.moveTo(2.5, 8.5);
-        tick.lineTo(6.5, 12.5);
-        tick.lineTo(13.5, 3.5);
-        p.drawPath(tick);
-        break;
-    }
-    case kPicDictTab:
-        p.setBrush(kWhite);
-        p.drawRect(3, 1, 9, 6);
-        p.setBrush(kGrey);
-        p.drawRect(3, 9, 9, 6);
-        break;
-    case kPicLoad:
-        Box(p, kWhite);
-        break;
-    case kPicAbout:
-        p.setBrush(Qt::NoBrush);
-        p.drawPolygon(QPolygon({{2, 4}, {5, 1}, {14, 1}, {11, 4}}));
-        p.drawPolygon(QPolygon({{11, 4}, {14, 1}, {14, 11}, {11, 14}}));
-        p.drawRect(2, 4, 9, 10);
-        break;
-    case kPicStop: {
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(kInk, 1));
-        p.setBrush(kWhite);
-        const QPolygonF octagon({{5.5, 0.5}, {10.5, 0.5}, {15.5, 5.5}, {15.5, 10.5},
-                                 {10.5, 15.5}, {5.5, 15.5}, {0.5, 10.5}, {0.5, 5.5}});
-        p.drawPolygon(octagon);
-        p.setPen(QPen(kInk, 1.5));
-        p.setBrush(Qt::NoBrush);
-        p.drawEllipse(QPointF(8, 8), 4.2, 4.2);
-        p.drawLine(QPointF(5, 11), QPointF(11, 5));
-        break;
-    }
-    case kPicRulesTab:
-        // Left-pointing arrow above a right-pointing one.
-        p.setBrush(kWhite);
-        p.drawPolygon(QPolygon({{1, 4}, {6, 0}, {6, 2}, {14, 2}, {14, 6}, {6, 6}, {6, 8}}));
-        p.setBrush(kGrey);
-        p.drawPolygon(QPolygon({{14, 11}, {9, 7}, {9, 9}, {1, 9}, {1, 13}, {9, 13}, {9, 15}}));
-        break;
-    case kPicSearchTab:
-        p.setBrush(kDark);
-        p.drawRect(1, 1, 6, 6);
-        p.setBrush(kWhite);
-        p.drawRect(8, 1, 6, 6);
-        p.drawRect(1, 8, 6, 6);
-        p.setBrush(kGrey);
-        p.drawRect(8, 8, 6, 6);
-        break;
-    case kPicMerge:
-        p.setBrush(kWhite);
-        p.drawRect(8, 0, 6, 4);
-        p.drawRect(8, 5, 6, 4);
-        p.drawRect(8, 10, 6, 4);
-        p.setBrush(kInk);
-        p.drawPolygon(QPolygon({{1, 7}, {5, 3}, {5, 11}}));
-        break;
-    default:
-        break;
+        case kPicExit:
+            p.setPen(QPen(kInk, 2.2, Qt::SolidLine, Qt::RoundCap));
+            p.setRenderHint(QPainter::Antialiasing);
+            p.drawLine(QPointF(3.5, 3.5), QPointF(12.5, 12.5));
+            p.drawLine(QPointF(12.5, 3.5), QPointF(3.5, 12.5));
+            break;
+        case kPicSave:
+            Box(p, kWhite);
+            p.drawLine(4, 9, 9, 9);
+            p.drawLine(6, 7, 6, 11);
+            p.drawLine(7, 7, 7, 11);
+            break;
+        case kPicClear:
+            Box(p, kWhite);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(QPen(kInk, 1.6));
+            p.drawLine(QPointF(1, 15), QPointF(15, 1));
+            break;
+        case kPicStart: {
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(QPen(kInk, 2.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            QPainterPath tick;
+            tick.moveTo(2.5, 8.5);
+            tick.lineTo(6.5, 12.5);
+            tick.lineTo(13.5, 3.5);
+            p.drawPath(tick);
+            break;
+        }
+        case kPicDictTab:
+            p.setBrush(kWhite);
+            p.drawRect(3, 1, 9, 6);
+            p.setBrush(kGrey);
+            p.drawRect(3, 9, 9, 6);
+            break;
+        case kPicLoad:
+            Box(p, kWhite);
+            break;
+        case kPicAbout:
+            p.setBrush(Qt::NoBrush);
+            p.drawPolygon(QPolygon({{2, 4}, {5, 1}, {14, 1}, {11, 4}}));
+            p.drawPolygon(QPolygon({{11, 4}, {14, 1}, {14, 11}, {11, 14}}));
+            p.drawRect(2, 4, 9, 10);
+            break;
+        case kPicStop: {
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(QPen(kInk, 1));
+            p.setBrush(kWhite);
+            const QPolygonF octagon({{5.5, 0.5},
+                                     {10.5, 0.5},
+                                     {15.5, 5.5},
+                                     {15.5, 10.5},
+                                     {10.5, 15.5},
+                                     {5.5, 15.5},
+                                     {0.5, 10.5},
+                                     {0.5, 5.5}});
+            p.drawPolygon(octagon);
+            p.setPen(QPen(kInk, 1.5));
+            p.setBrush(Qt::NoBrush);
+            p.drawEllipse(QPointF(8, 8), 4.2, 4.2);
+            p.drawLine(QPointF(5, 11), QPointF(11, 5));
+            break;
+        }
+        case kPicRulesTab:
+            // Left-pointing arrow above a right-pointing one.
+            p.setBrush(kWhite);
+            p.drawPolygon(QPolygon({{1, 4}, {6, 0}, {6, 2}, {14, 2}, {14, 6}, {6, 6}, {6, 8}}));
+            p.setBrush(kGrey);
+            p.drawPolygon(QPolygon({{14, 11}, {9, 7}, {9, 9}, {1, 9}, {1, 13}, {9, 13}, {9, 15}}));
+            break;
+        case kPicSearchTab:
+            p.setBrush(kDark);
+            p.drawRect(1, 1, 6, 6);
+            p.setBrush(kWhite);
+            p.drawRect(8, 1, 6, 6);
+            p.drawRect(1, 8, 6, 6);
+            p.setBrush(kGrey);
+            p.drawRect(8, 8, 6, 6);
+            break;
+        case kPicMerge:
+            p.setBrush(kWhite);
+            p.drawRect(8, 0, 6, 4);
+            p.drawRect(8, 5, 6, 4);
+            p.drawRect(8, 10, 6, 4);
+            p.setBrush(kInk);
+            p.drawPolygon(QPolygon({{1, 7}, {5, 3}, {5, 11}}));
+            break;
+        default:
+            break;
     }
 }
 

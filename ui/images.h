@@ -9,17 +9,17 @@
 namespace zerkalon::ui {
 
 enum Picture {
-    kPicExit = 0,        // a diagonal cross
-    kPicSave = 1,        // a box with a plus sign on its front face
-    kPicClear = 2,       // a box struck through by a diagonal line
-    kPicStart = 3,       // a tick
-    kPicDictTab = 4,     // two squares, one above the other
-    kPicLoad = 5,        // a plain white box
-    kPicAbout = 6,       // the outline of an empty box
-    kPicStop = 7,        // an octagon around a struck-through circle
-    kPicRulesTab = 8,    // two arrows, left above right
-    kPicSearchTab = 9,   // four squares: dark, white, white, light grey
-    kPicMerge = 10,      // three squares with a small arrow pointing left
+    kPicExit = 0,       // a diagonal cross
+    kPicSave = 1,       // a box with a plus sign on its front face
+    kPicClear = 2,      // a box struck through by a diagonal line
+    kPicStart = 3,      // a tick
+    kPicDictTab = 4,    // two squares, one above the other
+    kPicLoad = 5,       // a plain white box
+    kPicAbout = 6,      // the outline of an empty box
+    kPicStop = 7,       // an octagon around a struck-through circle
+    kPicRulesTab = 8,   // two arrows, left above right
+    kPicSearchTab = 9,  // four squares: dark, white, white, light grey
+    kPicMerge = 10,     // three squares with a small arrow pointing left
     kPictureCount = 11
 };
 

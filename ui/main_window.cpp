@@ -162,13 +162,14 @@ QToolBar* MainWindow::NewToolBar(QWidget* parent) {
     bar->setFixedHeight(26);
     bar->setContentsMargins(0, 0, 0, 0);
     // Flat and transparent, with a border line on all four sides.
-    bar->setStyleSheet(QStringLiteral("QToolBar { border: 1px solid #A0A0A0;"
-                                      " padding: 0px; spacing: 0px; }"));
+    bar->setStyleSheet(
+        QStringLiteral("QToolBar { border: 1px solid #A0A0A0;"
+                       " padding: 0px; spacing: 0px; }"));
     return bar;
 }
 
 QToolButton* MainWindow::AddButton(QToolBar* bar, int number, int picture, const char* hint,
-                                  void (MainWindow::*handler)()) {
+                                   void (MainWindow::*handler)()) {
     auto* button = new QToolButton(bar);
     button->setObjectName(QStringLiteral("ToolButton%1").arg(number));
     button->setIcon(PictureIcon(picture));
@@ -312,9 +313,7 @@ QToolButton* MainWindow::ToolButton(int number) const {
     return number >= 1 && number <= 14 ? buttons_[number] : nullptr;
 }
 
-QCheckBox* MainWindow::CheckBox(int number) const {
-    return number >= 1 && number <= 4 ? checkBoxes_[number] : nullptr;
-}
+QCheckBox* MainWindow::CheckBox(int number) const { return number >= 1 && number <= 4 ? checkBoxes_[number] : nullptr; }
 
 SearchOptions MainWindow::Options() const {
     SearchOptions options;
@@ -341,9 +340,9 @@ WindowBounds MainWindow::Bounds() const {
     QRect outer = frame;
     if (isMinimized()) {
         const QRect normal = normalGeometry();
-        outer = QRect(normal.left() - (client.left() - frame.left()), normal.top() - (client.top() - frame.top()),
-                      normal.width() + frame.width() - client.width(),
-                      normal.height() + frame.height() - client.height());
+        outer =
+            QRect(normal.left() - (client.left() - frame.left()), normal.top() - (client.top() - frame.top()),
+                  normal.width() + frame.width() - client.width(), normal.height() + frame.height() - client.height());
     }
     return {outer.left(), outer.top(), outer.width(), outer.height()};
 }
@@ -427,8 +426,7 @@ void MainWindow::ToolButton3Click() {
     Guarded(this, [this] {
         if (auto refusal = CheckStart(grid_->Table().LineCount(), memo2_->IsEmpty() ? 0 : 1)) {
             MessageBoxes::Show(this, ToQString(refusal->text), ToQString(refusal->caption),
-                               refusal->icon == MessageIcon::Error ? QMessageBox::Critical
-                                                                   : QMessageBox::Information);
+                               refusal->icon == MessageIcon::Error ? QMessageBox::Critical : QMessageBox::Information);
             return;
         }
         Proceed = 1;

@@ -51,8 +51,7 @@ Memo::Memo(QWidget* parent) : QsciScintilla(parent) {
 std::string Memo::Text() const {
     const long length = const_cast<Memo*>(this)->SendScintilla(SCI_GETLENGTH);
     if (length == 0) return {};
-    const char* p = reinterpret_cast<const char*>(
-        const_cast<Memo*>(this)->SendScintilla(SCI_GETCHARACTERPOINTER));
+    const char* p = reinterpret_cast<const char*>(const_cast<Memo*>(this)->SendScintilla(SCI_GETCHARACTERPOINTER));
     return Utf8ToCp1251(std::string_view(p, static_cast<std::size_t>(length)));
 }
 

@@ -73,8 +73,8 @@ ProgressDialog::ProgressDialog(MainWindow* mainForm)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     const QString blanks = QStringLiteral("   ");
-    const QString initial[6] = {{}, QString::fromUtf8("Идет обработка текста..."), blanks, blanks, blanks,
-                                QStringLiteral(".")};
+    const QString initial[6] = {
+        {}, QString::fromUtf8("Идет обработка текста..."), blanks, blanks, blanks, QStringLiteral(".")};
     for (int n = 1; n <= 5; ++n) {
         auto* label = new QLabel(initial[n], this);
         label->setObjectName(QStringLiteral("Label%1").arg(n));
@@ -107,8 +107,9 @@ ProgressDialog::ProgressDialog(MainWindow* mainForm)
     toolBar->setIconSize(QSize(16, 16));
     toolBar->setFixedHeight(26);
     toolBar->setMovable(false);
-    toolBar->setStyleSheet(QStringLiteral("QToolBar { border: 1px solid #A0A0A0;"
-                                          " padding: 0px; spacing: 0px; }"));
+    toolBar->setStyleSheet(
+        QStringLiteral("QToolBar { border: 1px solid #A0A0A0;"
+                       " padding: 0px; spacing: 0px; }"));
     button_ = new QToolButton(toolBar);
     button_->setObjectName(QStringLiteral("ToolButton1"));
     button_->setIcon(PictureIcon(kPicStop));
@@ -183,8 +184,10 @@ void ProgressDialog::ToolButton1Click() {
 }
 
 void ProgressDialog::closeEvent(QCloseEvent* event) {
-    if (closeAllowed_) event->accept();
-    else event->ignore();
+    if (closeAllowed_)
+        event->accept();
+    else
+        event->ignore();
 }
 
 void ProgressDialog::keyPressEvent(QKeyEvent* event) {

@@ -115,7 +115,7 @@ private:
     BarState stage_{0, 100};
     std::chrono::steady_clock::time_point lastPump_{};
     int untilClockCheck_ = kReportsPerClockCheck;
-    bool pumpNow_ = false;  // a stage title or a publication: show it at once
+    bool pumpNow_ = false;         // a stage title or a publication: show it at once
     bool skipStatusLine_ = false;  // the publication was left out of Memo2
 
     bool started_ = false;

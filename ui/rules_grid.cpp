@@ -20,9 +20,7 @@ constexpr const char* kStarted = "zerkalonEditStarted";
 
 RulesModel::RulesModel(RulesTable& table, QObject* parent) : QAbstractTableModel(parent), table_(table) {}
 
-int RulesModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : table_.RowCount() - 1;
-}
+int RulesModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : table_.RowCount() - 1; }
 
 int RulesModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 2; }
 
@@ -62,8 +60,8 @@ void RulesModel::DeleteLine(int line) {
 int RulesModel::InsertRow(bool append) {
     const int lines = table_.LineCount();
     const int current = table_.Row();
-    const bool fillsEmptyRow = current - 1 < lines && table_.Cells(0, current).empty() &&
-                               table_.Cells(1, current).empty();
+    const bool fillsEmptyRow =
+        current - 1 < lines && table_.Cells(0, current).empty() && table_.Cells(1, current).empty();
     if (fillsEmptyRow) {
         const int row = table_.InsertRow("", "", append);
         CellChanged(row);
@@ -81,9 +79,7 @@ int RulesModel::InsertRow(bool append) {
     return row;
 }
 
-void RulesModel::CellChanged(int gridRow) {
-    emit dataChanged(index(gridRow - 1, 0), index(gridRow - 1, 1));
-}
+void RulesModel::CellChanged(int gridRow) { emit dataChanged(index(gridRow - 1, 0), index(gridRow - 1, 1)); }
 
 void RulesModel::Reload() {
     beginResetModel();
@@ -94,8 +90,7 @@ void RulesModel::Reload() {
 
 RulesDelegate::RulesDelegate(ValueListEditor* grid) : QStyledItemDelegate(grid), grid_(grid) {}
 
-QWidget* RulesDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
-                                     const QModelIndex& index) const {
+QWidget* RulesDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const {
     auto* editor = new QLineEdit(parent);
     editor->setFrame(false);
     const int row = index.row() + 1;
@@ -119,8 +114,7 @@ void RulesDelegate::setEditorData(QWidget* editor, const QModelIndex& index) con
 
 bool RulesDelegate::eventFilter(QObject* object, QEvent* event) {
     auto* editor = qobject_cast<QLineEdit*>(object);
-    if (editor && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+    if (editor && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
         grid_->EscapeFromEditor(editor, grid_->currentIndex());
         return true;
     }
@@ -223,58 +217,58 @@ void ValueListEditor::keyPressEvent(QKeyEvent* event) {
     const int lastRow = table_.RowCount() - 1;
     Guarded(this, [&] {
         switch (event->key()) {
-        case Qt::Key_Insert:
-            if (mods == Qt::NoModifier) {
-                if (!table_.Cells(0, row).empty()) {
-                    table_.SetCursor(row, column);
-                    const int at = model_.InsertRow(false);
-                    SetCurrentCell(at, column);
+            case Qt::Key_Insert:
+                if (mods == Qt::NoModifier) {
+                    if (!table_.Cells(0, row).empty()) {
+                        table_.SetCursor(row, column);
+                        const int at = model_.InsertRow(false);
+                        SetCurrentCell(at, column);
+                    }
+                    return;
                 }
-                return;
-            }
-            break;
-        case Qt::Key_Down:
-            if (mods == Qt::NoModifier && row == lastRow) {
-                if (!table_.Cells(0, row).empty()) {
-                    table_.SetCursor(row, column);
-                    const int at = model_.InsertRow(true);
-                    SetCurrentCell(at, column);
+                break;
+            case Qt::Key_Down:
+                if (mods == Qt::NoModifier && row == lastRow) {
+                    if (!table_.Cells(0, row).empty()) {
+                        table_.SetCursor(row, column);
+                        const int at = model_.InsertRow(true);
+                        SetCurrentCell(at, column);
+                    }
+                    return;
                 }
+                if (mods == Qt::ControlModifier) {
+                    SetCurrentCell(lastRow, column);
+                    return;
+                }
+                break;
+            case Qt::Key_Up:
+                if (mods == Qt::ControlModifier) {
+                    SetCurrentCell(1, column);
+                    return;
+                }
+                break;
+            case Qt::Key_Delete:
+                if (mods == Qt::ControlModifier) {
+                    if (table_.LineCount() == 0) return;  // the placeholder row
+                    moving_ = true;
+                    model_.DeleteLine(row - 1);
+                    moving_ = false;
+                    SetCurrentCell(std::min(row, table_.RowCount() - 1), column);
+                    return;
+                }
+                break;
+            case Qt::Key_Escape:
+                DeleteEmptyCurrentRow();
                 return;
-            }
-            if (mods == Qt::ControlModifier) {
-                SetCurrentCell(lastRow, column);
-                return;
-            }
-            break;
-        case Qt::Key_Up:
-            if (mods == Qt::ControlModifier) {
-                SetCurrentCell(1, column);
-                return;
-            }
-            break;
-        case Qt::Key_Delete:
-            if (mods == Qt::ControlModifier) {
-                if (table_.LineCount() == 0) return;  // the placeholder row
-                moving_ = true;
-                model_.DeleteLine(row - 1);
-                moving_ = false;
-                SetCurrentCell(std::min(row, table_.RowCount() - 1), column);
-                return;
-            }
-            break;
-        case Qt::Key_Escape:
-            DeleteEmptyCurrentRow();
-            return;
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            if (state() != EditingState && currentIndex().isValid()) {
-                edit(currentIndex());
-                return;
-            }
-            break;
-        default:
-            break;
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+                if (state() != EditingState && currentIndex().isValid()) {
+                    edit(currentIndex());
+                    return;
+                }
+                break;
+            default:
+                break;
         }
         QTableView::keyPressEvent(event);
     });

@@ -93,8 +93,7 @@ class RulesDelegate : public QStyledItemDelegate {
 public:
     explicit RulesDelegate(ValueListEditor* grid);
 
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
-                          const QModelIndex& index) const override;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
     // Everything was written through already.
     void setModelData(QWidget*, QAbstractItemModel*, const QModelIndex&) const override {}

@@ -39,8 +39,8 @@ protected:
     // Runs the program with the arguments (shell words), `stdinFile` as input.
     Result Run(const std::string& args, const std::string& stdinFile = "/dev/null") const {
         const std::string out = Path("stdout"), err = Path("stderr");
-        const std::string cmd = std::string("'") + ZERKALON_CLI + "' " + args + " <'" + stdinFile + "' >'" + out +
-                                "' 2>'" + err + "'";
+        const std::string cmd =
+            std::string("'") + ZERKALON_CLI + "' " + args + " <'" + stdinFile + "' >'" + out + "' 2>'" + err + "'";
         const int raw = std::system(cmd.c_str());
         Result r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Read("stdout"), Read("stderr")};
         fs::remove(out);
@@ -62,7 +62,10 @@ TEST_F(Cli, RunsWithTheDefaultFilesBesideIt) {
 
 TEST_F(Cli, PrintsTheConvertedWordsSortedOnePerLine) {
     const std::string text = Put("t.txt", W("Кот, ток; СОК - кот рот-сок. торт"));
-    struct Case { std::string args; std::string out; };
+    struct Case {
+        std::string args;
+        std::string out;
+    };
     const Case cases[] = {
         // Кот and СОК come first and keep their capitals, which have no rules.
         {"", "pot\ntok\ntopt\n"},
@@ -88,8 +91,8 @@ TEST_F(Cli, PrintsTheConvertedWordsSortedOnePerLine) {
 TEST_F(Cli, UsageErrorsExitWithTwo) {
     const std::string text = Put("t.txt", W("кот"));
     const char* cases[] = {
-        "", "--bogus t", "--min-length 2 t", "--min-length 101 t", "--min-length 5x t", "--encoding latin1 t",
-        "--rules", "a b", "--add=yes t",
+        "",        "--bogus t", "--min-length 2 t", "--min-length 101 t", "--min-length 5x t", "--encoding latin1 t",
+        "--rules", "a b",       "--add=yes t",
     };
     for (const char* args : cases) {
         const Result r = Run(args);
@@ -106,7 +109,10 @@ TEST_F(Cli, UsageErrorsExitWithTwo) {
 TEST_F(Cli, FilesThatCannotBeReadOrWrittenAreNamedWithTheReason) {
     const std::string text = Put("t.txt", W("кот"));
     const std::string rules = Rules();
-    struct Case { std::string args; std::string named; };
+    struct Case {
+        std::string args;
+        std::string named;
+    };
     const Case cases[] = {
         {"--rules '" + rules + "' '" + Path("missing.txt") + "'", Path("missing.txt")},
         {"--rules '" + Path("none.zkp") + "' '" + text + "'", Path("none.zkp")},
@@ -127,7 +133,12 @@ TEST_F(Cli, FilesThatCannotBeReadOrWrittenAreNamedWithTheReason) {
 
 TEST_F(Cli, RefusedStartsAndTheRunErrorPath) {
     const std::string text = Put("t.txt", W("кот"));
-    struct Case { std::string rules; std::string text; int status; const char* message; };
+    struct Case {
+        std::string rules;
+        std::string text;
+        int status;
+        const char* message;
+    };
     const Case cases[] = {
         {"", "", 2, "Правила не загружены!"},
         {W("к=k\r\n"), "", 2, "Сначала загрузи текст для анализа!"},
@@ -140,7 +151,7 @@ TEST_F(Cli, RefusedStartsAndTheRunErrorPath) {
                              Put("t.txt", c.text) + "'");
         EXPECT_EQ(r.status, c.status) << c.message;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;  // messages are UTF-8
-        EXPECT_EQ(Read("out.txt"), "old\r\n");  // nothing written
+        EXPECT_EQ(Read("out.txt"), "old\r\n");                         // nothing written
     }
 }
 
@@ -169,7 +180,10 @@ TEST_F(Cli, Utf8TextsKeepForeignCharactersInsideTheirWords) {
     const std::string rules = Put("r.zkp", "\xD0\xBA=k\r\n\xD0\xBE=o\r\n\xD1\x82=t\r\n");  // к о т in UTF-8
     // A byte-order mark; ѣ and Ω are not in Windows-1251, \xFF is no UTF-8;
     // the typographic quotes are in it but are no delimiters.
-    const std::string text = Put("u.txt", "\xEF\xBB\xBF" "кот ток кѣот ко\xFF" "т Ωтокот «тот»");
+    const std::string text = Put("u.txt",
+                                 "\xEF\xBB\xBF"
+                                 "кот ток кѣот ко\xFF"
+                                 "т Ωтокот «тот»");
     const Result r = Run("--encoding utf-8 --rules '" + rules + "' '" + text + "'");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "kot\ntok\n");

@@ -12,7 +12,9 @@ using test::W;
 
 namespace {
 
-struct Row { std::string key, value; };
+struct Row {
+    std::string key, value;
+};
 
 std::vector<Row> Rows(const RulesTable& t) {
     std::vector<Row> rows;
@@ -24,7 +26,8 @@ bool operator==(const Row& a, const Row& b) { return a.key == b.key && a.value =
 void PrintTo(const Row& r, std::ostream* os) { *os << "{" << r.key << "|" << r.value << "}"; }
 
 struct RulesFile {
-    std::string path = std::filesystem::temp_directory_path() / ("zerkalon-rules-" + std::to_string(::getpid()) + ".zkp");
+    std::string path =
+        std::filesystem::temp_directory_path() / ("zerkalon-rules-" + std::to_string(::getpid()) + ".zkp");
     explicit RulesFile(const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
     ~RulesFile() { std::filesystem::remove(path); }
     std::string Read() const {
@@ -47,10 +50,15 @@ TEST(RulesTable, StartsWithOneEmptyRuleUnderTheTitles) {
 }
 
 TEST(RulesTable, SplitsEachLineAtItsFirstEquals) {
-    struct Case { std::string line, key, value; };
-    for (const Case& c : std::vector<Case>{
-             {W("а"), "", W("а")}, {"=x", "", "x"}, {W("а=="), W("а"), "="},
-             {"ab=cd=ef", "ab", "cd=ef"}, {W(" а = a "), W(" а "), " a "}, {"", "", ""}}) {
+    struct Case {
+        std::string line, key, value;
+    };
+    for (const Case& c : std::vector<Case>{{W("а"), "", W("а")},
+                                           {"=x", "", "x"},
+                                           {W("а=="), W("а"), "="},
+                                           {"ab=cd=ef", "ab", "cd=ef"},
+                                           {W(" а = a "), W(" а "), " a "},
+                                           {"", "", ""}}) {
         RulesTable t;
         t.Strings().SetText(c.line + "\r\n");
         EXPECT_EQ(t.Cells(0, 1), c.key) << c.line;
@@ -60,7 +68,11 @@ TEST(RulesTable, SplitsEachLineAtItsFirstEquals) {
 }
 
 TEST(RulesTable, LoadsFilesOfEveryShape) {
-    struct Case { std::string bytes; int lines; std::vector<Row> rows; };
+    struct Case {
+        std::string bytes;
+        int lines;
+        std::vector<Row> rows;
+    };
     const std::vector<Case> cases = {
         {W("а=a\r\nо=o"), 2, {{W("а"), "a"}, {W("о"), "o"}}},
         {"", 0, {{"", ""}}},
@@ -79,8 +91,12 @@ TEST(RulesTable, LoadsFilesOfEveryShape) {
 }
 
 TEST(RulesTable, SavesEveryLineWithCrLf) {
-    struct Case { std::string loaded, saved; };
-    for (const Case& c : std::vector<Case>{{W("а=a\r\n\r\n"), W("а=a\r\n\r\n")}, {"", ""}, {W("а=a"), W("а=a\r\n")},
+    struct Case {
+        std::string loaded, saved;
+    };
+    for (const Case& c : std::vector<Case>{{W("а=a\r\n\r\n"), W("а=a\r\n\r\n")},
+                                           {"", ""},
+                                           {W("а=a"), W("а=a\r\n")},
                                            {"a=b\rc=d\n", "a=b\r\nc=d\r\n"}}) {
         RulesFile f(c.loaded);
         RulesTable t;
@@ -106,7 +122,7 @@ TEST(RulesTable, CellsReadPastTheLastLineIsAnIndexError) {
 TEST(RulesTable, CellWritesBuildKeyEqualsValueLines) {
     RulesTable t;
     t.Strings().Clear();
-    t.SetCells(1, 1, "x");          // typing into the placeholder's value
+    t.SetCells(1, 1, "x");  // typing into the placeholder's value
     EXPECT_EQ(t.Strings().Text(), "=x\r\n");
 
     RulesTable u;
@@ -114,7 +130,7 @@ TEST(RulesTable, CellWritesBuildKeyEqualsValueLines) {
     u.SetCells(0, 1, W("б"));
     EXPECT_EQ(u.Strings().Text(), W("б=\r\n"));
     u.SetCells(1, 1, "6");
-    u.SetCells(0, 1, "");           // clearing the key keeps the rule
+    u.SetCells(0, 1, "");  // clearing the key keeps the rule
     EXPECT_EQ(u.Strings().Text(), "=6\r\n");
     u.Strings().Add("k=");
 
@@ -125,7 +141,7 @@ TEST(RulesTable, CellWritesBuildKeyEqualsValueLines) {
         EXPECT_STREQ(e.what(), "Key may not contain equals sign (\"=\")");
     }
     EXPECT_EQ(u.Strings().Text(), "=6\r\nk=\r\n");
-    u.SetCells(1, 1, "a=b");        // a value may hold "="
+    u.SetCells(1, 1, "a=b");  // a value may hold "="
     EXPECT_EQ(u.Cells(1, 1), "a=b");
 }
 

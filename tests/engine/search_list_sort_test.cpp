@@ -23,8 +23,10 @@ void ReferenceSort(std::vector<std::string>& v, int left, int right) {
             while (CompareStrings(v[j], v[p]) > 0) --j;
             if (i <= j) {
                 std::swap(v[i], v[j]);
-                if (p == i) p = j;
-                else if (p == j) p = i;
+                if (p == i)
+                    p = j;
+                else if (p == j)
+                    p = i;
                 ++i;
                 --j;
             }

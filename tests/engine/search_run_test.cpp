@@ -58,7 +58,11 @@ LiteralSplit SplitLiterally(std::string t, int stopAfter = -1) {
 }  // namespace
 
 TEST(StartCheck, RulesAreTestedBeforeTheText) {
-    struct Case { int ruleLines; std::size_t textLength; const char* message; };
+    struct Case {
+        int ruleLines;
+        std::size_t textLength;
+        const char* message;
+    };
     const Case cases[] = {
         {0, 0, "Правила не загружены!"},
         {0, 5, "Правила не загружены!"},
@@ -89,34 +93,114 @@ TEST(SearchRun, WritesEveryTextInOrder) {
 
     const char* wait = "L4=Пожалуйста, подождите...";
     std::vector<std::string> expected = Ws({
-        "stagemax=6", "step=1", "L1=Операция: Составление списка слов", "L2=Обработано символов:", wait,
-        "pos=4", "max=8", "L3=4 из 8", "PM",
-        "pub1=око\r\nкот", "status=Количество строк: 2, Количество символов: 8", "PM",
-        "step=2", "L1=Операция: Удаление дубликатов и упорядочивание по алфавиту", "L2=", "L3=", wait, "PM",
-        "L1=Операция: Удаление коротких слов", "L2=Обработано слов:", "PM",
-        "pos=0", "max=2", "L3=0 из 2\r\nУдалено 0 слов", wait, "PM",
-        "pos=1", "max=2", "L3=1 из 2\r\nУдалено 0 слов", wait, "PM",
-        "pub2=кот\r\nоко\r\n", "status=Количество строк: 2, Количество символов: 10", "PM",
-        "step=3", "L1=Операция: Первая буква каждого слова делается заглавной (опция)", "L2=Обработано слов:",
-        "L3=", wait, "max=2", "PM",
-        "pos=0", "L3=0 из 2", "PM",
-        "pos=1", "L3=1 из 2", "PM",
-        "pub3=Кот\r\nОко\r\n", "status=Количество строк: 2, Количество символов: 10", "PM",
-        "step=4", "L1=Операция: Удаление слов, не содержащих правильных букв", "L2=Обработано слов:", "PM",
+        "stagemax=6",
+        "step=1",
+        "L1=Операция: Составление списка слов",
+        "L2=Обработано символов:",
+        wait,
+        "pos=4",
+        "max=8",
+        "L3=4 из 8",
+        "PM",
+        "pub1=око\r\nкот",
+        "status=Количество строк: 2, Количество символов: 8",
+        "PM",
+        "step=2",
+        "L1=Операция: Удаление дубликатов и упорядочивание по алфавиту",
+        "L2=",
+        "L3=",
+        wait,
+        "PM",
+        "L1=Операция: Удаление коротких слов",
+        "L2=Обработано слов:",
+        "PM",
+        "pos=0",
+        "max=2",
+        "L3=0 из 2\r\nУдалено 0 слов",
+        wait,
+        "PM",
+        "pos=1",
+        "max=2",
+        "L3=1 из 2\r\nУдалено 0 слов",
+        wait,
+        "PM",
+        "pub2=кот\r\nоко\r\n",
+        "status=Количество строк: 2, Количество символов: 10",
+        "PM",
+        "step=3",
+        "L1=Операция: Первая буква каждого слова делается заглавной (опция)",
+        "L2=Обработано слов:",
+        "L3=",
+        wait,
+        "max=2",
+        "PM",
+        "pos=0",
+        "L3=0 из 2",
+        "PM",
+        "pos=1",
+        "L3=1 из 2",
+        "PM",
+        "pub3=Кот\r\nОко\r\n",
+        "status=Количество строк: 2, Количество символов: 10",
+        "PM",
+        "step=4",
+        "L1=Операция: Удаление слов, не содержащих правильных букв",
+        "L2=Обработано слов:",
+        "PM",
         // Кот: К and о allowed, т not; Око: all three allowed.
-        "pos=0", "max=2", "L3=0 из 2\r\nУдалено 0 слов", wait, "PM",
-        "L3=0 из 2\r\nУдалено 0 слов", wait, "PM",
-        "pos=0", "max=1", "L3=0 из 1\r\nУдалено 1 слов", wait, "PM",
-        "L3=0 из 1\r\nУдалено 1 слов", wait, "PM",
-        "L3=0 из 1\r\nУдалено 1 слов", wait, "PM",
-        "pub4=Око\r\n", "status=Количество строк: 1, Количество символов: 5", "PM",
-        "step=5", "max=1", "L1=Операция: Подстановка латинских символов", "L2=Обработано слов:", wait, "PM",
-        "pos=0", "L3=0 из 1", "PM",
-        "pub5=Oko\r\n", "status=Количество строк: 1, Количество символов: 5", "PM",
-        "step=6", "L1=Операция: Удаление слов, уже имеющихся в словаре (опция)", "L2=Обработано слов:", wait, "PM",
-        "dict", "max=1", "pos=0", "L3=0 из 1", "PM", "max=0",
-        "pub6=", "status=Количество строк: 0, Количество символов: 0", "PM",
-        "pos=0", "stagepos=0", "L1=Готово, найдено 0 новых слов!", "L2=Повторных слов: 1 (удалены)", "L3=",
+        "pos=0",
+        "max=2",
+        "L3=0 из 2\r\nУдалено 0 слов",
+        wait,
+        "PM",
+        "L3=0 из 2\r\nУдалено 0 слов",
+        wait,
+        "PM",
+        "pos=0",
+        "max=1",
+        "L3=0 из 1\r\nУдалено 1 слов",
+        wait,
+        "PM",
+        "L3=0 из 1\r\nУдалено 1 слов",
+        wait,
+        "PM",
+        "L3=0 из 1\r\nУдалено 1 слов",
+        wait,
+        "PM",
+        "pub4=Око\r\n",
+        "status=Количество строк: 1, Количество символов: 5",
+        "PM",
+        "step=5",
+        "max=1",
+        "L1=Операция: Подстановка латинских символов",
+        "L2=Обработано слов:",
+        wait,
+        "PM",
+        "pos=0",
+        "L3=0 из 1",
+        "PM",
+        "pub5=Oko\r\n",
+        "status=Количество строк: 1, Количество символов: 5",
+        "PM",
+        "step=6",
+        "L1=Операция: Удаление слов, уже имеющихся в словаре (опция)",
+        "L2=Обработано слов:",
+        wait,
+        "PM",
+        "dict",
+        "max=1",
+        "pos=0",
+        "L3=0 из 1",
+        "PM",
+        "max=0",
+        "pub6=",
+        "status=Количество строк: 0, Количество символов: 0",
+        "PM",
+        "pos=0",
+        "stagepos=0",
+        "L1=Готово, найдено 0 новых слов!",
+        "L2=Повторных слов: 1 (удалены)",
+        "L3=",
         "L4=Теперь просмотрите список найденных слов, отредактируйте его и нажмите кнопку \"Занести в словарь\"",
         "enable",
     });
@@ -125,9 +209,16 @@ TEST(SearchRun, WritesEveryTextInOrder) {
 
 TEST(SearchRun, SplittingMatchesTheLiteralInPlaceSplit) {
     const std::string texts[] = {
-        W("мама, мыла раму."), "a-b/c\\d", "\r\n \r\n", "x\r y\n\rz", "...", W("слово"), " ",
+        W("мама, мыла раму."),
+        "a-b/c\\d",
+        "\r\n \r\n",
+        "x\r y\n\rz",
+        "...",
+        W("слово"),
+        " ",
         // apostrophe, digit, underscore, typographic quotes and dash keep a word whole
-        "l'apostrophe 1_2 \xAB" + W("кавычки") + "\xBB \x97 " + W("тире"), "(a)[b]{c}*d\"e\tf!g?h:i;j",
+        "l'apostrophe 1_2 \xAB" + W("кавычки") + "\xBB \x97 " + W("тире"),
+        "(a)[b]{c}*d\"e\tf!g?h:i;j",
     };
     for (const std::string& t : texts) {
         for (int stopAfter : {-1, 1, 2}) {
@@ -170,28 +261,56 @@ TEST(SearchRun, ListStagesMainPaths) {
     const Case cases[] = {
         {"к decides between кот and око", "кот око", plain, Rules({"а=a", "о=o"}), "", {}},
         {"а о к: око passes, кот does not", "кот око", plain, Rules({"а=a", "о=o", "к=k"}), "", Ws({"oko"})},
-        {"case-insensitive repeats, first form kept", "Окоп ОКОП окоп", {3, false, false, false, false},
-         Rules({"О=O", "к=k", "о=o", "п=n", "К=K", "П=N"}), "", Ws({"Okon"})},
+        {"case-insensitive repeats, first form kept",
+         "Окоп ОКОП окоп",
+         {3, false, false, false, false},
+         Rules({"О=O", "к=k", "о=o", "п=n", "К=K", "П=N"}),
+         "",
+         Ws({"Okon"})},
         {"lower-case pre-pass", "ТОК Кот", {3, false, false, true, false}, LookAlikes(), "", Ws({"kot", "tok"})},
         {"no pre-pass: capitals without rules", "ТОК Кот", plain, LookAlikes(), "", {}},
-        {"short words go, a word of exactly the minimum stays", "тот то ток токарь", {4, false, false, false, false},
-         Rules({"т=t", "о=o", "к=k", "а=a", "р=p", "ь=b"}), "", Ws({"tokapb"})},
-        {"capital without a rule is filtered", "орех", {3, true, false, false, false}, Rules({"о=o", "р=p", "е=e", "х=x"}),
-         "", {}},
-        {"capital accepted through a value with LatAlso, left as it is", "орех", {3, true, false, false, true},
-         Rules({"о=o", "р=p", "е=e", "х=x", "я=О"}), "", Ws({"Оpex"})},
+        {"short words go, a word of exactly the minimum stays",
+         "тот то ток токарь",
+         {4, false, false, false, false},
+         Rules({"т=t", "о=o", "к=k", "а=a", "р=p", "ь=b"}),
+         "",
+         Ws({"tokapb"})},
+        {"capital without a rule is filtered",
+         "орех",
+         {3, true, false, false, false},
+         Rules({"о=o", "р=p", "е=e", "х=x"}),
+         "",
+         {}},
+        {"capital accepted through a value with LatAlso, left as it is",
+         "орех",
+         {3, true, false, false, true},
+         Rules({"о=o", "р=p", "е=e", "х=x", "я=О"}),
+         "",
+         Ws({"Оpex"})},
         {"two-character key: accepted by the filter, never applied", "шах", plain, Rules({"шш=w", "а=a", "х=x"}), "",
          Ws({"шax"})},
-        {"LatAlso: a Latin letter passes unchanged", "коt", {3, false, false, false, true}, Rules({"к=k", "о=o", "т=t"}), "",
+        {"LatAlso: a Latin letter passes unchanged",
+         "коt",
+         {3, false, false, false, true},
+         Rules({"к=k", "о=o", "т=t"}),
+         "",
          Ws({"kot"})},
         {"first of two rules with the same key", "ооо", plain, Rules({"о=o", "о=0"}), "", Ws({"ooo"})},
         {"second character of a value is looked up", "ююю", plain, Rules({"ю=Ia", "a=o"}), "", Ws({"IoIoIo"})},
         {"empty value removes the letter, the next is not looked up", "кот", plain, Rules({"к=", "о=o", "т=t"}), "",
          Ws({"оt"})},
-        {"words made equal stay side by side", "сор cop", {3, false, false, false, true}, Rules({"с=c", "о=o", "р=p"}), "",
+        {"words made equal stay side by side",
+         "сор cop",
+         {3, false, false, false, true},
+         Rules({"с=c", "о=o", "р=p"}),
+         "",
          Ws({"cop", "cop"})},
-        {"dictionary removes case-insensitively", "кот ток рот сок", {3, false, true, false, false},
-         Rules({"к=k", "о=o", "т=t", "р=p", "с=c"}), "TOK\r\npot\r\n", Ws({"cok", "kot"})},
+        {"dictionary removes case-insensitively",
+         "кот ток рот сок",
+         {3, false, true, false, false},
+         Rules({"к=k", "о=o", "т=t", "р=p", "с=c"}),
+         "TOK\r\npot\r\n",
+         Ws({"cok", "kot"})},
     };
     for (const Case& c : cases) {
         RecordingHost h;
@@ -291,15 +410,16 @@ TEST(SearchRun, AbortAtAChosenReportOfEachStage) {
         EXPECT_EQ(h.stage.max, 6);
         EXPECT_EQ(std::count(h.log.begin(), h.log.end(), W("L1=Процесс прерван!")), 1) << c.title;
         // The stage bar steps at stage 7 even after a stop.
-        const auto pub5 = std::find_if(h.log.begin(), h.log.end(), [](const std::string& e) { return e.rfind("pub5", 0) == 0; });
+        const auto pub5 =
+            std::find_if(h.log.begin(), h.log.end(), [](const std::string& e) { return e.rfind("pub5", 0) == 0; });
         EXPECT_EQ(std::count_if(pub5, h.log.end(), [](const std::string& e) { return e.rfind("step=", 0) == 0; }), 1)
             << c.title;
     }
 }
 
 TEST(SearchRun, AbortsInStagesSixAndSevenMoveTheItemBarToTheWordCount) {
-    for (const char* title : {"Операция: Подстановка латинских символов",
-                              "Операция: Удаление слов, уже имеющихся в словаре (опция)"}) {
+    for (const char* title :
+         {"Операция: Подстановка латинских символов", "Операция: Удаление слов, уже имеющихся в словаре (опция)"}) {
         RecordingHost h;
         h.results = W("кот ток сок рот");
         h.options.UniqOnly = true;
@@ -333,7 +453,11 @@ TEST(SearchRun, StopNoticedAfterAPublicationEndsTheRunWithTheAbortReport) {
 }
 
 TEST(SearchRun, EmptyRuleCellTakesTheErrorPath) {
-    struct Case { const char* name; std::vector<RuleRow> rules; bool latAlso; };
+    struct Case {
+        const char* name;
+        std::vector<RuleRow> rules;
+        bool latAlso;
+    };
     const Case cases[] = {
         {"only line empty", Rules({""}), false},
         {"rule without a key before the letter's own", Rules({"о=o", "=x", "к=k", "т=t"}), false},
@@ -366,7 +490,10 @@ TEST(SearchRun, EmptyValueNotReachedIsNoError) {
 }
 
 TEST(SearchRun, RulesThatExpandForeverEndOnTheErrorPathNamingTheRule) {
-    struct Case { std::vector<RuleRow> rules; const char* named; };
+    struct Case {
+        std::vector<RuleRow> rules;
+        const char* named;
+    };
     const Case cases[] = {
         {Rules({"о=o", "к=kк", "т=t"}), "к=kк"},
         {Rules({"о=o", "к=kт", "т=tк"}), "к=kт"},  // through another key
@@ -389,8 +516,9 @@ TEST(SearchRun, RulesThatExpandForeverEndOnTheErrorPathNamingTheRule) {
 TEST(SearchRun, ExpansionsBeyondTheWordLimitEndOnTheErrorPath) {
     // Each letter doubles the next: 2^21 characters from one letter.
     std::vector<RuleRow> rules;
-    for (int k = 0; k < 21; ++k) rules.push_back({std::string(1, static_cast<char>('A' + k)),
-                                                 std::string("x") + static_cast<char>('B' + k) + static_cast<char>('B' + k)});
+    for (int k = 0; k < 21; ++k)
+        rules.push_back({std::string(1, static_cast<char>('A' + k)),
+                         std::string("x") + static_cast<char>('B' + k) + static_cast<char>('B' + k)});
     RecordingHost h;
     h.results = "AAA";
     h.rules = rules;
@@ -429,7 +557,10 @@ TEST(SearchRun, SubstitutionMatchesTheLiteralLetterByLetterRewrite) {
         std::string copy = word;
         bool endless = false;
         for (long long k = 1; k <= static_cast<long long>(copy.size()); ++k) {
-            if (copy.size() > 5000) { endless = true; break; }
+            if (copy.size() > 5000) {
+                endless = true;
+                break;
+            }
             for (const RuleRow& r : rules) {
                 if (SameBytes(r.key, OneChar(CharAt(copy, k)))) {
                     InsertText(r.value, copy, k);
@@ -457,11 +588,14 @@ TEST(SearchRun, SubstitutionMatchesTheLiteralLetterByLetterRewrite) {
 }
 
 TEST(CountsText, CountsLinesAsTheStatusLineDoes) {
-    struct Case { const char* text; std::int64_t lines, chars; };
+    struct Case {
+        const char* text;
+        std::int64_t lines, chars;
+    };
     const Case cases[] = {
-        {"", 0, 0},           {"a", 1, 1},         {"a\r\n", 1, 3},  {"a\r\nb", 2, 4},
-        {"\r\n", 1, 2},       {"\r\n\r\n", 2, 4},  {"a\nb\rc", 1, 5},  // only CR LF pairs break lines
-        {"a\r\r\n", 1, 4},    {" ", 1, 1},
+        {"", 0, 0},        {"a", 1, 1},        {"a\r\n", 1, 3},   {"a\r\nb", 2, 4},
+        {"\r\n", 1, 2},    {"\r\n\r\n", 2, 4}, {"a\nb\rc", 1, 5},  // only CR LF pairs break lines
+        {"a\r\r\n", 1, 4}, {" ", 1, 1},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(CountText(c.text), (TextCounts{c.lines, c.chars})) << c.text;

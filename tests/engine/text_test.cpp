@@ -34,7 +34,7 @@ TEST(CaseMapping, LeavesEveryOtherByteAndTheLength) {
         // Mapping there and back is the identity on letters of either case.
         EXPECT_EQ(LowerByte(UpperByte(all[b])), IsLetterByte(all[b]) ? LowerByte(all[b]) : all[b]);
     }
-    EXPECT_EQ(changedUp, 26 + 32 + 1 + 14);   // Latin, а-я, ё, the other Cyrillic letters
+    EXPECT_EQ(changedUp, 26 + 32 + 1 + 14);  // Latin, а-я, ё, the other Cyrillic letters
     EXPECT_EQ(changedLow, 26 + 32 + 1 + 14);
     EXPECT_EQ(UpperCaseText(""), "");
 }
@@ -42,9 +42,8 @@ TEST(CaseMapping, LeavesEveryOtherByteAndTheLength) {
 TEST(Collation, OrdersLinesAsDocumented) {
     // Each line sorts strictly before the next.
     const std::vector<std::string> ordered = {
-        "", "-", "!", "0", "9", "a", "ab", "B", "z",
-        W("а"), W("аб"), W("б"), W("г"), W("ґ"), W("д"), W("е"), W("ё"), W("є"), W("ж"),
-        W("и"), W("і"), W("ї"), W("й"), W("к"), W("у"), W("ў"), W("ф"), W("я"),
+        "",     "-",    "!",    "0",    "9",    "a",    "ab",   "B",    "z",    W("а"), W("аб"), W("б"), W("г"), W("ґ"),
+        W("д"), W("е"), W("ё"), W("є"), W("ж"), W("и"), W("і"), W("ї"), W("й"), W("к"), W("у"),  W("ў"), W("ф"), W("я"),
     };
     for (std::size_t i = 0; i + 1 < ordered.size(); ++i) {
         EXPECT_LT(CompareStrings(ordered[i], ordered[i + 1]), 0) << i;
@@ -53,18 +52,21 @@ TEST(Collation, OrdersLinesAsDocumented) {
 }
 
 TEST(Collation, IgnoresCaseButNotHyphensApostrophesOrLetters) {
-    struct Case { std::string a, b; int expected; };
+    struct Case {
+        std::string a, b;
+        int expected;
+    };
     const std::vector<Case> cases = {
         {W("Мама"), W("мама"), 0},
         {W("МАМА"), W("мама"), 0},
         {W("ЁЖ"), W("ёж"), 0},
         {"Tree", "tREE", 0},
-        {W("вот-вот"), W("вотвот"), -1},     // level 1 equal, level 2: '-' sorts before letters
-        {W("вот-вот"), W("вота"), 1},        // the hyphen takes no part in the letters' order
+        {W("вот-вот"), W("вотвот"), -1},  // level 1 equal, level 2: '-' sorts before letters
+        {W("вот-вот"), W("вота"), 1},     // the hyphen takes no part in the letters' order
         {W("д'артаньян"), W("дартаньян"), -1},
         {W("д'артаньян"), W("даа"), 1},
         {"-", "", 1},
-        {"ab", "ab-", -1},                   // a line sorts before its extensions
+        {"ab", "ab-", -1},  // a line sorts before its extensions
         {W("мама"), W("мамы"), -1},
         {"1", "a", -1},
         {"z", W("а"), -1},
@@ -88,7 +90,8 @@ TEST(Collation, IsATotalOrderOnFoldedBytes) {
         lines.push_back(std::string(1, static_cast<char>(a)));
         for (int b = 2; b < 256; b += 37) lines.push_back({static_cast<char>(a), static_cast<char>(b)});
     }
-    std::sort(lines.begin(), lines.end(), [](const std::string& x, const std::string& y) { return CompareStrings(x, y) < 0; });
+    std::sort(lines.begin(), lines.end(),
+              [](const std::string& x, const std::string& y) { return CompareStrings(x, y) < 0; });
     for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
         const int c = CompareStrings(lines[i], lines[i + 1]);
         EXPECT_LE(c, 0);
@@ -105,19 +108,36 @@ TEST(TextOps, CharAtChecksTheRange) {
 }
 
 TEST(TextOps, InsertAndDeleteAtTheBoundaries) {
-    struct Ins { std::string what, target; long long pos; std::string result; };
-    for (const Ins& c : std::vector<Ins>{
-             {"ab", "xy", 0, "abxy"}, {"ab", "xy", -7, "abxy"}, {"ab", "xy", 1, "abxy"},
-             {"ab", "xy", 2, "xaby"}, {"ab", "xy", 3, "xyab"}, {"ab", "xy", 5, "xyab"},
-             {"", "xy", 1, "xy"}, {"ab", "", 1, "ab"}}) {
+    struct Ins {
+        std::string what, target;
+        long long pos;
+        std::string result;
+    };
+    for (const Ins& c : std::vector<Ins>{{"ab", "xy", 0, "abxy"},
+                                         {"ab", "xy", -7, "abxy"},
+                                         {"ab", "xy", 1, "abxy"},
+                                         {"ab", "xy", 2, "xaby"},
+                                         {"ab", "xy", 3, "xyab"},
+                                         {"ab", "xy", 5, "xyab"},
+                                         {"", "xy", 1, "xy"},
+                                         {"ab", "", 1, "ab"}}) {
         std::string t = c.target;
         InsertText(c.what, t, c.pos);
         EXPECT_EQ(t, c.result) << c.what << " at " << c.pos;
     }
-    struct Del { std::string text; long long pos, count; std::string result; };
-    for (const Del& c : std::vector<Del>{
-             {"xyz", 2, 5, "x"}, {"xyz", 4, 1, "xyz"}, {"xyz", 0, 1, "xyz"}, {"xyz", 1, 0, "xyz"},
-             {"xyz", 1, -1, "xyz"}, {"xyz", 2, 1, "xz"}, {"xyz", 1, 3, ""}, {"", 1, 1, ""}}) {
+    struct Del {
+        std::string text;
+        long long pos, count;
+        std::string result;
+    };
+    for (const Del& c : std::vector<Del>{{"xyz", 2, 5, "x"},
+                                         {"xyz", 4, 1, "xyz"},
+                                         {"xyz", 0, 1, "xyz"},
+                                         {"xyz", 1, 0, "xyz"},
+                                         {"xyz", 1, -1, "xyz"},
+                                         {"xyz", 2, 1, "xz"},
+                                         {"xyz", 1, 3, ""},
+                                         {"", 1, 1, ""}}) {
         std::string t = c.text;
         DeleteText(t, c.pos, c.count);
         EXPECT_EQ(t, c.result) << c.text << " " << c.pos << "," << c.count;

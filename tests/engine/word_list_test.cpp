@@ -52,7 +52,10 @@ std::string Slurp(const std::string& path) {
 }  // namespace
 
 TEST(WordListText, SplitsAtEveryKindOfLineEnd) {
-    struct Case { std::string text; std::vector<std::string> lines; };
+    struct Case {
+        std::string text;
+        std::vector<std::string> lines;
+    };
     const std::vector<Case> cases = {
         {"", {}},
         {"a", {"a"}},
@@ -82,7 +85,10 @@ TEST(WordListText, JoinsWithCrLfAfterEveryLine) {
 }
 
 TEST(WordListSorted, KeepsTheFirstOfEqualLinesWithItsOwnCase) {
-    struct Case { std::string text; std::vector<std::string> lines; };
+    struct Case {
+        std::string text;
+        std::vector<std::string> lines;
+    };
     const std::vector<Case> cases = {
         {W("б\nА\nа\nБ"), {W("А"), W("б")}},
         {"b\n\na", {"", "a", "b"}},
@@ -130,7 +136,8 @@ TEST(WordListSort, SortsShuffledDistinctLinesInPlace) {
     for (int k = 0; k < 2000; ++k) lines.push_back(W("слово") + std::to_string(k * 7919 % 2000));
     WordList l;
     for (const std::string& s : lines) l.Add(s);
-    std::sort(lines.begin(), lines.end(), [](const std::string& a, const std::string& b) { return CompareStrings(a, b) < 0; });
+    std::sort(lines.begin(), lines.end(),
+              [](const std::string& a, const std::string& b) { return CompareStrings(a, b) < 0; });
     l.SetSorted(true);
     EXPECT_EQ(LinesOf(l), lines);
 }
@@ -165,7 +172,9 @@ TEST(WordListSorted, AddFindAndRefusedOperations) {
 }
 
 TEST(WordListSort, FollowsTheQuicksortOrderForEqualLines) {
-    struct Case { std::vector<std::string> before, after; };
+    struct Case {
+        std::vector<std::string> before, after;
+    };
     const std::vector<Case> cases = {
         {{"b", "A", "a"}, {"a", "A", "b"}},
         {{"A", "a"}, {"a", "A"}},
@@ -184,7 +193,10 @@ TEST(WordListSort, FollowsTheQuicksortOrderForEqualLines) {
 
 TEST(WordListIndex, ErrorsNameTheIndexAndChangeNothing) {
     WordList l = Unsorted({"a", "b"});
-    struct Case { std::function<void(WordList&)> op; std::string message; };
+    struct Case {
+        std::function<void(WordList&)> op;
+        std::string message;
+    };
     const std::vector<Case> cases = {
         {[](WordList& w) { w.Get(2); }, "List index out of bounds (2)"},
         {[](WordList& w) { w.Get(-1); }, "List index out of bounds (-1)"},
@@ -219,11 +231,11 @@ TEST(WordListChange, NotifiesOncePerChangeAndOncePerText) {
     EXPECT_EQ(calls, 5);
     l.SetSorted(true);  // a sort of 2 or more lines
     EXPECT_EQ(calls, 6);
-    l.Add("A");         // equal to nothing: added
-    l.Add("a");         // equal line present: no change, no call
+    l.Add("A");  // equal to nothing: added
+    l.Add("a");  // equal line present: no change, no call
     EXPECT_EQ(calls, 7);
     l.Clear();
-    l.Clear();          // clearing an empty list is no change
+    l.Clear();  // clearing an empty list is no change
     EXPECT_EQ(calls, 8);
 }
 

@@ -7,7 +7,9 @@
 using namespace zerkalon;
 
 TEST(AppDir, IsTheExecutablesFolderAndTheRootKeepsItsSeparator) {
-    struct Case { std::string exe, dir; };
+    struct Case {
+        std::string exe, dir;
+    };
     const Case cases[] = {
         {"/usr/local/bin/zerkalon", "/usr/local/bin"},
         {"/zerkalon", "/"},

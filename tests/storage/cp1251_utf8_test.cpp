@@ -17,7 +17,9 @@ TEST(Cp1251Utf8, EveryByteRoundTrips) {
 }
 
 TEST(Cp1251Utf8, MapsTheCodePageCharacters) {
-    struct Case { std::string cp1251, utf8; };
+    struct Case {
+        std::string cp1251, utf8;
+    };
     const Case cases[] = {
         {"abc", "abc"},
         {test::W("Привет, Ёжик ё"), "Привет, Ёжик ё"},
@@ -33,15 +35,19 @@ TEST(Cp1251Utf8, MapsTheCodePageCharacters) {
 }
 
 TEST(Cp1251Utf8, UnmappableAndMalformedInputBecomesQuestionMarks) {
-    struct Case { std::string utf8, cp1251; };
+    struct Case {
+        std::string utf8, cp1251;
+    };
     const Case cases[] = {
         {"日本", "??"},
-        {"a\xFF" "b", "a?b"},            // not UTF-8 at all
-        {"\xD0", "?"},                   // cut short
-        {"\xC0\xAF", "??"},              // overlong "/"
-        {"\xED\xA0\x80", "???"},         // surrogate
-        {"\xF0\x9F\x98\x80x", "?x"},     // emoji, then ASCII
-        {"\xE2\x82\xAC", "\x88"},        // euro sign
+        {"a\xFF"
+         "b",
+         "a?b"},                      // not UTF-8 at all
+        {"\xD0", "?"},                // cut short
+        {"\xC0\xAF", "??"},           // overlong "/"
+        {"\xED\xA0\x80", "???"},      // surrogate
+        {"\xF0\x9F\x98\x80x", "?x"},  // emoji, then ASCII
+        {"\xE2\x82\xAC", "\x88"},     // euro sign
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Utf8ToCp1251(c.utf8), c.cp1251) << c.utf8;

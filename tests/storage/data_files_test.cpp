@@ -121,7 +121,7 @@ TEST_F(DataFilesTest, ASourceTextIsLoadedWithoutTouchingTheSettings) {
     Answer(path);
     EXPECT_TRUE(LoadSourceTextCommand(dialogs, memo2, label));
     EXPECT_EQ(memo2.text, "one\r\n\xFF\x98\x81");  // byte for byte up to the NUL
-    EXPECT_EQ(label.caption, path);  // in full
+    EXPECT_EQ(label.caption, path);                // in full
     EXPECT_EQ(dialogs.shown[0].initialName, "*.txt");
     EXPECT_FALSE(std::filesystem::exists(ini));
 
@@ -191,7 +191,7 @@ TEST_F(DataFilesTest, AShortWriteKeepsTheOldFileAndStoresNothing) {
     }
     SetWriteLimiterForTesting(nullptr);
     for (const auto& p : {dict, rules, text}) EXPECT_EQ(test::Slurp(p), "old\r\n") << p;
-    EXPECT_EQ(dataFolder.EntryCount(), 3u);  // no temporary file left
+    EXPECT_EQ(dataFolder.EntryCount(), 3u);          // no temporary file left
     EXPECT_EQ(memo1.text, "more\r\nnew words\r\n");  // tidied before the save
     EXPECT_EQ(label.caption, ".");
     EXPECT_FALSE(std::filesystem::exists(ini));
@@ -233,7 +233,8 @@ TEST_F(DataFilesTest, ReadOnlyPermissionsRefuseTheSaveEvenForRoot) {
     EXPECT_EQ(std::filesystem::status(dict).permissions(), std::filesystem::perms::owner_read);
 
     // A folder without write permission takes no new file.
-    std::filesystem::permissions(dataFolder.path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    std::filesystem::permissions(dataFolder.path,
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     Answer(dataFolder.File("new.zkw"));
     EXPECT_THROW(SaveDictionaryCommand(dialogs, memo1, label, appDir), EFCreateError);
     EXPECT_FALSE(std::filesystem::exists(dataFolder.File("new.zkw")));
@@ -242,7 +243,11 @@ TEST_F(DataFilesTest, ReadOnlyPermissionsRefuseTheSaveEvenForRoot) {
 }
 
 TEST_F(DataFilesTest, ReadingATextStopsAtANulOrOnceItCannotFit) {
-    struct Case { std::string bytes; std::size_t capacity; std::optional<std::string> text; };
+    struct Case {
+        std::string bytes;
+        std::size_t capacity;
+        std::optional<std::string> text;
+    };
     const Case cases[] = {
         {"abcd", 4, "abcd"},
         {"abcde", 4, std::nullopt},
@@ -274,12 +279,14 @@ TEST_F(DataFilesTest, ReadingATextStopsAtANulOrOnceItCannotFit) {
 }
 
 TEST_F(DataFilesTest, MergingFoundWordsKeepsTheDictionarysSpelling) {
-    struct Case { std::string dictionary, found, merged; };
+    struct Case {
+        std::string dictionary, found, merged;
+    };
     const Case cases[] = {
-        {"b\r\nd\r\n", "c", "b\r\nc\r\nd\r\n"},           // a final CR LF gives no empty line
-        {"b\r\nd", "c\r\n", "b\r\nc\r\nd\r\n"},           // the joining CR LF keeps d and c apart
+        {"b\r\nd\r\n", "c", "b\r\nc\r\nd\r\n"},  // a final CR LF gives no empty line
+        {"b\r\nd", "c\r\n", "b\r\nc\r\nd\r\n"},  // the joining CR LF keeps d and c apart
         {test::W("Мама\r\n"), test::W("мама\r\nМАМА\r\nрама"), test::W("Мама\r\nрама\r\n")},
-        {"", "x\r\nX", "x\r\n"},                          // of two in the found words, the first stays
+        {"", "x\r\nX", "x\r\n"},  // of two in the found words, the first stays
         {"a\r\n", "\r\n\r\n", "a\r\n"},
     };
     for (const auto& c : cases) {
@@ -294,7 +301,10 @@ TEST_F(DataFilesTest, MergingFoundWordsKeepsTheDictionarysSpelling) {
 
 TEST_F(DataFilesTest, StartUpLoadPicksConfiguredThenDefaultThenNothing) {
     const std::string configured = dataFolder.File("c.zkw"), fallback = appFolder.File("default.zkw");
-    struct Case { bool hasConfigured, hasDefault; std::string caption, text; };
+    struct Case {
+        bool hasConfigured, hasDefault;
+        std::string caption, text;
+    };
     const Case cases[] = {
         {true, true, configured, "configured\r\n"},
         {false, true, fallback, "default\r\n"},

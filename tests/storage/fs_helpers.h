@@ -84,7 +84,7 @@ private:
     std::optional<std::string> error_;
 };
 
-#define SKIP_UNLESS_READ_ONLY(mount)                                                    \
+#define SKIP_UNLESS_READ_ONLY(mount) \
     if ((mount).Error()) GTEST_SKIP() << "read-only mount unavailable: " << *(mount).Error()
 
 // Runs `body` in a child process that has dropped root (user "nobody"), so

@@ -41,14 +41,16 @@ TEST_F(IniTest, ReadsValuesByTheLayoutRules) {
         "Rulez=from the repeated section\r\n"
         "Only=here\r\n"
         "[Bad\r\n"
-        "[" + test::W("Раздел") + "]\r\n" +
-        test::W("Ключ") + "=" + test::W("Значение") + "\r\n");
-    struct Case { std::string section, key, value; };
+        "[" +
+        test::W("Раздел") + "]\r\n" + test::W("Ключ") + "=" + test::W("Значение") + "\r\n");
+    struct Case {
+        std::string section, key, value;
+    };
     const Case cases[] = {
-        {"Files", "Rulez", "/a/b.zkp"},    // blanks trimmed; the first key counts
-        {"files", "RULEZ", "/a/b.zkp"},    // names match in any letter case
-        {"Files", "Dictionary", ""},       // present but empty: not the default
-        {"Files", "Only", "<def>"},        // keys of a repeated section do not count
+        {"Files", "Rulez", "/a/b.zkp"},  // blanks trimmed; the first key counts
+        {"files", "RULEZ", "/a/b.zkp"},  // names match in any letter case
+        {"Files", "Dictionary", ""},     // present but empty: not the default
+        {"Files", "Only", "<def>"},      // keys of a repeated section do not count
         {"Files", "; Comment", "<def>"},
         {"Files", "no equals sign here", "<def>"},
         {"Settings", "Dq", "  spaced  "},
@@ -78,14 +80,35 @@ TEST_F(IniTest, MissingOrUnreadableFileGivesDefaults) {
 }
 
 TEST(IniInteger, ReadsDecimalAndHexWithinThirtyTwoBits) {
-    struct Case { std::string text; std::optional<int> value; };
+    struct Case {
+        std::string text;
+        std::optional<int> value;
+    };
     const Case cases[] = {
-        {"42", 42}, {"+7", 7}, {"-13", -13}, {"   5", 5}, {"0x0A", 10}, {"0XfF", 255}, {"$1f", 31},
-        {"-0x10", -16}, {"2147483647", 2147483647}, {"-2147483648", -2147483647 - 1},
-        {"2147483648", std::nullopt}, {"-2147483649", std::nullopt}, {"0x80000000", std::nullopt},
-        {"99999999999999999999", std::nullopt}, {"", std::nullopt}, {"-", std::nullopt}, {"0x", std::nullopt},
-        {"$", std::nullopt}, {"12a", std::nullopt}, {"1 2", std::nullopt}, {"true", std::nullopt},
-        {"yes", std::nullopt}, {"0x1g", std::nullopt}, {"1.5", std::nullopt},
+        {"42", 42},
+        {"+7", 7},
+        {"-13", -13},
+        {"   5", 5},
+        {"0x0A", 10},
+        {"0XfF", 255},
+        {"$1f", 31},
+        {"-0x10", -16},
+        {"2147483647", 2147483647},
+        {"-2147483648", -2147483647 - 1},
+        {"2147483648", std::nullopt},
+        {"-2147483649", std::nullopt},
+        {"0x80000000", std::nullopt},
+        {"99999999999999999999", std::nullopt},
+        {"", std::nullopt},
+        {"-", std::nullopt},
+        {"0x", std::nullopt},
+        {"$", std::nullopt},
+        {"12a", std::nullopt},
+        {"1 2", std::nullopt},
+        {"true", std::nullopt},
+        {"yes", std::nullopt},
+        {"0x1g", std::nullopt},
+        {"1.5", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(ParseIniInteger(c.text), c.value) << c.text;
 }
@@ -116,10 +139,10 @@ TEST_F(IniTest, WritesChangeOnlyTheirOwnLines) {
         "[Sizes]\r\n"
         "Width=dup section\r\n";
     IniFile ini = With(before);
-    ini.WriteString("FILES", "rulez", "/new.zkp");           // replaced in place, key spelling kept
-    ini.WriteString("Files", "Dictionary", "/d.zkw");        // added at the end of its section
-    ini.WriteInteger("Sizes", "Width", 640);                 // added to the first Sizes section
-    ini.WriteBool("Settings", "UpperCase", true);            // a new section at the end
+    ini.WriteString("FILES", "rulez", "/new.zkp");     // replaced in place, key spelling kept
+    ini.WriteString("Files", "Dictionary", "/d.zkw");  // added at the end of its section
+    ini.WriteInteger("Sizes", "Width", 640);           // added to the first Sizes section
+    ini.WriteBool("Settings", "UpperCase", true);      // a new section at the end
     ini.WriteBool("Settings", "LatAlso", false);
     EXPECT_EQ(test::Slurp(path),
               "; my settings\n"
@@ -156,8 +179,20 @@ TEST_F(IniTest, CreatesAMissingFileAndEndsAnUnterminatedLastLine) {
 
 TEST_F(IniTest, EveryWrittenValueReadsBackUnchanged) {
     const std::string values[] = {
-        "", "plain", "  lead", "trail ", "\"quoted\"", "'single'", "\"", "'a\"", "a=b", "; not a comment",
-        "[not a section]", test::W("/home/Юзер/Словарь.zkw"), std::string("\xFF\x98\x01", 3), std::string(10000, 'v'),
+        "",
+        "plain",
+        "  lead",
+        "trail ",
+        "\"quoted\"",
+        "'single'",
+        "\"",
+        "'a\"",
+        "a=b",
+        "; not a comment",
+        "[not a section]",
+        test::W("/home/Юзер/Словарь.zkw"),
+        std::string("\xFF\x98\x01", 3),
+        std::string(10000, 'v'),
     };
     for (const auto& v : values) {
         IniFile ini(path);
@@ -170,7 +205,8 @@ TEST_F(IniTest, EveryWrittenValueReadsBackUnchanged) {
 
 TEST_F(IniTest, RefusesValuesThatWouldBreakTheLayout) {
     IniFile ini = With("[Files]\r\nRulez=keep\r\n");
-    for (const std::string& bad : {std::string("a\r\nb"), std::string("a\nb"), std::string("a\rb"), std::string("a\0b", 3)}) {
+    for (const std::string& bad :
+         {std::string("a\r\nb"), std::string("a\nb"), std::string("a\rb"), std::string("a\0b", 3)}) {
         try {
             ini.WriteString("Files", "Rulez", bad);
             ADD_FAILURE() << "accepted";
@@ -212,8 +248,8 @@ TEST_F(IniTest, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {
 }
 
 TEST_F(IniTest, AReplacedFileKeepsItsPermissions) {
-    const auto mode = std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
-                      std::filesystem::perms::group_read;
+    const auto mode =
+        std::filesystem::perms::owner_read | std::filesystem::perms::owner_write | std::filesystem::perms::group_read;
     IniFile ini = With("[A]\r\nx=1\r\n");
     std::filesystem::permissions(path, mode);
     ini.WriteString("A", "x", "2");

@@ -25,15 +25,18 @@ std::vector<std::string> Steps(const std::string& path) {
 }  // namespace
 
 TEST(MinimizeName, DropsLeadingFoldersBehindAMarkerUntilItFits) {
-    struct Case { std::string path; std::vector<std::string> steps; };
+    struct Case {
+        std::string path;
+        std::vector<std::string> steps;
+    };
     const Case cases[] = {
         {"/opt/Tool/rules/mine.zkp",
          {"/opt/Tool/rules/mine.zkp", "/.../Tool/rules/mine.zkp", "/.../rules/mine.zkp", "/.../mine.zkp",
           ".../mine.zkp", "mine.zkp"}},
         {"/mine.zkp", {"/mine.zkp", "mine.zkp"}},
         {"//server/share/dir/x.zkw",
-         {"//server/share/dir/x.zkw", "/.../server/share/dir/x.zkw", "/.../share/dir/x.zkw",
-          "/.../dir/x.zkw", "/.../x.zkw", ".../x.zkw", "x.zkw"}},
+         {"//server/share/dir/x.zkw", "/.../server/share/dir/x.zkw", "/.../share/dir/x.zkw", "/.../dir/x.zkw",
+          "/.../x.zkw", ".../x.zkw", "x.zkw"}},
         {"rel/a/x", {"rel/a/x", ".../a/x", ".../x", "x"}},
         {"x.zkw", {"x.zkw"}},
         // A folder whose name starts with a full stop is a folder, not the marker.

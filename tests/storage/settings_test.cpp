@@ -54,9 +54,13 @@ TEST_F(SettingsTest, WithoutASettingsFileStartsWithDefaultsAndCloseWritesNineKey
 }
 
 TEST_F(SettingsTest, StoredOptionsAreReadLeniently) {
-    struct Case { std::string length, upper; int spinner; bool checked; };
+    struct Case {
+        std::string length, upper;
+        int spinner;
+        bool checked;
+    };
     const Case cases[] = {
-        {"2", "2", 3, true},       {"250", "-1", 100, true}, {"abc", "true", 3, false},
+        {"2", "2", 3, true},        {"250", "-1", 100, true}, {"abc", "true", 3, false},
         {"0x0A", "yes", 10, false}, {" 57 ", "0", 57, false}, {"", "", 3, false},
     };
     for (const auto& c : cases) {
@@ -108,8 +112,8 @@ TEST_F(SettingsTest, AnUnreadableStartUpFileStillLetsTheOtherStepsRun) {
         // The dictionary stays as created; the rules, the options (so the next
         // close writes back what was stored) and the window are all set.
         return form.memo1.changes == 0 && form.dictPath.caption == "." &&
-               form.grid.table.Strings().Text() == "a=b\r\n" && form.spinner == 9 &&
-               form.bounds.width == 640 && form.dictionaryPageShown;
+               form.grid.table.Strings().Text() == "a=b\r\n" && form.spinner == 9 && form.bounds.width == 640 &&
+               form.dictionaryPageShown;
     });
     if (!passed) GTEST_SKIP() << "could not run without root's powers";
     EXPECT_TRUE(*passed);

@@ -8,13 +8,15 @@
 using namespace zerkalon;
 
 TEST(MemoText, LineBreaksBecomeCrLfAndNulEndsTheText) {
-    struct Case { std::string in, out; };
+    struct Case {
+        std::string in, out;
+    };
     const Case cases[] = {
         {"", ""},
         {"a\r\nb", "a\r\nb"},
         {"a\nb\n", "a\r\nb\r\n"},
         {"a\rb", "a\r\nb"},
-        {"a\n\rb", "a\r\n\r\nb"},        // LF then CR: two breaks
+        {"a\n\rb", "a\r\n\r\nb"},  // LF then CR: two breaks
         {"a\r\r\nb", "a\r\n\r\nb"},
         {std::string("ab\0c\nd", 6), "ab"},
         {std::string("\0x", 2), ""},
@@ -26,7 +28,7 @@ TEST(MemoText, LineBreaksBecomeCrLfAndNulEndsTheText) {
 TEST(MemoText, ATextOverTheCapacityIsRefusedCountingTheGrownBreaks) {
     EXPECT_EQ(NormalizeMemoText("abcd", 4), "abcd");
     EXPECT_THROW(NormalizeMemoText("abcde", 4), EMemoCapacityError);
-    EXPECT_THROW(NormalizeMemoText("ab\n\n", 5), EMemoCapacityError);  // 6 bytes once CR LF
+    EXPECT_THROW(NormalizeMemoText("ab\n\n", 5), EMemoCapacityError);       // 6 bytes once CR LF
     EXPECT_EQ(NormalizeMemoText(std::string("abcd\0efgh", 9), 4), "abcd");  // cut before the check
 }
 
@@ -51,16 +53,13 @@ TEST(MemoText, AssignTextNotifiesOnlyRealChangesAndKeepsTheTextWhenTooLarge) {
 }
 
 TEST(CountsText, CountsLinesAndCharacters) {
-    struct Case { std::string text; int lines, chars; };
+    struct Case {
+        std::string text;
+        int lines, chars;
+    };
     const Case cases[] = {
-        {"", 0, 0},
-        {"abc", 1, 3},
-        {"abc\r\n", 1, 5},
-        {"abc\r\n\r\n", 2, 7},
-        {"\r\n", 1, 2},
-        {"a\r\nb", 2, 4},
-        {"\r\n\r\nx", 3, 5},
-        {"a\nb", 1, 3},  // only CR LF is a line break here
+        {"", 0, 0},     {"abc", 1, 3},    {"abc\r\n", 1, 5},   {"abc\r\n\r\n", 2, 7},
+        {"\r\n", 1, 2}, {"a\r\nb", 2, 4}, {"\r\n\r\nx", 3, 5}, {"a\nb", 1, 3},  // only CR LF is a line break here
     };
     for (const auto& c : cases) {
         EXPECT_EQ(CountsText(c.text), test::W("Количество строк: ") + std::to_string(c.lines) +

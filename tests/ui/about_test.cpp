@@ -18,235 +18,245 @@
 #include "elf_image.h"
 #include "version_record.h"
 
+using zerkalon::ui::AboutDialog;
 using zerkalon::ui::AboutHelpLines;
 using zerkalon::ui::AboutPicture;
 using zerkalon::ui::ShowAboutWindow;
-using zerkalon::ui::AboutDialog;
 
 namespace {
 
 // A program folder whose "zerkalon" carries a version record with the
 // given FileVersion (Windows-1251 bytes).
 class AppDir {
- public:
-  AppDir() { EXPECT_TRUE(dir_.isValid()); }
-  std::string path() const { return dir_.path().toStdString(); }
-  void WriteProgram(const std::string& name, const std::string& fileVersion) const {
-    test::ElfLayout layout;
-    layout.sections = {{".text", "code"},
-                     {std::string(zerkalon::kVersionRecordSection),
-                      zerkalon::SerializeVersionBlock(zerkalon::StandardVersionRecord(fileVersion, "1.0.0.0"))}};
-    const std::string bytes = test::MakeElf(layout);
-    std::ofstream(path() + "/" + name, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  }
+public:
+    AppDir() { EXPECT_TRUE(dir_.isValid()); }
+    std::string path() const { return dir_.path().toStdString(); }
+    void WriteProgram(const std::string& name, const std::string& fileVersion) const {
+        test::ElfLayout layout;
+        layout.sections = {{".text", "code"},
+                           {std::string(zerkalon::kVersionRecordSection),
+                            zerkalon::SerializeVersionBlock(zerkalon::StandardVersionRecord(fileVersion, "1.0.0.0"))}};
+        const std::string bytes = test::MakeElf(layout);
+        std::ofstream(path() + "/" + name, std::ios::binary)
+            .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
 
- private:
-  QTemporaryDir dir_;
+private:
+    QTemporaryDir dir_;
 };
 
 // Runs `answer` on the About window once it is up as the modal window, then
 // makes sure it goes away even if `answer` left it open.
 void WhenAboutWindowIsUp(std::function<void(AboutDialog*)> answer) {
-  auto* timer = new QTimer;
-  auto started = std::make_shared<QElapsedTimer>();
-  started->start();
-  QObject::connect(timer, &QTimer::timeout, [timer, started, answer] {
-    auto* form = qobject_cast<AboutDialog*>(QApplication::activeModalWidget());
-    if (form) {
-      timer->stop();
-      timer->deleteLater();
-      answer(form);
-      return;
-    }
-    if (started->elapsed() > 5000) {
-      timer->stop();
-      timer->deleteLater();
-      ADD_FAILURE() << "the About window did not come up as a modal window";
-      for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* stray = qobject_cast<AboutDialog*>(w)) stray->close();
-    }
-  });
-  timer->start(10);
+    auto* timer = new QTimer;
+    auto started = std::make_shared<QElapsedTimer>();
+    started->start();
+    QObject::connect(timer, &QTimer::timeout, [timer, started, answer] {
+        auto* form = qobject_cast<AboutDialog*>(QApplication::activeModalWidget());
+        if (form) {
+            timer->stop();
+            timer->deleteLater();
+            answer(form);
+            return;
+        }
+        if (started->elapsed() > 5000) {
+            timer->stop();
+            timer->deleteLater();
+            ADD_FAILURE() << "the About window did not come up as a modal window";
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* stray = qobject_cast<AboutDialog*>(w)) stray->close();
+        }
+    });
+    timer->start(10);
 }
 
 }  // namespace
 
 TEST(AboutWindow, CaptionPagesButtonAndLabels) {
-  AppDir dir;
-  AboutDialog form(nullptr, dir.path());
-  EXPECT_EQ(form.windowTitle(), "About");
-  EXPECT_EQ(form.size(), QSize(362, 366));
-  EXPECT_EQ(form.minimumSize(), form.maximumSize()) << "fixed size, no resizing";
-  EXPECT_TRUE(form.windowFlags() & Qt::WindowCloseButtonHint);
-  EXPECT_FALSE(form.windowFlags() & (Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint));
+    AppDir dir;
+    AboutDialog form(nullptr, dir.path());
+    EXPECT_EQ(form.windowTitle(), "About");
+    EXPECT_EQ(form.size(), QSize(362, 366));
+    EXPECT_EQ(form.minimumSize(), form.maximumSize()) << "fixed size, no resizing";
+    EXPECT_TRUE(form.windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(form.windowFlags() & (Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint));
 
-  ASSERT_EQ(form.PageControl1->count(), 2);
-  EXPECT_EQ(form.PageControl1->tabText(0), "Версия");
-  EXPECT_EQ(form.PageControl1->tabText(1), "Пара слов");
-  EXPECT_EQ(form.PageControl1->currentWidget(), form.TabSheet1);
-  EXPECT_TRUE(form.PageControl1->tabIcon(0).isNull());
+    ASSERT_EQ(form.PageControl1->count(), 2);
+    EXPECT_EQ(form.PageControl1->tabText(0), "Версия");
+    EXPECT_EQ(form.PageControl1->tabText(1), "Пара слов");
+    EXPECT_EQ(form.PageControl1->currentWidget(), form.TabSheet1);
+    EXPECT_TRUE(form.PageControl1->tabIcon(0).isNull());
 
-  EXPECT_EQ(form.ToolButton1->toolTip(), "Закрыть");
-  EXPECT_FALSE(form.ToolButton1->icon().isNull());
-  EXPECT_EQ(form.ToolButton1->toolButtonStyle(), Qt::ToolButtonIconOnly);
-  EXPECT_EQ(form.ToolBar1->height(), 26);
+    EXPECT_EQ(form.ToolButton1->toolTip(), "Закрыть");
+    EXPECT_FALSE(form.ToolButton1->icon().isNull());
+    EXPECT_EQ(form.ToolButton1->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    EXPECT_EQ(form.ToolBar1->height(), 26);
 
-  const struct { QLabel* label; QPoint pos; QString text; } labels[] = {
-      {form.Label1, {32, 208}, "Zerkalon"},
-      {form.Label3, {56, 235}, "Версия:"},
-      {form.Label2, {56, 251}, "0.0"},
-      {form.Label4, {40, 283}, form.Label4->text()},
-  };
-  for (const auto& l : labels) {
-    SCOPED_TRACE(l.text.toStdString());
-    EXPECT_EQ(l.label->parentWidget(), form.TabSheet1);
-    EXPECT_EQ(l.label->pos(), l.pos);
-    EXPECT_EQ(l.label->text(), l.text);
-    EXPECT_EQ(l.label->font().pixelSize(), 13);
-    EXPECT_TRUE(QFontInfo(l.label->font()).fixedPitch());
-    EXPECT_EQ(l.label->palette().color(QPalette::WindowText), QColor(Qt::white));
-  }
-  EXPECT_GE(form.Label4->text().size(), 10) << "a credit line";
+    const struct {
+        QLabel* label;
+        QPoint pos;
+        QString text;
+    } labels[] = {
+        {form.Label1, {32, 208}, "Zerkalon"},
+        {form.Label3, {56, 235}, "Версия:"},
+        {form.Label2, {56, 251}, "0.0"},
+        {form.Label4, {40, 283}, form.Label4->text()},
+    };
+    for (const auto& l : labels) {
+        SCOPED_TRACE(l.text.toStdString());
+        EXPECT_EQ(l.label->parentWidget(), form.TabSheet1);
+        EXPECT_EQ(l.label->pos(), l.pos);
+        EXPECT_EQ(l.label->text(), l.text);
+        EXPECT_EQ(l.label->font().pixelSize(), 13);
+        EXPECT_TRUE(QFontInfo(l.label->font()).fixedPitch());
+        EXPECT_EQ(l.label->palette().color(QPalette::WindowText), QColor(Qt::white));
+    }
+    EXPECT_GE(form.Label4->text().size(), 10) << "a credit line";
 }
 
 TEST(AboutWindow, HelpTextIsTheThirtyOneLinesReadOnlyAndWrapped) {
-  const QStringList expected28 = {
-      "Эта программка предназначена для поиска в ",
-      "тексте и дальнейшей конвертации в ",
-      "латинскую раскладку русских слов, ",
-      "состоящих из букв, кириллическое ",
-      "начертание которых похоже на латинское.",
-      "",
-      "I Страница \"Словарь\"",
-      "На первой страничке уже есть небольшой ",
-      "словарик. Его можно самому пополнять, ",
-      "сохранять и т.п.",
-      "",
-      "II Страница \"Правила\"",
-      "На второй страничке есть возможность ",
-      "формировать правила замены букв и поиска ",
-      "слов.",
-      "",
-      "III Страница \"Поиск\"",
-      "На третьей страничке располагается ",
-      "механизм поиска нужных слов из ",
-      "произвольного текста в формате TXT.",
-      "(Очень большие тексты не загружайте! :))",
-      "",
-      "Удачи!",
-      "",
-      "",
-      "P.S.: Для чего эта программка? Да я и сам ",
-      "незнаю...",
-      "",
-  };
-  AppDir dir;
-  AboutDialog form(nullptr, dir.path());
-  const QStringList shown = form.Memo1->toPlainText().split('\n');
-  ASSERT_EQ(shown.size(), 31);
-  EXPECT_EQ(shown.mid(0, 28), expected28);
-  EXPECT_EQ(shown, AboutHelpLines());
-  EXPECT_TRUE(shown[28].contains("https://") && !shown[29].isEmpty()) << "download address over two lines";
-  EXPECT_TRUE(shown[30].contains('@')) << "contact address";
-  qsizetype longest = 0;
-  for (const QString& line : shown) longest = std::max(longest, line.size());
-  EXPECT_EQ(longest, 42);
+    const QStringList expected28 = {
+        "Эта программка предназначена для поиска в ",
+        "тексте и дальнейшей конвертации в ",
+        "латинскую раскладку русских слов, ",
+        "состоящих из букв, кириллическое ",
+        "начертание которых похоже на латинское.",
+        "",
+        "I Страница \"Словарь\"",
+        "На первой страничке уже есть небольшой ",
+        "словарик. Его можно самому пополнять, ",
+        "сохранять и т.п.",
+        "",
+        "II Страница \"Правила\"",
+        "На второй страничке есть возможность ",
+        "формировать правила замены букв и поиска ",
+        "слов.",
+        "",
+        "III Страница \"Поиск\"",
+        "На третьей страничке располагается ",
+        "механизм поиска нужных слов из ",
+        "произвольного текста в формате TXT.",
+        "(Очень большие тексты не загружайте! :))",
+        "",
+        "Удачи!",
+        "",
+        "",
+        "P.S.: Для чего эта программка? Да я и сам ",
+        "незнаю...",
+        "",
+    };
+    AppDir dir;
+    AboutDialog form(nullptr, dir.path());
+    const QStringList shown = form.Memo1->toPlainText().split('\n');
+    ASSERT_EQ(shown.size(), 31);
+    EXPECT_EQ(shown.mid(0, 28), expected28);
+    EXPECT_EQ(shown, AboutHelpLines());
+    EXPECT_TRUE(shown[28].contains("https://") && !shown[29].isEmpty()) << "download address over two lines";
+    EXPECT_TRUE(shown[30].contains('@')) << "contact address";
+    qsizetype longest = 0;
+    for (const QString& line : shown) longest = std::max(longest, line.size());
+    EXPECT_EQ(longest, 42);
 
-  EXPECT_TRUE(form.Memo1->isReadOnly());
-  EXPECT_EQ(form.Memo1->lineWrapMode(), QPlainTextEdit::WidgetWidth);
-  EXPECT_EQ(form.Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-  EXPECT_EQ(form.Memo1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-  EXPECT_EQ(form.Memo1->font().pixelSize(), 11);
-  EXPECT_TRUE(QFontInfo(form.Memo1->font()).fixedPitch());
+    EXPECT_TRUE(form.Memo1->isReadOnly());
+    EXPECT_EQ(form.Memo1->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    EXPECT_EQ(form.Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(form.Memo1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(form.Memo1->font().pixelSize(), 11);
+    EXPECT_TRUE(QFontInfo(form.Memo1->font()).fixedPitch());
 }
 
 TEST(AboutWindow, LabelsStandOnTheDarkGreyOfAnUnstretchedPicture) {
-  const QImage picture = AboutPicture();
-  EXPECT_EQ(picture.size(), QSize(350, 300));
-  EXPECT_EQ(picture.depth(), 24);
+    const QImage picture = AboutPicture();
+    EXPECT_EQ(picture.size(), QSize(350, 300));
+    EXPECT_EQ(picture.depth(), 24);
 
-  AppDir dir;
-  dir.WriteProgram("zerkalon", "2006.10.30.1040");
-  AboutDialog form(nullptr, dir.path());
-  form.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-  ASSERT_EQ(form.Image1->pixmap().size(), QSize(350, 300));
-  // Centred, not stretched: where the picture's top-left corner is on the page.
-  const QRect area = form.Image1->geometry();
-  const QPoint origin = area.topLeft() + QPoint((area.width() - 350) / 2, (area.height() - 300) / 2);
-  for (QLabel* label : {form.Label1, form.Label2, form.Label3, form.Label4}) {
-    const QRect onPicture = label->geometry().translated(-origin).intersected(picture.rect());
-    SCOPED_TRACE(label->text().toStdString());
-    ASSERT_GT(onPicture.height(), 10) << "the label lies on the picture";
-    for (int y = onPicture.top(); y <= onPicture.bottom(); ++y)
-      for (int x = onPicture.left(); x <= onPicture.right(); ++x) {
-        const QColor c = picture.pixelColor(x, y);
-        ASSERT_TRUE(c.red() < 0x70 && c.green() < 0x70 && c.blue() < 0x70 && std::abs(c.red() - c.blue()) < 8)
-            << "not dark grey at " << x << "," << y;
-      }
-  }
+    AppDir dir;
+    dir.WriteProgram("zerkalon", "2006.10.30.1040");
+    AboutDialog form(nullptr, dir.path());
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ASSERT_EQ(form.Image1->pixmap().size(), QSize(350, 300));
+    // Centred, not stretched: where the picture's top-left corner is on the page.
+    const QRect area = form.Image1->geometry();
+    const QPoint origin = area.topLeft() + QPoint((area.width() - 350) / 2, (area.height() - 300) / 2);
+    for (QLabel* label : {form.Label1, form.Label2, form.Label3, form.Label4}) {
+        const QRect onPicture = label->geometry().translated(-origin).intersected(picture.rect());
+        SCOPED_TRACE(label->text().toStdString());
+        ASSERT_GT(onPicture.height(), 10) << "the label lies on the picture";
+        for (int y = onPicture.top(); y <= onPicture.bottom(); ++y)
+            for (int x = onPicture.left(); x <= onPicture.right(); ++x) {
+                const QColor c = picture.pixelColor(x, y);
+                ASSERT_TRUE(c.red() < 0x70 && c.green() < 0x70 && c.blue() < 0x70 && std::abs(c.red() - c.blue()) < 8)
+                    << "not dark grey at " << x << "," << y;
+            }
+    }
 }
 
 TEST(AboutWindow, ShowsTheFileVersionOfTheProgramInItsFolder) {
-  const struct { const char* what; const char* name; std::string version; QString shown; } cases[] = {
-      {"the program with its record", "zerkalon", "2006.10.30.1040", "2006.10.30.1040"},
-      {"Windows-1251 text", "zerkalon", "1.0 \xE1\xE5\xF2\xE0", "1.0 бета"},
-      {"the program under another name", "zerkalon.exe", "2006.10.30.1040", "0.0"},
-      {"no program", nullptr, "", "0.0"},
-  };
-  for (const auto& c : cases) {
-    AppDir dir;
-    if (c.name) dir.WriteProgram(c.name, c.version);
-    AboutDialog form(nullptr, dir.path());
-    EXPECT_EQ(form.Label2->text(), c.shown) << c.what;
-  }
+    const struct {
+        const char* what;
+        const char* name;
+        std::string version;
+        QString shown;
+    } cases[] = {
+        {"the program with its record", "zerkalon", "2006.10.30.1040", "2006.10.30.1040"},
+        {"Windows-1251 text", "zerkalon", "1.0 \xE1\xE5\xF2\xE0", "1.0 бета"},
+        {"the program under another name", "zerkalon.exe", "2006.10.30.1040", "0.0"},
+        {"no program", nullptr, "", "0.0"},
+    };
+    for (const auto& c : cases) {
+        AppDir dir;
+        if (c.name) dir.WriteProgram(c.name, c.version);
+        AboutDialog form(nullptr, dir.path());
+        EXPECT_EQ(form.Label2->text(), c.shown) << c.what;
+    }
 }
 
 TEST(AboutWindow, EachShowingIsModalFreshAndLeavesNothingBehind) {
-  AppDir dir;
-  dir.WriteProgram("zerkalon", "1.1.1.1");
-  QWidget owner;
-  owner.setGeometry(200, 150, 500, 500);
-  owner.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+    AppDir dir;
+    dir.WriteProgram("zerkalon", "1.1.1.1");
+    QWidget owner;
+    owner.setGeometry(200, 150, 500, 500);
+    owner.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
 
-  std::optional<QString> firstVersion, secondVersion;
-  std::optional<int> secondPage;
-  bool ownerBlocked = false;
-  std::optional<QPoint> offCentre;
-  WhenAboutWindowIsUp([&](AboutDialog* form) {
-    firstVersion = form->Label2->text();
-    ownerBlocked = QApplication::activeModalWidget() == form && form->parentWidget() == &owner;
-    offCentre = form->frameGeometry().center() - owner.frameGeometry().center();
-    form->PageControl1->setCurrentIndex(1);
-    QTest::mouseClick(form->ToolButton1, Qt::LeftButton);
-  });
-  ShowAboutWindow(&owner, dir.path());
-  EXPECT_EQ(firstVersion, "1.1.1.1");
-  EXPECT_TRUE(ownerBlocked);
-  ASSERT_TRUE(offCentre);
-  // Without a window manager Qt guesses the frame (up to 40 pixels of title
-  // bar); a window placed anywhere else would be hundreds of pixels off.
-  EXPECT_LE(offCentre->manhattanLength(), 60) << "centred on its owner";
-  EXPECT_TRUE(owner.findChildren<AboutDialog*>().isEmpty());
+    std::optional<QString> firstVersion, secondVersion;
+    std::optional<int> secondPage;
+    bool ownerBlocked = false;
+    std::optional<QPoint> offCentre;
+    WhenAboutWindowIsUp([&](AboutDialog* form) {
+        firstVersion = form->Label2->text();
+        ownerBlocked = QApplication::activeModalWidget() == form && form->parentWidget() == &owner;
+        offCentre = form->frameGeometry().center() - owner.frameGeometry().center();
+        form->PageControl1->setCurrentIndex(1);
+        QTest::mouseClick(form->ToolButton1, Qt::LeftButton);
+    });
+    ShowAboutWindow(&owner, dir.path());
+    EXPECT_EQ(firstVersion, "1.1.1.1");
+    EXPECT_TRUE(ownerBlocked);
+    ASSERT_TRUE(offCentre);
+    // Without a window manager Qt guesses the frame (up to 40 pixels of title
+    // bar); a window placed anywhere else would be hundreds of pixels off.
+    EXPECT_LE(offCentre->manhattanLength(), 60) << "centred on its owner";
+    EXPECT_TRUE(owner.findChildren<AboutDialog*>().isEmpty());
 
-  dir.WriteProgram("zerkalon", "2.2.2.2");
-  WhenAboutWindowIsUp([&](AboutDialog* form) {
-    secondVersion = form->Label2->text();
-    secondPage = form->PageControl1->currentIndex();
-    form->close();  // the frame's close box
-  });
-  ShowAboutWindow(&owner, dir.path());
-  EXPECT_EQ(secondVersion, "2.2.2.2");
-  EXPECT_EQ(secondPage, 0);
-  EXPECT_TRUE(owner.findChildren<AboutDialog*>().isEmpty());
-  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    dir.WriteProgram("zerkalon", "2.2.2.2");
+    WhenAboutWindowIsUp([&](AboutDialog* form) {
+        secondVersion = form->Label2->text();
+        secondPage = form->PageControl1->currentIndex();
+        form->close();  // the frame's close box
+    });
+    ShowAboutWindow(&owner, dir.path());
+    EXPECT_EQ(secondVersion, "2.2.2.2");
+    EXPECT_EQ(secondPage, 0);
+    EXPECT_TRUE(owner.findChildren<AboutDialog*>().isEmpty());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 int main(int argc, char** argv) {
-  // Headless unless told otherwise, also when ctest lists the tests.
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
+    // Headless unless told otherwise, also when ctest lists the tests.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
 }

@@ -24,10 +24,10 @@
 
 namespace fs = std::filesystem;
 using namespace zerkalon;
-using zerkalon::ui::QtFileDialogs;
+using test::W;
 using zerkalon::ui::MainWindow;
 using zerkalon::ui::ProgressDialog;
-using test::W;
+using zerkalon::ui::QtFileDialogs;
 
 namespace {
 
@@ -89,8 +89,8 @@ TEST_F(MainFormTest, StartsFromTheSettingsFileAndTheDefaultFiles) {
     WriteFile(dir / "default.zkp", kRules);
     WriteFile(dir / "default.zkw", W("кот\r\nпёс\r\n"));
     WriteFile(dir / "mine.zkp", "\xE0=a\r\n");
-    WriteFile(Ini(), "[Files]\r\nRulez=" + (dir / "mine.zkp").string() + "\r\nDictionary=" +
-                         (dir / "gone.zkw").string() +
+    WriteFile(Ini(), "[Files]\r\nRulez=" + (dir / "mine.zkp").string() +
+                         "\r\nDictionary=" + (dir / "gone.zkw").string() +
                          "\r\n[settings]\r\nMinWordLength=250\r\nUpperCase=2\r\nLatAlso=yes\r\n"
                          "[Sizes]\r\nHeight=420\r\nWidth=610\r\nTop=33\r\nLeft=44\r\n");
     auto form = Start();
@@ -259,7 +259,9 @@ TEST_F(MainFormTest, ATextBeyondTheAreasCapacityIsRefusedAndTheAreaKeepsItsText)
 }
 
 TEST(ErrorDisplay, AppendsAFullStopAfterALetterOrDigitOnly) {
-    struct Case { std::string message, shown; };
+    struct Case {
+        std::string message, shown;
+    };
     const Case cases[] = {
         {"Stream write error", "Stream write error."},
         {"List index out of bounds (5)", "List index out of bounds (5)"},
@@ -267,8 +269,8 @@ TEST(ErrorDisplay, AppendsAFullStopAfterALetterOrDigitOnly) {
         {"Stop!", "Stop!"},
         {"", ""},
         {"value 7", "value 7."},
-        {"a-", "a-"},              // '-' is below '.'
-        {"a/", "a/."},             // '/' is above '.'
+        {"a-", "a-"},   // '-' is below '.'
+        {"a/", "a/."},  // '/' is above '.'
         {W("ошибка"), W("ошибка") + "."},
     };
     for (const Case& c : cases) EXPECT_EQ(ui::WithFullStop(c.message), c.shown) << c.message;
@@ -392,10 +394,16 @@ TEST_F(MainFormTest, TheSpinnerKeepsItsLastValidValue) {
 
 TEST_F(MainFormTest, ToolButtonsCarryTheirHintsAndNoOtherControlHasOne) {
     auto form = Start();
-    const std::pair<int, const char*> hints[] = {
-        {1, "Выйти"}, {9, "Справка"}, {10, "Загрузить словарь"}, {14, "Сохранить словарь"},
-        {5, "Загрузить правила"}, {2, "Сохранить правила"}, {6, "Загрузить исходный текст"},
-        {3, "Запустить поиск слов"}, {11, "Занести в словарь"}, {12, "Фсе ф памойку!"}};
+    const std::pair<int, const char*> hints[] = {{1, "Выйти"},
+                                                 {9, "Справка"},
+                                                 {10, "Загрузить словарь"},
+                                                 {14, "Сохранить словарь"},
+                                                 {5, "Загрузить правила"},
+                                                 {2, "Сохранить правила"},
+                                                 {6, "Загрузить исходный текст"},
+                                                 {3, "Запустить поиск слов"},
+                                                 {11, "Занести в словарь"},
+                                                 {12, "Фсе ф памойку!"}};
     for (auto [n, hint] : hints) {
         ASSERT_NE(form->ToolButton(n), nullptr) << n;
         EXPECT_EQ(form->ToolButton(n)->toolTip(), U(hint)) << n;
@@ -409,14 +417,15 @@ TEST_F(MainFormTest, ToolButtonsCarryTheirHintsAndNoOtherControlHasOne) {
 
 TEST_F(MainFormTest, TheOptionsBoxFocusOrderIsEditThenCheckBoxesOneToFour) {
     auto form = Start();
-    QWidget* order[] = {form->ValueListEditor1(), form->Edit1(), form->CheckBox(1), form->CheckBox(2),
-                        form->CheckBox(3), form->CheckBox(4)};
+    QWidget* order[] = {form->ValueListEditor1(), form->Edit1(),     form->CheckBox(1),
+                        form->CheckBox(2),        form->CheckBox(3), form->CheckBox(4)};
     auto nextTabStop = [](QWidget* w) {
         do w = w->nextInFocusChain();
         while (!(w->focusPolicy() & Qt::TabFocus) || w->isHidden() || !w->isEnabled());
         return w;
     };
-    for (std::size_t i = 0; i + 1 < std::size(order); ++i) EXPECT_EQ(nextTabStop(order[i]), order[i + 1]) << i << " " << nextTabStop(order[i])->objectName().toStdString();
+    for (std::size_t i = 0; i + 1 < std::size(order); ++i)
+        EXPECT_EQ(nextTabStop(order[i]), order[i + 1]) << i << " " << nextTabStop(order[i])->objectName().toStdString();
 }
 
 TEST_F(MainFormTest, EveryStartBuildsAFreshProcessingWindow) {
@@ -444,7 +453,7 @@ TEST_F(MainFormTest, TheProcessingWindowShowsTheLastReportAndWrapsCounterLines) 
     proc.SetItemBarPosition(-1);
     proc.SetStageBarMax(4);
     proc.StepStageBar();
-    proc.ProcessMessages();  // throttled: may show nothing yet
+    proc.ProcessMessages();   // throttled: may show nothing yet
     proc.SetStatusLine("x");  // a publication shows everything at once
     EXPECT_EQ(proc.Label(3)->text(), U("-1 из 5\nУдалено 1 слов"));
     EXPECT_EQ(proc.ProgressBar1()->maximum(), 10);

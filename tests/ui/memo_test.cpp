@@ -10,8 +10,8 @@
 #include "cp1251.h"
 #include "memo.h"
 
-using zerkalon::ui::Memo;
 using test::W;
+using zerkalon::ui::Memo;
 
 TEST(Memo, EveryByteButNulRoundTrips) {
     Memo memo;
@@ -35,7 +35,10 @@ TEST(Memo, ChangedFiresOnlyForARealChange) {
 }
 
 TEST(Memo, CountsLinesAndCharactersAsTheStatusBarShowsThem) {
-    struct Case { std::string text; long long lines, chars; };
+    struct Case {
+        std::string text;
+        long long lines, chars;
+    };
     const Case cases[] = {
         {"", 0, 0},
         {"abc", 1, 3},

@@ -24,9 +24,9 @@
 
 namespace fs = std::filesystem;
 using namespace zerkalon;
+using test::W;
 using zerkalon::ui::MainWindow;
 using zerkalon::ui::ProgressDialog;
-using test::W;
 
 namespace {
 
@@ -191,7 +191,7 @@ TEST_F(ProcFormTest, ANewWindowHasItsFrameLayoutAndFirstTexts) {
     proc.layout()->activate();
     auto* toolBar = proc.findChild<QToolBar*>(QStringLiteral("ToolBar1"));
     ASSERT_NE(toolBar, nullptr);
-    const QWidget* order[] = {proc.Label(1), proc.Label(2), proc.Label(3), proc.Label(4),
+    const QWidget* order[] = {proc.Label(1),       proc.Label(2), proc.Label(3),       proc.Label(4),
                               proc.ProgressBar2(), proc.Label(5), proc.ProgressBar1(), toolBar};
     EXPECT_EQ(order[0]->y(), 0);
     for (std::size_t i = 0; i < std::size(order); ++i) {
@@ -263,8 +263,9 @@ TEST_F(ProcFormTest, ACompletedRunShowsItsSummaryAndTheButtonClosesAtOnce) {
         EXPECT_EQ(S(proc.Label(1)), W("Готово, найдено 1998 новых слов!"));
         EXPECT_EQ(S(proc.Label(2)), W("Повторных слов: 2 (удалены)"));
         EXPECT_EQ(S(proc.Label(3)), "");
-        EXPECT_EQ(proc.Label(4)->text(),
-                  U("Теперь просмотрите список найденных слов, отредактируйте его и нажмите кнопку \"Занести в словарь\""));
+        EXPECT_EQ(
+            proc.Label(4)->text(),
+            U("Теперь просмотрите список найденных слов, отредактируйте его и нажмите кнопку \"Занести в словарь\""));
         EXPECT_EQ(proc.ProgressBar1()->value(), 0);
         EXPECT_EQ(proc.ProgressBar2()->value(), 0);
         // No key and no close request of the frame ends the wait.
@@ -286,8 +287,8 @@ TEST_F(ProcFormTest, APressDuringARunStopsItAtAnyStageAndASecondPressCloses) {
         int report;  // the press comes after this report of the stage
     };
     const Case cases[] = {
-        {texts::kSplitTitle, 2000},  {texts::kShortTitle, 500}, {texts::kCapitalTitle, 300},
-        {texts::kFilterTitle, 700},  {texts::kSubstTitle, 400}, {texts::kDictTitle, 300},
+        {texts::kSplitTitle, 2000}, {texts::kShortTitle, 500}, {texts::kCapitalTitle, 300},
+        {texts::kFilterTitle, 700}, {texts::kSubstTitle, 400}, {texts::kDictTitle, 300},
     };
     const std::string text = Words(12000);
     for (const Case& c : cases) {
@@ -317,8 +318,10 @@ TEST_F(ProcFormTest, APressDuringARunStopsItAtAnyStageAndASecondPressCloses) {
         EXPECT_EQ(form->Proceed, 0);
         EXPECT_EQ(form->ToolButton(11)->isEnabled(), !form->Memo2Widget()->IsEmpty())
             << "not enabled by the run, only by the results text";
-        if (c.title == texts::kSplitTitle) EXPECT_TRUE(form->Memo2Widget()->IsEmpty());
-        else EXPECT_GT(form->Memo2Widget()->LineCount(), 1000);
+        if (c.title == texts::kSplitTitle)
+            EXPECT_TRUE(form->Memo2Widget()->IsEmpty());
+        else
+            EXPECT_GT(form->Memo2Widget()->LineCount(), 1000);
     }
 }
 
@@ -328,8 +331,7 @@ TEST_F(ProcFormTest, APressQueuedDuringTheRunReachesItThroughTheEventPump) {
     form->Memo2Widget()->SetText(Words(12000));
     RecordingProcForm proc(form.get());
     proc.afterReport = [](RecordingProcForm& p) {
-        if (p.reports == 100)
-            QMetaObject::invokeMethod(p.ToolButton1(), &QToolButton::click, Qt::QueuedConnection);
+        if (p.reports == 100) QMetaObject::invokeMethod(p.ToolButton1(), &QToolButton::click, Qt::QueuedConnection);
     };
     RunInWindow(proc, [&] {
         EXPECT_EQ(S(proc.Label(1)), W("Процесс прерван!"));

@@ -7,10 +7,10 @@
 #include "ui_test_util.h"
 
 using namespace zerkalon;
-using zerkalon::ui::ValueListEditor;
 using test::W;
 using uitest::Key;
 using uitest::Type;
+using zerkalon::ui::ValueListEditor;
 
 namespace {
 
@@ -55,7 +55,11 @@ TEST(RulesGrid, ShowsTitlesRowsAndSizes) {
 }
 
 TEST(RulesGrid, TypingOnThePlaceholderRowCreatesTheLine) {
-    struct Case { int column; const char* typed; const char* line; };
+    struct Case {
+        int column;
+        const char* typed;
+        const char* line;
+    };
     for (const Case& c : {Case{1, "x", "=x"}, Case{0, "б", "б="}}) {
         Grid g({});
         ASSERT_EQ(g.grid.Table().LineCount(), 0);

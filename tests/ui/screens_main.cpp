@@ -19,9 +19,9 @@
 #include "progress_dialog.h"
 #include "file_dialogs.h"
 
-using zerkalon::ui::QtFileDialogs;
 using zerkalon::ui::MainWindow;
 using zerkalon::ui::ProgressDialog;
+using zerkalon::ui::QtFileDialogs;
 
 namespace {
 
