@@ -17,8 +17,9 @@
 #include "cp1251_utf8.h"
 #include "data_files.h"
 #include "errors.h"
-#include "file_io.h"
+#include "file_lock.h"
 #include "rules_table.h"
+#include "safe_save.h"
 #include "search_run.h"
 #include "text_area.h"
 #include "text_encoding.h"
@@ -80,13 +81,32 @@ std::string ReadAll(const std::string& path, bool* missing = nullptr) {
 }
 
 void WriteFile(const std::string& path, const std::string& bytes) {
-    errno = 0;
     try {
-        WriteFileBytes(path, bytes);
+        SaveFile(path, bytes);
     } catch (const Error& e) {
-        const int err = errno;
-        throw FileProblem{"cannot write '" + path + "': " + (err ? Reason(err) : std::string(e.what())) +
+        const std::string cause = CauseText(e);
+        throw FileProblem{"cannot write '" + path + "': " + (cause.empty() ? std::string(e.what()) : cause) +
                           " (the file is unchanged)"};
+    }
+}
+
+// Refuses an output that could surely not be written, before anything is.
+void CheckWritable(const std::string& path) {
+    try {
+        CheckSavable(path);
+    } catch (const Error& e) {
+        throw FileProblem{"cannot write '" + path + "': " + CauseText(e) + " (nothing was written)"};
+    }
+}
+
+// A rules or dictionary file is read as lines of text: a NUL byte would cut
+// it, and a UTF-16 file would be misread; saved back, either loses the rest.
+void CheckTextFile(const std::string& bytes, const std::string& path) {
+    const bool utf16 = bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF");
+    if (utf16 || bytes.find('\0') != std::string::npos) {
+        throw FileProblem{"cannot read '" + path + "': it " +
+                          (utf16 ? std::string("is UTF-16") : std::string("holds a NUL byte")) +
+                          ", so it is no text file of one byte per character; nothing was written"};
     }
 }
 
@@ -133,7 +153,9 @@ int Main(const CliOptions& o) {
     const Encoding rulesEncoding = o.rules ? o.encoding : Encoding::Cp1251;
     const Encoding dictEncoding = o.dict ? o.encoding : Encoding::Cp1251;
     RulesTable rules;
-    rules.Strings().SetText(ToProgramText(ReadAll(rulesPath), rulesEncoding, rulesPath));
+    const std::string rulesBytes = ReadAll(rulesPath);
+    CheckTextFile(rulesBytes, rulesPath);
+    rules.Strings().SetText(ToProgramText(rulesBytes, rulesEncoding, rulesPath));
 
     std::string text = ReadAll(o.text);
     if (o.encoding == Encoding::Utf8) text = Utf8TextToCp1251(text);
@@ -144,8 +166,13 @@ int Main(const CliOptions& o) {
     if (o.search.UniqOnly || o.add) {
         bool missing = false;
         dictionary = ReadAll(dictPath, o.add ? &missing : nullptr);
+        CheckTextFile(dictionary, dictPath);
         dictionary = ToProgramText(dictionary, dictEncoding, dictPath);
     }
+    // Exit status 2 promises that nothing was written: every output is
+    // checked before the first is written.
+    if (o.output) CheckWritable(*o.output);
+    if (o.add) CheckWritable(dictPath);
 
     if (const auto refusal = CheckStart(rules.LineCount(), text.size())) {
         std::fprintf(stderr, "zerkalon-cli: %s: %s\n", Utf8(refusal->caption).c_str(), Utf8(refusal->text).c_str());
@@ -178,7 +205,14 @@ int Main(const CliOptions& o) {
     }
 
     if (o.add) {
-        // "Занести в словарь", then the dictionary save.
+        // "Занести в словарь", then the dictionary save, under the lock every
+        // writer takes and into the dictionary as it is now: words another
+        // program added since the start are kept.
+        const FolderLock lock(dictPath);
+        bool missing = false;
+        dictionary = ReadAll(dictPath, &missing);
+        CheckTextFile(dictionary, dictPath);
+        dictionary = ToProgramText(dictionary, dictEncoding, dictPath);
         StringArea memo1, memo2;
         AssignText(memo1, dictionary);
         std::string found;
@@ -189,7 +223,12 @@ int Main(const CliOptions& o) {
         AssignText(memo2, found);
         MergeIntoDictionary(memo1, memo2);
         TidyDictionary(memo1);
-        WriteFile(dictPath, FromProgramText(memo1.Text(), dictEncoding));
+        try {
+            WriteFile(dictPath, FromProgramText(memo1.Text(), dictEncoding));
+        } catch (FileProblem& p) {
+            if (o.output) p.message += "; the words were written to '" + *o.output + "'";
+            throw;
+        }
     }
     if (showProgress && !host.Summary().empty()) std::fprintf(stderr, "%s\n", Utf8(host.Summary()).c_str());
     return kExitCompleted;
@@ -201,6 +240,7 @@ int RunCli(const std::vector<std::string>& args) {
     CliOptions o;
     try {
         o = ParseCommandLine(args);
+        CheckAddTarget(o);
     } catch (const UsageError& e) {
         std::fprintf(stderr, "zerkalon-cli: %s\nTry 'zerkalon-cli --help'.\n", e.message.c_str());
         return kExitUsage;
