@@ -17,6 +17,7 @@
 #include "cp1251_utf8.h"
 #include "data_files.h"
 #include "errors.h"
+#include "file_encodings.h"
 #include "file_io.h"
 #include "rules_table.h"
 #include "search_run.h"
@@ -90,22 +91,13 @@ void WriteFile(const std::string& path, const std::string& bytes) {
     }
 }
 
-// A rules or dictionary file in the program's code page. In UTF-8 mode every
-// character must have a Windows-1251 form: a file that would lose one is
-// refused rather than misread (and, for the dictionary, rewritten damaged).
-std::string ToProgramText(const std::string& bytes, Encoding encoding, const std::string& path) {
-    if (encoding == Encoding::Cp1251) return bytes;
-    std::string out;
-    std::string_view in = bytes;
-    if (in.substr(0, 3) == "\xEF\xBB\xBF") in.remove_prefix(3);
-    if (!Utf8ToCp1251Exact(in, out) || out.find(kForeignCharacter) != std::string::npos) {
-        throw FileProblem{"cannot read '" + path + "': it is not UTF-8, or holds characters that Windows-1251 lacks"};
+// A rules or dictionary file as the program works on it.
+ReadText ReadDataFileAt(const std::string& path, const std::string& bytes) {
+    try {
+        return ReadDataFile(bytes);
+    } catch (const EncodingProblem& e) {
+        throw FileProblem{"cannot read '" + path + "': " + e.reason};
     }
-    return out;
-}
-
-std::string FromProgramText(const std::string& cp1251, Encoding encoding) {
-    return encoding == Encoding::Utf8 ? Cp1251ToUtf8(cp1251) : cp1251;
 }
 
 // A text area over a string, for the dictionary commands.
@@ -128,23 +120,22 @@ int Main(const CliOptions& o) {
     // Inputs, all read before anything runs or is written.
     const std::string rulesPath = o.rules ? *o.rules : AppFile(kDefaultRulesName);
     const std::string dictPath = o.dict ? *o.dict : AppFile(kDefaultDictionaryName);
-    // --encoding is for the user's files; the defaults beside the program
-    // are in the program's own format whatever it says.
-    const Encoding rulesEncoding = o.rules ? o.encoding : Encoding::Cp1251;
-    const Encoding dictEncoding = o.dict ? o.encoding : Encoding::Cp1251;
+    // --encoding names the source text's encoding; the rules and the
+    // dictionary are always read in the encoding they show.
     RulesTable rules;
-    rules.Strings().SetText(ToProgramText(ReadAll(rulesPath), rulesEncoding, rulesPath));
+    rules.Strings().SetText(ReadDataFileAt(rulesPath, ReadAll(rulesPath)).working);
 
-    std::string text = ReadAll(o.text);
-    if (o.encoding == Encoding::Utf8) text = ToWorkingText(text, zerkalon::Encoding::Utf8);
+    ReadText source = ReadSourceText(ReadAll(o.text), o.encoding);
+    std::string text = std::move(source.working);
     // A text area holds the text up to its first NUL byte.
     if (const auto nul = text.find('\0'); nul != std::string::npos) text.resize(nul);
 
-    std::string dictionary;
+    // A new dictionary file is written in Windows-1251, which other tools read.
+    ReadText dictionary{{}, Encoding::Windows1251};
     if (o.search.UniqOnly || o.add) {
         bool missing = false;
-        dictionary = ReadAll(dictPath, o.add ? &missing : nullptr);
-        dictionary = ToProgramText(dictionary, dictEncoding, dictPath);
+        const std::string bytes = ReadAll(dictPath, o.add ? &missing : nullptr);
+        if (!missing) dictionary = ReadDataFileAt(dictPath, bytes);
     }
 
     if (const auto refusal = CheckStart(rules.LineCount(), text.size())) {
@@ -153,7 +144,7 @@ int Main(const CliOptions& o) {
     }
 
     std::signal(SIGINT, OnInterrupt);
-    CliHost host(std::move(text), dictionary, o.search, RuleRowsOf(rules), showProgress);
+    CliHost host(std::move(text), dictionary.working, o.search, RuleRowsOf(rules), showProgress);
     const RunOutcome outcome = SearchRun(host).Execute();
     host.ClearProgress();
     if (outcome == RunOutcome::Failed) return kExitRunError;
@@ -169,7 +160,15 @@ int Main(const CliOptions& o) {
         results += w;
         results += crlf ? "\r\n" : "\n";
     }
-    results = FromProgramText(results, o.encoding);
+    // The words in the text's encoding; nothing at all when there are none.
+    if (!results.empty()) {
+        EncodedText encoded = FromWorkingText(results, source.encoding);
+        if (!encoded.exact) {
+            std::fprintf(stderr, "zerkalon-cli: %s lacks some characters of the words; they are written as '?'\n",
+                         std::string(EncodingName(source.encoding)).c_str());
+        }
+        results = std::move(encoded.bytes);
+    }
     if (o.output) {
         WriteFile(*o.output, results);
     } else if (!results.empty() &&
@@ -180,7 +179,7 @@ int Main(const CliOptions& o) {
     if (o.add) {
         // "Занести в словарь", then the dictionary save.
         StringArea memo1, memo2;
-        AssignText(memo1, dictionary);
+        AssignText(memo1, dictionary.working);
         std::string found;
         for (const std::string& w : host.Words()) {
             found += w;
@@ -189,7 +188,13 @@ int Main(const CliOptions& o) {
         AssignText(memo2, found);
         MergeIntoDictionary(memo1, memo2);
         TidyDictionary(memo1);
-        WriteFile(dictPath, FromProgramText(memo1.Text(), dictEncoding));
+        std::string bytes;
+        try {
+            bytes = WriteDataFile(memo1.Text(), dictionary.encoding);
+        } catch (const EncodingProblem& e) {
+            throw FileProblem{"cannot write '" + dictPath + "': " + e.reason + " (the file is unchanged)"};
+        }
+        WriteFile(dictPath, bytes);
     }
     if (showProgress && !host.Summary().empty()) std::fprintf(stderr, "%s\n", Utf8(host.Summary()).c_str());
     return kExitCompleted;
