@@ -82,10 +82,4 @@ inline constexpr std::string_view kRunError =
     "\xEF\xF0\xE0\xE2\xE8\xEB\xE0, \xEF\xF0\xEE\xE2\xE5\xF0\xFC.";
 // Ошибка!
 inline constexpr std::string_view kErrorCaption = "\xCE\xF8\xE8\xE1\xEA\xE0!";
-// Количество строк:
-inline constexpr std::string_view kLinesLabel = "\xCA\xEE\xEB\xE8\xF7\xE5\xF1\xF2\xE2\xEE \xF1\xF2\xF0\xEE\xEA: ";
-// , Количество символов:
-inline constexpr std::string_view kCharsLabel =
-    ", \xCA\xEE\xEB\xE8\xF7\xE5\xF1\xF2\xE2\xEE \xF1\xE8\xEC\xE2\xEE\xEB\xEE\xE2: ";
-
 }  // namespace zerkalon::texts

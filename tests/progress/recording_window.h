@@ -1,5 +1,6 @@
-// A search host for tests: holds the inputs, models the two bars as the
-// processing window does, and records every operation of a run in order.
+// A progress window for tests: models the two bars as the real window does,
+// records every write of a run in order, and presses the stop button where
+// a test asks. RunWith() runs the search on its inputs through a presenter.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,29 +9,28 @@
 #include <vector>
 
 #include "counts_text.h"
-#include "search_host.h"
+#include "progress_presenter.h"
 #include "word_list.h"
 
 namespace test {
 
-class RecordingHost : public zerkalon::SearchHost {
+class RecordingWindow : public zerkalon::ProgressWindow {
 public:
     // Inputs.
-    std::string results;
+    std::string source;
     std::string dictionary;
     zerkalon::SearchOptions options;
     std::vector<zerkalon::RuleRow> rules;
-    bool proceed = true;
 
-    // Clear Proceed inside the n-th report (1-based) made while the operation
-    // line shows `stopTitle`; or inside the ProcessMessages of publication
-    // `stopAtPublication`.
+    // Press stop inside the n-th report (1-based) made while the operation
+    // line shows `stopTitle`; or inside the message processing of
+    // publication `stopAtPublication`.
     std::string stopTitle;
     int stopAtReport = 0;
     int stopAtPublication = 0;
 
     // What the run left.
-    std::vector<std::string> log;  // every operation, e.g. "L1=...", "pos=3", "pub2=..."
+    std::vector<std::string> log;  // every write, e.g. "L1=...", "pos=3", "pub2=..."
     std::string lines[4] = {"", "   ", "   ", "   "};
     zerkalon::BarState item, stage;
     std::vector<std::string> publications;  // built texts, publication 1 first
@@ -38,23 +38,20 @@ public:
     bool addEnabled = false;
     int boxes = 0;
     std::string boxText, boxCaption;
-    zerkalon::MessageIcon boxIcon{};
     int reportsInStage = 0;
-    int rulesReads = 0;
 
-    std::string ResultsText() override { return results; }
-    std::string DictionaryText() override {
-        log.push_back("dict");
-        return dictionary;
+    // The run through a presenter writing to this window.
+    zerkalon::SearchEnd Run() {
+        zerkalon::ProgressPresenter presenter(*this);
+        presenter_ = &presenter;
+        const zerkalon::SearchResult result =
+            zerkalon::RunSearch(zerkalon::SearchInput{source, rules, dictionary, options}, presenter);
+        presenter.Finish(result);
+        presenter_ = nullptr;
+        return result.end;
     }
-    zerkalon::SearchOptions Options() override { return options; }
-    std::vector<zerkalon::RuleRow> RuleRows() override {
-        ++rulesReads;
-        return rules;
-    }
-    bool Proceed() override { return proceed; }
 
-    void SetLine(zerkalon::ProcLine line, const zerkalon::LineText& text) override {
+    void SetLine(zerkalon::ProgressLine line, const zerkalon::LineText& text) override {
         const int n = static_cast<int>(line);
         lines[n] = text.Str();
         if (n == 0) reportsInStage = 0;
@@ -82,14 +79,14 @@ public:
     }
     void ProcessMessages() override {
         log.push_back("PM");
-        if (pendingPublication && static_cast<int>(publications.size()) == stopAtPublication) proceed = false;
-        pendingPublication = false;
+        if (pendingPublication_ && static_cast<int>(publications.size()) == stopAtPublication) Stop();
+        pendingPublication_ = false;
     }
     void Report(const zerkalon::ItemReport& r) override {
-        SearchHost::Report(r);
-        if (!stopTitle.empty() && lines[0] == stopTitle && ++reportsInStage == stopAtReport) proceed = false;
+        ProgressWindow::Report(r);
+        if (!stopTitle.empty() && lines[0] == stopTitle && ++reportsInStage == stopAtReport) Stop();
     }
-    void WriteResults(const zerkalon::Publication& p) override {
+    void ShowResults(const zerkalon::Publication& p) override {
         const std::string text = p.Build();
         EXPECT_EQ(p.Number(), static_cast<int>(publications.size()) + 1);
         EXPECT_EQ(p.Counts(), zerkalon::CountText(text)) << "publication " << p.Number();
@@ -97,10 +94,10 @@ public:
             EXPECT_EQ(p.List()->Text(), text);
         }
         publications.push_back(text);
-        pendingPublication = true;
+        pendingPublication_ = true;
         log.push_back("pub" + std::to_string(p.Number()) + "=" + text);
     }
-    void SetStatusLine(const std::string& text) override {
+    void SetResultsStatus(const std::string& text) override {
         status = text;
         log.push_back("status=" + text);
     }
@@ -108,11 +105,10 @@ public:
         addEnabled = true;
         log.push_back("enable");
     }
-    void ShowMessage(const std::string& text, const std::string& caption, zerkalon::MessageIcon icon) override {
+    void ShowError(const std::string& text, const std::string& caption) override {
         ++boxes;
         boxText = text;
         boxCaption = caption;
-        boxIcon = icon;
         log.push_back("box=" + caption + "|" + text);
     }
 
@@ -124,7 +120,12 @@ public:
     }
 
 private:
-    bool pendingPublication = false;
+    void Stop() {
+        if (presenter_) presenter_->RequestStop();
+    }
+
+    zerkalon::ProgressPresenter* presenter_ = nullptr;
+    bool pendingPublication_ = false;
 };
 
 }  // namespace test
