@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "app_dir.h"
-#include "cli_host.h"
 #include "cli_options.h"
 #include "cp1251_utf8.h"
 #include "data_files.h"
@@ -20,8 +19,10 @@
 #include "file_encodings.h"
 #include "file_io.h"
 #include "rules_table.h"
+#include "run_texts.h"
 #include "search_run.h"
 #include "text_area.h"
+#include "terminal_progress.h"
 #include "text_encodings.h"
 
 #ifndef ZERKALON_VERSION
@@ -112,7 +113,7 @@ private:
 
 std::string Utf8(std::string_view cp1251) { return Cp1251ToUtf8(cp1251); }
 
-extern "C" void OnInterrupt(int) { CliHost::interrupted = 1; }
+extern "C" void OnInterrupt(int) { TerminalProgress::interrupted = 1; }
 
 int Main(const CliOptions& o) {
     const bool showProgress = !o.quiet && ::isatty(STDERR_FILENO);
@@ -138,17 +139,23 @@ int Main(const CliOptions& o) {
         if (!missing) dictionary = ReadDataFileAt(dictPath, bytes);
     }
 
-    if (const auto refusal = CheckStart(rules.LineCount(), text.size())) {
-        std::fprintf(stderr, "zerkalon-cli: %s: %s\n", Utf8(refusal->caption).c_str(), Utf8(refusal->text).c_str());
+    if (const auto problem = CheckStart(rules.LineCount(), text.size())) {
+        std::fprintf(stderr, "zerkalon-cli: %s: %s\n", Utf8(StartRefusalCaption()).c_str(),
+                     Utf8(StartRefusalText(*problem)).c_str());
         return kExitUsage;
     }
 
     std::signal(SIGINT, OnInterrupt);
-    CliHost host(std::move(text), dictionary.working, o.search, RuleRowsOf(rules), showProgress);
-    const RunOutcome outcome = SearchRun(host).Execute();
-    host.ClearProgress();
-    if (outcome == RunOutcome::Failed) return kExitRunError;
-    if (outcome == RunOutcome::Aborted) {
+    TerminalProgress progress(showProgress);
+    const SearchResult result =
+        RunSearch(SearchInput{std::move(text), RuleRowsOf(rules), dictionary.working, o.search}, progress);
+    progress.Clear();
+    if (result.end == SearchEnd::Failed) {
+        std::fprintf(stderr, "zerkalon-cli: %s: %s\n", Utf8(FailureCaption()).c_str(),
+                     Utf8(FailureMessage(*result.failure)).c_str());
+        return kExitRunError;
+    }
+    if (result.end == SearchEnd::Stopped) {
         std::fputs("zerkalon-cli: interrupted, nothing written\n", stderr);
         return kExitInterrupted;
     }
@@ -156,7 +163,7 @@ int Main(const CliOptions& o) {
     // The results as the search page would hold them.
     std::string results;
     const bool crlf = o.output || o.crlf;
-    for (const std::string& w : host.Words()) {
+    for (const std::string& w : result.words) {
         results += w;
         results += crlf ? "\r\n" : "\n";
     }
@@ -181,7 +188,7 @@ int Main(const CliOptions& o) {
         StringArea memo1, memo2;
         AssignText(memo1, dictionary.working);
         std::string found;
-        for (const std::string& w : host.Words()) {
+        for (const std::string& w : result.words) {
             found += w;
             found += "\r\n";
         }
@@ -196,7 +203,11 @@ int Main(const CliOptions& o) {
         }
         WriteFile(dictPath, bytes);
     }
-    if (showProgress && !host.Summary().empty()) std::fprintf(stderr, "%s\n", Utf8(host.Summary()).c_str());
+    if (showProgress) {
+        const CompletionLines summary = CompletionLinesOf(result.found, result.repeats);
+        std::fprintf(stderr, "%s\n", Utf8(summary.found).c_str());
+        if (result.repeats) std::fprintf(stderr, "%s\n", Utf8(summary.repeats).c_str());
+    }
     return kExitCompleted;
 }
 
