@@ -15,6 +15,7 @@
 #include "cli_options.h"
 #include "cp1251_utf8.h"
 #include "data_files.h"
+#include "encoding_detection.h"
 #include "errors.h"
 #include "file_encodings.h"
 #include "file_lock.h"
@@ -25,6 +26,7 @@
 #include "text_area.h"
 #include "terminal_progress.h"
 #include "text_encodings.h"
+#include "text_files.h"
 
 #ifndef ZERKALON_VERSION
 #define ZERKALON_VERSION "0"
@@ -102,17 +104,19 @@ void CheckWritable(const std::string& path) {
 }
 
 // A rules or dictionary file as the program works on it.
-ReadText ReadDataFileAt(const std::string& path, const std::string& bytes) {
+LoadedData ReadDataFileAt(const std::string& path, const std::string& bytes) {
     try {
-        ReadText text = ReadDataFile(bytes);
+        LoadedData text = DecodeDataFile(path, bytes);
         // A rules or dictionary file is read as lines of text, which a NUL
         // would cut: saved back, the rest would be lost.
         if (text.working.find('\0') != std::string::npos)
             throw FileProblem{"cannot read '" + path +
                               "': it holds a NUL character, so it is no text file; nothing was written"};
         return text;
-    } catch (const EncodingProblem& e) {
-        throw FileProblem{"cannot read '" + path + "': " + e.reason};
+    } catch (const EEncodingError&) {
+        throw FileProblem{"cannot read '" + path + "': it is not valid " +
+                          std::string(EncodingName(DetectEncoding(bytes))) +
+                          ", or holds characters that Windows-1251 lacks"};
     }
 }
 
@@ -147,7 +151,7 @@ int Main(const CliOptions& o) {
     if (const auto nul = text.find('\0'); nul != std::string::npos) text.resize(nul);
 
     // A new dictionary file is written in Windows-1251, which other tools read.
-    ReadText dictionary{{}, Encoding::Windows1251};
+    LoadedData dictionary{{}, kNewDataFormat};
     if (o.search.UniqOnly || o.add) {
         bool missing = false;
         const std::string bytes = ReadAll(dictPath, o.add ? &missing : nullptr);
@@ -209,7 +213,7 @@ int Main(const CliOptions& o) {
         const FolderLock lock(dictPath);
         bool missing = false;
         const std::string now = ReadAll(dictPath, &missing);
-        dictionary = missing ? ReadText{{}, Encoding::Windows1251} : ReadDataFileAt(dictPath, now);
+        dictionary = missing ? LoadedData{{}, kNewDataFormat} : ReadDataFileAt(dictPath, now);
         StringArea memo1, memo2;
         AssignText(memo1, dictionary.working);
         std::string found;
@@ -222,9 +226,11 @@ int Main(const CliOptions& o) {
         TidyDictionary(memo1);
         std::string bytes;
         try {
-            bytes = WriteDataFile(memo1.Text(), dictionary.encoding);
-        } catch (const EncodingProblem& e) {
-            throw FileProblem{"cannot write '" + dictPath + "': " + e.reason + " (the file is unchanged)"};
+            bytes = EncodeDataFile(dictPath, memo1.Text(), dictionary.format.encoding);
+        } catch (const EEncodingError&) {
+            throw FileProblem{"cannot write '" + dictPath +
+                              "': " + std::string(EncodingName(dictionary.format.encoding)) +
+                              " lacks some of its characters (the file is unchanged)"};
         }
         try {
             WriteFile(dictPath, bytes);
