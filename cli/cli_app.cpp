@@ -9,19 +9,24 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "app_dir.h"
 #include "cli_host.h"
 #include "cli_options.h"
+#include "cp1251_case.h"
 #include "cp1251_utf8.h"
 #include "data_files.h"
 #include "errors.h"
 #include "file_io.h"
+#include "part_file.h"
 #include "rules_table.h"
 #include "search_run.h"
 #include "text_area.h"
 #include "text_encoding.h"
+#include "word_collector.h"
 
 #ifndef ZERKALON_VERSION
 #define ZERKALON_VERSION "0"
@@ -122,8 +127,114 @@ std::string Utf8(std::string_view cp1251) { return Cp1251ToUtf8(cp1251); }
 
 extern "C" void OnInterrupt(int) { CliHost::interrupted = 1; }
 
+// A SIGINT while the texts are read.
+struct Interrupted {};
+
+std::string ShownName(const std::string& path) { return path == "-" ? std::string("standard input") : path; }
+
+// Reads a text in pieces into the collector, converting from UTF-8 when
+// asked.
+void StreamText(const std::string& path, Encoding encoding, WordCollector& collector) {
+    std::FILE* f = path == "-" ? stdin : std::fopen(path.c_str(), "rb");
+    if (!f) throw FileProblem{"cannot read '" + path + "': " + Reason(errno)};
+    constexpr std::size_t kPiece = std::size_t{4} << 20;
+    std::vector<char> buf(encoding == Encoding::Utf8 ? kPiece : 0);
+    Utf8PieceDecoder decoder;
+    std::string converted;
+    bool failed = false;
+    int err = 0;
+    while (!collector.Ended()) {
+        if (CliHost::interrupted) break;
+        // Windows-1251 is read straight into the collector's buffer.
+        char* to = encoding == Encoding::Utf8 ? buf.data() : collector.Space(kPiece);
+        const std::size_t n = std::fread(to, 1, kPiece, f);
+        const bool last = n < kPiece;
+        if (last && std::ferror(f)) {
+            failed = true;
+            err = errno;
+        }
+        if (encoding == Encoding::Utf8) {
+            converted.clear();
+            decoder.Decode(std::string_view(to, n), last, converted);
+            collector.Add(converted);
+        } else {
+            collector.Commit(n);
+        }
+        if (last) break;
+    }
+    if (f != stdin) std::fclose(f);
+    if (failed) throw FileProblem{"cannot read '" + ShownName(path) + "': " + Reason(err)};
+    if (CliHost::interrupted) throw Interrupted{};
+}
+
+// The texts as one, joined by line breaks.
+CollectedWords CollectTexts(const CliOptions& o) {
+    WordCollector collector({.lowerCase = o.search.LowerCase});
+    for (std::size_t i = 0; i < o.texts.size() && !collector.Ended(); ++i) {
+        if (i > 0) collector.Add("\n");
+        StreamText(o.texts[i], o.encoding, collector);
+    }
+    return collector.Finish();
+}
+
+// The part files' texts as one, in the order given.
+CollectedWords MergeParts(const CliOptions& o) {
+    CollectedWords all;
+    for (std::size_t i = 0; i < o.texts.size(); ++i) {
+        const std::string& path = o.texts[i];
+        std::optional<PartFile> part = ParsePartFile(ReadAll(path));
+        if (!part)
+            throw FileProblem{"cannot read '" + ShownName(path) + "': not a part file of zerkalon-cli --partial"};
+        if (part->lowerCase && !o.search.LowerCase) {
+            throw FileProblem{"'" + ShownName(path) + "' was made with --lower-case: give it to --merge too"};
+        }
+        if (o.search.LowerCase && !part->lowerCase) {
+            // Lower-casing the distinct words keeps each lower-cased word's
+            // first appearance: the same as lower-casing the text first.
+            DistinctWords lowered;
+            std::string w;
+            part->words.words.ForEach([&](std::string_view word) {
+                w = word;
+                LowerCaseInPlace(w);
+                lowered.Offer(w);
+                lowered.Flush();
+            });
+            part->words.words = std::move(lowered);
+        }
+        if (i == 0)
+            all = std::move(part->words);
+        else
+            AppendText(all, part->words);
+    }
+    return all;
+}
+
+void WriteOut(const std::string& bytes) {
+    if (!bytes.empty() &&
+        (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::fflush(stdout) != 0)) {
+        throw FileProblem{"cannot write standard output: " + Reason(errno)};
+    }
+}
+
 int Main(const CliOptions& o) {
     const bool showProgress = !o.quiet && ::isatty(STDERR_FILENO);
+    std::signal(SIGINT, OnInterrupt);
+
+    if (o.partial) {
+        CollectedWords words;
+        try {
+            words = CollectTexts(o);
+        } catch (const Interrupted&) {
+            std::fputs("zerkalon-cli: interrupted, nothing written\n", stderr);
+            return kExitInterrupted;
+        }
+        const std::string part = PartFileText(words, o.search.LowerCase);
+        if (o.output)
+            WriteFile(*o.output, part);
+        else
+            WriteOut(part);
+        return kExitCompleted;
+    }
 
     // Inputs, all read before anything runs or is written.
     const std::string rulesPath = o.rules ? *o.rules : AppFile(kDefaultRulesName);
@@ -135,10 +246,13 @@ int Main(const CliOptions& o) {
     RulesTable rules;
     rules.Strings().SetText(ToProgramText(ReadAll(rulesPath), rulesEncoding, rulesPath));
 
-    std::string text = ReadAll(o.text);
-    if (o.encoding == Encoding::Utf8) text = Utf8TextToCp1251(text);
-    // A text area holds the text up to its first NUL byte.
-    if (const auto nul = text.find('\0'); nul != std::string::npos) text.resize(nul);
+    CollectedWords words;
+    try {
+        words = o.merge ? MergeParts(o) : CollectTexts(o);
+    } catch (const Interrupted&) {
+        std::fputs("zerkalon-cli: interrupted, nothing written\n", stderr);
+        return kExitInterrupted;
+    }
 
     std::string dictionary;
     if (o.search.UniqOnly || o.add) {
@@ -147,12 +261,22 @@ int Main(const CliOptions& o) {
         dictionary = ToProgramText(dictionary, dictEncoding, dictPath);
     }
 
-    if (const auto refusal = CheckStart(rules.LineCount(), text.size())) {
-        std::fprintf(stderr, "zerkalon-cli: %s: %s\n", Utf8(refusal->caption).c_str(), Utf8(refusal->text).c_str());
+    auto refuse = [](const StartRefusal& refusal) {
+        std::fprintf(stderr, "zerkalon-cli: %s: %s\n", Utf8(refusal.caption).c_str(), Utf8(refusal.text).c_str());
         return kExitUsage;
-    }
+    };
+    if (const auto refusal = CheckStart(rules.LineCount(), words.length)) return refuse(*refusal);
 
-    std::signal(SIGINT, OnInterrupt);
+    // The run goes on from the text's distinct lines, one per line: the same
+    // word list as from the whole text, whose repeats the run drops anyway.
+    std::string text;
+    text.reserve(words.words.LineBytes() + words.words.Count());
+    words.words.ForEach([&text](std::string_view line) {
+        text += line;
+        text += '\n';
+    });
+    words = CollectedWords();
+
     CliHost host(std::move(text), dictionary, o.search, RuleRowsOf(rules), showProgress);
     const RunOutcome outcome = SearchRun(host).Execute();
     host.ClearProgress();
@@ -170,12 +294,10 @@ int Main(const CliOptions& o) {
         results += crlf ? "\r\n" : "\n";
     }
     results = FromProgramText(results, o.encoding);
-    if (o.output) {
+    if (o.output)
         WriteFile(*o.output, results);
-    } else if (!results.empty() &&
-               (std::fwrite(results.data(), 1, results.size(), stdout) != results.size() || std::fflush(stdout) != 0)) {
-        throw FileProblem{"cannot write standard output: " + Reason(errno)};
-    }
+    else
+        WriteOut(results);
 
     if (o.add) {
         // "Занести в словарь", then the dictionary save.

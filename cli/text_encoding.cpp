@@ -56,13 +56,10 @@ std::size_t SequenceLength(const unsigned char* p, std::size_t left, char32_t& c
     return n;
 }
 
-}  // namespace
-
-std::string Utf8TextToCp1251(std::string_view utf8) {
-    if (utf8.substr(0, 3) == "\xEF\xBB\xBF") utf8.remove_prefix(3);
+// Appends the conversion of `utf8` (no byte-order mark handling).
+void AppendCp1251(std::string_view utf8, std::string& out) {
     const auto& map = FromUnicode();
-    std::string out;
-    out.reserve(utf8.size());
+    out.reserve(out.size() + utf8.size());
     const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
     const std::size_t n = utf8.size();
     for (std::size_t i = 0; i < n;) {
@@ -81,7 +78,52 @@ std::string Utf8TextToCp1251(std::string_view utf8) {
         out += it == map.end() ? kUnmappable : it->second;
         i += len;
     }
+}
+
+// Where a piece's complete sequences end: before a lead byte near the end
+// whose sequence runs past it. A lead byte is never a continuation byte, so
+// the whole text's reading passes through the same place.
+std::size_t CompleteEnd(std::string_view s) {
+    for (std::size_t back = 1; back <= 3 && back <= s.size(); ++back) {
+        const unsigned char c = static_cast<unsigned char>(s[s.size() - back]);
+        if ((c & 0xC0u) == 0x80) continue;  // continuation byte: look further back
+        const std::size_t need = c >= 0xC2 && c <= 0xDF   ? 2
+                                 : c >= 0xE0 && c <= 0xEF ? 3
+                                 : c >= 0xF0 && c <= 0xF4 ? 4
+                                                          : 1;
+        return need > back ? s.size() - back : s.size();
+    }
+    return s.size();
+}
+
+}  // namespace
+
+std::string Utf8TextToCp1251(std::string_view utf8) {
+    if (utf8.substr(0, 3) == "\xEF\xBB\xBF") utf8.remove_prefix(3);
+    std::string out;
+    AppendCp1251(utf8, out);
     return out;
+}
+
+void Utf8PieceDecoder::Decode(std::string_view piece, bool last, std::string& out) {
+    std::string joined;
+    if (!held_.empty()) {
+        joined = std::move(held_);
+        joined.append(piece);
+        piece = joined;
+    }
+    if (!started_) {
+        // The byte-order mark may itself be cut.
+        if (!last && piece.size() < 3 && std::string_view("\xEF\xBB\xBF").substr(0, piece.size()) == piece) {
+            held_ = std::string(piece);
+            return;
+        }
+        started_ = true;
+        if (piece.substr(0, 3) == "\xEF\xBB\xBF") piece.remove_prefix(3);
+    }
+    const std::size_t end = last ? piece.size() : CompleteEnd(piece);
+    AppendCp1251(piece.substr(0, end), out);
+    held_ = std::string(piece.substr(end));
 }
 
 }  // namespace zerkalon::cli

@@ -17,4 +17,18 @@ inline constexpr char kUnmappable = '\x98';
 // A UTF-8 text in Windows-1251; a leading byte-order mark is dropped.
 std::string Utf8TextToCp1251(std::string_view utf8);
 
+// Utf8TextToCp1251 for a text read in pieces: the pieces' results, one after
+// another, are the whole text's. A sequence cut between two pieces waits for
+// the rest.
+class Utf8PieceDecoder {
+public:
+    // Appends the Windows-1251 form of the next piece to `out`; `last` marks
+    // the text's final piece (it may be empty).
+    void Decode(std::string_view piece, bool last, std::string& out);
+
+private:
+    std::string held_;  // the start of a sequence the piece before cut off
+    bool started_ = false;
+};
+
 }  // namespace zerkalon::cli
