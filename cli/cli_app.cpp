@@ -113,16 +113,6 @@ std::string FromProgramText(const std::string& cp1251, Encoding encoding) {
     return encoding == Encoding::Utf8 ? Cp1251ToUtf8(cp1251) : cp1251;
 }
 
-// A text area over a string, for the dictionary commands.
-class StringArea final : public TextArea {
-public:
-    std::string Text() const override { return text_; }
-    void SetText(std::string text) override { text_ = std::move(text); }
-
-private:
-    std::string text_;
-};
-
 std::string Utf8(std::string_view cp1251) { return Cp1251ToUtf8(cp1251); }
 
 extern "C" void OnInterrupt(int) { CliHost::interrupted = 1; }
@@ -277,7 +267,9 @@ int Main(const CliOptions& o) {
     });
     words = CollectedWords();
 
-    CliHost host(std::move(text), dictionary, o.search, RuleRowsOf(rules), showProgress);
+    // The run reads the dictionary only to drop the words it holds.
+    CliHost host(std::move(text), o.search.UniqOnly ? dictionary : std::string(), o.search, RuleRowsOf(rules),
+                 showProgress);
     const RunOutcome outcome = SearchRun(host).Execute();
     host.ClearProgress();
     if (outcome == RunOutcome::Failed) return kExitRunError;
@@ -300,18 +292,19 @@ int Main(const CliOptions& o) {
         WriteOut(results);
 
     if (o.add) {
-        // "Занести в словарь", then the dictionary save.
-        StringArea memo1, memo2;
-        AssignText(memo1, dictionary);
+        // "Занести в словарь" on the texts the two areas would hold, then the
+        // dictionary save. The merge leaves the tidy form the save's tidying
+        // would make, so that step has nothing left to do.
         std::string found;
         for (const std::string& w : host.Words()) {
             found += w;
             found += "\r\n";
         }
-        AssignText(memo2, found);
-        MergeIntoDictionary(memo1, memo2);
-        TidyDictionary(memo1);
-        WriteFile(dictPath, FromProgramText(memo1.Text(), dictEncoding));
+        std::string merged = MergedDictionaryText(NormalizeMemoText(dictionary), NormalizeMemoText(found));
+        std::string().swap(dictionary);
+        if (merged.size() > kMemoCapacity) throw EMemoCapacityError();  // as the area would refuse it
+        if (dictEncoding == Encoding::Utf8) merged = Cp1251ToUtf8(merged);
+        WriteFile(dictPath, merged);
     }
     if (showProgress && !host.Summary().empty()) std::fprintf(stderr, "%s\n", Utf8(host.Summary()).c_str());
     return kExitCompleted;
