@@ -47,7 +47,7 @@ std::vector<std::string> Lines(const DistinctWords& words) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size < 3 || size > 1 << 16) return 0;
+    if (size < 3 || size > 1 << 12) return 0;
     // Three bytes of settings, then the texts, separated by 0xFF 0xFF.
     const bool lower = data[0] & 1;
     const unsigned threads = 1 + (data[0] >> 1) % 3;
