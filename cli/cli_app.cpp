@@ -14,18 +14,22 @@
 #include <vector>
 
 #include "app_dir.h"
-#include "cli_host.h"
 #include "cli_options.h"
 #include "cp1251_case.h"
 #include "cp1251_utf8.h"
+#include "encoding_detection.h"
 #include "data_files.h"
 #include "errors.h"
+#include "file_encodings.h"
 #include "file_io.h"
 #include "part_file.h"
 #include "rules_table.h"
+#include "run_texts.h"
 #include "search_run.h"
 #include "text_area.h"
-#include "text_encoding.h"
+#include "terminal_progress.h"
+#include "text_encodings.h"
+#include "text_pieces.h"
 #include "word_collector.h"
 
 #ifndef ZERKALON_VERSION
@@ -95,80 +99,107 @@ void WriteFile(const std::string& path, const std::string& bytes) {
     }
 }
 
-// A rules or dictionary file in the program's code page. In UTF-8 mode every
-// character must have a Windows-1251 form: a file that would lose one is
-// refused rather than misread (and, for the dictionary, rewritten damaged).
-std::string ToProgramText(const std::string& bytes, Encoding encoding, const std::string& path) {
-    if (encoding == Encoding::Cp1251) return bytes;
-    std::string out;
-    std::string_view in = bytes;
-    if (in.substr(0, 3) == "\xEF\xBB\xBF") in.remove_prefix(3);
-    if (!Utf8ToCp1251Exact(in, out) || out.find(kUnmappable) != std::string::npos) {
-        throw FileProblem{"cannot read '" + path + "': it is not UTF-8, or holds characters that Windows-1251 lacks"};
+// A rules or dictionary file as the program works on it.
+ReadText ReadDataFileAt(const std::string& path, const std::string& bytes) {
+    try {
+        return ReadDataFile(bytes);
+    } catch (const EncodingProblem& e) {
+        throw FileProblem{"cannot read '" + path + "': " + e.reason};
     }
-    return out;
-}
-
-std::string FromProgramText(const std::string& cp1251, Encoding encoding) {
-    return encoding == Encoding::Utf8 ? Cp1251ToUtf8(cp1251) : cp1251;
 }
 
 std::string Utf8(std::string_view cp1251) { return Cp1251ToUtf8(cp1251); }
 
-extern "C" void OnInterrupt(int) { CliHost::interrupted = 1; }
+extern "C" void OnInterrupt(int) { TerminalProgress::interrupted = 1; }
 
 // A SIGINT while the texts are read.
 struct Interrupted {};
 
 std::string ShownName(const std::string& path) { return path == "-" ? std::string("standard input") : path; }
 
-// Reads a text in pieces into the collector, converting from UTF-8 when
-// asked.
-void StreamText(const std::string& path, Encoding encoding, WordCollector& collector) {
-    std::FILE* f = path == "-" ? stdin : std::fopen(path.c_str(), "rb");
-    if (!f) throw FileProblem{"cannot read '" + path + "': " + Reason(errno)};
-    constexpr std::size_t kPiece = std::size_t{4} << 20;
-    std::vector<char> buf(encoding == Encoding::Utf8 ? kPiece : 0);
-    Utf8PieceDecoder decoder;
-    std::string converted;
-    bool failed = false;
-    int err = 0;
-    while (!collector.Ended()) {
-        if (CliHost::interrupted) break;
-        // Windows-1251 is read straight into the collector's buffer.
-        char* to = encoding == Encoding::Utf8 ? buf.data() : collector.Space(kPiece);
-        const std::size_t n = std::fread(to, 1, kPiece, f);
-        const bool last = n < kPiece;
-        if (last && std::ferror(f)) {
-            failed = true;
-            err = errno;
+// How much of the first text names the encoding when none is given.
+constexpr std::size_t kDetectionBytes = std::size_t{16} << 20;
+constexpr std::size_t kPiece = std::size_t{4} << 20;
+
+// The source texts read in pieces, one after another, into a collector.
+class TextReader {
+public:
+    TextReader(std::optional<Encoding> encoding, WordCollector& collector)
+        : encoding_(encoding), collector_(collector) {}
+
+    // The encoding the texts are read in: the one named, else the first
+    // text's, told from its start.
+    Encoding TextEncoding() const { return encoding_.value_or(Encoding::Windows1251); }
+
+    void Read(const std::string& path) {
+        std::FILE* f = path == "-" ? stdin : std::fopen(path.c_str(), "rb");
+        if (!f) throw FileProblem{"cannot read '" + path + "': " + Reason(errno)};
+        struct Closer {
+            std::FILE* f;
+            ~Closer() {
+                if (f != stdin) std::fclose(f);
+            }
+        } closer{f};
+        std::string start;  // the first text's start, while its encoding is unknown
+        if (!encoding_) {
+            start.resize(kDetectionBytes);
+            start.resize(std::fread(start.data(), 1, start.size(), f));
+            Check(f, path);
+            encoding_ = DetectEncoding(start);
         }
-        if (encoding == Encoding::Utf8) {
-            converted.clear();
-            decoder.Decode(std::string_view(to, n), last, converted);
-            collector.Add(converted);
-        } else {
-            collector.Commit(n);
+        PieceDecoder decoder(*encoding_);
+        const bool cp1251 = *encoding_ == Encoding::Windows1251;
+        std::string buf, working;
+        bool last = false;
+        if (!start.empty() || std::feof(f)) {
+            last = std::feof(f);
+            Take(decoder, start, last, working);
         }
-        if (last) break;
+        while (!last && !collector_.Ended()) {
+            if (TerminalProgress::interrupted) throw Interrupted{};
+            // Windows-1251 goes straight into the collector's buffer.
+            char* to = cp1251 ? collector_.Space(kPiece) : (buf.resize(kPiece), buf.data());
+            const std::size_t n = std::fread(to, 1, kPiece, f);
+            last = n < kPiece;
+            if (last) Check(f, path);
+            if (cp1251) {
+                collector_.Commit(n);
+            } else {
+                Take(decoder, std::string_view(to, n), last, working);
+            }
+        }
+        if (TerminalProgress::interrupted) throw Interrupted{};
     }
-    if (f != stdin) std::fclose(f);
-    if (failed) throw FileProblem{"cannot read '" + ShownName(path) + "': " + Reason(err)};
-    if (CliHost::interrupted) throw Interrupted{};
-}
+
+private:
+    static void Check(std::FILE* f, const std::string& path) {
+        if (std::ferror(f)) throw FileProblem{"cannot read '" + ShownName(path) + "': " + Reason(errno)};
+    }
+    void Take(PieceDecoder& decoder, std::string_view piece, bool last, std::string& working) {
+        working.clear();
+        decoder.Decode(piece, last, working);
+        collector_.Add(working);
+    }
+
+    std::optional<Encoding> encoding_;
+    WordCollector& collector_;
+};
 
 // The texts as one, joined by line breaks.
-CollectedWords CollectTexts(const CliOptions& o) {
+CollectedWords CollectTexts(const CliOptions& o, Encoding& encoding) {
     WordCollector collector({.lowerCase = o.search.LowerCase});
+    TextReader reader(o.encoding, collector);
     for (std::size_t i = 0; i < o.texts.size() && !collector.Ended(); ++i) {
         if (i > 0) collector.Add("\n");
-        StreamText(o.texts[i], o.encoding, collector);
+        reader.Read(o.texts[i]);
     }
+    encoding = reader.TextEncoding();
     return collector.Finish();
 }
 
-// The part files' texts as one, in the order given.
-CollectedWords MergeParts(const CliOptions& o) {
+// The part files' texts as one, in the order given; the first part's text
+// encoding is the results'.
+CollectedWords MergeParts(const CliOptions& o, Encoding& encoding) {
     CollectedWords all;
     for (std::size_t i = 0; i < o.texts.size(); ++i) {
         const std::string& path = o.texts[i];
@@ -191,10 +222,12 @@ CollectedWords MergeParts(const CliOptions& o) {
             });
             part->words.words = std::move(lowered);
         }
-        if (i == 0)
+        if (i == 0) {
             all = std::move(part->words);
-        else
+            encoding = part->encoding;
+        } else {
             AppendText(all, part->words);
+        }
     }
     return all;
 }
@@ -206,19 +239,24 @@ void WriteOut(const std::string& bytes) {
     }
 }
 
+int Interruption() {
+    std::fputs("zerkalon-cli: interrupted, nothing written\n", stderr);
+    return kExitInterrupted;
+}
+
 int Main(const CliOptions& o) {
     const bool showProgress = !o.quiet && ::isatty(STDERR_FILENO);
     std::signal(SIGINT, OnInterrupt);
 
     if (o.partial) {
+        Encoding encoding{};
         CollectedWords words;
         try {
-            words = CollectTexts(o);
+            words = CollectTexts(o, encoding);
         } catch (const Interrupted&) {
-            std::fputs("zerkalon-cli: interrupted, nothing written\n", stderr);
-            return kExitInterrupted;
+            return Interruption();
         }
-        const std::string part = PartFileText(words, o.search.LowerCase);
+        const std::string part = PartFileText(words, o.search.LowerCase, encoding);
         if (o.output)
             WriteFile(*o.output, part);
         else
@@ -229,33 +267,33 @@ int Main(const CliOptions& o) {
     // Inputs, all read before anything runs or is written.
     const std::string rulesPath = o.rules ? *o.rules : AppFile(kDefaultRulesName);
     const std::string dictPath = o.dict ? *o.dict : AppFile(kDefaultDictionaryName);
-    // --encoding is for the user's files; the defaults beside the program
-    // are in the program's own format whatever it says.
-    const Encoding rulesEncoding = o.rules ? o.encoding : Encoding::Cp1251;
-    const Encoding dictEncoding = o.dict ? o.encoding : Encoding::Cp1251;
+    // --encoding names the source text's encoding; the rules and the
+    // dictionary are always read in the encoding they show.
     RulesTable rules;
-    rules.Strings().SetText(ToProgramText(ReadAll(rulesPath), rulesEncoding, rulesPath));
+    rules.Strings().SetText(ReadDataFileAt(rulesPath, ReadAll(rulesPath)).working);
 
+    // The texts are read in pieces and only their distinct words kept.
+    Encoding textEncoding{};
     CollectedWords words;
     try {
-        words = o.merge ? MergeParts(o) : CollectTexts(o);
+        words = o.merge ? MergeParts(o, textEncoding) : CollectTexts(o, textEncoding);
     } catch (const Interrupted&) {
-        std::fputs("zerkalon-cli: interrupted, nothing written\n", stderr);
-        return kExitInterrupted;
+        return Interruption();
     }
 
-    std::string dictionary;
+    // A new dictionary file is written in Windows-1251, which other tools read.
+    ReadText dictionary{{}, Encoding::Windows1251};
     if (o.search.UniqOnly || o.add) {
         bool missing = false;
-        dictionary = ReadAll(dictPath, o.add ? &missing : nullptr);
-        dictionary = ToProgramText(dictionary, dictEncoding, dictPath);
+        const std::string bytes = ReadAll(dictPath, o.add ? &missing : nullptr);
+        if (!missing) dictionary = ReadDataFileAt(dictPath, bytes);
     }
 
-    auto refuse = [](const StartRefusal& refusal) {
-        std::fprintf(stderr, "zerkalon-cli: %s: %s\n", Utf8(refusal.caption).c_str(), Utf8(refusal.text).c_str());
+    if (const auto problem = CheckStart(rules.LineCount(), words.length)) {
+        std::fprintf(stderr, "zerkalon-cli: %s: %s\n", Utf8(StartRefusalCaption()).c_str(),
+                     Utf8(StartRefusalText(*problem)).c_str());
         return kExitUsage;
-    };
-    if (const auto refusal = CheckStart(rules.LineCount(), words.length)) return refuse(*refusal);
+    }
 
     // The run goes on from the text's distinct lines, one per line: the same
     // word list as from the whole text, whose repeats the run drops anyway.
@@ -267,25 +305,35 @@ int Main(const CliOptions& o) {
     });
     words = CollectedWords();
 
+    TerminalProgress progress(showProgress);
     // The run reads the dictionary only to drop the words it holds.
-    CliHost host(std::move(text), o.search.UniqOnly ? dictionary : std::string(), o.search, RuleRowsOf(rules),
-                 showProgress);
-    const RunOutcome outcome = SearchRun(host).Execute();
-    host.ClearProgress();
-    if (outcome == RunOutcome::Failed) return kExitRunError;
-    if (outcome == RunOutcome::Aborted) {
-        std::fputs("zerkalon-cli: interrupted, nothing written\n", stderr);
-        return kExitInterrupted;
+    const SearchResult result = RunSearch(SearchInput{std::move(text), RuleRowsOf(rules),
+                                                      o.search.UniqOnly ? dictionary.working : std::string(), o.search},
+                                          progress);
+    progress.Clear();
+    if (result.end == SearchEnd::Failed) {
+        std::fprintf(stderr, "zerkalon-cli: %s: %s\n", Utf8(FailureCaption()).c_str(),
+                     Utf8(FailureMessage(*result.failure)).c_str());
+        return kExitRunError;
     }
+    if (result.end == SearchEnd::Stopped) return Interruption();
 
     // The results as the search page would hold them.
     std::string results;
     const bool crlf = o.output || o.crlf;
-    for (const std::string& w : host.Words()) {
+    for (const std::string& w : result.words) {
         results += w;
         results += crlf ? "\r\n" : "\n";
     }
-    results = FromProgramText(results, o.encoding);
+    // The words in the text's encoding; nothing at all when there are none.
+    if (!results.empty()) {
+        EncodedText encoded = FromWorkingText(results, textEncoding);
+        if (!encoded.exact) {
+            std::fprintf(stderr, "zerkalon-cli: %s lacks some characters of the words; they are written as '?'\n",
+                         std::string(EncodingName(textEncoding)).c_str());
+        }
+        results = std::move(encoded.bytes);
+    }
     if (o.output)
         WriteFile(*o.output, results);
     else
@@ -296,17 +344,26 @@ int Main(const CliOptions& o) {
         // dictionary save. The merge leaves the tidy form the save's tidying
         // would make, so that step has nothing left to do.
         std::string found;
-        for (const std::string& w : host.Words()) {
+        for (const std::string& w : result.words) {
             found += w;
             found += "\r\n";
         }
-        std::string merged = MergedDictionaryText(NormalizeMemoText(dictionary), NormalizeMemoText(found));
-        std::string().swap(dictionary);
+        std::string merged = MergedDictionaryText(NormalizeMemoText(dictionary.working), NormalizeMemoText(found));
+        std::string().swap(dictionary.working);
         if (merged.size() > kMemoCapacity) throw EMemoCapacityError();  // as the area would refuse it
-        if (dictEncoding == Encoding::Utf8) merged = Cp1251ToUtf8(merged);
-        WriteFile(dictPath, merged);
+        std::string bytes;
+        try {
+            bytes = WriteDataFile(merged, dictionary.encoding);
+        } catch (const EncodingProblem& e) {
+            throw FileProblem{"cannot write '" + dictPath + "': " + e.reason + " (the file is unchanged)"};
+        }
+        WriteFile(dictPath, bytes);
     }
-    if (showProgress && !host.Summary().empty()) std::fprintf(stderr, "%s\n", Utf8(host.Summary()).c_str());
+    if (showProgress) {
+        const CompletionLines summary = CompletionLinesOf(result.found, result.repeats);
+        std::fprintf(stderr, "%s\n", Utf8(summary.found).c_str());
+        if (result.repeats) std::fprintf(stderr, "%s\n", Utf8(summary.repeats).c_str());
+    }
     return kExitCompleted;
 }
 

@@ -28,14 +28,27 @@ bool Flag(std::string_view& rest, std::string_view name, bool& flag) {
     return true;
 }
 
+bool EncodingField(std::string_view& rest, Encoding& encoding) {
+    constexpr std::string_view name = "encoding ";
+    const std::size_t eol = rest.find('\n');
+    if (eol == std::string_view::npos || rest.substr(0, name.size()) != name) return false;
+    const auto e = EncodingFromName(rest.substr(name.size(), eol - name.size()));
+    if (!e) return false;
+    encoding = *e;
+    rest.remove_prefix(eol + 1);
+    return true;
+}
+
 }  // namespace
 
-std::string PartFileText(const CollectedWords& c, bool lowerCase) {
+std::string PartFileText(const CollectedWords& c, bool lowerCase, Encoding encoding) {
     std::string out(kMagic);
     out += "\nlength " + std::to_string(c.length);
     out += "\nended-at-nul " + std::to_string(c.endedAtNul ? 1 : 0);
     out += "\nbreak-adds-empty-line " + std::to_string(c.breakAddsEmptyLine ? 1 : 0);
     out += "\nlower-case " + std::to_string(lowerCase ? 1 : 0);
+    out += "\nencoding ";
+    out += EncodingName(encoding);
     out += "\nwords " + std::to_string(c.words.Count()) + "\n";
     out.reserve(out.size() + c.words.LineBytes() + c.words.Count());
     c.words.ForEach([&out](std::string_view w) {
@@ -52,7 +65,7 @@ std::optional<PartFile> ParsePartFile(std::string_view rest) {
     std::uint64_t count = 0;
     if (!Field(rest, "length", p.words.length) || !Flag(rest, "ended-at-nul", p.words.endedAtNul) ||
         !Flag(rest, "break-adds-empty-line", p.words.breakAddsEmptyLine) || !Flag(rest, "lower-case", p.lowerCase) ||
-        !Field(rest, "words", count)) {
+        !EncodingField(rest, p.encoding) || !Field(rest, "words", count)) {
         return std::nullopt;
     }
     const char* end = rest.data() + rest.size();

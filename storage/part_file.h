@@ -7,6 +7,7 @@
 //   ended-at-nul 0|1          a NUL byte ended the text (later shards drop out)
 //   break-adds-empty-line 0|1 a line break after the shard ends an empty line
 //   lower-case 0|1            the words were lower-cased
+//   encoding NAME             the shard text's encoding (EncodingName), the results'
 //   words N
 //   then the N distinct words of the shard in order of first appearance,
 //   each followed by LF (a word never holds CR, LF or NUL).
@@ -16,6 +17,7 @@
 #include <string>
 #include <string_view>
 
+#include "text_encodings.h"
 #include "word_collector.h"
 
 namespace zerkalon {
@@ -23,9 +25,10 @@ namespace zerkalon {
 struct PartFile {
     CollectedWords words;
     bool lowerCase = false;
+    Encoding encoding = Encoding::Windows1251;
 };
 
-std::string PartFileText(const CollectedWords& words, bool lowerCase);
+std::string PartFileText(const CollectedWords& words, bool lowerCase, Encoding encoding);
 
 // Nothing when the bytes are not a whole part file of this format.
 std::optional<PartFile> ParsePartFile(std::string_view bytes);

@@ -11,7 +11,8 @@
 #include <vector>
 
 #include "cp1251.h"
-#include "text_encoding.h"
+#include "text_encodings.h"
+#include "text_pieces.h"
 
 using test::W;
 namespace fs = std::filesystem;
@@ -291,7 +292,7 @@ TEST_F(Cli, PartFilesAreCheckedBeforeTheyAreMerged) {
     ASSERT_EQ(Run("--partial --output '" + Path("p") + "' '" + text + "'").status, 0);
     EXPECT_EQ(Read("p"),
               "zerkalon-part 1\nlength 7\nended-at-nul 0\nbreak-adds-empty-line 0\nlower-case 0\n"
-              "words 2\n" +
+              "encoding Windows-1251\nwords 2\n" +
                   W("кот\nток\n"));
     ASSERT_EQ(Run("--partial --lower-case --output '" + Path("lower") + "' '" + text + "'").status, 0);
     const std::string good = Read("p");
@@ -318,18 +319,83 @@ TEST_F(Cli, PartFilesAreCheckedBeforeTheyAreMerged) {
     EXPECT_EQ(r.out, "kot\ntok\n");
 }
 
-TEST(Utf8PieceDecoder, PiecesCutAnywhereDecodeAsTheWholeText) {
-    // Two-, three- and four-byte sequences, a cut-off one at the very end,
-    // stray bytes and a byte-order mark.
-    const std::string text = "\xEF\xBB\xBF\xD0\xBA\xD0\xBE\xE2\x80\x9C\xF0\x9F\x98\x80x\xFF\xD0\xE2\x80z\xD1";
-    const std::string expected = zerkalon::cli::Utf8TextToCp1251(text);
-    for (std::size_t piece = 1; piece <= text.size(); ++piece) {
-        zerkalon::cli::Utf8PieceDecoder d;
-        std::string out;
-        for (std::size_t k = 0; k < text.size(); k += piece) {
-            d.Decode(std::string_view(text).substr(k, piece), k + piece >= text.size(), out);
+// A few lines of prose with words of look-alike letters only.
+const std::string kProse =
+    "Утром Вера вышла к реке. Над рекой стоял туман, а на траве блестела роса.\r\n"
+    "У самой воды сидел старый рыбак Тарас и смотрел на поплавок. Рядом на\r\n"
+    "камне грелся кот, а в кустах у берега кричала ворона. Ток, сок, торт.\r\n";
+
+TEST_F(Cli, TheSameWordsComeOutOfATextInEveryEncodingWrittenInThatEncoding) {
+    // The rules map е to ё, which all five encodings have, so the words are
+    // not plain ASCII.
+    const std::string rules = Put("r.zkp", W("а=a\r\nо=o\r\nк=k\r\nт=t\r\nр=p\r\nс=c\r\nе=ё\r\n"));
+    const Result baseline = Run("--rules '" + rules + "' '" + Put("t.txt", W(kProse)) + "'");
+    ASSERT_EQ(baseline.status, 0) << baseline.err;
+    EXPECT_EQ(baseline.out, W("cok\nkot\npoca\npёkё\ntopt\n"));  // Ток: no rule for capitals
+    for (zerkalon::Encoding e : zerkalon::kAllEncodings) {
+        const std::string name(zerkalon::EncodingName(e));
+        const std::string text = Put("t.txt", zerkalon::EncodeFromUtf8(kProse, e).bytes);
+        const Result r = Run("--rules '" + rules + "' '" + text + "'");
+        EXPECT_EQ(r.status, 0) << name << r.err;
+        EXPECT_EQ(r.out, zerkalon::FromWorkingText(baseline.out, e).bytes) << name;
+        // Standard input is detected the same way.
+        EXPECT_EQ(Run("--rules '" + rules + "' -", text).out, r.out) << name;
+    }
+}
+
+TEST_F(Cli, RulesAndDictionaryFilesAreReadInTheirOwnEncodingAndWrittenBackInIt) {
+    const std::string text = Put("t.txt", W("торт кот ток"));
+    // UTF-8 rules: once read as Windows-1251 they gave wrong words.
+    const std::string rules = Put("r.zkp", "к=k\r\nо=ё\r\nт=t\r\nр=p\r\n");
+    // A KOI8-R dictionary long enough to tell, holding words of its own.
+    const std::string dictText = "коврик\r\nмолоко\r\nподорожник\r\nсамовар\r\nтоп\r\n";
+    Put("d.zkw", zerkalon::EncodeFromUtf8(dictText, zerkalon::Encoding::Koi8R).bytes);
+    Result r = Run("--rules '" + rules + "' --dict '" + Path("d.zkw") + "' --add '" + text + "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, W("kёt\ntёk\ntёpt\n"));  // in the text's Windows-1251
+    EXPECT_EQ(Read("d.zkw"),
+              zerkalon::EncodeFromUtf8("kёt\r\ntёk\r\ntёpt\r\n" + dictText, zerkalon::Encoding::Koi8R).bytes);
+
+    // A new dictionary is Windows-1251 whatever the text is in.
+    r = Run("--rules '" + rules + "' --dict '" + Path("new.zkw") + "' --add '" + Put("u.txt", "кот тоот ё\r\n") + "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "kёt\ntёёt\n");
+    EXPECT_EQ(Read("new.zkw"), W("kёt\r\ntёёt\r\n"));
+}
+
+TEST_F(Cli, ANamedEncodingIsTakenAsItIs) {
+    const std::string rules = Rules();
+    // Three letters of KOI8-R: too short to tell, so detection reads them as
+    // Windows-1251 and finds nothing; named, they are the word.
+    const std::string text = Put("k.txt", zerkalon::EncodeFromUtf8("кот", zerkalon::Encoding::Koi8R).bytes);
+    EXPECT_EQ(Run("--rules '" + rules + "' '" + text + "'").out, "");
+    const Result named = Run("--encoding koi8-r --rules '" + rules + "' '" + text + "'");
+    EXPECT_EQ(named.status, 0) << named.err;
+    EXPECT_EQ(named.out, "kot\n");
+    // --encoding auto is the default; an unknown name is a usage error.
+    EXPECT_EQ(Run("--encoding auto --rules '" + rules + "' '" + text + "'").out, "");
+    EXPECT_EQ(Run("--encoding latin1 --rules '" + rules + "' '" + text + "'").status, 2);
+}
+
+TEST(PieceDecoder, PiecesCutAnywhereGiveTheWholeTextsWorkingText) {
+    // Two-, three- and four-byte sequences, stray bytes, a mark inside the
+    // text and a sequence cut off at its very end.
+    const std::string utf8 =
+        "\xEF\xBB\xBF\xD0\xBA\xD0\xBE\xE2\x80\x9C\xF0\x9F\x98\x80x\xFF\xD0\xE2\x80z\xEF\xBB\xBFq\xD1";
+    for (zerkalon::Encoding e : zerkalon::kAllEncodings) {
+        // The same characters in each encoding (what it lacks turns into '?').
+        std::string bytes = zerkalon::EncodeFromUtf8(utf8, e).bytes;
+        if (e == zerkalon::Encoding::Utf8 || e == zerkalon::Encoding::Utf8Bom) bytes = utf8;
+        if (e == zerkalon::Encoding::Utf16Le) bytes += '\x41';  // a lone last byte
+        const std::string expected = zerkalon::ToWorkingText(bytes, e);
+        for (std::size_t piece = 1; piece <= bytes.size(); ++piece) {
+            zerkalon::cli::PieceDecoder d(e);
+            std::string out;
+            for (std::size_t k = 0; k < bytes.size(); k += piece) {
+                d.Decode(std::string_view(bytes).substr(k, piece), k + piece >= bytes.size(), out);
+            }
+            EXPECT_EQ(out, expected) << zerkalon::EncodingName(e) << " in pieces of " << piece;
         }
-        EXPECT_EQ(out, expected) << piece;
     }
 }
 
