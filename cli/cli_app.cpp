@@ -17,8 +17,8 @@
 #include "cli_options.h"
 #include "cp1251_case.h"
 #include "cp1251_utf8.h"
-#include "encoding_detection.h"
 #include "data_files.h"
+#include "encoding_detection.h"
 #include "errors.h"
 #include "file_encodings.h"
 #include "file_io.h"
@@ -29,6 +29,7 @@
 #include "text_area.h"
 #include "terminal_progress.h"
 #include "text_encodings.h"
+#include "text_files.h"
 #include "text_pieces.h"
 #include "word_collector.h"
 
@@ -100,11 +101,13 @@ void WriteFile(const std::string& path, const std::string& bytes) {
 }
 
 // A rules or dictionary file as the program works on it.
-ReadText ReadDataFileAt(const std::string& path, const std::string& bytes) {
+LoadedData ReadDataFileAt(const std::string& path, const std::string& bytes) {
     try {
-        return ReadDataFile(bytes);
-    } catch (const EncodingProblem& e) {
-        throw FileProblem{"cannot read '" + path + "': " + e.reason};
+        return DecodeDataFile(path, bytes);
+    } catch (const EEncodingError&) {
+        throw FileProblem{"cannot read '" + path + "': it is not valid " +
+                          std::string(EncodingName(DetectEncoding(bytes))) +
+                          ", or holds characters that Windows-1251 lacks"};
     }
 }
 
@@ -282,7 +285,7 @@ int Main(const CliOptions& o) {
     }
 
     // A new dictionary file is written in Windows-1251, which other tools read.
-    ReadText dictionary{{}, Encoding::Windows1251};
+    LoadedData dictionary{{}, kNewDataFormat};
     if (o.search.UniqOnly || o.add) {
         bool missing = false;
         const std::string bytes = ReadAll(dictPath, o.add ? &missing : nullptr);
@@ -353,9 +356,11 @@ int Main(const CliOptions& o) {
         if (merged.size() > kMemoCapacity) throw EMemoCapacityError();  // as the area would refuse it
         std::string bytes;
         try {
-            bytes = WriteDataFile(merged, dictionary.encoding);
-        } catch (const EncodingProblem& e) {
-            throw FileProblem{"cannot write '" + dictPath + "': " + e.reason + " (the file is unchanged)"};
+            bytes = EncodeDataFile(dictPath, merged, dictionary.format.encoding);
+        } catch (const EEncodingError&) {
+            throw FileProblem{"cannot write '" + dictPath +
+                              "': " + std::string(EncodingName(dictionary.format.encoding)) +
+                              " lacks some of its characters (the file is unchanged)"};
         }
         WriteFile(dictPath, bytes);
     }
