@@ -51,14 +51,6 @@ constexpr const char* kCheckBoxTexts[5] = {
 // Position (left, top) and width of each check box in the options box.
 constexpr int kCheckBoxPlace[5][3] = {{0, 0, 0}, {8, 80, 409}, {8, 48, 409}, {8, 64, 409}, {8, 96, 449}};
 
-QPalette ApricotPalette(QPalette palette) {
-    const QColor apricot(kWindowColour);
-    palette.setColor(QPalette::Window, apricot);
-    palette.setColor(QPalette::Base, apricot);
-    palette.setColor(QPalette::Button, apricot);
-    return palette;
-}
-
 QStatusBar* NewStatusBar(QWidget* parent, QLabel*& text) {
     auto* bar = new QStatusBar(parent);
     bar->setSizeGripEnabled(false);
@@ -71,21 +63,6 @@ QStatusBar* NewStatusBar(QWidget* parent, QLabel*& text) {
 }
 
 }  // namespace
-
-QFont WindowFont() {
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(11);
-    return font;
-}
-
-QFont FixedFont() {
-    QFont font(QStringLiteral("DejaVu Sans Mono"));
-    font.setStyleHint(QFont::TypeWriter);
-    font.setFixedPitch(true);
-    font.setPixelSize(12);
-    return font;
-}
 
 // ---------------------------------------------------------------- path labels
 
@@ -119,7 +96,7 @@ void MainWindow::BuildWindow() {
     setWindowTitle(QString::fromLatin1(kAppTitle));
     setWindowIcon(WindowIcon());
     setFont(WindowFont());
-    setPalette(ApricotPalette(palette()));
+    setPalette(ApricotPalette());
     setAutoFillBackground(true);
     resize(500, 500);
 
@@ -243,7 +220,7 @@ QWidget* MainWindow::BuildRulesPage() {
     grid_->setObjectName(QStringLiteral("ValueListEditor1"));
     grid_->setFont(FixedFont());
     grid_->horizontalHeader()->setFont(FixedFont());
-    grid_->setPalette(ApricotPalette(grid_->palette()));
+    grid_->setPalette(ApricotPalette());
     splitter_->addWidget(grid_);
     scrollBox_ = new QScrollArea(splitter_);
     scrollBox_->setObjectName(QStringLiteral("ScrollBox1"));
@@ -268,7 +245,7 @@ QWidget* MainWindow::BuildOptionsBox() {
     edit1_ = new QLineEdit(box);
     edit1_->setObjectName(QStringLiteral("Edit1"));
     edit1_->setGeometry(8, 24, 49, 21);
-    edit1_->setPalette(ApricotPalette(edit1_->palette()));
+    edit1_->setPalette(ApricotPalette());
     upDown1_ = new UpDown(edit1_, SearchOptions::kMinWordLengthLow, SearchOptions::kMinWordLengthHigh, box);
     upDown1_->setObjectName(QStringLiteral("UpDown1"));
     upDown1_->setGeometry(8 + 49, 24, 16, 21);

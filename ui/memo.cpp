@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 
 #include "cp1251_utf8.h"
+#include "look.h"
 
 namespace zerkalon::ui {
 namespace {
@@ -83,7 +84,9 @@ void Memo::SetText(std::string bytes) {
 void Memo::SetLook(const QFont& font, const QColor& paper) {
     // Through Scintilla's styles directly: QsciScintilla::setFont wants a
     // point size, the window's fonts are given in pixels.
-    const QColor ink = palette().color(QPalette::WindowText);
+    // The program's dark ink, not the desktop's text colour: the paper is
+    // the program's own light colour under any scheme.
+    const QColor ink = InkColour();
     SendScintilla(SCI_STYLESETFONT, STYLE_DEFAULT, font.family().toUtf8().constData());
     SendScintilla(SCI_STYLESETSIZEFRACTIONAL, STYLE_DEFAULT,
                   static_cast<long>(font.pixelSize() > 0 ? font.pixelSize() * 75 : font.pointSizeF() * 100));
@@ -92,6 +95,10 @@ void Memo::SetLook(const QFont& font, const QColor& paper) {
     SendScintilla(SCI_STYLECLEARALL);
     setPaper(paper);
     setColor(ink);
+    setCaretForegroundColor(ink);
+    const QPalette look = ApricotPalette();
+    setSelectionBackgroundColor(look.color(QPalette::Highlight));
+    setSelectionForegroundColor(look.color(QPalette::HighlightedText));
 }
 
 bool Memo::IsEmpty() const { return const_cast<Memo*>(this)->SendScintilla(SCI_GETLENGTH) == 0; }

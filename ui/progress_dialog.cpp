@@ -64,9 +64,7 @@ ProgressDialog::ProgressDialog(MainWindow* mainForm)
     setWindowTitle(QString::fromUtf8("Обработка"));
     setModal(true);
     setFont(WindowFont());
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(kWindowColour));
-    setPalette(pal);
+    setPalette(ApricotPalette());
     setAutoFillBackground(true);
 
     auto* layout = new QVBoxLayout(this);
