@@ -6,11 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-<<<<<<< HEAD
-  qt6-base-dev libqscintilla2-qt6-dev qt6-translations-l10n
-=======
-  qt6-base-dev libqscintilla2-qt6-dev libicu-dev
->>>>>>> main
+  qt6-base-dev libqscintilla2-qt6-dev libicu-dev qt6-translations-l10n
   fonts-dejavu-core xvfb xauth
   binutils desktop-file-utils
 )

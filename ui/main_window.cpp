@@ -23,6 +23,7 @@
 #include "error_display.h"
 #include "file_dialogs.h"
 #include "images.h"
+#include "latin_marks.h"
 #include "qt_text.h"
 #include "run_texts.h"
 #include "search_run.h"
@@ -60,6 +61,8 @@ QStatusBar* NewStatusBar(QWidget* parent, QLabel*& text) {
     text = new QLabel(bar);
     text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     bar->addWidget(text, 1);  // one panel over the whole bar
+    // What the colour of Latin letters in the text area means.
+    bar->addPermanentWidget(new LatinLegend(bar));
     return bar;
 }
 
@@ -228,6 +231,8 @@ QWidget* MainWindow::BuildRulesPage() {
     scrollBox_->setWidget(BuildOptionsBox());
     scrollBox_->setWidgetResizable(false);
     scrollBox_->setMinimumHeight(20);
+    // The options inside take the focus; the box itself is no Tab stop.
+    scrollBox_->setFocusPolicy(Qt::NoFocus);
     splitter_->addWidget(scrollBox_);
     splitter_->setStretchFactor(0, 1);
     splitter_->setStretchFactor(1, 0);
