@@ -21,7 +21,7 @@
 #include "rules_table.h"
 #include "search_run.h"
 #include "text_area.h"
-#include "text_encoding.h"
+#include "text_encodings.h"
 
 #ifndef ZERKALON_VERSION
 #define ZERKALON_VERSION "0"
@@ -98,7 +98,7 @@ std::string ToProgramText(const std::string& bytes, Encoding encoding, const std
     std::string out;
     std::string_view in = bytes;
     if (in.substr(0, 3) == "\xEF\xBB\xBF") in.remove_prefix(3);
-    if (!Utf8ToCp1251Exact(in, out) || out.find(kUnmappable) != std::string::npos) {
+    if (!Utf8ToCp1251Exact(in, out) || out.find(kForeignCharacter) != std::string::npos) {
         throw FileProblem{"cannot read '" + path + "': it is not UTF-8, or holds characters that Windows-1251 lacks"};
     }
     return out;
@@ -136,7 +136,7 @@ int Main(const CliOptions& o) {
     rules.Strings().SetText(ToProgramText(ReadAll(rulesPath), rulesEncoding, rulesPath));
 
     std::string text = ReadAll(o.text);
-    if (o.encoding == Encoding::Utf8) text = Utf8TextToCp1251(text);
+    if (o.encoding == Encoding::Utf8) text = ToWorkingText(text, zerkalon::Encoding::Utf8);
     // A text area holds the text up to its first NUL byte.
     if (const auto nul = text.find('\0'); nul != std::string::npos) text.resize(nul);
 
