@@ -18,6 +18,7 @@
 #include "data_files.h"
 #include "errors.h"
 #include "file_io.h"
+#include "look_alike_command.h"
 #include "rules_table.h"
 #include "search_run.h"
 #include "text_area.h"
@@ -120,6 +121,48 @@ private:
 
 std::string Utf8(std::string_view cp1251) { return Cp1251ToUtf8(cp1251); }
 
+// --mirror, --restore, --detect: the whole text rewritten (or its
+// look-alikes listed) in its own encoding, written where a run's words go.
+int RunLookAlikeCommand(const CliOptions& o, const RulesTable& rules, const std::string& dictPath,
+                        Encoding dictEncoding) {
+    const std::string bytes = ReadAll(o.text);
+    LookAlikeJob job;
+    job.command = o.lookAlike;
+    job.mirror = {o.search.MinWordLength, o.search.LatAlso, o.knownOnly};
+    job.rules = RuleRowsOf(rules);
+    // Restore and detect always consult the dictionary; mirror only for
+    // --known-only.
+    if (o.lookAlike != LookAlikeCommand::Mirror || o.knownOnly)
+        job.dictionaryText = ToProgramText(ReadAll(dictPath), dictEncoding, dictPath);
+    job.detectLineEnd = o.output || o.crlf ? "\r\n" : "\n";
+
+    if (const auto problem = CheckStart(rules.LineCount(), bytes.size())) {
+        std::fprintf(stderr, "zerkalon-cli: %s: %s\n", Utf8(StartRefusalCaption()).c_str(),
+                     Utf8(StartRefusalText(*problem)).c_str());
+        return kExitUsage;
+    }
+    const zerkalon::Encoding textEncoding =
+        o.encoding == Encoding::Utf8 ? zerkalon::Encoding::Utf8 : zerkalon::Encoding::Windows1251;
+    const LookAlikeOutcome outcome = RunLookAlikeJob(job, bytes, textEncoding);
+    if (outcome.unreadable) {
+        throw FileProblem{"cannot rewrite '" + o.text + "': it is not valid " +
+                          std::string(EncodingName(textEncoding))};
+    }
+    if (outcome.failure) {
+        std::fprintf(stderr, "zerkalon-cli: %s: %s\n", Utf8(FailureCaption()).c_str(),
+                     Utf8(FailureMessage(*outcome.failure)).c_str());
+        return kExitRunError;
+    }
+    if (o.output) {
+        WriteFile(*o.output, outcome.bytes);
+    } else if (!outcome.bytes.empty() && (std::fwrite(outcome.bytes.data(), 1, outcome.bytes.size(), stdout) !=
+                                              outcome.bytes.size() ||
+                                          std::fflush(stdout) != 0)) {
+        throw FileProblem{"cannot write standard output: " + Reason(errno)};
+    }
+    return kExitCompleted;
+}
+
 extern "C" void OnInterrupt(int) { CliHost::interrupted = 1; }
 
 int Main(const CliOptions& o) {
@@ -134,6 +177,7 @@ int Main(const CliOptions& o) {
     const Encoding dictEncoding = o.dict ? o.encoding : Encoding::Cp1251;
     RulesTable rules;
     rules.Strings().SetText(ToProgramText(ReadAll(rulesPath), rulesEncoding, rulesPath));
+    if (o.lookAlike != LookAlikeCommand::None) return RunLookAlikeCommand(o, rules, dictPath, dictEncoding);
 
     std::string text = ReadAll(o.text);
     if (o.encoding == Encoding::Utf8) text = ToWorkingText(text, zerkalon::Encoding::Utf8);

@@ -11,6 +11,9 @@ namespace zerkalon::cli {
 
 enum class Encoding { Cp1251, Utf8 };
 
+// Instead of a search run: rewrite the whole text, or list its look-alikes.
+enum class LookAlikeCommand { None, Mirror, Restore, Detect };
+
 struct CliOptions {
     std::string text;                  // source text path, "-" for standard input
     std::optional<std::string> rules;  // default: default.zkp in the program's folder
@@ -19,6 +22,8 @@ struct CliOptions {
     Encoding encoding = Encoding::Cp1251;
     std::optional<std::string> output;
     bool add = false;
+    LookAlikeCommand lookAlike = LookAlikeCommand::None;
+    bool knownOnly = false;  // --mirror: only words whose Latin form the dictionary holds
     bool quiet = false;
     bool crlf = false;  // CR LF on standard output too
     bool help = false;

@@ -34,9 +34,9 @@ enum class MirrorLetter : std::uint8_t { Reject, Broken, OneToOne, Expands };
 
 bool IsCyrillicLetter(char c) { return static_cast<unsigned char>(c) >= 0x80 && IsLetterByte(c); }
 
-RewriteResult MirrorText(std::string_view text, const std::vector<RuleRow>& rules, const WordSet& dictionary,
-                         const MirrorOptions& options) {
-    RewriteResult result;
+std::optional<SearchFailure> ForEachMirroredWord(std::string_view text, const std::vector<RuleRow>& rules,
+                                                 const WordSet& dictionary, const MirrorOptions& options,
+                                                 const WordRewrite& rewrite) {
     const LetterFilter filter(rules, options.latAlso);
     Substitution substitution(rules);
 
@@ -64,8 +64,6 @@ RewriteResult MirrorText(std::string_view text, const std::vector<RuleRow>& rule
     }
 
     const std::int64_t minLength = options.minWordLength;
-    std::string out;
-    std::size_t copied = 0;  // text before this is in `out` already
     std::string converted;
     SearchFailure failure;
     bool failed = false;
@@ -99,24 +97,60 @@ RewriteResult MirrorText(std::string_view text, const std::vector<RuleRow>& rule
         }
         if (converted == word) return;
         if (options.knownOnly && !dictionary.Holds(converted)) return;
-        if (out.empty()) out.reserve(text.size() + text.size() / 16);
-        out.append(text, copied, begin - copied);
-        out += converted;
-        copied = end;
-        ++result.rewrittenWords;
+        rewrite(begin, end, converted);
     });
-    if (failed) {
-        result.failure = std::move(failure);
-        return result;
-    }
-    if (result.rewrittenWords == 0) {
-        result.text.assign(text);
-        return result;
-    }
-    out.append(text, copied, std::string_view::npos);
-    result.text = std::move(out);
-    return result;
+    if (failed) return failure;
+    return std::nullopt;
 }
+
+namespace {
+
+// A text with some of its words replaced, built as the words are heard.
+class TextBuilder {
+public:
+    explicit TextBuilder(std::string_view text) : text_(text) {}
+    void Replace(std::size_t begin, std::size_t end, std::string_view replacement) {
+        if (out_.empty()) out_.reserve(text_.size() + text_.size() / 16);
+        out_.append(text_, copied_, begin - copied_);
+        out_ += replacement;
+        copied_ = end;
+        ++replaced_;
+    }
+    RewriteResult Finish() {
+        RewriteResult r;
+        r.rewrittenWords = replaced_;
+        if (replaced_ == 0) {
+            r.text.assign(text_);
+        } else {
+            out_.append(text_, copied_, std::string_view::npos);
+            r.text = std::move(out_);
+        }
+        return r;
+    }
+
+private:
+    std::string_view text_;
+    std::string out_;
+    std::size_t copied_ = 0;  // text before this is in out_ already
+    std::int64_t replaced_ = 0;
+};
+
+}  // namespace
+
+RewriteResult MirrorText(std::string_view text, const std::vector<RuleRow>& rules, const WordSet& dictionary,
+                         const MirrorOptions& options) {
+    TextBuilder out(text);
+    std::optional<SearchFailure> failure = ForEachMirroredWord(
+        text, rules, dictionary, options,
+        [&out](std::size_t begin, std::size_t end, std::string_view replacement) { out.Replace(begin, end, replacement); });
+    if (failure) {
+        RewriteResult r;
+        r.failure = std::move(failure);
+        return r;
+    }
+    return out.Finish();
+}
+
 
 Restorer::Restorer(const std::vector<RuleRow>& rules) {
     for (const RuleRow& r : rules) {
@@ -159,27 +193,21 @@ bool Restorer::Restore(std::string_view word, const WordSet& dictionary, std::st
     return cyrillic || dictionary.Holds(word);
 }
 
-RewriteResult RestoreText(std::string_view text, const std::vector<RuleRow>& rules, const WordSet& dictionary) {
-    RewriteResult result;
+void ForEachRestoredWord(std::string_view text, const std::vector<RuleRow>& rules, const WordSet& dictionary,
+                         const WordRewrite& rewrite) {
     const Restorer restorer(rules);
-    std::string out;
-    std::size_t copied = 0;
     std::string restored;
     ForEachWord(text, [&](std::size_t begin, std::size_t end) {
-        if (!restorer.Restore(text.substr(begin, end - begin), dictionary, restored)) return;
-        if (out.empty()) out.reserve(text.size());
-        out.append(text, copied, begin - copied);
-        out += restored;
-        copied = end;
-        ++result.rewrittenWords;
+        if (restorer.Restore(text.substr(begin, end - begin), dictionary, restored)) rewrite(begin, end, restored);
     });
-    if (result.rewrittenWords == 0) {
-        result.text.assign(text);
-        return result;
-    }
-    out.append(text, copied, std::string_view::npos);
-    result.text = std::move(out);
-    return result;
+}
+
+RewriteResult RestoreText(std::string_view text, const std::vector<RuleRow>& rules, const WordSet& dictionary) {
+    TextBuilder out(text);
+    ForEachRestoredWord(text, rules, dictionary, [&out](std::size_t begin, std::size_t end, std::string_view replacement) {
+        out.Replace(begin, end, replacement);
+    });
+    return out.Finish();
 }
 
 void ForEachLookAlike(std::string_view text, const Restorer& restorer, const WordSet& dictionary,

@@ -58,12 +58,22 @@ struct RewriteResult {
     bool ok() const { return !failure.has_value(); }
 };
 
-// Fails, with the text untouched, exactly where the search run would fail on
-// one of the words it rewrites or examines: an empty key reached by the
-// letter filter, a substitution that loops or grows a word past
+// Fails, with no text, exactly where the search run would fail on one of
+// the words it rewrites or examines: an empty key reached by the letter
+// filter, a substitution that loops or grows a word past
 // kMaxConvertedWordLength.
 RewriteResult MirrorText(std::string_view text, const std::vector<RuleRow>& rules, const WordSet& dictionary,
                          const MirrorOptions& options);
+
+// Hears each rewritten word: its bytes [begin, end) in the text and the
+// new form (valid during the call only).
+using WordRewrite = std::function<void(std::size_t begin, std::size_t end, std::string_view replacement)>;
+
+// The words mirror rewrites, in text order; at a failure it stops and
+// returns it (the words heard so far were before it).
+std::optional<SearchFailure> ForEachMirroredWord(std::string_view text, const std::vector<RuleRow>& rules,
+                                                 const WordSet& dictionary, const MirrorOptions& options,
+                                                 const WordRewrite& rewrite);
 
 // The reverse table of restore.
 class Restorer {
@@ -82,6 +92,10 @@ private:
     std::vector<Piece> byFirst_[256];
     bool starts_[256] = {};
 };
+
+// The words restore rewrites, in text order.
+void ForEachRestoredWord(std::string_view text, const std::vector<RuleRow>& rules, const WordSet& dictionary,
+                         const WordRewrite& rewrite);
 
 // Never fails: restore reads no rule that can break it.
 RewriteResult RestoreText(std::string_view text, const std::vector<RuleRow>& rules, const WordSet& dictionary);
