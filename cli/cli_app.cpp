@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "app_dir.h"
-#include "cli_host.h"
 #include "cli_options.h"
 #include "cp1251_utf8.h"
 #include "data_files.h"
@@ -20,8 +19,10 @@
 #include "file_io.h"
 #include "look_alike_command.h"
 #include "rules_table.h"
+#include "run_texts.h"
 #include "search_run.h"
 #include "text_area.h"
+#include "terminal_progress.h"
 #include "text_encodings.h"
 
 #ifndef ZERKALON_VERSION
@@ -163,7 +164,7 @@ int RunLookAlikeCommand(const CliOptions& o, const RulesTable& rules, const std:
     return kExitCompleted;
 }
 
-extern "C" void OnInterrupt(int) { CliHost::interrupted = 1; }
+extern "C" void OnInterrupt(int) { TerminalProgress::interrupted = 1; }
 
 int Main(const CliOptions& o) {
     const bool showProgress = !o.quiet && ::isatty(STDERR_FILENO);
@@ -191,17 +192,23 @@ int Main(const CliOptions& o) {
         dictionary = ToProgramText(dictionary, dictEncoding, dictPath);
     }
 
-    if (const auto refusal = CheckStart(rules.LineCount(), text.size())) {
-        std::fprintf(stderr, "zerkalon-cli: %s: %s\n", Utf8(refusal->caption).c_str(), Utf8(refusal->text).c_str());
+    if (const auto problem = CheckStart(rules.LineCount(), text.size())) {
+        std::fprintf(stderr, "zerkalon-cli: %s: %s\n", Utf8(StartRefusalCaption()).c_str(),
+                     Utf8(StartRefusalText(*problem)).c_str());
         return kExitUsage;
     }
 
     std::signal(SIGINT, OnInterrupt);
-    CliHost host(std::move(text), dictionary, o.search, RuleRowsOf(rules), showProgress);
-    const RunOutcome outcome = SearchRun(host).Execute();
-    host.ClearProgress();
-    if (outcome == RunOutcome::Failed) return kExitRunError;
-    if (outcome == RunOutcome::Aborted) {
+    TerminalProgress progress(showProgress);
+    const SearchResult result =
+        RunSearch(SearchInput{std::move(text), RuleRowsOf(rules), dictionary, o.search}, progress);
+    progress.Clear();
+    if (result.end == SearchEnd::Failed) {
+        std::fprintf(stderr, "zerkalon-cli: %s: %s\n", Utf8(FailureCaption()).c_str(),
+                     Utf8(FailureMessage(*result.failure)).c_str());
+        return kExitRunError;
+    }
+    if (result.end == SearchEnd::Stopped) {
         std::fputs("zerkalon-cli: interrupted, nothing written\n", stderr);
         return kExitInterrupted;
     }
@@ -209,7 +216,7 @@ int Main(const CliOptions& o) {
     // The results as the search page would hold them.
     std::string results;
     const bool crlf = o.output || o.crlf;
-    for (const std::string& w : host.Words()) {
+    for (const std::string& w : result.words) {
         results += w;
         results += crlf ? "\r\n" : "\n";
     }
@@ -226,7 +233,7 @@ int Main(const CliOptions& o) {
         StringArea memo1, memo2;
         AssignText(memo1, dictionary);
         std::string found;
-        for (const std::string& w : host.Words()) {
+        for (const std::string& w : result.words) {
             found += w;
             found += "\r\n";
         }
@@ -235,7 +242,11 @@ int Main(const CliOptions& o) {
         TidyDictionary(memo1);
         WriteFile(dictPath, FromProgramText(memo1.Text(), dictEncoding));
     }
-    if (showProgress && !host.Summary().empty()) std::fprintf(stderr, "%s\n", Utf8(host.Summary()).c_str());
+    if (showProgress) {
+        const CompletionLines summary = CompletionLinesOf(result.found, result.repeats);
+        std::fprintf(stderr, "%s\n", Utf8(summary.found).c_str());
+        if (result.repeats) std::fprintf(stderr, "%s\n", Utf8(summary.repeats).c_str());
+    }
     return kExitCompleted;
 }
 
