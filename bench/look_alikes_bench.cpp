@@ -66,8 +66,7 @@ int main(int argc, char** argv) {
     const double mirror = BestOf(rounds, [&] { mirrored = MirrorText(text, rules, dictionary, {3, false, false}); });
     const double mirrorKnown = BestOf(rounds, [&] { known = MirrorText(text, rules, dictionary, {3, false, true}); });
     const double restore = BestOf(rounds, [&] { restored = RestoreText(mirrored.text, rules, dictionary); });
-    const double detect =
-        BestOf(rounds, [&] { listing = DetectListing(mirrored.text, rules, dictionary, "\r\n"); });
+    const double detect = BestOf(rounds, [&] { listing = DetectListing(mirrored.text, rules, dictionary, "\r\n"); });
 
     std::printf("text: %.0f MB generated Russian text, %zu dictionary words, best of %d\n", mb, run.words.size(),
                 rounds);

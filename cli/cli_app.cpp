@@ -147,7 +147,7 @@ int RunLookAlikeCommand(const CliOptions& o, const RulesTable& rules, const std:
     const LookAlikeOutcome outcome = RunLookAlikeJob(job, bytes, textEncoding);
     if (outcome.unreadable) {
         throw FileProblem{"cannot rewrite '" + o.text + "': it is not valid " +
-                          std::string(EncodingName(textEncoding))};
+                          std::string(zerkalon::EncodingName(textEncoding))};
     }
     if (outcome.failure) {
         std::fprintf(stderr, "zerkalon-cli: %s: %s\n", Utf8(FailureCaption()).c_str(),
@@ -156,9 +156,9 @@ int RunLookAlikeCommand(const CliOptions& o, const RulesTable& rules, const std:
     }
     if (o.output) {
         WriteFile(*o.output, outcome.bytes);
-    } else if (!outcome.bytes.empty() && (std::fwrite(outcome.bytes.data(), 1, outcome.bytes.size(), stdout) !=
-                                              outcome.bytes.size() ||
-                                          std::fflush(stdout) != 0)) {
+    } else if (!outcome.bytes.empty() &&
+               (std::fwrite(outcome.bytes.data(), 1, outcome.bytes.size(), stdout) != outcome.bytes.size() ||
+                std::fflush(stdout) != 0)) {
         throw FileProblem{"cannot write standard output: " + Reason(errno)};
     }
     return kExitCompleted;

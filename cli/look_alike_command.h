@@ -18,19 +18,19 @@ namespace zerkalon::cli {
 
 struct LookAlikeJob {
     LookAlikeCommand command = LookAlikeCommand::None;
-    MirrorOptions mirror;              // mirror only; knownOnly is --known-only
+    MirrorOptions mirror;  // mirror only; knownOnly is --known-only
     std::vector<RuleRow> rules;
-    std::string dictionaryText;        // Windows-1251 lines
+    std::string dictionaryText;  // Windows-1251 lines
     std::string_view detectLineEnd = "\n";
 };
 
 struct LookAlikeOutcome {
     std::optional<SearchFailure> failure;  // mirror only: the rules made it fail
-    bool unreadable = false;                // the text is not valid in its encoding
-    std::string bytes;                      // the new text or the listing, in the text's encoding
+    bool unreadable = false;               // the text is not valid in its encoding
+    std::string bytes;                     // the new text or the listing, in the text's encoding
 };
 
 // `textBytes` is the file as read; `encoding` the one it is in.
-LookAlikeOutcome RunLookAlikeJob(const LookAlikeJob& job, std::string_view textBytes, Encoding encoding);
+LookAlikeOutcome RunLookAlikeJob(const LookAlikeJob& job, std::string_view textBytes, zerkalon::Encoding encoding);
 
 }  // namespace zerkalon::cli

@@ -49,7 +49,8 @@ int main(int argc, char** argv) {
         const int32_t length = uspoof_getSkeleton(spoof, 0, letter, 1, skeleton, 16, &status);
         if (U_FAILURE(status) || length == 0) continue;
         std::string value;
-        for (int32_t k = 0; k < length && IsAsciiLetterOrDigit(skeleton[k]); ++k) value += static_cast<char>(skeleton[k]);
+        for (int32_t k = 0; k < length && IsAsciiLetterOrDigit(skeleton[k]); ++k)
+            value += static_cast<char>(skeleton[k]);
         if (static_cast<int32_t>(value.size()) != length) continue;
         rules += byte;
         rules += '=';

@@ -81,9 +81,7 @@ std::optional<SearchFailure> ForEachMirroredWord(std::string_view text, const st
             if (k == MirrorLetter::Broken) {
                 const int r = filter.BrokenRuleOf(c);
                 const RuleRow& row = rules[static_cast<std::size_t>(r)];
-                failure = SearchFailure{
-                    row.key.empty() ? SearchFailure::Cause::EmptyKey : SearchFailure::Cause::EmptyValue, r, row.key,
-                    row.value};
+                failure = SearchFailure{SearchFailure::Cause::EmptyKey, r, row.key, row.value};
                 failed = true;
             }
             return;  // the filter stops at the first letter it does not accept
@@ -141,8 +139,9 @@ RewriteResult MirrorText(std::string_view text, const std::vector<RuleRow>& rule
                          const MirrorOptions& options) {
     TextBuilder out(text);
     std::optional<SearchFailure> failure = ForEachMirroredWord(
-        text, rules, dictionary, options,
-        [&out](std::size_t begin, std::size_t end, std::string_view replacement) { out.Replace(begin, end, replacement); });
+        text, rules, dictionary, options, [&out](std::size_t begin, std::size_t end, std::string_view replacement) {
+            out.Replace(begin, end, replacement);
+        });
     if (failure) {
         RewriteResult r;
         r.failure = std::move(failure);
@@ -150,7 +149,6 @@ RewriteResult MirrorText(std::string_view text, const std::vector<RuleRow>& rule
     }
     return out.Finish();
 }
-
 
 Restorer::Restorer(const std::vector<RuleRow>& rules) {
     for (const RuleRow& r : rules) {
@@ -204,9 +202,10 @@ void ForEachRestoredWord(std::string_view text, const std::vector<RuleRow>& rule
 
 RewriteResult RestoreText(std::string_view text, const std::vector<RuleRow>& rules, const WordSet& dictionary) {
     TextBuilder out(text);
-    ForEachRestoredWord(text, rules, dictionary, [&out](std::size_t begin, std::size_t end, std::string_view replacement) {
-        out.Replace(begin, end, replacement);
-    });
+    ForEachRestoredWord(text, rules, dictionary,
+                        [&out](std::size_t begin, std::size_t end, std::string_view replacement) {
+                            out.Replace(begin, end, replacement);
+                        });
     return out.Finish();
 }
 

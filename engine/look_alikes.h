@@ -104,8 +104,8 @@ RewriteResult RestoreText(std::string_view text, const std::vector<RuleRow>& rul
 struct LookAlike {
     std::size_t offset = 0;  // of the word's first byte in the text
     std::size_t length = 0;
-    std::int64_t line = 1;    // from 1; CR LF, CR and LF each end a line
-    std::int64_t column = 1;  // from 1, in characters
+    std::int64_t line = 1;      // from 1; CR LF, CR and LF each end a line
+    std::int64_t column = 1;    // from 1, in characters
     std::string_view restored;  // valid during the call only
 };
 

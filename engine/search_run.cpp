@@ -518,9 +518,7 @@ private:
                 }
                 if (v == LetterFilter::Verdict::BrokenRule) {
                     const int rule = filter.BrokenRuleOf(letter);
-                    FailWith(rules_[static_cast<std::size_t>(rule)].key.empty() ? SearchFailure::Cause::EmptyKey
-                                                                                : SearchFailure::Cause::EmptyValue,
-                             rule, rules_);
+                    FailWith(SearchFailure::Cause::EmptyKey, rule, rules_);
                 }
                 rejected = true;
                 break;
@@ -616,16 +614,11 @@ LetterFilter::LetterFilter(const std::vector<RuleRow>& rules, bool latAlso) {
                 v = Verdict::Accept;
                 break;
             }
-            if (latAlso) {
-                if (row.value.empty()) {
-                    v = Verdict::BrokenRule;
-                    broken = static_cast<int>(r);
-                    break;
-                }
-                if (row.value[0] == c) {
-                    v = Verdict::Accept;
-                    break;
-                }
+            // An empty value (a rule that deletes its letter) accepts no
+            // letter and breaks nothing.
+            if (latAlso && !row.value.empty() && row.value[0] == c) {
+                v = Verdict::Accept;
+                break;
             }
         }
         verdict_[b] = v;

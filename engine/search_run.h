@@ -22,8 +22,8 @@
 // later stage begins, but every later publication still takes place, and
 // the result says Stopped.
 //
-// Failure. An empty key, or with LatAlso an empty value, met by the letter
-// filter before the letter's own rule, a rule whose substitution never ends
+// Failure. An empty key met by the letter filter before the letter's own
+// rule (an empty value accepts no letter and is no failure), a rule whose substitution never ends
 // or grows a word beyond kMaxConvertedWordLength, an empty word reaching
 // the capitalising, and memory exhaustion end the run at once: no further
 // stage or publication; the result says Failed and why.
@@ -166,7 +166,6 @@ inline constexpr std::size_t kMaxConvertedWordLength = 1u << 20;
 struct SearchFailure {
     enum class Cause {
         EmptyKey,     // a rule with an empty key, met by the letter filter
-        EmptyValue,   // with LatAlso: a rule with an empty value, met likewise
         LoopingRule,  // the rule's substitution leads back to itself
         TooLongWord,  // the rule's substitution grows a word past the limit
         EmptyWord,    // an empty word reached the capitalising
@@ -200,8 +199,8 @@ SearchResult RunSearch(SearchInput input, SearchObserver& observer);
 
 // The letter filter's verdict on every byte: the rules in order, the first
 // whose key starts with the byte (or, with LatAlso, whose value does)
-// allows it; a rule with an empty key (or, with LatAlso, an empty value)
-// reached first makes the letter an error naming that rule.
+// allows it; a rule with an empty key reached first makes the letter an
+// error naming that rule. An empty value allows no letter.
 class LetterFilter {
 public:
     enum class Verdict : std::uint8_t { Reject, Accept, BrokenRule };

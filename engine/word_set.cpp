@@ -11,7 +11,8 @@ namespace {
 void LowerInto(std::string_view word, std::string& out) {
     out.resize(word.size());
     const auto& lower = LowerTable();
-    for (std::size_t k = 0; k < word.size(); ++k) out[k] = static_cast<char>(lower[static_cast<unsigned char>(word[k])]);
+    for (std::size_t k = 0; k < word.size(); ++k)
+        out[k] = static_cast<char>(lower[static_cast<unsigned char>(word[k])]);
 }
 
 constexpr int kLengthBits = 24;
@@ -73,7 +74,8 @@ std::uint64_t WordSet::Hash(std::string_view s) {
         h ^= h >> 32;
     }
     std::uint64_t tail = 0;
-    for (std::size_t j = 0; k + j < s.size(); ++j) tail |= std::uint64_t{static_cast<unsigned char>(s[k + j])} << (8 * j);
+    for (std::size_t j = 0; k + j < s.size(); ++j)
+        tail |= std::uint64_t{static_cast<unsigned char>(s[k + j])} << (8 * j);
     h = (h ^ tail) * 0xC4CEB9FE1A85EC53ull;
     h ^= h >> 29;
     h *= 0x9E3779B97F4A7C15ull;

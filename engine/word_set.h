@@ -30,7 +30,7 @@ private:
     std::size_t Find(std::string_view lowered, std::uint64_t hash) const;
     std::string_view At(std::uint64_t slot) const;
 
-    std::string words_;                // lower-cased words, back to back
+    std::string words_;                 // lower-cased words, back to back
     std::vector<std::uint64_t> slots_;  // 0 empty, else offset:40 | length:24 bits, +1
     std::vector<std::uint32_t> tags_;   // high hash bits per slot
     std::size_t mask_ = 0;

@@ -58,7 +58,8 @@ void RoundTrip(FuzzedDataProvider& in, std::int16_t minLength, bool latAlso) {
         if (!in.ConsumeBool()) continue;
         const std::size_t k = in.ConsumeIntegralInRange<std::size_t>(0, latin.size() - 1);
         rules.push_back({std::string(1, static_cast<char>(b)), std::string(1, latin[k])});
-        rules.push_back({std::string(1, static_cast<char>(b - 0x20)), std::string(1, static_cast<char>(latin[k] - 32))});
+        rules.push_back(
+            {std::string(1, static_cast<char>(b - 0x20)), std::string(1, static_cast<char>(latin[k] - 32))});
         latin.erase(k, 1);
     }
     if (rules.empty()) return;

@@ -80,7 +80,6 @@ std::string FailureMessage(const SearchFailure& failure) {
             return s;
         }
         case SearchFailure::Cause::EmptyKey:
-        case SearchFailure::Cause::EmptyValue:
         case SearchFailure::Cause::EmptyWord:
         case SearchFailure::Cause::OutOfMemory:
             break;

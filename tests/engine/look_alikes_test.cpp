@@ -56,35 +56,35 @@ MirrorOptions KnownOnly() { return {3, false, true}; }
 
 INSTANTIATE_TEST_SUITE_P(
     Definitions, MirrorTable,
-    ::testing::Values(
-        MirrorCase{"covered words, every delimiter and line end kept", kKot, W("кот, ток.\r\nтак-то\rкак\n(кто)"),
-                   "kot, tok.\r\ntak-" + W("то") + "\rkak\n(kto)"},
-        MirrorCase{"a letter without a rule keeps the whole word", kKot, W("кит котик кот"), W("кит котик ") + "kot"},
-        MirrorCase{"shorter than the minimum stays", kKot, W("ток то т"), "tok " + W("то т")},
-        MirrorCase{"the minimum is a setting", kKot, W("ток то т"), "tok to t", Min(1)},
-        MirrorCase{"case is never changed: a capital needs a rule of its own", Rules({"о=o", "т=t", "к=k"}),
-                   W("Кот кот"), W("Кот ") + "kot"},
-        MirrorCase{"capital with its own rule", kKot, W("Кот КОТ"), "Kot " + W("КОТ")},
-        MirrorCase{"NUL bytes and lone CR are kept; NUL is inside a word", kKot,
-                   W("кот") + std::string("\0", 1) + W("кот\rток\r"),
-                   W("кот") + std::string("\0", 1) + W("кот") + "\rtok\r"},
-        MirrorCase{"values of several characters", kKot, W("быт кыт"), W("быт ") + "kblt"},
-        MirrorCase{"later characters of a value are looked up as keys", Rules({"ж=>|к", "к=k", "о=o"}), W("жок"),
-                   ">|kok"},
-        MirrorCase{"an empty value deletes its letter and passes over the next", Rules({"ь=", "к=k", "о=o", "т=t"}),
-                   W("коьтк"), "ko" + W("т") + "k"},
-        MirrorCase{"an empty value accepts no letter with LatAlso and does not fail",
-                   Rules({"ь=", "к=k", "о=o", "т=t"}), W("кот кoт ь"), "kot kot " + W("ь"), LatAlso()},
-        MirrorCase{"LatAlso accepts a Latin letter, which stays", kKot, W("кoт"), "kot", LatAlso()},
-        MirrorCase{"without LatAlso a Latin letter keeps the word", kKot, W("кoт"), W("кoт")},
-        MirrorCase{"known only: the Latin form must be in the dictionary, case ignored", kKot, W("кот ток"),
-                   "kot " + W("ток"), KnownOnly(), "KOT\r\nother\r\n"},
-        MirrorCase{"an empty key behind every covered letter is never reached", Rules({"к=k", "о=o", "т=t", "=x"}),
-                   W("кот"), "kot"},
-        MirrorCase{"short words are not examined, so an empty key is not reached", Rules({"к=k", "=x"}), W("ёж"),
-                   W("ёж")},
-        MirrorCase{"two-character keys accept but never apply", Rules({"кх=q", "о=o", "т=t"}), W("кот"),
-                   W("к") + "ot"}),
+    ::testing::Values(MirrorCase{"covered words, every delimiter and line end kept", kKot,
+                                 W("кот, ток.\r\nтак-то\rкак\n(кто)"), "kot, tok.\r\ntak-" + W("то") + "\rkak\n(kto)"},
+                      MirrorCase{"a letter without a rule keeps the whole word", kKot, W("кит котик кот"),
+                                 W("кит котик ") + "kot"},
+                      MirrorCase{"shorter than the minimum stays", kKot, W("ток то т"), "tok " + W("то т")},
+                      MirrorCase{"the minimum is a setting", kKot, W("ток то т"), "tok to t", Min(1)},
+                      MirrorCase{"case is never changed: a capital needs a rule of its own",
+                                 Rules({"о=o", "т=t", "к=k"}), W("Кот кот"), W("Кот ") + "kot"},
+                      MirrorCase{"capital with its own rule", kKot, W("Кот КОТ"), "Kot " + W("КОТ")},
+                      MirrorCase{"NUL bytes and lone CR are kept; NUL is inside a word", kKot,
+                                 W("кот") + std::string("\0", 1) + W("кот\rток\r"),
+                                 W("кот") + std::string("\0", 1) + W("кот") + "\rtok\r"},
+                      MirrorCase{"values of several characters", kKot, W("быт кыт"), W("быт ") + "kblt"},
+                      MirrorCase{"later characters of a value are looked up as keys", Rules({"ж=>|к", "к=k", "о=o"}),
+                                 W("жок"), ">|kok"},
+                      MirrorCase{"an empty value deletes its letter and passes over the next",
+                                 Rules({"ь=", "к=k", "о=o", "т=t"}), W("коьтк"), "ko" + W("т") + "k"},
+                      MirrorCase{"an empty value accepts no letter with LatAlso and does not fail",
+                                 Rules({"ь=", "к=k", "о=o", "т=t"}), W("кот кoт ь"), "kot kot " + W("ь"), LatAlso()},
+                      MirrorCase{"LatAlso accepts a Latin letter, which stays", kKot, W("кoт"), "kot", LatAlso()},
+                      MirrorCase{"without LatAlso a Latin letter keeps the word", kKot, W("кoт"), W("кoт")},
+                      MirrorCase{"known only: the Latin form must be in the dictionary, case ignored", kKot,
+                                 W("кот ток"), "kot " + W("ток"), KnownOnly(), "KOT\r\nother\r\n"},
+                      MirrorCase{"an empty key behind every covered letter is never reached",
+                                 Rules({"к=k", "о=o", "т=t", "=x"}), W("кот"), "kot"},
+                      MirrorCase{"short words are not examined, so an empty key is not reached", Rules({"к=k", "=x"}),
+                                 W("ёж"), W("ёж")},
+                      MirrorCase{"two-character keys accept but never apply", Rules({"кх=q", "о=o", "т=t"}), W("кот"),
+                                 W("к") + "ot"}),
     [](const auto& info) {
         std::string n;
         for (const char* p = info.param.name; *p; ++p) n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
@@ -138,8 +138,8 @@ TEST_P(RestoreTable, RestoresExactlyTheLookAlikes) {
 INSTANTIATE_TEST_SUITE_P(
     Definitions, RestoreTable,
     ::testing::Values(
-        RestoreCase{"mixed script is restored, all-Latin and all-Cyrillic words are not", kKot,
-                    W("кoт, kot, кот, Кat"), W("кот, ") + "kot" + W(", кот, Кат")},
+        RestoreCase{"mixed script is restored, all-Latin and all-Cyrillic words are not", kKot, W("кoт, kot, кот, Кat"),
+                    W("кот, ") + "kot" + W(", кот, Кат")},
         RestoreCase{"the dictionary lets all-Latin words in, case ignored", kKot, "kot tok\r\nKot",
                     W("кот ") + "tok\r\n" + W("Кот"), "KOT\r\n"},
         RestoreCase{"a character neither Cyrillic nor a value keeps the word", kKot, W("кot1 кo-т") + "\r\n",
@@ -152,8 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Rules({"щ=шч", "ъ=", "кк=k", "о=o"}), W("шчo kо"), W("шчо kо")},
         RestoreCase{"a value of several characters only where it all matches", Rules({"ю=lO", "о=o"}), W("вlOл вlo"),
                     W("вюл вlo")},
-        RestoreCase{"NUL bytes and lone CR are kept", kKot,
-                    W("кoт") + std::string("\0", 1) + W("кoт\rкoт"),
+        RestoreCase{"NUL bytes and lone CR are kept", kKot, W("кoт") + std::string("\0", 1) + W("кoт\rкoт"),
                     W("кoт") + std::string("\0", 1) + W("кoт\rкот")}),
     [](const auto& info) {
         std::string n;
@@ -172,8 +171,8 @@ TEST(Detect, ListsLineColumnWordAndRestoredFormWithEveryKindOfLineEnd) {
 // cases of a letter given the two cases of one Latin letter (the dictionary
 // keeps one case form of each word and is searched with case ignored).
 const std::vector<RuleRow> kRoundTripRules =
-    Rules({"а=a", "е=e", "о=o", "р=p", "с=c", "у=y", "х=x", "к=k", "м=m", "н=n", "т=t", "в=v", "А=A", "Е=E", "О=O",
-           "Р=P", "С=C", "У=Y", "Х=X", "К=K", "М=M", "Н=N", "Т=T", "В=V"});
+    Rules({"а=a", "е=e", "о=o", "р=p", "с=c", "у=y", "х=x", "к=k", "м=m", "н=n", "т=t", "в=v",
+           "А=A", "Е=E", "О=O", "Р=P", "С=C", "У=Y", "Х=X", "К=K", "М=M", "Н=N", "Т=T", "В=V"});
 
 // The dictionary a search run with the same rules adds from the text.
 std::string DictionaryFromRun(const std::string& text, const SearchOptions& options) {

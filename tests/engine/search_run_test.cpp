@@ -274,7 +274,6 @@ TEST(RunSearch, FailuresSayWhichRuleBroke) {
         {"only line empty", Rules({""}), false, SearchFailure::Cause::EmptyKey, 0, 3},
         {"rule without a key before the letter's own", Rules({"о=o", "=x", "к=k", "т=t"}), false,
          SearchFailure::Cause::EmptyKey, 1, 3},
-        {"empty value reached with LatAlso", Rules({"о=", "к=k", "т=t"}), true, SearchFailure::Cause::EmptyValue, 0, 3},
         {"looping rule", Rules({"о=o", "к=kк", "т=t"}), false, SearchFailure::Cause::LoopingRule, 1, 4},
         {"looping through another key", Rules({"о=o", "к=kт", "т=tк"}), false, SearchFailure::Cause::LoopingRule, 1, 4},
     };
@@ -321,8 +320,10 @@ TEST(LetterFilter, DecidesEachLetterByTheFirstRuleThatNamesIt) {
     EXPECT_EQ(plain.Of(W("т")[0]), LetterFilter::Verdict::BrokenRule);  // the empty key comes first
     EXPECT_EQ(plain.BrokenRuleOf(W("т")[0]), 2);
     EXPECT_EQ(latAlso.Of('k'), LetterFilter::Verdict::Accept);
-    EXPECT_EQ(latAlso.Of(W("т")[0]), LetterFilter::Verdict::BrokenRule);  // the empty value comes first
-    EXPECT_EQ(latAlso.BrokenRuleOf(W("т")[0]), 1);
+    // An empty value allows nothing and breaks nothing; the empty key still does.
+    EXPECT_EQ(latAlso.Of(W("о")[0]), LetterFilter::Verdict::Accept);
+    EXPECT_EQ(latAlso.Of(W("т")[0]), LetterFilter::Verdict::BrokenRule);
+    EXPECT_EQ(latAlso.BrokenRuleOf(W("т")[0]), 2);
     for (int b = 0; b < 256; ++b) {
         const char c = static_cast<char>(b);
         const std::optional<bool> literal = test::LetterAllowedLiterally(c, rules, false);

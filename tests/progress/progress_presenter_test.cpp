@@ -362,7 +362,6 @@ TEST(ProgressPresenter, EmptyRuleCellTakesTheErrorPath) {
     const Case cases[] = {
         {"only line empty", Rules({""}), false},
         {"rule without a key before the letter's own", Rules({"о=o", "=x", "к=k", "т=t"}), false},
-        {"empty value reached with LatAlso", Rules({"о=", "к=k", "т=t"}), true},
     };
     for (const Case& c : cases) {
         RecordingHost h;
@@ -387,6 +386,19 @@ TEST(ProgressPresenter, EmptyValueNotReachedIsNoError) {
     h.rules = Rules({"к=k", "о=", "т=t", ""});
     ASSERT_EQ(RunSearch(h), SearchEnd::Completed);
     EXPECT_EQ(h.Words(), Ws({"kт"}));  // о removed, т after it passed over
+}
+
+// An empty value is a rule that deletes its letter: with LatAlso it allows
+// no letter and does not end the run, where it used to take the error path.
+TEST(ProgressPresenter, EmptyValueWithLatAlsoIsNoError) {
+    RecordingHost h;
+    h.source = W("кот кoт ткk");
+    h.rules = Rules({"о=", "к=k", "т=t"});
+    h.options.LatAlso = true;
+    ASSERT_EQ(RunSearch(h), SearchEnd::Completed);
+    EXPECT_EQ(h.boxes, 0);
+    // кoт's Latin o starts no value; ткk's Latin k starts к's.
+    EXPECT_EQ(h.Words(), Ws({"kт", "tkk"}));
 }
 
 TEST(ProgressPresenter, RulesThatExpandForeverEndOnTheErrorPathNamingTheRule) {
