@@ -15,7 +15,9 @@
 #include "cli_options.h"
 #include "cp1251_utf8.h"
 #include "data_files.h"
+#include "encoding_detection.h"
 #include "errors.h"
+#include "file_encodings.h"
 #include "file_io.h"
 #include "look_alike_command.h"
 #include "rules_table.h"
@@ -92,22 +94,13 @@ void WriteFile(const std::string& path, const std::string& bytes) {
     }
 }
 
-// A rules or dictionary file in the program's code page. In UTF-8 mode every
-// character must have a Windows-1251 form: a file that would lose one is
-// refused rather than misread (and, for the dictionary, rewritten damaged).
-std::string ToProgramText(const std::string& bytes, Encoding encoding, const std::string& path) {
-    if (encoding == Encoding::Cp1251) return bytes;
-    std::string out;
-    std::string_view in = bytes;
-    if (in.substr(0, 3) == "\xEF\xBB\xBF") in.remove_prefix(3);
-    if (!Utf8ToCp1251Exact(in, out) || out.find(kForeignCharacter) != std::string::npos) {
-        throw FileProblem{"cannot read '" + path + "': it is not UTF-8, or holds characters that Windows-1251 lacks"};
+// A rules or dictionary file as the program works on it.
+ReadText ReadDataFileAt(const std::string& path, const std::string& bytes) {
+    try {
+        return ReadDataFile(bytes);
+    } catch (const EncodingProblem& e) {
+        throw FileProblem{"cannot read '" + path + "': " + e.reason};
     }
-    return out;
-}
-
-std::string FromProgramText(const std::string& cp1251, Encoding encoding) {
-    return encoding == Encoding::Utf8 ? Cp1251ToUtf8(cp1251) : cp1251;
 }
 
 // A text area over a string, for the dictionary commands.
@@ -124,8 +117,7 @@ std::string Utf8(std::string_view cp1251) { return Cp1251ToUtf8(cp1251); }
 
 // --mirror, --restore, --detect: the whole text rewritten (or its
 // look-alikes listed) in its own encoding, written where a run's words go.
-int RunLookAlikeCommand(const CliOptions& o, const RulesTable& rules, const std::string& dictPath,
-                        Encoding dictEncoding) {
+int RunLookAlikeCommand(const CliOptions& o, const RulesTable& rules, const std::string& dictPath) {
     const std::string bytes = ReadAll(o.text);
     LookAlikeJob job;
     job.command = o.lookAlike;
@@ -134,7 +126,7 @@ int RunLookAlikeCommand(const CliOptions& o, const RulesTable& rules, const std:
     // Restore and detect always consult the dictionary; mirror only for
     // --known-only.
     if (o.lookAlike != LookAlikeCommand::Mirror || o.knownOnly)
-        job.dictionaryText = ToProgramText(ReadAll(dictPath), dictEncoding, dictPath);
+        job.dictionaryText = ReadDataFileAt(dictPath, ReadAll(dictPath)).working;
     job.detectLineEnd = o.output || o.crlf ? "\r\n" : "\n";
 
     if (const auto problem = CheckStart(rules.LineCount(), bytes.size())) {
@@ -142,12 +134,11 @@ int RunLookAlikeCommand(const CliOptions& o, const RulesTable& rules, const std:
                      Utf8(StartRefusalText(*problem)).c_str());
         return kExitUsage;
     }
-    const zerkalon::Encoding textEncoding =
-        o.encoding == Encoding::Utf8 ? zerkalon::Encoding::Utf8 : zerkalon::Encoding::Windows1251;
+    const Encoding textEncoding = o.encoding ? *o.encoding : DetectEncoding(bytes);
     const LookAlikeOutcome outcome = RunLookAlikeJob(job, bytes, textEncoding);
     if (outcome.unreadable) {
         throw FileProblem{"cannot rewrite '" + o.text + "': it is not valid " +
-                          std::string(zerkalon::EncodingName(textEncoding))};
+                          std::string(EncodingName(textEncoding))};
     }
     if (outcome.failure) {
         std::fprintf(stderr, "zerkalon-cli: %s: %s\n", Utf8(FailureCaption()).c_str(),
@@ -172,24 +163,23 @@ int Main(const CliOptions& o) {
     // Inputs, all read before anything runs or is written.
     const std::string rulesPath = o.rules ? *o.rules : AppFile(kDefaultRulesName);
     const std::string dictPath = o.dict ? *o.dict : AppFile(kDefaultDictionaryName);
-    // --encoding is for the user's files; the defaults beside the program
-    // are in the program's own format whatever it says.
-    const Encoding rulesEncoding = o.rules ? o.encoding : Encoding::Cp1251;
-    const Encoding dictEncoding = o.dict ? o.encoding : Encoding::Cp1251;
+    // --encoding names the source text's encoding; the rules and the
+    // dictionary are always read in the encoding they show.
     RulesTable rules;
-    rules.Strings().SetText(ToProgramText(ReadAll(rulesPath), rulesEncoding, rulesPath));
-    if (o.lookAlike != LookAlikeCommand::None) return RunLookAlikeCommand(o, rules, dictPath, dictEncoding);
+    rules.Strings().SetText(ReadDataFileAt(rulesPath, ReadAll(rulesPath)).working);
+    if (o.lookAlike != LookAlikeCommand::None) return RunLookAlikeCommand(o, rules, dictPath);
 
-    std::string text = ReadAll(o.text);
-    if (o.encoding == Encoding::Utf8) text = ToWorkingText(text, zerkalon::Encoding::Utf8);
+    ReadText source = ReadSourceText(ReadAll(o.text), o.encoding);
+    std::string text = std::move(source.working);
     // A text area holds the text up to its first NUL byte.
     if (const auto nul = text.find('\0'); nul != std::string::npos) text.resize(nul);
 
-    std::string dictionary;
+    // A new dictionary file is written in Windows-1251, which other tools read.
+    ReadText dictionary{{}, Encoding::Windows1251};
     if (o.search.UniqOnly || o.add) {
         bool missing = false;
-        dictionary = ReadAll(dictPath, o.add ? &missing : nullptr);
-        dictionary = ToProgramText(dictionary, dictEncoding, dictPath);
+        const std::string bytes = ReadAll(dictPath, o.add ? &missing : nullptr);
+        if (!missing) dictionary = ReadDataFileAt(dictPath, bytes);
     }
 
     if (const auto problem = CheckStart(rules.LineCount(), text.size())) {
@@ -201,7 +191,7 @@ int Main(const CliOptions& o) {
     std::signal(SIGINT, OnInterrupt);
     TerminalProgress progress(showProgress);
     const SearchResult result =
-        RunSearch(SearchInput{std::move(text), RuleRowsOf(rules), dictionary, o.search}, progress);
+        RunSearch(SearchInput{std::move(text), RuleRowsOf(rules), dictionary.working, o.search}, progress);
     progress.Clear();
     if (result.end == SearchEnd::Failed) {
         std::fprintf(stderr, "zerkalon-cli: %s: %s\n", Utf8(FailureCaption()).c_str(),
@@ -220,7 +210,15 @@ int Main(const CliOptions& o) {
         results += w;
         results += crlf ? "\r\n" : "\n";
     }
-    results = FromProgramText(results, o.encoding);
+    // The words in the text's encoding; nothing at all when there are none.
+    if (!results.empty()) {
+        EncodedText encoded = FromWorkingText(results, source.encoding);
+        if (!encoded.exact) {
+            std::fprintf(stderr, "zerkalon-cli: %s lacks some characters of the words; they are written as '?'\n",
+                         std::string(EncodingName(source.encoding)).c_str());
+        }
+        results = std::move(encoded.bytes);
+    }
     if (o.output) {
         WriteFile(*o.output, results);
     } else if (!results.empty() &&
@@ -231,7 +229,7 @@ int Main(const CliOptions& o) {
     if (o.add) {
         // "Занести в словарь", then the dictionary save.
         StringArea memo1, memo2;
-        AssignText(memo1, dictionary);
+        AssignText(memo1, dictionary.working);
         std::string found;
         for (const std::string& w : result.words) {
             found += w;
@@ -240,7 +238,13 @@ int Main(const CliOptions& o) {
         AssignText(memo2, found);
         MergeIntoDictionary(memo1, memo2);
         TidyDictionary(memo1);
-        WriteFile(dictPath, FromProgramText(memo1.Text(), dictEncoding));
+        std::string bytes;
+        try {
+            bytes = WriteDataFile(memo1.Text(), dictionary.encoding);
+        } catch (const EncodingProblem& e) {
+            throw FileProblem{"cannot write '" + dictPath + "': " + e.reason + " (the file is unchanged)"};
+        }
+        WriteFile(dictPath, bytes);
     }
     if (showProgress) {
         const CompletionLines summary = CompletionLinesOf(result.found, result.repeats);

@@ -6,10 +6,9 @@
 #include <vector>
 
 #include "search_options.h"
+#include "text_encodings.h"
 
 namespace zerkalon::cli {
-
-enum class Encoding { Cp1251, Utf8 };
 
 // Instead of a search run: rewrite the whole text, or list its look-alikes.
 enum class LookAlikeCommand { None, Mirror, Restore, Detect };
@@ -19,7 +18,7 @@ struct CliOptions {
     std::optional<std::string> rules;  // default: default.zkp in the program's folder
     std::optional<std::string> dict;   // default: default.zkw there
     SearchOptions search;
-    Encoding encoding = Encoding::Cp1251;
+    std::optional<Encoding> encoding;  // the source text's; nullopt: detected
     std::optional<std::string> output;
     bool add = false;
     LookAlikeCommand lookAlike = LookAlikeCommand::None;

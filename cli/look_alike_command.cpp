@@ -28,7 +28,7 @@ private:
 
 }  // namespace
 
-LookAlikeOutcome RunLookAlikeJob(const LookAlikeJob& job, std::string_view textBytes, zerkalon::Encoding encoding) {
+LookAlikeOutcome RunLookAlikeJob(const LookAlikeJob& job, std::string_view textBytes, Encoding encoding) {
     LookAlikeOutcome outcome;
     const WordSet dictionary(job.dictionaryText);
     // Windows-1251 texts are worked on as they are. UTF-8 texts too, beside
@@ -37,7 +37,6 @@ LookAlikeOutcome RunLookAlikeJob(const LookAlikeJob& job, std::string_view textB
     // that is not valid UTF-8 stays as it was). Other encodings go through
     // their UTF-8 form and back, which gives the same bytes wherever nothing
     // was replaced.
-    using zerkalon::Encoding;
     const bool direct = encoding == Encoding::Windows1251;
     const bool utf8 = encoding == Encoding::Utf8 || encoding == Encoding::Utf8Bom;
     std::string_view mark;

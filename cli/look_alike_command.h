@@ -31,6 +31,6 @@ struct LookAlikeOutcome {
 };
 
 // `textBytes` is the file as read; `encoding` the one it is in.
-LookAlikeOutcome RunLookAlikeJob(const LookAlikeJob& job, std::string_view textBytes, zerkalon::Encoding encoding);
+LookAlikeOutcome RunLookAlikeJob(const LookAlikeJob& job, std::string_view textBytes, Encoding encoding);
 
 }  // namespace zerkalon::cli
