@@ -23,8 +23,9 @@
 // the result says Stopped.
 //
 // Failure. An empty key met by the letter filter before the letter's own
-// rule (an empty value accepts no letter and is no failure), a rule whose substitution never ends
-// or grows a word beyond kMaxConvertedWordLength, an empty word reaching
+// rule (an empty value only accepts no letter), a rule whose substitution
+// never ends or grows a word beyond kMaxConvertedWordLength (a word longer
+// than that with no rule to blame fails too), an empty word reaching
 // the capitalising, and memory exhaustion end the run at once: no further
 // stage or publication; the result says Failed and why.
 //
@@ -166,8 +167,10 @@ inline constexpr std::size_t kMaxConvertedWordLength = 1u << 20;
 struct SearchFailure {
     enum class Cause {
         EmptyKey,     // a rule with an empty key, met by the letter filter
+        EmptyValue,   // no longer raised: an empty value accepts no letter
         LoopingRule,  // the rule's substitution leads back to itself
         TooLongWord,  // the rule's substitution grows a word past the limit
+                      // (ruleIndex -1: the word itself is longer)
         EmptyWord,    // an empty word reached the capitalising
         OutOfMemory,
     };
@@ -199,8 +202,8 @@ SearchResult RunSearch(SearchInput input, SearchObserver& observer);
 
 // The letter filter's verdict on every byte: the rules in order, the first
 // whose key starts with the byte (or, with LatAlso, whose value does)
-// allows it; a rule with an empty key reached first makes the letter an
-// error naming that rule. An empty value allows no letter.
+// allows it; a rule with an empty key (or, with LatAlso, an empty value)
+// reached first makes the letter an error naming that rule.
 class LetterFilter {
 public:
     enum class Verdict : std::uint8_t { Reject, Accept, BrokenRule };
@@ -240,12 +243,15 @@ private:
     };
     // Text still to scan: the rest of the word under the rests of the
     // values being expanded.
+    // `rule` is the word-level rule whose expansion the frame is part of
+    // (-1: the word itself), the one a too long word is blamed on.
     struct Frame {
         const char* p;
         const char* end;
         Keys within;
+        int rule;
     };
-    bool Next(const char*& c, Keys& within);
+    bool Next(const char*& c, Keys& within, int& rule);
     bool Fail(SearchFailure::Cause cause, int rule, SearchFailure& failure) const;
 
     const std::vector<RuleRow>& rules_;

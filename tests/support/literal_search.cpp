@@ -29,6 +29,7 @@ std::optional<bool> LetterAllowedLiterally(char letter, const std::vector<zerkal
             return std::nullopt;
         }
         if (r.key[0] == letter) return true;
+        // An empty value (a deletion rule) accepts no letter.
         if (latAlso && !r.value.empty() && r.value[0] == letter) return true;
     }
     return false;
