@@ -207,7 +207,10 @@ CollectedWords CollectWords(std::string_view text, WordCollector::Options option
         const std::string_view chunk = text.substr(begin, cut - begin);
         const bool afterCR = begin > 0 && text[begin - 1] == '\r';
         const bool final = cut == text.size();
-        auto work = [chunk, afterCR, final, lower] {
+        const std::atomic<bool>* cancel = options.cancel;
+        if (cancel && cancel->load()) break;
+        auto work = [chunk, afterCR, final, lower, cancel] {
+            if (cancel && cancel->load()) return DistinctWords();
             if (!lower) return ChunkWords(chunk, afterCR, final);
             std::string lowered(chunk);
             LowerCaseInPlace(lowered);

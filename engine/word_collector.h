@@ -13,6 +13,7 @@
 // joined in text order, so the result is the one a single pass gives.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -44,6 +45,9 @@ public:
         bool lowerCase = false;  // lower-case every byte first, as the run's option does
         unsigned threads = 0;    // worker threads; 0: one per core
         std::size_t chunkBytes = std::size_t{4} << 20;
+        // CollectWords only: once this reads true, chunks not yet begun are
+        // skipped and the result is incomplete (for a run that was stopped).
+        const std::atomic<bool>* cancel = nullptr;
     };
 
     WordCollector() : WordCollector(Options{}) {}
