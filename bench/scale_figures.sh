@@ -33,13 +33,17 @@ export LC_ALL=C
 best() {
   local b=1e9 t
   for _ in $(seq "$runs"); do
-    t=$( { /usr/bin/time -f '%e' bash -c "$1" >/dev/null 2>/dev/null; } 2>&1 | tail -n 1)
+    /usr/bin/time -o "$work/time" -f '%e' bash -c "$1" >/dev/null 2>&1
+    t=$(tail -n 1 "$work/time")
     b=$(echo "$t $b" | awk '{print ($1 < $2) ? $1 : $2}')
   done
   echo "$b"
 }
 # Peak resident set size of a command line, in MB.
-peak() { /usr/bin/time -f '%M' bash -c "$1 >/dev/null 2>/dev/null" 2>&1 | tail -n 1 | awk '{printf "%.0f", $1 / 1024}'; }
+peak() {
+  /usr/bin/time -o "$work/time" -f '%M' bash -c "$1" >/dev/null 2>&1
+  tail -n 1 "$work/time" | awk '{printf "%.0f", $1 / 1024}'
+}
 ratio() { echo "$1 $2" | awk '{printf "%.2f", $1 / $2}'; }
 
 text="$work/text.txt"
