@@ -186,17 +186,17 @@ int Main(const CliOptions& o) {
 
     if (o.add) {
         // "Занести в словарь", then the dictionary save.
-        StringArea memo1, memo2;
-        AssignText(memo1, dictionary);
+        StringArea dictionaryArea, foundArea;
+        AssignText(dictionaryArea, dictionary);
         std::string found;
         for (const std::string& w : result.words) {
             found += w;
             found += "\r\n";
         }
-        AssignText(memo2, found);
-        MergeIntoDictionary(memo1, memo2);
-        TidyDictionary(memo1);
-        WriteFile(dictPath, FromProgramText(memo1.Text(), dictEncoding));
+        AssignText(foundArea, found);
+        MergeIntoDictionary(dictionaryArea, foundArea);
+        TidyDictionary(dictionaryArea);
+        WriteFile(dictPath, FromProgramText(dictionaryArea.Text(), dictEncoding));
     }
     if (showProgress) {
         const CompletionLines summary = CompletionLinesOf(result.found, result.repeats);
