@@ -18,9 +18,10 @@
 #include "encoding_detection.h"
 #include "errors.h"
 #include "file_encodings.h"
-#include "file_io.h"
+#include "file_lock.h"
 #include "rules_table.h"
 #include "run_texts.h"
+#include "safe_save.h"
 #include "search_run.h"
 #include "text_area.h"
 #include "terminal_progress.h"
@@ -84,20 +85,34 @@ std::string ReadAll(const std::string& path, bool* missing = nullptr) {
 }
 
 void WriteFile(const std::string& path, const std::string& bytes) {
-    errno = 0;
     try {
-        WriteFileBytes(path, bytes);
+        SaveFile(path, bytes);
     } catch (const Error& e) {
-        const int err = errno;
-        throw FileProblem{"cannot write '" + path + "': " + (err ? Reason(err) : std::string(e.what())) +
+        const std::string cause = CauseText(e);
+        throw FileProblem{"cannot write '" + path + "': " + (cause.empty() ? std::string(e.what()) : cause) +
                           " (the file is unchanged)"};
+    }
+}
+
+// Refuses an output that could surely not be written, before anything is.
+void CheckWritable(const std::string& path) {
+    try {
+        CheckSavable(path);
+    } catch (const Error& e) {
+        throw FileProblem{"cannot write '" + path + "': " + CauseText(e) + " (nothing was written)"};
     }
 }
 
 // A rules or dictionary file as the program works on it.
 LoadedData ReadDataFileAt(const std::string& path, const std::string& bytes) {
     try {
-        return DecodeDataFile(path, bytes);
+        LoadedData text = DecodeDataFile(path, bytes);
+        // A rules or dictionary file is read as lines of text, which a NUL
+        // would cut: saved back, the rest would be lost.
+        if (text.working.find('\0') != std::string::npos)
+            throw FileProblem{"cannot read '" + path +
+                              "': it holds a NUL character, so it is no text file; nothing was written"};
+        return text;
     } catch (const EEncodingError&) {
         throw FileProblem{"cannot read '" + path + "': it is not valid " +
                           std::string(EncodingName(DetectEncoding(bytes))) +
@@ -142,6 +157,10 @@ int Main(const CliOptions& o) {
         const std::string bytes = ReadAll(dictPath, o.add ? &missing : nullptr);
         if (!missing) dictionary = ReadDataFileAt(dictPath, bytes);
     }
+    // Exit status 2 promises that nothing was written: every output is
+    // checked before the first is written.
+    if (o.output) CheckWritable(*o.output);
+    if (o.add) CheckWritable(dictPath);
 
     if (const auto problem = CheckStart(rules.LineCount(), text.size())) {
         std::fprintf(stderr, "zerkalon-cli: %s: %s\n", Utf8(StartRefusalCaption()).c_str(),
@@ -188,7 +207,13 @@ int Main(const CliOptions& o) {
     }
 
     if (o.add) {
-        // "Занести в словарь", then the dictionary save.
+        // "Занести в словарь", then the dictionary save, under the lock every
+        // writer takes and into the dictionary as it is now: words another
+        // program added since the start are kept.
+        const FolderLock lock(dictPath);
+        bool missing = false;
+        const std::string now = ReadAll(dictPath, &missing);
+        dictionary = missing ? LoadedData{{}, kNewDataFormat} : ReadDataFileAt(dictPath, now);
         StringArea dictionaryArea, foundArea;
         AssignText(dictionaryArea, dictionary.working);
         std::string found;
@@ -207,7 +232,12 @@ int Main(const CliOptions& o) {
                               "': " + std::string(EncodingName(dictionary.format.encoding)) +
                               " lacks some of its characters (the file is unchanged)"};
         }
-        WriteFile(dictPath, bytes);
+        try {
+            WriteFile(dictPath, bytes);
+        } catch (FileProblem& p) {
+            if (o.output) p.message += "; the words were written to '" + *o.output + "'";
+            throw;
+        }
     }
     if (showProgress) {
         const CompletionLines summary = CompletionLinesOf(result.found, result.repeats);
@@ -223,6 +253,7 @@ int RunCli(const std::vector<std::string>& args) {
     CliOptions o;
     try {
         o = ParseCommandLine(args);
+        CheckAddTarget(o);
     } catch (const UsageError& e) {
         std::fprintf(stderr, "zerkalon-cli: %s\nTry 'zerkalon-cli --help'.\n", e.message.c_str());
         return kExitUsage;

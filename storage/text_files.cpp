@@ -8,7 +8,7 @@
 
 #include "cp1251_utf8.h"
 #include "encoding_detection.h"
-#include "file_io.h"
+#include "safe_save.h"
 
 namespace zerkalon {
 namespace {
@@ -19,14 +19,17 @@ namespace {
 constexpr std::size_t kMaxBytesPerCharacter = 4;
 
 std::string ReadBounded(const std::string& path, std::size_t limit) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw EFOpenError(CannotOpenMessage(path));
+    // Non-blocking, so a FIFO with no writer is refused instead of waited on.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) throw ReadOpenError(path, errno);
     struct Closer {
         int fd;
         ~Closer() { ::close(fd); }
     } closer{fd};
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) throw EFOpenError(CannotOpenMessage(path));
+    if (::fstat(fd, &st) != 0) throw ReadOpenError(path, errno);
+    if (S_ISDIR(st.st_mode)) throw ReadOpenError(path, EISDIR);
+    if (!S_ISREG(st.st_mode)) throw ReadOpenError(path, kNotRegularFile);
     std::string raw;
     if (st.st_size > 0) raw.reserve(std::min(static_cast<std::size_t>(st.st_size), limit + 1));
     char buffer[1 << 16];
@@ -34,7 +37,7 @@ std::string ReadBounded(const std::string& path, std::size_t limit) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0) {
             if (errno == EINTR) continue;
-            throw EFOpenError(CannotOpenMessage(path));
+            throw ReadOpenError(path, errno);
         }
         if (n == 0) break;
         raw.append(buffer, static_cast<std::size_t>(n));
@@ -116,7 +119,7 @@ LoadedText ReadTextFile(const std::string& path, std::optional<Encoding> encodin
 void WriteTextFile(const std::string& path, std::string_view utf8, const FileFormat& format) {
     const EncodedText encoded = EncodeFromUtf8(WithLineEnds(utf8, format.lineEnds), format.encoding);
     if (!encoded.exact) throw EEncodingError(LostCharactersMessage(path, format.encoding));
-    WriteFileBytes(path, encoded.bytes);
+    SaveFile(path, encoded.bytes);
 }
 
 LoadedData DecodeDataFile(const std::string& path, std::string_view bytes, std::optional<Encoding> encoding) {

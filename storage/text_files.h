@@ -59,13 +59,14 @@ struct LoadedText {
 };
 
 // Reads a text file in `encoding`, or in the one detected (a file of plain
-// ASCII: UTF-8). EFOpenError when it cannot be read; EMemoCapacityError when
+// ASCII: UTF-8). EFOpenError when it cannot be read or is no regular file
+// (a FIFO or device is not waited on); EMemoCapacityError when
 // its text would exceed `capacity` characters.
 LoadedText ReadTextFile(const std::string& path, std::optional<Encoding> encoding = std::nullopt,
                         std::size_t capacity = kMemoCapacity);
 
 // Writes a text area's text (UTF-8, CR LF line breaks) in the format, as
-// WriteFileBytes does. EEncodingError, with nothing written, when the
+// SaveFile (safe_save.h) does. EEncodingError, with nothing written, when the
 // encoding lacks some character of the text.
 void WriteTextFile(const std::string& path, std::string_view utf8, const FileFormat& format);
 
