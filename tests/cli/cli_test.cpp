@@ -145,6 +145,9 @@ TEST_F(Cli, RefusedStartsAndTheRunErrorPath) {
         {W("к=k\r\n"), "", 2, "Сначала загрузи текст для анализа!"},
         {"\r\n", W("кот"), 1, "Фигня случилась, батенька! По всей видимости не загружены правила, проверь."},
         {W("к=kк\r\nо=o\r\nт=t\r\n"), W("кот"), 1, "Правило \"к=kк\" зацикливается"},
+        // A broken rule is named with its line under the message.
+        {W("к=k\r\n=x\r\nт=t\r\n"), W("кот"), 1, "проверь.\nПравило в строке 2: \"=x\""},
+        {W("о=o\r\nт=tк\r\nк=kт\r\n"), W("кот"), 1, "правила.\nПравило в строке 3: \"к=kт\""},
     };
     for (const Case& c : cases) {
         Put("out.txt", "old\r\n");
