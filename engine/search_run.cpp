@@ -4,14 +4,15 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <future>
 #include <climits>
 #include <stdexcept>
 #include <utility>
 #include <vector>
 
 #include "cp1251_case.h"
-#include "line_set.h"
 #include "rules_table.h"
+#include "word_collector.h"
 #include "word_list.h"
 
 namespace zerkalon {
@@ -97,66 +98,6 @@ private:
     int number_;
     const WordList& list_;
 };
-
-// Byte classes for walking the split text without building it.
-enum : std::uint8_t { kOrdinary, kDelim, kCR, kLF, kNul };
-constexpr std::array<std::uint8_t, 256> MakeClasses() {
-    std::array<std::uint8_t, 256> c{};
-    for (int b = 0; b < 256; ++b)
-        c[static_cast<std::size_t>(b)] = kDelimiter[static_cast<std::size_t>(b)] ? kDelim : kOrdinary;
-    c['\r'] = kCR;
-    c['\n'] = kLF;
-    c[0] = kNul;
-    return c;
-}
-constexpr std::array<std::uint8_t, 256> kClass = MakeClasses();
-
-// Cuts the fully split text into lines as the list's text splitting would
-// see them, fed the position and class of every byte that is not ordinary:
-// CR LF, CR, LF and every delimiter (a CR LF of its own) end a line; NUL ends
-// the text; a line end at the very end adds no empty line.
-class SplitLineCutter {
-public:
-    explicit SplitLineCutter(std::string_view text) : t_(text) {}
-
-    template <typename Fn>
-    void Boundary(std::size_t k, std::uint8_t cls, Fn&& fn) {
-        if (ended_) return;
-        if (cls == kLF && afterCR_) {  // the LF of a CR LF
-            afterCR_ = false;
-            lineStart_ = k + 1;
-            return;
-        }
-        afterCR_ = cls == kCR;
-        if (cls == kNul) {
-            if (k > lineStart_) fn(t_.substr(lineStart_, k - lineStart_));
-            ended_ = true;
-            return;
-        }
-        fn(t_.substr(lineStart_, k - lineStart_));
-        lineStart_ = k + 1;
-    }
-    void Ordinary() { afterCR_ = false; }
-
-    template <typename Fn>
-    void Finish(Fn&& fn) {
-        if (!ended_ && lineStart_ < t_.size()) fn(t_.substr(lineStart_));
-        ended_ = true;
-    }
-
-private:
-    std::string_view t_;
-    std::size_t lineStart_ = 0;
-    bool afterCR_ = false;  // an LF right here belongs to that CR
-    bool ended_ = false;
-};
-
-// The distinct lines (byte for byte) of a text, each at its first
-// occurrence, in text order. Feeding these instead of all lines to a sorted
-// build gives the same list, since the first of each case-insensitive class
-// in the text is the first of its class among them; and it keeps the
-// costlier case-folding work to the vocabulary, not every word of the text.
-using DistinctLines = LineSet<ByteEquality>;
 
 // One-pass removal from a list while reporting as if the words were deleted
 // one by one: the word being decided is at current index Index(), the list
@@ -285,19 +226,27 @@ private:
         o_.StageBegins(SearchStage::Splitting, length);
         const char* t = text_.data();
         splitEnd_ = n;
-        // The lines for stage 2 are cut in the same pass.
-        SplitLineCutter cutter(text_);
-        distinct_.SetSourceEnd(text_.data() + text_.size());
-        auto offer = [this](std::string_view line) { distinct_.Offer(line); };
+        // The lines for stage 2 are cut and reduced to the distinct ones on
+        // the other threads meanwhile; this one tells the progress, item by
+        // item as ever, and a stop cancels the rest of their work.
+        std::atomic<bool> cancel = false;
+        struct Collection {
+            std::atomic<bool>& cancel;
+            std::future<CollectedWords> words;
+            ~Collection() {  // on every way out, so no thread outlives the text
+                if (words.valid()) {
+                    cancel = true;
+                    words.wait();
+                }
+            }
+        } collection{cancel, std::async(std::launch::async, [this, &cancel] {
+                         WordCollector::Options o;
+                         o.cancel = &cancel;
+                         return CollectWords(text_, o);
+                     })};
         ItemProgress p;
         for (std::size_t k = 0; k < n; ++k) {
-            const std::uint8_t cls = kClass[static_cast<unsigned char>(t[k])];
-            if (cls == kOrdinary) {
-                cutter.Ordinary();
-                continue;
-            }
-            cutter.Boundary(k, cls, offer);
-            if (cls != kDelim) continue;
+            if (!IsDelimiter(t[k])) continue;
             p.index = static_cast<int64_t>(k) + 1 + delimiters_;
             ++delimiters_;
             p.count = length + delimiters_;
@@ -307,15 +256,14 @@ private:
                 return;
             }
         }
-        cutter.Finish(offer);
-        distinct_.Flush();
+        words_ = collection.words.get().words;
     }
 
     void SortAndDeduplicate() {
         o_.StageBegins(SearchStage::Sorting, 0);
         // The lines are byte-distinct already: the list only merges lines
         // equal with case ignored.
-        list_.SetDistinctLines(distinct_.TakeLines());
+        list_.SetDistinctLines(words_.TakeLines());
     }
 
     void RemoveShort() {
@@ -438,7 +386,7 @@ private:
     std::string text_;          // working text (lower-cased when asked)
     std::size_t splitEnd_ = 0;  // bytes of text_ the splitting has gone through
     int64_t delimiters_ = 0;    // delimiters turned into CR LF so far
-    DistinctLines distinct_;    // the lines of the split text, byte-distinct
+    DistinctWords words_;       // the lines of the split text, byte-distinct
     WordList list_;             // working list
     bool stopped_ = false;
 };
