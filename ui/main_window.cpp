@@ -23,6 +23,7 @@
 #include "error_display.h"
 #include "file_dialogs.h"
 #include "images.h"
+#include "latin_marks.h"
 #include "qt_text.h"
 #include "run_texts.h"
 #include "search_run.h"
@@ -52,14 +53,6 @@ constexpr const char* kCheckBoxTexts[5] = {
 // Position (left, top) and width of each check box in the options box.
 constexpr int kCheckBoxPlace[5][3] = {{0, 0, 0}, {8, 80, 409}, {8, 48, 409}, {8, 64, 409}, {8, 96, 449}};
 
-QPalette ApricotPalette(QPalette palette) {
-    const QColor apricot(kWindowColour);
-    palette.setColor(QPalette::Window, apricot);
-    palette.setColor(QPalette::Base, apricot);
-    palette.setColor(QPalette::Button, apricot);
-    return palette;
-}
-
 QStatusBar* NewStatusBar(QWidget* parent, QLabel*& text) {
     auto* bar = new QStatusBar(parent);
     bar->setSizeGripEnabled(false);
@@ -68,25 +61,12 @@ QStatusBar* NewStatusBar(QWidget* parent, QLabel*& text) {
     text = new QLabel(bar);
     text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     bar->addWidget(text, 1);  // one panel over the whole bar
+    // What the colour of Latin letters in the text area means.
+    bar->addPermanentWidget(new LatinLegend(bar));
     return bar;
 }
 
 }  // namespace
-
-QFont WindowFont() {
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(11);
-    return font;
-}
-
-QFont FixedFont() {
-    QFont font(QStringLiteral("DejaVu Sans Mono"));
-    font.setStyleHint(QFont::TypeWriter);
-    font.setFixedPitch(true);
-    font.setPixelSize(12);
-    return font;
-}
 
 // ---------------------------------------------------------------- path labels
 
@@ -120,7 +100,7 @@ void MainWindow::BuildWindow() {
     setWindowTitle(QString::fromLatin1(kAppTitle));
     setWindowIcon(WindowIcon());
     setFont(WindowFont());
-    setPalette(ApricotPalette(palette()));
+    setPalette(ApricotPalette());
     setAutoFillBackground(true);
     resize(500, 500);
 
@@ -244,13 +224,15 @@ QWidget* MainWindow::BuildRulesPage() {
     grid_->setObjectName(QStringLiteral("ValueListEditor1"));
     grid_->setFont(FixedFont());
     grid_->horizontalHeader()->setFont(FixedFont());
-    grid_->setPalette(ApricotPalette(grid_->palette()));
+    grid_->setPalette(ApricotPalette());
     splitter_->addWidget(grid_);
     scrollBox_ = new QScrollArea(splitter_);
     scrollBox_->setObjectName(QStringLiteral("ScrollBox1"));
     scrollBox_->setWidget(BuildOptionsBox());
     scrollBox_->setWidgetResizable(false);
     scrollBox_->setMinimumHeight(20);
+    // The options inside take the focus; the box itself is no Tab stop.
+    scrollBox_->setFocusPolicy(Qt::NoFocus);
     splitter_->addWidget(scrollBox_);
     splitter_->setStretchFactor(0, 1);
     splitter_->setStretchFactor(1, 0);
@@ -269,7 +251,7 @@ QWidget* MainWindow::BuildOptionsBox() {
     edit1_ = new QLineEdit(box);
     edit1_->setObjectName(QStringLiteral("Edit1"));
     edit1_->setGeometry(8, 24, 49, 21);
-    edit1_->setPalette(ApricotPalette(edit1_->palette()));
+    edit1_->setPalette(ApricotPalette());
     upDown1_ = new UpDown(edit1_, SearchOptions::kMinWordLengthLow, SearchOptions::kMinWordLengthHigh, box);
     upDown1_->setObjectName(QStringLiteral("UpDown1"));
     upDown1_->setGeometry(8 + 49, 24, 16, 21);
