@@ -138,7 +138,7 @@ int main(int argc, char** argv) {
     for (int run = 0; run < runs; ++run) {
         auto t0 = Clock::now();
         form.Memo2Widget()->SetText(text);
-        std::printf("load into Memo2 (not timed as the run): %.2f s\n", Seconds(Clock::now() - t0));
+        std::printf("load into the results area (not timed as the run): %.2f s\n", Seconds(Clock::now() - t0));
 
         // The start command's steps with the timed window; the closing
         // press as soon as the run is over.
@@ -154,8 +154,8 @@ int main(int argc, char** argv) {
         const auto window = Clock::now() - t0;
         poll.stop();
         std::printf(
-            "window: %.2f s (run begins %.0f ms after the call; reading Memo2 %.2f s; publications %.2f s:%s;"
-            " %ld pumps %.2f s, longest time without one %.0f ms, ending in \"%s\"), Memo2 %lld lines\n",
+            "window: %.2f s (run begins %.0f ms after the call; reading the source %.2f s; publications %.2f s:%s;"
+            " %ld pumps %.2f s, longest time without one %.0f ms, ending in \"%s\"), results area %lld lines\n",
             Seconds(window), 1000 * Seconds(proc.started - t0), Seconds(proc.reading), Seconds(proc.publishing),
             proc.publications.c_str(), proc.pumps, Seconds(proc.pumping), 1000 * Seconds(proc.longestGap),
             proc.gapEndsIn.c_str(), form.Memo2Widget()->LineCount());

@@ -7,7 +7,8 @@
 namespace zerkalon {
 
 struct SearchOptions {
-    // Shortest word kept by the short-word stage. The spinner keeps it within
+    // Shortest word kept by the short-word stage. Every place a user sets it
+    // (the spinner, the settings file, the command line) keeps it within
     // kMinWordLengthLow..kMinWordLengthHigh; the run compares it as given.
     std::int16_t MinWordLength = 3;
     bool UpperCase = false;  // capitalise the first letter of every word

@@ -175,8 +175,10 @@ struct SearchFailure {
         OutOfMemory,
     };
     Cause cause = Cause::OutOfMemory;
-    // The broken rule (its index in SearchInput::rules, its key and value)
-    // for the causes that have one; -1 otherwise.
+    // The broken rule for the causes that have one: its index in
+    // SearchInput::rules (for rules read from a rules table, RuleRowsOf,
+    // the index of its line, 0 for the first), its key and value; -1 and
+    // empty otherwise.
     int ruleIndex = -1;
     std::string key;
     std::string value;

@@ -7,72 +7,9 @@
 #include "collation.h"
 #include "errors.h"
 #include "file_io.h"
+#include "line_set.h"
 
 namespace zerkalon {
-namespace {
-
-// Collects the first line of each class of equal (folded) lines of a text, in
-// text order. Open addressing; each slot holds part of the line's hash next
-// to its index, so most probes touch one slot only. The kept lines are copied
-// into one arena, which stays small and hot in the cache however large and
-// scattered the text is. No per-line allocation, and no list of all lines is
-// ever built.
-class FirstOfEachEqual {
-public:
-    void Offer(std::string_view line) {
-        const std::uint64_t h = FoldedHash(line);
-        const std::uint32_t tag = static_cast<std::uint32_t>(h >> 32);
-        std::size_t s = static_cast<std::size_t>(h) & mask_;
-        while (slots_[s] != 0) {
-            const std::uint64_t slot = slots_[s];
-            if (static_cast<std::uint32_t>(slot >> 32) == tag) {
-                const Kept& k = kept_[static_cast<std::uint32_t>(slot) - 1];
-                const std::string_view seen(arena_.data() + k.offset, k.length);
-                if (seen == line || FoldedEqual(seen, line)) return;
-            }
-            s = (s + 1) & mask_;
-        }
-        slots_[s] = (std::uint64_t{tag} << 32) | static_cast<std::uint32_t>(kept_.size() + 1);
-        kept_.push_back({arena_.size(), line.size()});
-        arena_.append(line);
-        if (kept_.size() * 2 > mask_) Grow();
-    }
-
-    // The kept lines in text order; valid while this object lives.
-    std::vector<std::string_view> Take() const {
-        std::vector<std::string_view> lines;
-        lines.reserve(kept_.size());
-        for (const Kept& k : kept_) lines.emplace_back(arena_.data() + k.offset, k.length);
-        return lines;
-    }
-
-private:
-    struct Kept {
-        std::size_t offset;
-        std::size_t length;
-    };
-
-    void Grow() {
-        mask_ = mask_ * 2 + 1;
-        std::vector<std::uint64_t> fresh(mask_ + 1, 0);
-        for (const std::uint64_t slot : slots_) {
-            if (slot == 0) continue;
-            const Kept& k = kept_[static_cast<std::uint32_t>(slot) - 1];
-            std::size_t s = static_cast<std::size_t>(FoldedHash({arena_.data() + k.offset, k.length})) & mask_;
-            while (fresh[s] != 0) s = (s + 1) & mask_;
-            fresh[s] = slot;
-        }
-        slots_.swap(fresh);
-    }
-
-    std::size_t mask_ = 1023;
-    std::vector<std::uint64_t> slots_ = std::vector<std::uint64_t>(1024, 0);  // 0 = empty, else tag:index + 1
-    std::vector<Kept> kept_;
-    std::string arena_;
-};
-
-}  // namespace
-
 const std::string& WordList::Get(int index) const {
     CheckIndex(index, Count() - 1);
     return lines_[static_cast<std::size_t>(index)];
@@ -249,9 +186,10 @@ void WordList::SetLines(const std::function<void(const LineSink&)>& produce) {
     if (!sorted_) {
         produce([this](std::string_view line) { lines_.emplace_back(line); });
     } else {
-        FirstOfEachEqual unique;
+        LineSet<FoldedEquality> unique;
         produce([&unique](std::string_view line) { unique.Offer(line); });
-        std::vector<std::string_view> kept = unique.Take();
+        unique.Flush();
+        std::vector<std::string_view> kept = unique.Views();
         // Kept lines are pairwise unequal, so any correct sort gives the
         // order that one-by-one insertion gives.
         std::sort(kept.begin(), kept.end(),

@@ -109,7 +109,7 @@ public:
     }
 
 private:
-    bool Proceed() {
+    bool GoOn() {
         if (stopped_) return false;
         if (!stop_.Ask()) return true;
         stopped_ = true;
@@ -131,7 +131,7 @@ private:
         std::size_t splitEnd = split.reports.size();
         for (std::size_t k = 0; k < split.reports.size(); ++k) {
             log.push_back(Item("D", split.reports[k].first, split.reports[k].second, 0));
-            if (!Proceed()) {
+            if (!GoOn()) {
                 splitEnd = k + 1;
                 break;
             }
@@ -141,7 +141,7 @@ private:
 
         WordList list;
         list.SetSorted(true);
-        if (Proceed()) {
+        if (GoOn()) {
             Begin(SearchStage::Sorting, 0);
             for (const std::string& line : TextLines(t)) list.Add(line);
             Begin(SearchStage::ShortWordRemoval, list.Count());
@@ -153,12 +153,12 @@ private:
                     --i;
                 }
                 log.push_back(Item("D", i, list.Count(), removed));
-                if (!Proceed()) break;
+                if (!GoOn()) break;
             }
         }
         Publish(2, list.Text());
 
-        if (Proceed()) {
+        if (GoOn()) {
             list.SetSorted(false);
             if (o.UpperCase) {
                 Begin(SearchStage::Capitalising, list.Count());
@@ -169,14 +169,14 @@ private:
                     list.Insert(i, w);
                     list.Delete(i + 1);
                     log.push_back(Item("D", i, list.Count(), 0));
-                    if (!Proceed()) break;
+                    if (!GoOn()) break;
                 }
             }
         }
         list.SetSorted(true);
         Publish(3, list.Text());
 
-        if (Proceed()) {
+        if (GoOn()) {
             Begin(SearchStage::LetterFilter, list.Count());
             std::int64_t removed = 0;
             for (int w = 0; w < list.Count(); ++w) {
@@ -195,12 +195,12 @@ private:
                     }
                     log.push_back(Item("A", w, list.Count(), removed));
                 }
-                if (!Proceed()) break;
+                if (!GoOn()) break;
             }
         }
         Publish(4, list.Text());
 
-        if (Proceed()) {
+        if (GoOn()) {
             Begin(SearchStage::Substitution, list.Count());
             list.SetSorted(false);
             for (int j = 0; j < list.Count(); ++j) {
@@ -210,14 +210,14 @@ private:
                 if (!converted) throw GaveUp{};
                 list.Insert(j, *converted);
                 list.Delete(j + 1);
-                if (!Proceed()) break;
+                if (!GoOn()) break;
             }
         }
         list.SetSorted(true);
         Publish(5, list.Text());
 
         const std::int64_t countBefore = list.Count();
-        if (o.UniqOnly && Proceed()) {
+        if (o.UniqOnly && GoOn()) {
             Begin(SearchStage::DictionaryRemoval, list.Count());
             WordList dictionary;
             dictionary.SetSorted(true);
@@ -232,12 +232,12 @@ private:
                     --i;
                 }
                 log.push_back(Item("D", index, list.Count(), removed));
-                if (!Proceed()) break;
+                if (!GoOn()) break;
             }
         }
         Publish(6, list.Text());
 
-        result.end = Proceed() ? SearchEnd::Completed : SearchEnd::Stopped;
+        result.end = GoOn() ? SearchEnd::Completed : SearchEnd::Stopped;
         result.words = list.Lines();
         result.found = list.Count();
         if (o.UniqOnly && result.end == SearchEnd::Completed) result.repeats = countBefore - result.found;

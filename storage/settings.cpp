@@ -8,6 +8,7 @@
 #include "data_files.h"
 #include "errors.h"
 #include "ini_file.h"
+#include "search_options.h"
 
 namespace zerkalon {
 namespace {
@@ -39,8 +40,9 @@ void RunStartUp(MainFormControls& form, const std::string& appDir) {
         StartUpLoadDictionary(form.Memo1(), form.DictPath(), dictionary, AppFile(appDir, kDefaultDictionaryName));
     });
 
-    const int length = ini.ReadInteger(kSettingsSection, "MinWordLength", kMinWordLengthLow);
-    form.SetSpinnerPosition(std::clamp(length, kMinWordLengthLow, kMinWordLengthHigh));
+    const int low = SearchOptions::kMinWordLengthLow, high = SearchOptions::kMinWordLengthHigh;
+    const int length = ini.ReadInteger(kSettingsSection, "MinWordLength", low);
+    form.SetSpinnerPosition(std::clamp(length, low, high));
     for (int box = 1; box <= 4; ++box)
         form.SetCheckBoxChecked(box, ini.ReadBool(kSettingsSection, kOptionKeys[box - 1], false));
 

@@ -18,8 +18,6 @@ inline constexpr const char* kSettingsFileName = "zerkalon.ini";
 inline constexpr const char* kFilesSection = "Files";
 inline constexpr const char* kRulesKey = "Rulez";
 inline constexpr const char* kDictionaryKey = "Dictionary";
-inline constexpr int kMinWordLengthLow = 3;
-inline constexpr int kMinWordLengthHigh = 100;
 
 // appDir + "/zerkalon.ini".
 std::string SettingsPath(std::string_view appDir);

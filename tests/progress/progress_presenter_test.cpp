@@ -273,7 +273,7 @@ TEST(ProgressPresenter, FirstWordRemovedReportsIndexMinusOne) {
     EXPECT_EQ(*(at - 2), "pos=0");  // -1 shown as 0
 }
 
-// Clearing Proceed at a chosen report of each stage: the abort report, the
+// A stop pressed at a chosen report of each stage: the abort report, the
 // publications that still follow, no completion, and which words were done.
 TEST(ProgressPresenter, AbortAtAChosenReportOfEachStage) {
     struct Case {

@@ -285,7 +285,7 @@ TEST_F(ProgressDialogTest, ACompletedRunShowsItsSummaryAndTheButtonClosesAtOnce)
     EXPECT_TRUE(form->ToolButton(11)->isEnabled());
 }
 
-// A press in the middle of a long run, at each stage that reads Proceed:
+// A press in the middle of a long run, at each stage that asks whether to stop:
 // the run stops there with the abort report, the window stays, and shows
 // exactly what the run last wrote; a second press closes it.
 TEST_F(ProgressDialogTest, APressDuringARunStopsItAtAnyStageAndASecondPressCloses) {
