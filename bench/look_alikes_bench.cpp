@@ -65,6 +65,11 @@ int main(int argc, char** argv) {
     std::string listing;
     const double mirror = BestOf(rounds, [&] { mirrored = MirrorText(text, rules, dictionary, {3, false, false}); });
     const double mirrorKnown = BestOf(rounds, [&] { known = MirrorText(text, rules, dictionary, {3, false, true}); });
+    RewriteResult restoredPlain;
+    std::string listingPlain;
+    const double restorePlain = BestOf(rounds, [&] { restoredPlain = RestoreText(text, rules, dictionary); });
+    const double detectPlain = BestOf(rounds, [&] { listingPlain = DetectListing(text, rules, dictionary, "\r\n"); });
+    // The hardest case: every mirrored word is listed and restored.
     const double restore = BestOf(rounds, [&] { restored = RestoreText(mirrored.text, rules, dictionary); });
     const double detect = BestOf(rounds, [&] { listing = DetectListing(mirrored.text, rules, dictionary, "\r\n"); });
 
@@ -77,6 +82,8 @@ int main(int argc, char** argv) {
     row("search run", search, std::to_string(run.words.size()) + " words");
     row("mirror", mirror, std::to_string(mirrored.rewrittenWords) + " words rewritten");
     row("mirror --known-only", mirrorKnown, std::to_string(known.rewrittenWords) + " words rewritten");
+    row("restore", restorePlain, std::to_string(restoredPlain.rewrittenWords) + " words restored");
+    row("detect", detectPlain, std::to_string(listingPlain.size()) + " bytes listed");
     row("restore (mirrored text)", restore, std::to_string(restored.rewrittenWords) + " words restored");
     row("detect (mirrored text)", detect, std::to_string(listing.size()) + " bytes listed");
     return 0;

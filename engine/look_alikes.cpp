@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 
 #include "cp1251_case.h"
 #include "word_breaks.h"
@@ -167,6 +168,9 @@ Restorer::Restorer(const std::vector<RuleRow>& rules) {
 }
 
 bool Restorer::Restore(std::string_view word, const WordSet& dictionary, std::string& out) const {
+    // Most words of a text hold no value piece at all: tell them at a glance.
+    if (std::none_of(word.begin(), word.end(), [this](char c) { return starts_[static_cast<unsigned char>(c)]; }))
+        return false;
     out.clear();
     bool piece = false, cyrillic = false;
     for (std::size_t i = 0; i < word.size();) {
@@ -240,10 +244,14 @@ void ForEachLookAlike(std::string_view text, const Restorer& restorer, const Wor
 std::string DetectListing(std::string_view text, const std::vector<RuleRow>& rules, const WordSet& dictionary,
                           std::string_view lineEnd) {
     std::string out;
+    char number[24];
+    auto put = [&out, &number](std::int64_t n) {
+        out.append(number, static_cast<std::size_t>(std::to_chars(number, number + sizeof number, n).ptr - number));
+    };
     ForEachLookAlike(text, Restorer(rules), dictionary, [&](const LookAlike& a) {
-        out += std::to_string(a.line);
+        put(a.line);
         out += ':';
-        out += std::to_string(a.column);
+        put(a.column);
         out += '\t';
         out += text.substr(a.offset, a.length);
         out += '\t';
