@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStatusBar>
@@ -132,6 +133,8 @@ void MainWindow::BuildWindow() {
     setTabOrder(checkBoxes_[3], checkBoxes_[4]);
 
     buttons_[11]->setEnabled(false);
+    layout->setMenuBar(BuildMenuBar());
+    setAcceptDrops(true);
 }
 
 QToolBar* MainWindow::NewToolBar(QWidget* parent) {
