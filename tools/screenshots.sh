@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Photographs every page of the program's windows with real data (the shipped
+# Photographs every page of the program's windows (under a light and under a
+# dark desktop colour scheme, with the Файл menu open and the rules grid's
+# Latin letters marked) with real data (the shipped
 # rules and dictionary, the sample Russian text) on a virtual X display, so
 # the look can be checked by eye. Pictures go to build/screenshots (or the
 # folder given as the first argument); they are not kept in the repository.
@@ -31,5 +33,8 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   import -window root "$2/0-program-start.png" && echo "shot $2/0-program-start.png"
   kill "$pid"; wait "$pid" 2>/dev/null || true
   "$3" "$1" "$4" "$2"
+  # The same under a dark desktop scheme (pictures named dark-*).
+  rm -f "$1/zerkalon.ini"
+  ZERKALON_DARK=1 "$3" "$1" "$4" "$2"
 ' _ "$work" "$out" "$root/build/tests/ui_screens" "$root/build/bin/sample.txt"
 echo "Screenshots in $out"

@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <utility>
 
 #include "qt_text.h"
 
@@ -26,6 +27,7 @@ std::optional<std::string> QtFileDialogs::ChooseOpenPath(const FileDialogSetup& 
 std::optional<std::string> QtFileDialogs::ChooseSavePath(const FileDialogSetup& setup) { return Choose(true, setup); }
 
 std::optional<std::string> QtFileDialogs::Choose(bool save, const FileDialogSetup& setup) {
+    if (!save && nextOpen_) return std::exchange(nextOpen_, std::nullopt);
     Script& script = TestScript();
     if (script.active) {
         script.requests.push_back({save, setup});
@@ -41,7 +43,11 @@ std::optional<std::string> QtFileDialogs::Choose(bool save, const FileDialogSetu
     dialog.setFileMode(QFileDialog::AnyFile);
     if (save) dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
     dialog.setDefaultSuffix(PathToQString(setup.defaultExtension));
-    if (!setup.filterMask.empty()) dialog.setNameFilter(PathToQString(setup.filterMask));
+    // The command's own files first, and every file as a second choice.
+    QStringList filters;
+    if (!setup.filterMask.empty()) filters << PathToQString(setup.filterMask);
+    filters << QStringLiteral("Все файлы (*)");
+    dialog.setNameFilters(filters);
     // The initial name is the mask itself: it only limits the listed files,
     // which the filter already does, so the name box starts empty.
     if (!setup.initialName.empty() && setup.initialName.find_first_of("*?") == std::string::npos)

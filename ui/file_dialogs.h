@@ -28,6 +28,10 @@ public:
     std::optional<std::string> ChooseOpenPath(const FileDialogSetup& setup) override;
     std::optional<std::string> ChooseSavePath(const FileDialogSetup& setup) override;
 
+    // The next open dialog is not shown but answers with `path` (loading a
+    // file named on the command line or dropped); nullopt undoes that.
+    void AnswerNextOpenWith(std::optional<std::string> path) { nextOpen_ = std::move(path); }
+
     struct Request {
         bool save;
         FileDialogSetup setup;
@@ -41,6 +45,7 @@ private:
     std::optional<std::string> Choose(bool save, const FileDialogSetup& setup);
 
     QWidget* owner_;
+    std::optional<std::string> nextOpen_;
 };
 
 }  // namespace zerkalon::ui

@@ -13,6 +13,7 @@ int main(int argc, char** argv) {
     zerkalon::ui::Guarded(nullptr, [] {
         zerkalon::ui::MainWindow mainForm;
         mainForm.show();
+        mainForm.OpenFiles(QApplication::arguments().mid(1));
         QApplication::exec();
     });
     return 0;

@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSplitter>
@@ -136,6 +137,8 @@ void MainWindow::BuildWindow() {
     setTabOrder(checkBoxes_[3], checkBoxes_[4]);
 
     buttons_[11]->setEnabled(false);
+    layout->setMenuBar(BuildMenuBar());
+    setAcceptDrops(true);
 }
 
 QToolBar* MainWindow::NewToolBar(QWidget* parent) {

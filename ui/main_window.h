@@ -20,7 +20,10 @@
 #include "search_options.h"
 
 class QCheckBox;
+class QAction;
 class QLineEdit;
+class QMenu;
+class QMenuBar;
 class QScrollArea;
 class QSplitter;
 class QStatusBar;
@@ -42,6 +45,11 @@ public:
     int Width() const override;
     int TextWidth(std::string_view text) const override;
 };
+
+// What a file named on the command line or dropped on the window is, by its
+// extension: ".zkw" a dictionary, ".zkp" rules, anything else a text.
+enum class FileKind { Dictionary, Rules, Text };
+FileKind KindOfFile(const QString& path);
 
 class MainWindow : public QWidget, public MainFormControls {
     Q_OBJECT
@@ -101,12 +109,27 @@ public:
     void Memo1Change();
     void Memo2Change();
 
+    // Loads each file by its kind, as its load command would after choosing
+    // it in the dialog (command line, drops).
+    void OpenFiles(const QStringList& paths);
+    // The menu bar's places for further entries: Файл (after the
+    // encodingSection() separator) and Поиск.
+    QMenu* FileMenu() const { return fileMenu_; }
+    QAction* EncodingSection() const { return encodingSection_; }
+    QMenu* SearchMenu() const { return searchMenu_; }
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
     void BuildWindow();
+    // Файл, Правка, Поиск, Справка (main_menu.cpp).
+    QMenuBar* BuildMenuBar();
+    void SaveCurrentPage();
     QWidget* BuildDictionaryPage();
     QWidget* BuildRulesPage();
     QWidget* BuildSearchPage();
@@ -122,6 +145,11 @@ private:
     std::unique_ptr<QtFileDialogs> dialogs_;
 
     QTabWidget* pages_ = nullptr;
+    QMenu* fileMenu_ = nullptr;
+    QMenu* searchMenu_ = nullptr;
+    QAction* encodingSection_ = nullptr;
+    QAction* saveAction_ = nullptr;
+    QAction* addToDictionaryAction_ = nullptr;
     QToolButton* buttons_[15] = {};
     Memo* memo1_ = nullptr;
     Memo* memo2_ = nullptr;

@@ -3,6 +3,9 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QKeyEvent>
+#include <QMimeData>
+#include <QDropEvent>
+#include <QDragEnterEvent>
 #include <algorithm>
 
 #include "cp1251_utf8.h"
@@ -202,6 +205,27 @@ void Memo::MarkVisibleLatin() {
                               static_cast<long>(run.length));
             }
     }
+}
+
+void Memo::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls())
+        event->ignore();
+    else
+        QsciScintilla::dragEnterEvent(event);
+}
+
+void Memo::dragMoveEvent(QDragMoveEvent* event) {
+    if (event->mimeData()->hasUrls())
+        event->ignore();
+    else
+        QsciScintilla::dragMoveEvent(event);
+}
+
+void Memo::dropEvent(QDropEvent* event) {
+    if (event->mimeData()->hasUrls())
+        event->ignore();
+    else
+        QsciScintilla::dropEvent(event);
 }
 
 bool Memo::focusNextPrevChild(bool next) { return QWidget::focusNextPrevChild(next); }

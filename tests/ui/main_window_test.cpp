@@ -8,6 +8,11 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QDropEvent>
+#include <QTest>
+#include <QUrl>
 #include <QProgressBar>
 #include <QScrollArea>
 #include <QTabWidget>
@@ -486,4 +491,53 @@ TEST_F(MainFormTest, TheProcessingWindowShowsTheLastReportAndWrapsCounterLines) 
     EXPECT_EQ(proc.StageBar()->maximum(), 4);
     EXPECT_EQ(proc.StageBar()->value(), 1);
     EXPECT_EQ(form->StatusBar2Text()->text(), QStringLiteral("x"));
+}
+
+TEST_F(MainFormTest, TheMenuBarHoldsTheCommandsWithTheirShortcuts) {
+    auto form = Start();
+    auto* bar = form->findChild<QMenuBar*>(QStringLiteral("menuBar"));
+    ASSERT_NE(bar, nullptr);
+    QStringList titles;
+    for (QAction* menu : bar->actions()) titles << menu->text().remove('&');
+    EXPECT_EQ(titles, QStringList({U("Файл"), U("Правка"), U("Поиск"), U("Справка")}));
+    QMap<QString, QString> shortcuts;
+    for (QAction* action : bar->findChildren<QAction*>())
+        if (!action->shortcut().isEmpty()) shortcuts[action->text()] = action->shortcut().toString();
+    EXPECT_EQ(shortcuts.value(U("Открыть текст…")), "Ctrl+O");
+    EXPECT_EQ(shortcuts.value(U("Сохранить")), "Ctrl+S");
+    EXPECT_EQ(shortcuts.value(U("Сохранить как…")), "Ctrl+Shift+S");
+    EXPECT_EQ(shortcuts.value(U("Выход")), "Ctrl+Q");
+    EXPECT_EQ(shortcuts.value(U("Запустить поиск слов")), "F5");
+    EXPECT_EQ(shortcuts.value(U("О программе")), "F1");
+    EXPECT_EQ(shortcuts.value(U("Отменить")), "Ctrl+Z");
+    EXPECT_EQ(shortcuts.value(U("Повторить")), "Ctrl+Shift+Z");
+
+    // F5 runs the start command: with no rules and no text it refuses.
+    form->activateWindow();
+    QTest::qWait(20);
+    QTest::keyClick(form.get(), Qt::Key_F5);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].caption, U("Внимание"));
+}
+
+TEST_F(MainFormTest, FilesNamedOrDroppedLoadByTheirKind) {
+    WriteFile(dir / "words.zkw", "Oxota\r\n");
+    WriteFile(dir / "rules.zkp", "\xE0=a\r\n");
+    WriteFile(dir / "story.txt", "\xEC\xE0\xEC\xE0\r\n");
+    auto form = Start();
+    form->OpenFiles(
+        {QString::fromStdString((dir / "words.zkw").string()), QString::fromStdString((dir / "rules.zkp").string())});
+    EXPECT_EQ(form->Memo1Widget()->Text(), "Oxota\r\n");
+    EXPECT_EQ(form->ValueListEditor1()->Table().Strings().Lines(), std::vector<std::string>{"\xE0=a"});
+
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString((dir / "story.txt").string()))});
+    QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(form.get(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(form.get(), &drop);
+    EXPECT_EQ(form->Memo2Widget()->Text(), "\xEC\xE0\xEC\xE0\r\n");
+    EXPECT_EQ(form->PageControl1()->currentIndex(), 2);
+    EXPECT_TRUE(boxes.boxes.empty());
 }

@@ -7,6 +7,7 @@
 // Usage: ui_screens PROGRAM_FOLDER SOURCE_TEXT OUTPUT_FOLDER
 #include <QApplication>
 #include <QFileDialog>
+#include <QMenu>
 #include <QProcess>
 #include <QTabWidget>
 #include <QTest>
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "app_setup.h"
 #include "main_window.h"
 #include "progress_dialog.h"
 #include "file_dialogs.h"
@@ -28,9 +30,11 @@ namespace {
 QString outDir;
 int failures = 0;
 
+QString prefix;  // "dark-" for the pass under a dark desktop scheme
+
 void Shoot(const QString& name) {
     QTest::qWait(400);  // let the windows paint
-    const QString file = outDir + "/" + name + ".png";
+    const QString file = outDir + "/" + prefix + name + ".png";
     const int rc = QProcess::execute(QStringLiteral("import"), {"-window", "root", file});
     std::printf("%s %s\n", rc == 0 ? "shot" : "FAILED", qPrintable(file));
     if (rc != 0) ++failures;
@@ -60,7 +64,22 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s PROGRAM_FOLDER SOURCE_TEXT OUTPUT_FOLDER\n", argv[0]);
         return 2;
     }
-    QApplication::setApplicationName(QStringLiteral("Zerkalon"));
+    zerkalon::ui::SetUpApplication(app);
+    // ZERKALON_DARK=1: a dark desktop scheme, light text on dark grey, as a
+    // dark theme gives every Qt program.
+    if (qEnvironmentVariableIntValue("ZERKALON_DARK") == 1) {
+        prefix = QStringLiteral("dark-");
+        QPalette dark;
+        for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            dark.setColor(group, QPalette::Window, QColor(45, 45, 48));
+            dark.setColor(group, QPalette::Base, QColor(30, 30, 32));
+            dark.setColor(group, QPalette::Button, QColor(55, 55, 58));
+            dark.setColor(group, QPalette::WindowText, QColor(230, 230, 230));
+            dark.setColor(group, QPalette::Text, QColor(230, 230, 230));
+            dark.setColor(group, QPalette::ButtonText, QColor(230, 230, 230));
+        }
+        QApplication::setPalette(dark);
+    }
     outDir = QString::fromLocal8Bit(argv[3]);
     const std::string sourceText = argv[2];
 
@@ -74,7 +93,12 @@ int main(int argc, char** argv) {
         dialog.reject();
     });
     form.ToolButton(10)->click();
+    // The Файл menu open.
+    form.FileMenu()->popup(form.mapToGlobal(QPoint(4, 20)));
+    Shoot("1c-file-menu");
+    form.FileMenu()->hide();
     form.PageControl1()->setCurrentIndex(1);
+    // The rules grid: Latin letters of the second column marked.
     Shoot("2-rules");
 
     // The source text through the load command, its dialog answered.

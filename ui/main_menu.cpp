@@ -1,0 +1,170 @@
+// The main window's menu bar, drops of files and files named at start: every
+// menu command presses the tool button of the same command, so the menu and
+// the tool bars can never do different things (and a disabled button makes
+// its menu entry do nothing either).
+#include <QAction>
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QKeySequence>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QUrl>
+
+#include "file_dialogs.h"
+#include "images.h"
+#include "main_window.h"
+#include "qt_text.h"
+
+namespace zerkalon::ui {
+namespace {
+
+// The tool button numbers of the commands.
+enum Button {
+    kExit = 1,
+    kSaveRules = 2,
+    kStart = 3,
+    kLoadRules = 5,
+    kLoadText = 6,
+    kAbout = 9,
+    kLoadDictionary = 10,
+    kAddToDictionary = 11,
+    kClear = 12,
+    kSaveDictionary = 14
+};
+
+}  // namespace
+
+FileKind KindOfFile(const QString& path) {
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("zkw")) return FileKind::Dictionary;
+    if (suffix == QLatin1String("zkp")) return FileKind::Rules;
+    return FileKind::Text;
+}
+
+QMenuBar* MainWindow::BuildMenuBar() {
+    auto* bar = new QMenuBar(this);
+    bar->setObjectName(QStringLiteral("menuBar"));
+    auto press = [this](int number) { return [this, number] { ToolButton(number)->click(); }; };
+    auto add = [&](QMenu* menu, const char* text, int picture, QKeySequence keys, std::function<void()> run) {
+        QAction* action = menu->addAction(QString::fromUtf8(text));
+        if (picture >= 0) action->setIcon(PictureIcon(picture));
+        if (!keys.isEmpty()) action->setShortcut(keys);
+        connect(action, &QAction::triggered, this, std::move(run));
+        return action;
+    };
+
+    fileMenu_ = bar->addMenu(QString::fromUtf8("&Файл"));
+    add(fileMenu_, "Открыть текст…", kPicLoad, QKeySequence::Open, press(kLoadText));
+    add(fileMenu_, "Загрузить словарь…", kPicLoad, {}, press(kLoadDictionary));
+    add(fileMenu_, "Загрузить правила…", kPicLoad, {}, press(kLoadRules));
+    fileMenu_->addSeparator();
+    // Saving is per page: the dictionary page saves the dictionary, the rules
+    // page the rules.
+    saveAction_ = add(fileMenu_, "Сохранить", kPicSave, QKeySequence::Save, [this] { SaveCurrentPage(); });
+    add(fileMenu_, "Сохранить как…", -1, QKeySequence(QStringLiteral("Ctrl+Shift+S")), [this] { SaveCurrentPage(); });
+    add(fileMenu_, "Сохранить словарь…", kPicSave, {}, press(kSaveDictionary));
+    add(fileMenu_, "Сохранить правила…", kPicSave, {}, press(kSaveRules));
+    fileMenu_->addSeparator();
+    // Entries about how files are read and written (their encodings) go here.
+    encodingSection_ = fileMenu_->addSeparator();
+    add(fileMenu_, "Выход", kPicExit, QKeySequence(QStringLiteral("Ctrl+Q")), press(kExit));
+
+    QMenu* edit = bar->addMenu(QString::fromUtf8("&Правка"));
+    // Undo, redo and the clipboard act on the focused text area or edit box.
+    auto onFocused = [](std::function<void(Memo*)> onMemo, std::function<void(QLineEdit*)> onLine) {
+        return [onMemo, onLine] {
+            QWidget* focus = QApplication::focusWidget();
+            if (auto* memo = qobject_cast<Memo*>(focus))
+                onMemo(memo);
+            else if (auto* line = qobject_cast<QLineEdit*>(focus))
+                onLine(line);
+        };
+    };
+    add(edit, "Отменить", -1, QKeySequence::Undo,
+        onFocused([](Memo* m) { m->undo(); }, [](QLineEdit* l) { l->undo(); }));
+    add(edit, "Повторить", -1, QKeySequence(QStringLiteral("Ctrl+Shift+Z")),
+        onFocused([](Memo* m) { m->redo(); }, [](QLineEdit* l) { l->redo(); }));
+    edit->addSeparator();
+    add(edit, "Вырезать", -1, {}, onFocused([](Memo* m) { m->cut(); }, [](QLineEdit* l) { l->cut(); }));
+    add(edit, "Копировать", -1, {}, onFocused([](Memo* m) { m->copy(); }, [](QLineEdit* l) { l->copy(); }));
+    add(edit, "Вставить", -1, {}, onFocused([](Memo* m) { m->paste(); }, [](QLineEdit* l) { l->paste(); }));
+    add(edit, "Выделить всё", -1, {}, onFocused([](Memo* m) { m->selectAll(); }, [](QLineEdit* l) { l->selectAll(); }));
+    edit->addSeparator();
+    add(edit, "Фсе ф памойку!", kPicClear, {}, press(kClear));
+
+    searchMenu_ = bar->addMenu(QString::fromUtf8("П&оиск"));
+    add(searchMenu_, "Запустить поиск слов", kPicStart, QKeySequence(Qt::Key_F5), press(kStart));
+    addToDictionaryAction_ = add(searchMenu_, "Занести в словарь", kPicMerge, {}, press(kAddToDictionary));
+    // Further search commands (look-alike tools) go after a separator here.
+
+    QMenu* help = bar->addMenu(QString::fromUtf8("&Справка"));
+    add(help, "О программе", kPicAbout, QKeySequence(Qt::Key_F1), press(kAbout));
+
+    // The menu entry follows its button's state.
+    addToDictionaryAction_->setEnabled(ToolButton(kAddToDictionary)->isEnabled());
+    ToolButton(kAddToDictionary)->installEventFilter(this);
+    connect(pages_, &QTabWidget::currentChanged, this, [this](int page) { saveAction_->setEnabled(page != 2); });
+    return bar;
+}
+
+void MainWindow::SaveCurrentPage() {
+    const int page = pages_->currentIndex();
+    if (page == 0) ToolButton(kSaveDictionary)->click();
+    if (page == 1) ToolButton(kSaveRules)->click();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ToolButton(kAddToDictionary) && event->type() == QEvent::EnabledChange)
+        addToDictionaryAction_->setEnabled(ToolButton(kAddToDictionary)->isEnabled());
+    return QWidget::eventFilter(watched, event);
+}
+
+void MainWindow::OpenFiles(const QStringList& paths) {
+    for (const QString& path : paths) {
+        const QString absolute = QFileInfo(path).absoluteFilePath();
+        // The load command as if its dialog had answered with this file.
+        dialogs_->AnswerNextOpenWith(PathFromQString(absolute));
+        switch (KindOfFile(absolute)) {
+            case FileKind::Dictionary:
+                pages_->setCurrentIndex(0);
+                ToolButton(kLoadDictionary)->click();
+                break;
+            case FileKind::Rules:
+                pages_->setCurrentIndex(1);
+                ToolButton(kLoadRules)->click();
+                break;
+            case FileKind::Text:
+                pages_->setCurrentIndex(2);
+                ToolButton(kLoadText)->click();
+                break;
+        }
+        dialogs_->AnswerNextOpenWith(std::nullopt);
+    }
+}
+
+static QStringList DroppedFiles(const QMimeData* data) {
+    QStringList files;
+    if (!data || !data->hasUrls()) return files;
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile()) files << url.toLocalFile();
+    return files;
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (!DroppedFiles(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+    const QStringList files = DroppedFiles(event->mimeData());
+    if (files.isEmpty()) return;
+    event->acceptProposedAction();
+    OpenFiles(files);
+}
+
+}  // namespace zerkalon::ui
