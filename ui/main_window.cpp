@@ -1,13 +1,17 @@
 #include "main_window.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QShowEvent>
 #include <QHBoxLayout>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStatusBar>
@@ -333,7 +337,27 @@ WindowBounds MainWindow::Bounds() const {
     return {outer.left(), outer.top(), outer.width(), outer.height()};
 }
 
-void MainWindow::SetBounds(const WindowBounds& bounds) {
+namespace {
+
+// Stored bounds may be anything (another monitor set-up, a hand-edited
+// settings file): the window is kept whole on the screen its top-left corner
+// is on, or on the primary screen when that corner is on none.
+WindowBounds VisibleBounds(WindowBounds b) {
+    QScreen* screen = QGuiApplication::screenAt(QPoint(b.left, b.top));
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen) return b;
+    const QRect area = screen->availableGeometry();
+    b.width = std::clamp(b.width, 1, std::max(1, area.width()));
+    b.height = std::clamp(b.height, 1, std::max(1, area.height()));
+    b.left = std::clamp(b.left, area.left(), area.left() + area.width() - b.width);
+    b.top = std::clamp(b.top, area.top(), area.top() + area.height() - b.height);
+    return b;
+}
+
+}  // namespace
+
+void MainWindow::SetBounds(const WindowBounds& stored) {
+    const WindowBounds bounds = VisibleBounds(stored);
     // Heights and widths are outer sizes: take off the frame when it is known.
     const QRect frame = frameGeometry();
     const QRect client = geometry();

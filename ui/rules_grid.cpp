@@ -6,6 +6,9 @@
 #include <QLineEdit>
 #include <QPainter>
 
+#include <stdexcept>
+
+#include "cp1251_utf8.h"
 #include "error_display.h"
 #include "latin_marks.h"
 #include "errors.h"
@@ -16,6 +19,7 @@ namespace {
 
 constexpr const char* kOriginal = "zerkalonOriginalText";
 constexpr const char* kStarted = "zerkalonEditStarted";
+constexpr const char* kNoCodePageFormMessage = "Rules may hold only characters that Windows-1251 has";
 
 }  // namespace
 
@@ -155,6 +159,8 @@ bool RulesDelegate::eventFilter(QObject* object, QEvent* event) {
         grid_->EscapeFromEditor(editor, grid_->currentIndex());
         return true;
     }
+    if (editor && event->type() == QEvent::KeyPress && grid_->RowKeyFromEditor(editor, static_cast<QKeyEvent*>(event)))
+        return true;
     return QStyledItemDelegate::eventFilter(object, event);
 }
 
@@ -205,8 +211,29 @@ bool ValueListEditor::RowIsEmptyLine(int gridRow) const {
            table_.Cells(1, gridRow).empty();
 }
 
+bool ValueListEditor::RowKeyFromEditor(QLineEdit* editor, QKeyEvent* event) {
+    const auto mods = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    const int key = event->key();
+    if (mods != Qt::ControlModifier || (key != Qt::Key_Delete && key != Qt::Key_Up && key != Qt::Key_Down))
+        return false;
+    // The editor has written every keystroke through already: closing it
+    // loses nothing, and the key then goes to the rows.
+    static_cast<RulesDelegate*>(itemDelegate())->Close(editor);
+    keyPressEvent(event);
+    return true;
+}
+
 bool ValueListEditor::WriteThrough(int gridRow, int column, QLineEdit* editor) {
-    const std::string text = FromQString(editor->text());
+    std::string text;
+    // A character the code page lacks would be stored as "?": refused, as an
+    // "=" in a key is.
+    if (!zerkalon::Utf8ToCp1251Exact(editor->text().toStdString(), text)) {
+        const int cursor = std::max(0, editor->cursorPosition() - 1);
+        editor->setText(ToQString(table_.Cells(column, gridRow)));
+        editor->setCursorPosition(cursor);
+        ShowError(this, std::runtime_error(kNoCodePageFormMessage));
+        return false;
+    }
     try {
         if (table_.LineCount() == 0 && !text.empty()) model_.AddLineForPlaceholder();
         if (gridRow - 1 < table_.LineCount() && text != table_.Cells(column, gridRow)) {

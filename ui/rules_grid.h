@@ -77,6 +77,9 @@ public:
     // back, error shown) when a key with "=" was refused. Used by the editor.
     bool WriteThrough(int gridRow, int column, QLineEdit* editor);
     void EscapeFromEditor(QLineEdit* editor, const QModelIndex& index);
+    // Ctrl+Delete, Ctrl+Up and Ctrl+Down act on rows, an open cell editor
+    // or not: true when `event` was one of them (the editor is closed first).
+    bool RowKeyFromEditor(QLineEdit* editor, QKeyEvent* event);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -3,6 +3,9 @@
 // "Занести в словарь", the start command and the general error display.
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
+#include <QScreen>
+
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -110,6 +113,19 @@ TEST_F(MainFormTest, StartsFromTheSettingsFileAndTheDefaultFiles) {
     EXPECT_FALSE(form->CheckBox(4)->isChecked());
     const WindowBounds b = form->Bounds();
     EXPECT_EQ((std::array{b.left, b.top, b.width, b.height}), (std::array{44, 33, 610, 420}));
+}
+
+// Stored 32767/-32767 once put the window off-screen.
+TEST_F(MainFormTest, StoredPositionsAreClampedToBeVisible) {
+    auto form = Start();
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const WindowBounds stored : {WindowBounds{32767, 32767, 500, 400}, WindowBounds{-32767, -32767, 500, 400},
+                                      WindowBounds{0, 0, 100000, 100000}}) {
+        form->SetBounds(stored);
+        const WindowBounds b = form->Bounds();
+        EXPECT_TRUE(area.contains(QRect(b.left, b.top, b.width, b.height)))
+            << b.left << "," << b.top << " " << b.width << "x" << b.height;
+    }
 }
 
 TEST_F(MainFormTest, ClosingWritesGeometryAndOptions) {

@@ -105,6 +105,48 @@ TEST(RulesGrid, AnEqualsSignInAKeyIsRefusedThroughTheErrorDisplay) {
     }
 }
 
+// A typed "ω" would be stored as "?": refused like "=" in a key, in either
+// column, and the rule keeps its text.
+TEST(RulesGrid, ACharacterTheCodePageLacksIsRefused) {
+    for (const int column : {0, 1}) {
+        uitest::BoxRecorder boxes;
+        Grid g({"а=a"});
+        g.Go(1, column);
+        Key(&g.grid, Qt::Key_F2);
+        Key(&g.grid, Qt::Key_End);
+        Type(&g.grid, QString::fromUtf8("ω"));
+        EXPECT_EQ(Lines(g.grid), Cp({"а=a"})) << column;
+        ASSERT_EQ(boxes.boxes.size(), 1u) << column;
+        EXPECT_EQ(boxes.boxes[0].text.toStdString().rfind("Rules may hold only characters that Windows-1251 has", 0),
+                  0u)
+            << boxes.boxes[0].text.toStdString();
+        EXPECT_EQ(boxes.boxes[0].icon, QMessageBox::Critical);
+    }
+}
+
+// With a cell editor open (F2), the row keys still act on rows: Ctrl+Delete
+// once erased the key text and left a rule "=value" behind.
+TEST(RulesGrid, RowKeysActOnRowsWhileACellEditorIsOpen) {
+    Grid g({"а=a", "о=o", "е=e"});
+    g.Go(2, 0);
+    Key(&g.grid, Qt::Key_F2);
+    ASSERT_TRUE(g.Editing());
+    Key(&g.grid, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(Lines(g.grid), Cp({"а=a", "е=e"}));
+    EXPECT_FALSE(g.Editing());
+
+    g.Go(1, 1);
+    Key(&g.grid, Qt::Key_F2);
+    ASSERT_TRUE(g.Editing());
+    Key(&g.grid, Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_EQ(g.grid.CurrentRow(), 2);
+    Key(&g.grid, Qt::Key_F2);
+    ASSERT_TRUE(g.Editing());
+    Key(&g.grid, Qt::Key_Up, Qt::ControlModifier);
+    EXPECT_EQ(g.grid.CurrentRow(), 1);
+    EXPECT_EQ(Lines(g.grid), Cp({"а=a", "е=e"}));
+}
+
 TEST(RulesGrid, InsertAddsAnEmptyRuleBeforeTheCurrentOneWhenItsKeyIsSet) {
     Grid g({"а=a", "=x"});
     g.Go(2, 1);
