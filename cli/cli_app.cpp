@@ -126,8 +126,10 @@ int Main(const CliOptions& o) {
     const bool showProgress = !o.quiet && ::isatty(STDERR_FILENO);
 
     // Inputs, all read before anything runs or is written.
-    const std::string rulesPath = o.rules ? *o.rules : AppFile(kDefaultRulesName);
-    const std::string dictPath = o.dict ? *o.dict : AppFile(kDefaultDictionaryName);
+    // The default files are the user's own, as the window keeps them.
+    const std::string userDir = o.rules && o.dict ? std::string() : UserFilesDir(AppDir());
+    const std::string rulesPath = o.rules ? *o.rules : AppFile(userDir, kDefaultRulesName);
+    const std::string dictPath = o.dict ? *o.dict : AppFile(userDir, kDefaultDictionaryName);
     // --encoding is for the user's files; the defaults beside the program
     // are in the program's own format whatever it says.
     const Encoding rulesEncoding = o.rules ? o.encoding : Encoding::Cp1251;

@@ -98,9 +98,9 @@ input.
 
 Options:
   --rules FILE       rules file, one "Cyrillic=Latin" rule per line
-                     (default: default.zkp beside the program)
+                     (default: default.zkp in the settings folder)
   --dict FILE        dictionary file, one word per line
-                     (default: default.zkw beside the program)
+                     (default: default.zkw in the settings folder)
   --min-length N     shortest word kept, 3 to 100 (default 3)
   --upper-case       capitalise the first letter of every word
   --uniq-only        drop the words the dictionary already holds
@@ -109,7 +109,7 @@ Options:
                      allowed letters
   --encoding ENC     cp1251 (default) or utf-8, for every file you name
                      and for standard input and output; the default files
-                     beside the program stay Windows-1251. With utf-8, a
+                     stay Windows-1251. With utf-8, a
                      word holding a character that Windows-1251 lacks is
                      never found, and a rules or dictionary file holding
                      one is refused
@@ -123,6 +123,10 @@ Options:
   --quiet            no progress bar and no summary
   --help             show this help
   --version          show the version
+
+The settings folder is the program's own folder when it is writable for
+you (an install for one user), else $XDG_CONFIG_HOME/zerkalon (by default
+~/.config/zerkalon), made on first use with copies of the default files.
 
 A progress bar is shown on standard error when it is a terminal.
 Exit status: 0 completed run; 1 the run stopped on its error (message on
