@@ -23,10 +23,6 @@
 #include "text_area.h"
 #include "text_encoding.h"
 
-#ifndef ZERKALON_VERSION
-#define ZERKALON_VERSION "0"
-#endif
-
 namespace zerkalon::cli {
 namespace {
 
