@@ -118,9 +118,9 @@ int main(int argc, char** argv) {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* proc = qobject_cast<ProgressDialog*>(w); proc && proc->RunDone()) {
                 runSeconds = Seconds(runStart);
-                std::printf("  run says: %s\n", qPrintable(proc->Label(1)->text()));
+                std::printf("  run says: %s\n", qPrintable(proc->LineLabel(zerkalon::ProgressLine::Operation)->text()));
                 timer->stop();
-                proc->ToolButton1()->click();
+                proc->StopButton()->click();
             }
     });
     timer->start(10);

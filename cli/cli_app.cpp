@@ -12,16 +12,18 @@
 #include <vector>
 
 #include "app_dir.h"
-#include "cli_host.h"
 #include "cli_options.h"
 #include "cp1251_utf8.h"
 #include "data_files.h"
 #include "errors.h"
+#include "file_encodings.h"
 #include "file_io.h"
 #include "rules_table.h"
+#include "run_texts.h"
 #include "search_run.h"
 #include "text_area.h"
-#include "text_encoding.h"
+#include "terminal_progress.h"
+#include "text_encodings.h"
 
 namespace zerkalon::cli {
 namespace {
@@ -86,22 +88,13 @@ void WriteFile(const std::string& path, const std::string& bytes) {
     }
 }
 
-// A rules or dictionary file in the program's code page. In UTF-8 mode every
-// character must have a Windows-1251 form: a file that would lose one is
-// refused rather than misread (and, for the dictionary, rewritten damaged).
-std::string ToProgramText(const std::string& bytes, Encoding encoding, const std::string& path) {
-    if (encoding == Encoding::Cp1251) return bytes;
-    std::string out;
-    std::string_view in = bytes;
-    if (in.substr(0, 3) == "\xEF\xBB\xBF") in.remove_prefix(3);
-    if (!Utf8ToCp1251Exact(in, out) || out.find(kUnmappable) != std::string::npos) {
-        throw FileProblem{"cannot read '" + path + "': it is not UTF-8, or holds characters that Windows-1251 lacks"};
+// A rules or dictionary file as the program works on it.
+ReadText ReadDataFileAt(const std::string& path, const std::string& bytes) {
+    try {
+        return ReadDataFile(bytes);
+    } catch (const EncodingProblem& e) {
+        throw FileProblem{"cannot read '" + path + "': " + e.reason};
     }
-    return out;
-}
-
-std::string FromProgramText(const std::string& cp1251, Encoding encoding) {
-    return encoding == Encoding::Utf8 ? Cp1251ToUtf8(cp1251) : cp1251;
 }
 
 // A text area over a string, for the dictionary commands.
@@ -116,7 +109,7 @@ private:
 
 std::string Utf8(std::string_view cp1251) { return Cp1251ToUtf8(cp1251); }
 
-extern "C" void OnInterrupt(int) { CliHost::interrupted = 1; }
+extern "C" void OnInterrupt(int) { TerminalProgress::interrupted = 1; }
 
 int Main(const CliOptions& o) {
     const bool showProgress = !o.quiet && ::isatty(STDERR_FILENO);
@@ -126,36 +119,41 @@ int Main(const CliOptions& o) {
     const std::string userDir = o.rules && o.dict ? std::string() : UserFilesDir(AppDir());
     const std::string rulesPath = o.rules ? *o.rules : AppFile(userDir, kDefaultRulesName);
     const std::string dictPath = o.dict ? *o.dict : AppFile(userDir, kDefaultDictionaryName);
-    // --encoding is for the user's files; the defaults beside the program
-    // are in the program's own format whatever it says.
-    const Encoding rulesEncoding = o.rules ? o.encoding : Encoding::Cp1251;
-    const Encoding dictEncoding = o.dict ? o.encoding : Encoding::Cp1251;
+    // --encoding names the source text's encoding; the rules and the
+    // dictionary are always read in the encoding they show.
     RulesTable rules;
-    rules.Strings().SetText(ToProgramText(ReadAll(rulesPath), rulesEncoding, rulesPath));
+    rules.Strings().SetText(ReadDataFileAt(rulesPath, ReadAll(rulesPath)).working);
 
-    std::string text = ReadAll(o.text);
-    if (o.encoding == Encoding::Utf8) text = Utf8TextToCp1251(text);
+    ReadText source = ReadSourceText(ReadAll(o.text), o.encoding);
+    std::string text = std::move(source.working);
     // A text area holds the text up to its first NUL byte.
     if (const auto nul = text.find('\0'); nul != std::string::npos) text.resize(nul);
 
-    std::string dictionary;
+    // A new dictionary file is written in Windows-1251, which other tools read.
+    ReadText dictionary{{}, Encoding::Windows1251};
     if (o.search.UniqOnly || o.add) {
         bool missing = false;
-        dictionary = ReadAll(dictPath, o.add ? &missing : nullptr);
-        dictionary = ToProgramText(dictionary, dictEncoding, dictPath);
+        const std::string bytes = ReadAll(dictPath, o.add ? &missing : nullptr);
+        if (!missing) dictionary = ReadDataFileAt(dictPath, bytes);
     }
 
-    if (const auto refusal = CheckStart(rules.LineCount(), text.size())) {
-        std::fprintf(stderr, "zerkalon-cli: %s: %s\n", Utf8(refusal->caption).c_str(), Utf8(refusal->text).c_str());
+    if (const auto problem = CheckStart(rules.LineCount(), text.size())) {
+        std::fprintf(stderr, "zerkalon-cli: %s: %s\n", Utf8(StartRefusalCaption()).c_str(),
+                     Utf8(StartRefusalText(*problem)).c_str());
         return kExitUsage;
     }
 
     std::signal(SIGINT, OnInterrupt);
-    CliHost host(std::move(text), dictionary, o.search, RuleRowsOf(rules), showProgress);
-    const RunOutcome outcome = SearchRun(host).Execute();
-    host.ClearProgress();
-    if (outcome == RunOutcome::Failed) return kExitRunError;
-    if (outcome == RunOutcome::Aborted) {
+    TerminalProgress progress(showProgress);
+    const SearchResult result =
+        RunSearch(SearchInput{std::move(text), RuleRowsOf(rules), dictionary.working, o.search}, progress);
+    progress.Clear();
+    if (result.end == SearchEnd::Failed) {
+        std::fprintf(stderr, "zerkalon-cli: %s: %s\n", Utf8(FailureCaption()).c_str(),
+                     Utf8(FailureMessage(*result.failure)).c_str());
+        return kExitRunError;
+    }
+    if (result.end == SearchEnd::Stopped) {
         std::fputs("zerkalon-cli: interrupted, nothing written\n", stderr);
         return kExitInterrupted;
     }
@@ -163,11 +161,19 @@ int Main(const CliOptions& o) {
     // The results as the search page would hold them.
     std::string results;
     const bool crlf = o.output || o.crlf;
-    for (const std::string& w : host.Words()) {
+    for (const std::string& w : result.words) {
         results += w;
         results += crlf ? "\r\n" : "\n";
     }
-    results = FromProgramText(results, o.encoding);
+    // The words in the text's encoding; nothing at all when there are none.
+    if (!results.empty()) {
+        EncodedText encoded = FromWorkingText(results, source.encoding);
+        if (!encoded.exact) {
+            std::fprintf(stderr, "zerkalon-cli: %s lacks some characters of the words; they are written as '?'\n",
+                         std::string(EncodingName(source.encoding)).c_str());
+        }
+        results = std::move(encoded.bytes);
+    }
     if (o.output) {
         WriteFile(*o.output, results);
     } else if (!results.empty() &&
@@ -178,18 +184,28 @@ int Main(const CliOptions& o) {
     if (o.add) {
         // "Занести в словарь", then the dictionary save.
         StringArea memo1, memo2;
-        AssignText(memo1, dictionary);
+        AssignText(memo1, dictionary.working);
         std::string found;
-        for (const std::string& w : host.Words()) {
+        for (const std::string& w : result.words) {
             found += w;
             found += "\r\n";
         }
         AssignText(memo2, found);
         MergeIntoDictionary(memo1, memo2);
         TidyDictionary(memo1);
-        WriteFile(dictPath, FromProgramText(memo1.Text(), dictEncoding));
+        std::string bytes;
+        try {
+            bytes = WriteDataFile(memo1.Text(), dictionary.encoding);
+        } catch (const EncodingProblem& e) {
+            throw FileProblem{"cannot write '" + dictPath + "': " + e.reason + " (the file is unchanged)"};
+        }
+        WriteFile(dictPath, bytes);
     }
-    if (showProgress && !host.Summary().empty()) std::fprintf(stderr, "%s\n", Utf8(host.Summary()).c_str());
+    if (showProgress) {
+        const CompletionLines summary = CompletionLinesOf(result.found, result.repeats);
+        std::fprintf(stderr, "%s\n", Utf8(summary.found).c_str());
+        if (result.repeats) std::fprintf(stderr, "%s\n", Utf8(summary.repeats).c_str());
+    }
     return kExitCompleted;
 }
 

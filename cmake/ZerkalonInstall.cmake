@@ -19,13 +19,8 @@ set(ZERKALON_INSTALL_APPDIR "lib/zerkalon" CACHE STRING
 set(ZERKALON_PACKAGE_MAINTAINER "Zerkalon developers <zerkalon@example.org>" CACHE STRING
     "Maintainer named in the package and its changelog")
 
-set(zerkalon_installed_programs "")
-foreach(program zerkalon zerkalon-cli)
-  if(TARGET ${program})
-    install(TARGETS ${program} RUNTIME DESTINATION ${ZERKALON_INSTALL_APPDIR})
-    list(APPEND zerkalon_installed_programs ${program})
-  endif()
-endforeach()
+set(zerkalon_installed_programs zerkalon zerkalon-cli)
+install(TARGETS ${zerkalon_installed_programs} RUNTIME DESTINATION ${ZERKALON_INSTALL_APPDIR})
 
 # The default files as the build leaves them in its program folder.
 install(FILES

@@ -25,6 +25,7 @@
 #include "file_dialogs.h"
 #include "images.h"
 #include "qt_text.h"
+#include "run_texts.h"
 #include "search_run.h"
 #include "settings.h"
 #include "up_down.h"
@@ -415,9 +416,9 @@ void MainWindow::ToolButton9Click() {
 
 void MainWindow::ToolButton3Click() {
     Guarded(this, [this] {
-        if (auto refusal = CheckStart(grid_->Table().LineCount(), memo2_->IsEmpty() ? 0 : 1)) {
-            MessageBoxes::Show(this, ToQString(refusal->text), ToQString(refusal->caption),
-                               refusal->icon == MessageIcon::Error ? QMessageBox::Critical : QMessageBox::Information);
+        if (const auto problem = CheckStart(grid_->Table().LineCount(), memo2_->IsEmpty() ? 0 : 1)) {
+            MessageBoxes::Show(this, ToQString(StartRefusalText(*problem)), ToQString(StartRefusalCaption()),
+                               QMessageBox::Information);
             return;
         }
         Proceed = 1;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "cp1251.h"
+#include "text_encodings.h"
 
 using test::W;
 namespace fs = std::filesystem;
@@ -194,6 +195,64 @@ TEST_F(Cli, Utf8TextsKeepForeignCharactersInsideTheirWords) {
     EXPECT_EQ(add.status, 2);
     EXPECT_NE(add.err.find(dict), std::string::npos);
     EXPECT_EQ(Read("d.zkw"), "\xD1\xA3\r\n");
+}
+
+// A few lines of prose with words of look-alike letters only.
+const std::string kProse =
+    "Утром Вера вышла к реке. Над рекой стоял туман, а на траве блестела роса.\r\n"
+    "У самой воды сидел старый рыбак Тарас и смотрел на поплавок. Рядом на\r\n"
+    "камне грелся кот, а в кустах у берега кричала ворона. Ток, сок, торт.\r\n";
+
+TEST_F(Cli, TheSameWordsComeOutOfATextInEveryEncodingWrittenInThatEncoding) {
+    // The rules map е to ё, which all five encodings have, so the words are
+    // not plain ASCII.
+    const std::string rules = Put("r.zkp", W("а=a\r\nо=o\r\nк=k\r\nт=t\r\nр=p\r\nс=c\r\nе=ё\r\n"));
+    const Result baseline = Run("--rules '" + rules + "' '" + Put("t.txt", W(kProse)) + "'");
+    ASSERT_EQ(baseline.status, 0) << baseline.err;
+    EXPECT_EQ(baseline.out, W("cok\nkot\npoca\npёkё\ntopt\n"));  // Ток: no rule for capitals
+    for (zerkalon::Encoding e : zerkalon::kAllEncodings) {
+        const std::string name(zerkalon::EncodingName(e));
+        const std::string text = Put("t.txt", zerkalon::EncodeFromUtf8(kProse, e).bytes);
+        const Result r = Run("--rules '" + rules + "' '" + text + "'");
+        EXPECT_EQ(r.status, 0) << name << r.err;
+        EXPECT_EQ(r.out, zerkalon::FromWorkingText(baseline.out, e).bytes) << name;
+        // Standard input is detected the same way.
+        EXPECT_EQ(Run("--rules '" + rules + "' -", text).out, r.out) << name;
+    }
+}
+
+TEST_F(Cli, RulesAndDictionaryFilesAreReadInTheirOwnEncodingAndWrittenBackInIt) {
+    const std::string text = Put("t.txt", W("торт кот ток"));
+    // UTF-8 rules: once read as Windows-1251 they gave wrong words.
+    const std::string rules = Put("r.zkp", "к=k\r\nо=ё\r\nт=t\r\nр=p\r\n");
+    // A KOI8-R dictionary long enough to tell, holding words of its own.
+    const std::string dictText = "коврик\r\nмолоко\r\nподорожник\r\nсамовар\r\nтоп\r\n";
+    Put("d.zkw", zerkalon::EncodeFromUtf8(dictText, zerkalon::Encoding::Koi8R).bytes);
+    Result r = Run("--rules '" + rules + "' --dict '" + Path("d.zkw") + "' --add '" + text + "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, W("kёt\ntёk\ntёpt\n"));  // in the text's Windows-1251
+    EXPECT_EQ(Read("d.zkw"),
+              zerkalon::EncodeFromUtf8("kёt\r\ntёk\r\ntёpt\r\n" + dictText, zerkalon::Encoding::Koi8R).bytes);
+
+    // A new dictionary is Windows-1251 whatever the text is in.
+    r = Run("--rules '" + rules + "' --dict '" + Path("new.zkw") + "' --add '" + Put("u.txt", "кот тоот ё\r\n") + "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "kёt\ntёёt\n");
+    EXPECT_EQ(Read("new.zkw"), W("kёt\r\ntёёt\r\n"));
+}
+
+TEST_F(Cli, ANamedEncodingIsTakenAsItIs) {
+    const std::string rules = Rules();
+    // Three letters of KOI8-R: too short to tell, so detection reads them as
+    // Windows-1251 and finds nothing; named, they are the word.
+    const std::string text = Put("k.txt", zerkalon::EncodeFromUtf8("кот", zerkalon::Encoding::Koi8R).bytes);
+    EXPECT_EQ(Run("--rules '" + rules + "' '" + text + "'").out, "");
+    const Result named = Run("--encoding koi8-r --rules '" + rules + "' '" + text + "'");
+    EXPECT_EQ(named.status, 0) << named.err;
+    EXPECT_EQ(named.out, "kot\n");
+    // --encoding auto is the default; an unknown name is a usage error.
+    EXPECT_EQ(Run("--encoding auto --rules '" + rules + "' '" + text + "'").out, "");
+    EXPECT_EQ(Run("--encoding latin1 --rules '" + rules + "' '" + text + "'").status, 2);
 }
 
 }  // namespace

@@ -311,8 +311,8 @@ void PressProcButton(std::vector<std::function<bool(ProgressDialog&)>> condition
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* p = qobject_cast<ProgressDialog*>(w); p && p->isVisible()) proc = p;
         if (!proc || !conditions[*next](*proc)) return;
-        if (seen) seen->push_back(ui::FromQString(proc->Label(1)->text()));
-        proc->ToolButton1()->click();
+        if (seen) seen->push_back(ui::FromQString(proc->LineLabel(ProgressLine::Operation)->text()));
+        proc->StopButton()->click();
         if (++*next == conditions.size()) timer->deleteLater();
     });
     timer->start(5);
@@ -435,12 +435,13 @@ TEST_F(MainFormTest, EveryStartBuildsAFreshProcessingWindow) {
     EXPECT_EQ(proc.size(), QSize(400, 200));
     EXPECT_TRUE(proc.windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_FALSE(proc.windowFlags() & Qt::WindowCloseButtonHint);
-    EXPECT_EQ(proc.Label(1)->text(), U("Идет обработка текста..."));
-    for (int n = 2; n <= 4; ++n) EXPECT_EQ(proc.Label(n)->text(), QStringLiteral("   ")) << n;
-    EXPECT_EQ(proc.Label(5)->text(), QStringLiteral("."));
-    EXPECT_EQ(proc.ProgressBar1()->value(), 0);
-    EXPECT_EQ(proc.ProgressBar2()->value(), 0);
-    EXPECT_EQ(proc.ToolButton1()->toolTip(), U("Прервать / Закрыть окно"));
+    EXPECT_EQ(proc.LineLabel(ProgressLine::Operation)->text(), U("Идет обработка текста..."));
+    for (ProgressLine line : {ProgressLine::Detail, ProgressLine::Counter, ProgressLine::Message})
+        EXPECT_EQ(proc.LineLabel(line)->text(), QStringLiteral("   ")) << static_cast<int>(line);
+    EXPECT_EQ(proc.StageMarkLabel()->text(), QStringLiteral("."));
+    EXPECT_EQ(proc.ItemBar()->value(), 0);
+    EXPECT_EQ(proc.StageBar()->value(), 0);
+    EXPECT_EQ(proc.StopButton()->toolTip(), U("Прервать / Закрыть окно"));
     EXPECT_FALSE(proc.Running());
     EXPECT_FALSE(proc.RunDone());
 }
@@ -448,17 +449,17 @@ TEST_F(MainFormTest, EveryStartBuildsAFreshProcessingWindow) {
 TEST_F(MainFormTest, TheProcessingWindowShowsTheLastReportAndWrapsCounterLines) {
     auto form = Start();
     ProgressDialog proc(form.get());
-    proc.SetLine(ProcLine::Counter, LineText::CounterRemoved(-1, 5, 1));
+    proc.SetLine(ProgressLine::Counter, LineText::CounterRemoved(-1, 5, 1));
     proc.SetItemBarMax(10);
     proc.SetItemBarPosition(-1);
     proc.SetStageBarMax(4);
     proc.StepStageBar();
-    proc.ProcessMessages();   // throttled: may show nothing yet
-    proc.SetStatusLine("x");  // a publication shows everything at once
-    EXPECT_EQ(proc.Label(3)->text(), U("-1 из 5\nУдалено 1 слов"));
-    EXPECT_EQ(proc.ProgressBar1()->maximum(), 10);
-    EXPECT_EQ(proc.ProgressBar1()->value(), 0) << "-1 is shown as 0";
-    EXPECT_EQ(proc.ProgressBar2()->maximum(), 4);
-    EXPECT_EQ(proc.ProgressBar2()->value(), 1);
+    proc.ProcessMessages();      // throttled: may show nothing yet
+    proc.SetResultsStatus("x");  // a publication shows everything at once
+    EXPECT_EQ(proc.LineLabel(ProgressLine::Counter)->text(), U("-1 из 5\nУдалено 1 слов"));
+    EXPECT_EQ(proc.ItemBar()->maximum(), 10);
+    EXPECT_EQ(proc.ItemBar()->value(), 0) << "-1 is shown as 0";
+    EXPECT_EQ(proc.StageBar()->maximum(), 4);
+    EXPECT_EQ(proc.StageBar()->value(), 1);
     EXPECT_EQ(form->StatusBar2Text()->text(), QStringLiteral("x"));
 }

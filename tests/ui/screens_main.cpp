@@ -91,7 +91,7 @@ int main(int argc, char** argv) {
             wait->stop();
             wait->deleteLater();
             Shoot("4-processing");
-            proc.ToolButton1()->click();
+            proc.StopButton()->click();
         });
         wait->start(50);
     });
