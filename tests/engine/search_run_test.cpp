@@ -328,7 +328,9 @@ TEST(LetterFilter, DecidesEachLetterByTheFirstRuleThatNamesIt) {
         const std::optional<bool> literal = test::LetterAllowedLiterally(c, rules, false);
         const LetterFilter::Verdict v = plain.Of(c);
         EXPECT_EQ(v == LetterFilter::Verdict::BrokenRule, !literal.has_value()) << b;
-        if (literal) EXPECT_EQ(v == LetterFilter::Verdict::Accept, *literal) << b;
+        if (literal) {
+            EXPECT_EQ(v == LetterFilter::Verdict::Accept, *literal) << b;
+        }
     }
 }
 
@@ -368,7 +370,9 @@ TEST(RunSearch, SubstitutionMatchesTheLiteralLetterByLetterRewrite) {
         std::string out;
         SearchFailure failure;
         EXPECT_EQ(alone.Convert(word, out, failure), literal.has_value()) << word;
-        if (literal) EXPECT_EQ(out, *literal) << word;
+        if (literal) {
+            EXPECT_EQ(out, *literal) << word;
+        }
     }
     EXPECT_GT(loops, 10);
     EXPECT_GT(converted, 100);
