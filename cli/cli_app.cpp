@@ -15,15 +15,18 @@
 #include "cli_options.h"
 #include "cp1251_utf8.h"
 #include "data_files.h"
+#include "encoding_detection.h"
 #include "errors.h"
 #include "file_encodings.h"
-#include "file_io.h"
+#include "file_lock.h"
 #include "rules_table.h"
 #include "run_texts.h"
+#include "safe_save.h"
 #include "search_run.h"
 #include "text_area.h"
 #include "terminal_progress.h"
 #include "text_encodings.h"
+#include "text_files.h"
 
 namespace zerkalon::cli {
 namespace {
@@ -78,22 +81,38 @@ std::string ReadAll(const std::string& path, bool* missing = nullptr) {
 }
 
 void WriteFile(const std::string& path, const std::string& bytes) {
-    errno = 0;
     try {
-        WriteFileBytes(path, bytes);
+        SaveFile(path, bytes);
     } catch (const Error& e) {
-        const int err = errno;
-        throw FileProblem{"cannot write '" + path + "': " + (err ? Reason(err) : std::string(e.what())) +
+        const std::string cause = CauseText(e);
+        throw FileProblem{"cannot write '" + path + "': " + (cause.empty() ? std::string(e.what()) : cause) +
                           " (the file is unchanged)"};
     }
 }
 
-// A rules or dictionary file as the program works on it.
-ReadText ReadDataFileAt(const std::string& path, const std::string& bytes) {
+// Refuses an output that could surely not be written, before anything is.
+void CheckWritable(const std::string& path) {
     try {
-        return ReadDataFile(bytes);
-    } catch (const EncodingProblem& e) {
-        throw FileProblem{"cannot read '" + path + "': " + e.reason};
+        CheckSavable(path);
+    } catch (const Error& e) {
+        throw FileProblem{"cannot write '" + path + "': " + CauseText(e) + " (nothing was written)"};
+    }
+}
+
+// A rules or dictionary file as the program works on it.
+LoadedData ReadDataFileAt(const std::string& path, const std::string& bytes) {
+    try {
+        LoadedData text = DecodeDataFile(path, bytes);
+        // A rules or dictionary file is read as lines of text, which a NUL
+        // would cut: saved back, the rest would be lost.
+        if (text.working.find('\0') != std::string::npos)
+            throw FileProblem{"cannot read '" + path +
+                              "': it holds a NUL character, so it is no text file; nothing was written"};
+        return text;
+    } catch (const EEncodingError&) {
+        throw FileProblem{"cannot read '" + path + "': it is not valid " +
+                          std::string(EncodingName(DetectEncoding(bytes))) +
+                          ", or holds characters that Windows-1251 lacks"};
     }
 }
 
@@ -130,12 +149,16 @@ int Main(const CliOptions& o) {
     if (const auto nul = text.find('\0'); nul != std::string::npos) text.resize(nul);
 
     // A new dictionary file is written in Windows-1251, which other tools read.
-    ReadText dictionary{{}, Encoding::Windows1251};
+    LoadedData dictionary{{}, kNewDataFormat};
     if (o.search.UniqOnly || o.add) {
         bool missing = false;
         const std::string bytes = ReadAll(dictPath, o.add ? &missing : nullptr);
         if (!missing) dictionary = ReadDataFileAt(dictPath, bytes);
     }
+    // Exit status 2 promises that nothing was written: every output is
+    // checked before the first is written.
+    if (o.output) CheckWritable(*o.output);
+    if (o.add) CheckWritable(dictPath);
 
     if (const auto problem = CheckStart(rules.LineCount(), text.size())) {
         std::fprintf(stderr, "zerkalon-cli: %s: %s\n", Utf8(StartRefusalCaption()).c_str(),
@@ -182,7 +205,13 @@ int Main(const CliOptions& o) {
     }
 
     if (o.add) {
-        // "Занести в словарь", then the dictionary save.
+        // "Занести в словарь", then the dictionary save, under the lock every
+        // writer takes and into the dictionary as it is now: words another
+        // program added since the start are kept.
+        const FolderLock lock(dictPath);
+        bool missing = false;
+        const std::string now = ReadAll(dictPath, &missing);
+        dictionary = missing ? LoadedData{{}, kNewDataFormat} : ReadDataFileAt(dictPath, now);
         StringArea memo1, memo2;
         AssignText(memo1, dictionary.working);
         std::string found;
@@ -195,11 +224,18 @@ int Main(const CliOptions& o) {
         TidyDictionary(memo1);
         std::string bytes;
         try {
-            bytes = WriteDataFile(memo1.Text(), dictionary.encoding);
-        } catch (const EncodingProblem& e) {
-            throw FileProblem{"cannot write '" + dictPath + "': " + e.reason + " (the file is unchanged)"};
+            bytes = EncodeDataFile(dictPath, memo1.Text(), dictionary.format.encoding);
+        } catch (const EEncodingError&) {
+            throw FileProblem{"cannot write '" + dictPath +
+                              "': " + std::string(EncodingName(dictionary.format.encoding)) +
+                              " lacks some of its characters (the file is unchanged)"};
         }
-        WriteFile(dictPath, bytes);
+        try {
+            WriteFile(dictPath, bytes);
+        } catch (FileProblem& p) {
+            if (o.output) p.message += "; the words were written to '" + *o.output + "'";
+            throw;
+        }
     }
     if (showProgress) {
         const CompletionLines summary = CompletionLinesOf(result.found, result.repeats);
@@ -215,6 +251,7 @@ int RunCli(const std::vector<std::string>& args) {
     CliOptions o;
     try {
         o = ParseCommandLine(args);
+        CheckAddTarget(o);
     } catch (const UsageError& e) {
         std::fprintf(stderr, "zerkalon-cli: %s\nTry 'zerkalon-cli --help'.\n", e.message.c_str());
         return kExitUsage;

@@ -1,5 +1,7 @@
 #include "cli_options.h"
 
+#include <sys/stat.h>
+
 #include <charconv>
 
 namespace zerkalon::cli {
@@ -89,6 +91,22 @@ CliOptions ParseCommandLine(const std::vector<std::string>& args) {
     o.text = positional[0];
     if (o.output && *o.output == "-") o.output.reset();
     return o;
+}
+
+void CheckAddTarget(const CliOptions& o) {
+    if (!o.add) return;
+    if (!o.dict) return;  // the default dictionary beside the program
+    if (*o.dict == "-") throw UsageError{"--add cannot write the dictionary to standard input (--dict -)"};
+    struct stat dict {};
+    const bool dictExists = ::stat(o.dict->c_str(), &dict) == 0;
+    const auto same = [&](const std::string& other) {
+        if (other == *o.dict) return true;
+        struct stat st {};
+        return dictExists && other != "-" && ::stat(other.c_str(), &st) == 0 && st.st_dev == dict.st_dev &&
+               st.st_ino == dict.st_ino;
+    };
+    if (same(o.text)) throw UsageError{"--add would write into the source text '" + o.text + "'"};
+    if (o.rules && same(*o.rules)) throw UsageError{"--add would write into the rules file '" + *o.rules + "'"};
 }
 
 std::string UsageText() {

@@ -33,6 +33,11 @@ struct UsageError {
     std::string message;
 };
 
+// With --add, the dictionary must be a file of its own: not standard input,
+// and not the file given as the text or the rules (the same name, or another
+// name of the same file). Throws UsageError.
+void CheckAddTarget(const CliOptions& o);
+
 // The --help text (UTF-8).
 std::string UsageText();
 

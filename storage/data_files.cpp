@@ -9,9 +9,10 @@
 #include <cstring>
 
 #include "errors.h"
-#include "file_io.h"
+#include "file_lock.h"
 #include "minimize_name.h"
 #include "rules_table.h"
+#include "safe_save.h"
 #include "settings.h"
 #include "text_area.h"
 #include "word_list.h"
@@ -59,7 +60,7 @@ void StartUpLoadRules(RulesGrid& grid, PathLabel& label, const std::string& conf
         label.SetCaption(kFileNotFound);
         return;
     }
-    grid.Table().LoadFromFile(path);
+    LoadRulesFile(grid.Table(), path);
     grid.Refresh();
     label.SetCaption(path);
 }
@@ -76,14 +77,17 @@ void StartUpLoadDictionary(TextArea& memo, PathLabel& label, const std::string& 
 }
 
 std::string ReadMemoText(const std::string& path, std::size_t capacity) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw EFOpenError(CannotOpenMessage(path));
+    // Non-blocking, so a FIFO with no writer is refused instead of waited on.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) throw ReadOpenError(path, errno);
     struct Closer {
         int fd;
         ~Closer() { ::close(fd); }
     } closer{fd};
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) throw EFOpenError(CannotOpenMessage(path));
+    if (::fstat(fd, &st) != 0) throw ReadOpenError(path, errno);
+    if (S_ISDIR(st.st_mode)) throw ReadOpenError(path, EISDIR);
+    if (!S_ISREG(st.st_mode)) throw ReadOpenError(path, kNotRegularFile);
 
     std::string raw;
     if (st.st_size > 0) raw.reserve(std::min(static_cast<std::size_t>(st.st_size), capacity + 1));
@@ -92,7 +96,7 @@ std::string ReadMemoText(const std::string& path, std::size_t capacity) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0) {
             if (errno == EINTR) continue;
-            throw EFOpenError(CannotOpenMessage(path));
+            throw ReadOpenError(path, errno);
         }
         if (n == 0) break;
         const auto got = static_cast<std::size_t>(n);
@@ -110,7 +114,11 @@ std::string ReadMemoText(const std::string& path, std::size_t capacity) {
 
 void LoadTextFile(TextArea& area, const std::string& path) { AssignText(area, ReadMemoText(path)); }
 
-void SaveTextFile(const TextArea& area, const std::string& path) { WriteFileBytes(path, area.Text()); }
+void SaveTextFile(const TextArea& area, const std::string& path) { SaveFile(path, area.Text()); }
+
+void LoadRulesFile(RulesTable& table, const std::string& path) {
+    table.Strings().SetText(ReadRegularFile(path, kMemoCapacity));
+}
 
 void TidyDictionary(TextArea& memo1) { AssignText(memo1, SortedWords(memo1.Text())); }
 
@@ -139,7 +147,7 @@ bool SaveDictionaryCommand(FileDialogs& dialogs, TextArea& memo1, PathLabel& dic
 bool LoadRulesCommand(FileDialogs& dialogs, RulesGrid& grid, PathLabel& rulPath, const std::string& appDir) {
     const auto path = dialogs.ChooseOpenPath(kRulesDialog);
     if (!path) return false;
-    grid.Table().LoadFromFile(*path);
+    LoadRulesFile(grid.Table(), *path);
     grid.Refresh();
     Remember(appDir, kRulesKey, *path, rulPath);
     return true;
@@ -148,7 +156,7 @@ bool LoadRulesCommand(FileDialogs& dialogs, RulesGrid& grid, PathLabel& rulPath,
 bool SaveRulesCommand(FileDialogs& dialogs, RulesGrid& grid, PathLabel& rulPath, const std::string& appDir) {
     const auto path = dialogs.ChooseSavePath(kRulesDialog);
     if (!path) return false;
-    grid.Table().SaveToFile(*path);
+    SaveFile(*path, grid.Table().Strings().Text());
     Remember(appDir, kRulesKey, *path, rulPath);
     return true;
 }

@@ -2,8 +2,8 @@
 // (*.zkw) into Memo1, source texts (*.txt) into Memo2; the tidying of the
 // dictionary before it is saved; and the merge of found words into it.
 //
-// Every save replaces its file through a temporary file and a rename (the
-// file layer's WriteFileBytes): a failed save leaves the old file as it was.
+// Every save goes through SaveFile (safe_save.h): a failed save leaves the old
+// file as it was. Files loaded must be regular files.
 // Errors are raised: EFOpenError "Cannot open file %s", EFCreateError
 // "Cannot create file %s", EWriteError "Stream write error",
 // EMemoCapacityError "Text exceeds memo capacity", EIniFileException
@@ -35,8 +35,13 @@ void StartUpLoadDictionary(TextArea& memo, PathLabel& label, const std::string& 
 // The file's text as a text area holds it (NormalizeMemoText). Reading stops
 // at the first NUL byte, and as soon as the text is sure to exceed `capacity`
 // (EMemoCapacityError), so a huge file never has to fit in memory.
-// EFOpenError when the file cannot be opened or read.
+// EFOpenError (with its cause, safe_save.h) when the file cannot be opened
+// or read, or is no regular file.
 std::string ReadMemoText(const std::string& path, std::size_t capacity = kMemoCapacity);
+
+// The rules file's lines into the table (a regular file of at most the text
+// area's capacity). EFOpenError when it cannot be read.
+void LoadRulesFile(RulesTable& table, const std::string& path);
 
 // Text load: ReadMemoText made the area's text (see AssignText). On any
 // error the area keeps its text.

@@ -197,6 +197,96 @@ TEST_F(Cli, Utf8TextsKeepForeignCharactersInsideTheirWords) {
     EXPECT_EQ(Read("d.zkw"), "\xD1\xA3\r\n");
 }
 
+TEST_F(Cli, OutputsThatAreNoRegularFileAreWrittenThroughNeverReplaced) {
+    const std::string text = Put("t.txt", W("кот"));
+    const std::string fifo = Path("out.fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // A reader on the FIFO, as a pipeline has one.
+    const std::string cmd = "cat '" + fifo + "' > '" + Path("got") + "' & '" + ZERKALON_CLI + "' --rules '" + Rules() +
+                            "' --output '" + fifo + "' '" + text + "'; status=$?; wait; exit $status";
+    const int raw = std::system(("bash -c \"" + cmd + "\"").c_str());
+    EXPECT_EQ(WEXITSTATUS(raw), 0);
+    EXPECT_EQ(Read("got"), "kot\r\n");
+    struct stat st {};
+    ASSERT_EQ(::lstat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+
+    // /dev/stdout is the open standard output (here a file the caller reads).
+    const Result r = Run("--rules '" + Rules() + "' --output /dev/stdout '" + text + "'");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "kot\r\n");
+}
+
+// Exit status 2 promises that nothing was written, and the message names the
+// file and the real reason.
+TEST_F(Cli, RefusedInputsAndOutputsWriteNothing) {
+    const std::string text = Put("t.txt", W("кот ток"));
+    const std::string rules = Rules();
+    const std::string readOnlyDict = Put("ro.zkw", "a\r\n");
+    ::chmod(readOnlyDict.c_str(), 0444);
+    fs::create_directory(Path("folder"));
+    struct Case {
+        std::string args;
+        std::string named;
+        std::string reason;
+    };
+    const Case cases[] = {
+        // The read-only dictionary is refused before --output is written.
+        {"--dict '" + readOnlyDict + "' --add", readOnlyDict, "Permission denied"},
+        {"--dict '" + Put("nul.zkw", std::string("a\r\n\0b\r\nc\r\n", 9)) + "' --add", Path("nul.zkw"), "NUL"},
+        // UTF-16 that decodes, but holds U+0000.
+        {"--dict '" +
+             Put("u16.zkw", std::string("\xFF\xFE"
+                                        "a\0\0\0b\0\r\0\n\0",
+                                        12)) +
+             "' --add",
+         Path("u16.zkw"), "NUL"},
+        {"--rules '" + Put("nul.zkp", std::string("\xEA=k\0\r\n", 6)) + "'", Path("nul.zkp"), "NUL"},
+        {"--dict '" + Path("folder") + "' --add", Path("folder"), "Is a directory"},
+    };
+    for (const Case& c : cases) {
+        fs::remove(Path("o.txt"));
+        const std::string name = c.named.substr(dir.string().size() + 1);
+        const std::string before = fs::is_regular_file(c.named) ? Read(name) : "";
+        const Result r = Run("--rules '" + rules + "' " + c.args + " --output '" + Path("o.txt") + "' '" + text + "'");
+        EXPECT_EQ(r.status, 2) << c.args;
+        EXPECT_NE(r.err.find("'" + c.named + "'"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+        EXPECT_FALSE(fs::exists(Path("o.txt"))) << c.args;
+        if (fs::is_regular_file(c.named)) EXPECT_EQ(Read(name), before) << c.args;
+    }
+    // An output that is a folder or read-only names that, not "Invalid argument".
+    const std::string readOnlyOut = Put("ro.txt", "old");
+    ::chmod(readOnlyOut.c_str(), 0444);
+    for (const auto& [out, reason] :
+         {std::pair{Path("folder"), "Is a directory"}, std::pair{readOnlyOut, "Permission denied"}}) {
+        const Result r = Run("--rules '" + rules + "' --output '" + out + "' '" + text + "'");
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find(reason), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(Read("ro.txt"), "old");
+}
+
+TEST_F(Cli, AddIntoStandardInputTheTextOrTheRulesIsAUsageError) {
+    const std::string text = Put("t.txt", W("кот"));
+    const std::string rules = Rules();
+    ASSERT_EQ(::link(text.c_str(), Path("same.txt").c_str()), 0);
+    const std::string cases[] = {
+        "--dict - --add '" + text + "'",
+        "--dict '" + text + "' --add '" + text + "'",
+        "--dict '" + Path("same.txt") + "' --add '" + text + "'",  // another name of the same file
+        "--dict '" + rules + "' --add '" + text + "'",
+    };
+    for (const std::string& args : cases) {
+        const Result r = Run("--rules '" + rules + "' " + args);
+        EXPECT_EQ(r.status, 2) << args;
+        EXPECT_NE(r.err.find("--add"), std::string::npos) << r.err;
+    }
+    EXPECT_FALSE(fs::exists("-"));
+    EXPECT_FALSE(fs::exists(Path("-")));
+    EXPECT_EQ(Read("t.txt"), W("кот"));
+}
+
 // A few lines of prose with words of look-alike letters only.
 const std::string kProse =
     "Утром Вера вышла к реке. Над рекой стоял туман, а на траве блестела роса.\r\n"

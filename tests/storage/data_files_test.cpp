@@ -4,7 +4,7 @@
 
 #include "engine/cp1251.h"
 #include "errors.h"
-#include "file_io.h"
+#include "safe_save.h"
 #include "fakes.h"
 #include "fs_helpers.h"
 #include "ini_file.h"
@@ -178,7 +178,7 @@ TEST_F(DataFilesTest, AShortWriteKeepsTheOldFileAndStoresNothing) {
     for (const auto& p : {dict, rules, text}) test::Spit(p, "old\r\n");
     memo1.text = "new words\r\nmore\r\n";
     grid.table.Strings().SetText("a=b\r\nc=d\r\ne=f");
-    SetWriteLimiterForTesting([](std::size_t n) { return n / 2; });
+    SetSaveWriteLimiterForTesting([](std::size_t n) { return n / 2; });
     Answer(dict);
     EXPECT_THROW(SaveDictionaryCommand(dialogs, memo1, label, appDir), EWriteError);
     Answer(rules);
@@ -189,7 +189,7 @@ TEST_F(DataFilesTest, AShortWriteKeepsTheOldFileAndStoresNothing) {
     } catch (const EWriteError& e) {
         EXPECT_STREQ(e.what(), "Stream write error");
     }
-    SetWriteLimiterForTesting(nullptr);
+    SetSaveWriteLimiterForTesting(nullptr);
     for (const auto& p : {dict, rules, text}) EXPECT_EQ(test::Slurp(p), "old\r\n") << p;
     EXPECT_EQ(dataFolder.EntryCount(), 3u);          // no temporary file left
     EXPECT_EQ(memo1.text, "more\r\nnew words\r\n");  // tidied before the save
