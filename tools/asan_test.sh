@@ -17,7 +17,9 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
 failed=()
 for suite in "${suites[@]}"; do
   echo "== $suite under ASan/UBSan"
-  "$root/build-asan/tests/$suite" --gtest_brief=1 || failed+=("$suite")
+  # The kill-during-save rounds time their kills against a normal-speed
+  # program; they run in the plain suite (tools/test.sh), not here.
+  "$root/build-asan/tests/$suite" --gtest_brief=1 --gtest_filter='-*SaveFaults.*' || failed+=("$suite")
 done
 if [ ${#failed[@]} -ne 0 ]; then
   echo "ASan/UBSan: failed: ${failed[*]}"
