@@ -9,33 +9,30 @@
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <memory>
 
 #include "app_dir.h"
 #include "cp1251_utf8.h"
+#include "look.h"
 #include "version_record.h"
 
 namespace zerkalon::ui {
 namespace {
 
-const QColor kWindowColor(253, 220, 157);  // light apricot, the colour of all windows
 const QColor kDarkGrey(64, 64, 64);
 
-// Fixed-pitch face with Cyrillic letters, at the pixel height asked for.
-QFont FixedFont(int pixels) {
-    QFont font;
-    font.setFamilies({"Fixedsys", "DejaVu Sans Mono", "Monospace"});
-    font.setStyleHint(QFont::TypeWriter);
-    font.setFixedPitch(true);
-    font.setPixelSize(pixels);
-    return font;
-}
+// Where the design puts the picture's top-left corner on its page (a 350 x 300
+// picture centred on a 354 x 312 page); the labels' places count from there.
+const QPoint kDesignPictureOrigin(2, 6);
+constexpr const char* kDesignPlace = "zerkalonDesignPlace";
 
-QFont WindowFont() {
-    QFont font;
-    font.setFamilies({"MS Sans Serif", "DejaVu Sans", "Sans Serif"});
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(11);
+// Fixed-pitch face with Cyrillic letters, at the pixel height asked for.
+QFont FixedFontOfSize(int pixels) {
+    QFont font = FixedFont();
+    font.setPixelSize(pixels);
     return font;
 }
 
@@ -58,11 +55,12 @@ QIcon TickIcon() {
 
 QLabel* PictureLabel(QWidget* page, int x, int y, const QString& text) {
     auto* label = new QLabel(text, page);
-    label->setFont(FixedFont(13));
+    label->setFont(FixedFontOfSize(13));
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, Qt::white);
     label->setPalette(palette);
     label->setAttribute(Qt::WA_TranslucentBackground);
+    label->setProperty(kDesignPlace, QPoint(x, y));
     label->move(x, y);
     label->adjustSize();
     return label;
@@ -99,10 +97,9 @@ QStringList AboutHelpLines() {
         QString(),
         QStringLiteral("P.S.: Для чего эта программка? Да я и сам "),
         QStringLiteral("незнаю..."),
+        // No download or contact address: the program has none that
+        // would lead anywhere, and a dead one only misleads.
         QString(),
-        QStringLiteral("Скачать: https://zerkalon.example.org/"),
-        QStringLiteral("download/zerkalon-latest.tar.gz"),
-        QStringLiteral("Пишите: team@zerkalon.example.org"),
     };
 }
 
@@ -117,7 +114,7 @@ QImage AboutPicture() {
     const int horizon = 96;
     QLinearGradient sky(0, 0, 0, horizon);
     sky.setColorAt(0, QColor(255, 244, 222));
-    sky.setColorAt(1, kWindowColor);
+    sky.setColorAt(1, WindowColour());
     p.fillRect(0, 0, 350, horizon, sky);
     QLinearGradient water(0, horizon, 0, kAboutPictureDarkTop);
     water.setColorAt(0, QColor(150, 190, 215));
@@ -158,9 +155,8 @@ AboutDialog::AboutDialog(QWidget* owner, std::string appDir, const QIcon& closeI
     // A small title bar with a close box only; the size is fixed below.
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFont(WindowFont());
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, kWindowColor);
-    setPalette(palette);
+    // The window colour with its dark ink, whatever the desktop's scheme.
+    setPalette(ApricotPalette());
     setAutoFillBackground(true);
 
     PageControl1 = new QTabWidget(this);
@@ -179,17 +175,14 @@ AboutDialog::AboutDialog(QWidget* owner, std::string appDir, const QIcon& closeI
     Label3 = PictureLabel(TabSheet1, 56, 235, QStringLiteral("Версия:"));
     Label2 = PictureLabel(TabSheet1, 56, 251, "0");
     Label4 = PictureLabel(TabSheet1, 40, 283, QStringLiteral("Картинка и код: команда Zerkalon"));
+    TabSheet1->installEventFilter(this);
 
     Memo1 = new QPlainTextEdit(TabSheet2);
     Memo1->setReadOnly(true);
     Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Memo1->setFont(FixedFont(11));
-    QPalette memoPalette = Memo1->palette();
-    memoPalette.setColor(QPalette::Base, kWindowColor);
-    memoPalette.setColor(QPalette::Text, palette.color(QPalette::WindowText));
-    Memo1->setPalette(memoPalette);
+    Memo1->setFont(FixedFontOfSize(11));
     Memo1->setPlainText(AboutHelpLines().join('\n'));
     auto* memoLayout = new QVBoxLayout(TabSheet2);
     memoLayout->setContentsMargins(0, 0, 0, 0);
@@ -220,9 +213,9 @@ AboutDialog::AboutDialog(QWidget* owner, std::string appDir, const QIcon& closeI
 }
 
 void AboutDialog::FormCreate() {
-    // 370 x 400 outside on the frame the window was designed for, which is
-    // this client area; the frame itself belongs to the window manager here.
-    setFixedSize(362, 366);
+    // The outer size; until a window manager frames the window, all of it is
+    // client area (PlaceOnOwner takes the frame off once it is known).
+    setFixedSize(kOuterWidth, kOuterHeight);
     PageControl1->setCurrentWidget(TabSheet1);
     // The record's texts are Windows-1251, the program's code page.
     Label2->setText(QString::fromUtf8(Cp1251ToUtf8(FileVersionText(AppFile(appDir_, "zerkalon")))));
@@ -230,6 +223,44 @@ void AboutDialog::FormCreate() {
 }
 
 void AboutDialog::ToolButton1Click() { close(); }
+
+void AboutDialog::PlaceOnOwner() {
+    const QRect outer = frameGeometry();
+    const QRect inner = geometry();
+    setFixedSize(std::max(1, kOuterWidth - (outer.width() - inner.width())),
+                 std::max(1, kOuterHeight - (outer.height() - inner.height())));
+    if (!parentWidget()) return;
+    // Centred as a whole, frame included, on the owner's whole window.
+    const QRect owner = parentWidget()->window()->frameGeometry();
+    move(owner.left() + (owner.width() - kOuterWidth) / 2, owner.top() + (owner.height() - kOuterHeight) / 2);
+}
+
+void AboutDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    PlaceOnOwner();
+    // A window manager tells the frame only some time after the window is
+    // mapped: place the window again once it is known (or give up after a
+    // second: without a window manager there is no frame).
+    auto* timer = new QTimer(this);
+    auto tries = std::make_shared<int>(0);
+    connect(timer, &QTimer::timeout, this, [this, timer, tries] {
+        const bool frameKnown = frameGeometry().size() != geometry().size();
+        if (frameKnown) PlaceOnOwner();
+        if (frameKnown || ++*tries > 40) timer->deleteLater();
+    });
+    timer->start(25);
+}
+
+bool AboutDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == TabSheet1 && event->type() == QEvent::Resize) {
+        // The picture stays centred on its page; the labels stay on the
+        // picture where the design has them.
+        const QPoint origin((TabSheet1->width() - 350) / 2, (TabSheet1->height() - 300) / 2);
+        for (QLabel* label : {Label1, Label2, Label3, Label4})
+            label->move(label->property(kDesignPlace).toPoint() - kDesignPictureOrigin + origin);
+    }
+    return QDialog::eventFilter(watched, event);
+}
 
 void ShowAboutWindow(QWidget* owner, const std::string& appDir, const QIcon& closeIcon) {
     // Made for this one showing and gone when it returns, however it ends.

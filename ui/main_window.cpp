@@ -1,12 +1,16 @@
 #include "main_window.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QShowEvent>
 #include <QHBoxLayout>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStatusBar>
@@ -24,6 +28,7 @@
 #include "error_display.h"
 #include "file_dialogs.h"
 #include "images.h"
+#include "latin_marks.h"
 #include "qt_text.h"
 #include "run_texts.h"
 #include "search_run.h"
@@ -49,14 +54,6 @@ constexpr const char* kCheckBoxTexts[5] = {
 // Position (left, top) and width of each check box in the options box.
 constexpr int kCheckBoxPlace[5][3] = {{0, 0, 0}, {8, 80, 409}, {8, 48, 409}, {8, 64, 409}, {8, 96, 449}};
 
-QPalette ApricotPalette(QPalette palette) {
-    const QColor apricot(kWindowColour);
-    palette.setColor(QPalette::Window, apricot);
-    palette.setColor(QPalette::Base, apricot);
-    palette.setColor(QPalette::Button, apricot);
-    return palette;
-}
-
 QStatusBar* NewStatusBar(QWidget* parent, QLabel*& text) {
     auto* bar = new QStatusBar(parent);
     bar->setSizeGripEnabled(false);
@@ -65,25 +62,12 @@ QStatusBar* NewStatusBar(QWidget* parent, QLabel*& text) {
     text = new QLabel(bar);
     text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     bar->addWidget(text, 1);  // one panel over the whole bar
+    // What the colour of Latin letters in the text area means.
+    bar->addPermanentWidget(new LatinLegend(bar));
     return bar;
 }
 
 }  // namespace
-
-QFont WindowFont() {
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(11);
-    return font;
-}
-
-QFont FixedFont() {
-    QFont font(QStringLiteral("DejaVu Sans Mono"));
-    font.setStyleHint(QFont::TypeWriter);
-    font.setFixedPitch(true);
-    font.setPixelSize(12);
-    return font;
-}
 
 // ---------------------------------------------------------------- path labels
 
@@ -117,7 +101,7 @@ void MainWindow::BuildWindow() {
     setWindowTitle(QString::fromLatin1(kAppTitle));
     setWindowIcon(WindowIcon());
     setFont(WindowFont());
-    setPalette(ApricotPalette(palette()));
+    setPalette(ApricotPalette());
     setAutoFillBackground(true);
     resize(500, 500);
 
@@ -241,13 +225,15 @@ QWidget* MainWindow::BuildRulesPage() {
     grid_->setObjectName(QStringLiteral("ValueListEditor1"));
     grid_->setFont(FixedFont());
     grid_->horizontalHeader()->setFont(FixedFont());
-    grid_->setPalette(ApricotPalette(grid_->palette()));
+    grid_->setPalette(ApricotPalette());
     splitter_->addWidget(grid_);
     scrollBox_ = new QScrollArea(splitter_);
     scrollBox_->setObjectName(QStringLiteral("ScrollBox1"));
     scrollBox_->setWidget(BuildOptionsBox());
     scrollBox_->setWidgetResizable(false);
     scrollBox_->setMinimumHeight(20);
+    // The options inside take the focus; the box itself is no Tab stop.
+    scrollBox_->setFocusPolicy(Qt::NoFocus);
     splitter_->addWidget(scrollBox_);
     splitter_->setStretchFactor(0, 1);
     splitter_->setStretchFactor(1, 0);
@@ -266,7 +252,7 @@ QWidget* MainWindow::BuildOptionsBox() {
     edit1_ = new QLineEdit(box);
     edit1_->setObjectName(QStringLiteral("Edit1"));
     edit1_->setGeometry(8, 24, 49, 21);
-    edit1_->setPalette(ApricotPalette(edit1_->palette()));
+    edit1_->setPalette(ApricotPalette());
     upDown1_ = new UpDown(edit1_, SearchOptions::kMinWordLengthLow, SearchOptions::kMinWordLengthHigh, box);
     upDown1_->setObjectName(QStringLiteral("UpDown1"));
     upDown1_->setGeometry(8 + 49, 24, 16, 21);
@@ -345,7 +331,27 @@ WindowBounds MainWindow::Bounds() const {
     return {outer.left(), outer.top(), outer.width(), outer.height()};
 }
 
-void MainWindow::SetBounds(const WindowBounds& bounds) {
+namespace {
+
+// Stored bounds may be anything (another monitor set-up, a hand-edited
+// settings file): the window is kept whole on the screen its top-left corner
+// is on, or on the primary screen when that corner is on none.
+WindowBounds VisibleBounds(WindowBounds b) {
+    QScreen* screen = QGuiApplication::screenAt(QPoint(b.left, b.top));
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen) return b;
+    const QRect area = screen->availableGeometry();
+    b.width = std::clamp(b.width, 1, std::max(1, area.width()));
+    b.height = std::clamp(b.height, 1, std::max(1, area.height()));
+    b.left = std::clamp(b.left, area.left(), area.left() + area.width() - b.width);
+    b.top = std::clamp(b.top, area.top(), area.top() + area.height() - b.height);
+    return b;
+}
+
+}  // namespace
+
+void MainWindow::SetBounds(const WindowBounds& stored) {
+    const WindowBounds bounds = VisibleBounds(stored);
     // Heights and widths are outer sizes: take off the frame when it is known.
     const QRect frame = frameGeometry();
     const QRect client = geometry();

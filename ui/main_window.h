@@ -14,6 +14,7 @@
 #include <string>
 
 #include "controls.h"
+#include "look.h"
 #include "memo.h"
 #include "rules_grid.h"
 #include "search_options.h"
@@ -139,10 +140,5 @@ private:
     UpDown* upDown1_ = nullptr;
     QCheckBox* checkBoxes_[5] = {};
 };
-
-// The look shared by the windows: the apricot colour and the two fonts.
-inline constexpr const char* kWindowColour = "#FDDC9D";
-QFont WindowFont();
-QFont FixedFont();
 
 }  // namespace zerkalon::ui

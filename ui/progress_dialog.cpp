@@ -64,9 +64,7 @@ ProgressDialog::ProgressDialog(MainWindow* mainWindow)
     setWindowTitle(QString::fromUtf8("Обработка"));
     setModal(true);
     setFont(WindowFont());
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(kWindowColour));
-    setPalette(pal);
+    setPalette(ApricotPalette());
     setAutoFillBackground(true);
 
     auto* layout = new QVBoxLayout(this);
@@ -119,6 +117,9 @@ ProgressDialog::ProgressDialog(MainWindow* mainWindow)
     button_->setToolTip(QString::fromUtf8("Прервать / Закрыть окно"));
     button_->setAutoRaise(true);
     button_->setFixedSize(25, 22);
+    // No keyboard focus: Space or Enter must not stop a run or close the
+    // window behind the user's back; the button is for the mouse.
+    button_->setFocusPolicy(Qt::NoFocus);
     connect(button_, &QToolButton::clicked, this, &ProgressDialog::onStopOrClose);
     toolBar->addWidget(button_);
 

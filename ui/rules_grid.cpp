@@ -1,10 +1,16 @@
 #include "rules_grid.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPainter>
 
+#include <stdexcept>
+
+#include "cp1251_utf8.h"
 #include "error_display.h"
+#include "latin_marks.h"
 #include "errors.h"
 #include "qt_text.h"
 
@@ -13,6 +19,7 @@ namespace {
 
 constexpr const char* kOriginal = "zerkalonOriginalText";
 constexpr const char* kStarted = "zerkalonEditStarted";
+constexpr const char* kNoCodePageFormMessage = "Rules may hold only characters that Windows-1251 has";
 
 }  // namespace
 
@@ -25,11 +32,19 @@ int RulesModel::rowCount(const QModelIndex& parent) const { return parent.isVali
 int RulesModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 2; }
 
 QVariant RulesModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
+    if (!index.isValid()) return {};
+    if (role == Qt::ToolTipRole) {
+        // The codes of each character, so a Latin "a" and a Cyrillic "а"
+        // can be told apart for certain.
+        const QString text = ToQString(table_.Cells(index.column(), index.row() + 1));
+        return text.isEmpty() ? QVariant() : QVariant(CharacterCodes(text));
+    }
+    if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
     return ToQString(table_.Cells(index.column(), index.row() + 1));
 }
 
 QVariant RulesModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role == Qt::ToolTipRole && orientation == Qt::Horizontal) return LatinLegendText();
     if (role != Qt::DisplayRole) return {};
     if (orientation == Qt::Horizontal) return ToQString(RulesTable::TitleCaption(section));
     return section + 1;
@@ -101,6 +116,32 @@ QWidget* RulesDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem
     return editor;
 }
 
+void RulesDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    QStyleOptionViewItem look = option;
+    initStyleOption(&look, index);
+    if (LatinRuns(look.text).empty()) {
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
+    // The cell without its text (background, selection, focus), then the
+    // text with its Latin letters marked, where the style puts cell text.
+    const QString text = look.text;
+    look.text.clear();
+    const QWidget* widget = look.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &look, painter, widget);
+    look.text = text;
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    const QRect area =
+        style->subElementRect(QStyle::SE_ItemViewItemText, &look, widget).adjusted(margin, 0, -margin, 0);
+    const bool selected = look.state & QStyle::State_Selected;
+    painter->save();
+    painter->setFont(look.font);
+    PaintMarkedText(*painter, area, text, look.palette.color(selected ? QPalette::HighlightedText : QPalette::Text),
+                    selected);
+    painter->restore();
+}
+
 void RulesDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
     // Qt calls this again whenever the row changes; the write-through changes
     // it at every keystroke, so only the first call fills the editor.
@@ -118,6 +159,8 @@ bool RulesDelegate::eventFilter(QObject* object, QEvent* event) {
         grid_->EscapeFromEditor(editor, grid_->currentIndex());
         return true;
     }
+    if (editor && event->type() == QEvent::KeyPress && grid_->RowKeyFromEditor(editor, static_cast<QKeyEvent*>(event)))
+        return true;
     return QStyledItemDelegate::eventFilter(object, event);
 }
 
@@ -168,8 +211,29 @@ bool ValueListEditor::RowIsEmptyLine(int gridRow) const {
            table_.Cells(1, gridRow).empty();
 }
 
+bool ValueListEditor::RowKeyFromEditor(QLineEdit* editor, QKeyEvent* event) {
+    const auto mods = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    const int key = event->key();
+    if (mods != Qt::ControlModifier || (key != Qt::Key_Delete && key != Qt::Key_Up && key != Qt::Key_Down))
+        return false;
+    // The editor has written every keystroke through already: closing it
+    // loses nothing, and the key then goes to the rows.
+    static_cast<RulesDelegate*>(itemDelegate())->Close(editor);
+    keyPressEvent(event);
+    return true;
+}
+
 bool ValueListEditor::WriteThrough(int gridRow, int column, QLineEdit* editor) {
-    const std::string text = FromQString(editor->text());
+    std::string text;
+    // A character the code page lacks would be stored as "?": refused, as an
+    // "=" in a key is.
+    if (!zerkalon::Utf8ToCp1251Exact(editor->text().toStdString(), text)) {
+        const int cursor = std::max(0, editor->cursorPosition() - 1);
+        editor->setText(ToQString(table_.Cells(column, gridRow)));
+        editor->setCursorPosition(cursor);
+        ShowError(this, std::runtime_error(kNoCodePageFormMessage));
+        return false;
+    }
     try {
         if (table_.LineCount() == 0 && !text.empty()) model_.AddLineForPlaceholder();
         if (gridRow - 1 < table_.LineCount() && text != table_.Cells(column, gridRow)) {
@@ -266,6 +330,13 @@ void ValueListEditor::keyPressEvent(QKeyEvent* event) {
                     edit(currentIndex());
                     return;
                 }
+                break;
+            case Qt::Key_Backspace:
+                // Like a typed character: the editor opens and takes the key.
+                // Qt's views ignore Backspace.
+                if (mods == Qt::NoModifier && state() != EditingState && currentIndex().isValid() &&
+                    edit(currentIndex(), AnyKeyPressed, event))
+                    return;
                 break;
             default:
                 break;

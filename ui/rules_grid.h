@@ -16,6 +16,10 @@
 //  - Esc in a changed editor puts back the text it had when editing began;
 //    otherwise Esc deletes the current rule when it is empty;
 //  - leaving an empty rule (key and value empty) for another row deletes it.
+//
+// Latin letters in the cells are drawn apart from Cyrillic ones (LatinColour,
+// dotted underline); hovering a cell shows each character's codes, hovering
+// the header what the marks mean.
 #pragma once
 
 #include <QAbstractTableModel>
@@ -73,6 +77,9 @@ public:
     // back, error shown) when a key with "=" was refused. Used by the editor.
     bool WriteThrough(int gridRow, int column, QLineEdit* editor);
     void EscapeFromEditor(QLineEdit* editor, const QModelIndex& index);
+    // Ctrl+Delete, Ctrl+Up and Ctrl+Down act on rows, an open cell editor
+    // or not: true when `event` was one of them (the editor is closed first).
+    bool RowKeyFromEditor(QLineEdit* editor, QKeyEvent* event);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -94,6 +101,8 @@ public:
     explicit RulesDelegate(ValueListEditor* grid);
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // Cell text with its Latin letters marked (LatinColour, dotted underline).
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
     // Everything was written through already.
     void setModelData(QWidget*, QAbstractItemModel*, const QModelIndex&) const override {}

@@ -3,9 +3,13 @@
 // "Занести в словарь", the start command and the general error display.
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
+#include <QScreen>
+
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -104,6 +108,19 @@ TEST_F(MainFormTest, StartsFromTheSettingsFileAndTheDefaultFiles) {
     EXPECT_FALSE(form->CheckBox(4)->isChecked());
     const WindowBounds b = form->Bounds();
     EXPECT_EQ((std::array{b.left, b.top, b.width, b.height}), (std::array{44, 33, 610, 420}));
+}
+
+// Stored 32767/-32767 once put the window off-screen.
+TEST_F(MainFormTest, StoredPositionsAreClampedToBeVisible) {
+    auto form = Start();
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const WindowBounds stored : {WindowBounds{32767, 32767, 500, 400}, WindowBounds{-32767, -32767, 500, 400},
+                                      WindowBounds{0, 0, 100000, 100000}}) {
+        form->SetBounds(stored);
+        const WindowBounds b = form->Bounds();
+        EXPECT_TRUE(area.contains(QRect(b.left, b.top, b.width, b.height)))
+            << b.left << "," << b.top << " " << b.width << "x" << b.height;
+    }
 }
 
 TEST_F(MainFormTest, ClosingWritesGeometryAndOptions) {
@@ -426,6 +443,13 @@ TEST_F(MainFormTest, TheOptionsBoxFocusOrderIsEditThenCheckBoxesOneToFour) {
     };
     for (std::size_t i = 0; i + 1 < std::size(order); ++i)
         EXPECT_EQ(nextTabStop(order[i]), order[i + 1]) << i << " " << nextTabStop(order[i])->objectName().toStdString();
+    // Once round the whole window: no stop on the options' scroll box, which
+    // shows no focus of its own.
+    QWidget* w = form->ValueListEditor1();
+    for (int i = 0; i < 40; ++i) {
+        w = nextTabStop(w);
+        EXPECT_EQ(qobject_cast<QScrollArea*>(w), nullptr) << "an invisible Tab stop";
+    }
 }
 
 TEST_F(MainFormTest, EveryStartBuildsAFreshProcessingWindow) {
