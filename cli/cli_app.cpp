@@ -36,10 +36,6 @@
 #include "text_pieces.h"
 #include "word_collector.h"
 
-#ifndef ZERKALON_VERSION
-#define ZERKALON_VERSION "0"
-#endif
-
 namespace zerkalon::cli {
 namespace {
 
@@ -325,8 +321,10 @@ int Main(const CliOptions& o) {
     }
 
     // Inputs, all read before anything runs or is written.
-    const std::string rulesPath = o.rules ? *o.rules : AppFile(kDefaultRulesName);
-    const std::string dictPath = o.dict ? *o.dict : AppFile(kDefaultDictionaryName);
+    // The default files are the user's own, as the window keeps them.
+    const std::string userDir = o.rules && o.dict ? std::string() : UserFilesDir(AppDir());
+    const std::string rulesPath = o.rules ? *o.rules : AppFile(userDir, kDefaultRulesName);
+    const std::string dictPath = o.dict ? *o.dict : AppFile(userDir, kDefaultDictionaryName);
     // --encoding names the source text's encoding; the rules and the
     // dictionary are always read in the encoding they show.
     RulesTable rules;

@@ -179,9 +179,9 @@ only to --merge.
 
 Options:
   --rules FILE       rules file, one "Cyrillic=Latin" rule per line
-                     (default: default.zkp beside the program)
+                     (default: default.zkp in the settings folder)
   --dict FILE        dictionary file, one word per line
-                     (default: default.zkw beside the program)
+                     (default: default.zkw in the settings folder)
   --min-length N     shortest word kept, 3 to 100 (default 3)
   --upper-case       capitalise the first letter of every word
   --uniq-only        drop the words the dictionary already holds
@@ -238,6 +238,10 @@ the delimiters (space tab . , ! ? : ; " ( ) [ ] { } * \ / -) and line ends.
     zerkalon-cli --detect --encoding utf-8 post.txt
   --help             show this help
   --version          show the version
+
+The settings folder is the program's own folder when it is writable for
+you (an install for one user), else $XDG_CONFIG_HOME/zerkalon (by default
+~/.config/zerkalon), made on first use with copies of the default files.
 
 A progress bar is shown on standard error when it is a terminal.
 Exit status: 0 completed run or look-alike command; 1 the run or --mirror

@@ -1,7 +1,14 @@
 #include "app_dir.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
+
+#include "errors.h"
+#include "file_io.h"
 
 namespace zerkalon {
 
@@ -28,5 +35,38 @@ std::string AppFile(std::string_view appDir, std::string_view name) {
 }
 
 std::string AppFile(std::string_view name) { return AppFile(AppDir(), name); }
+
+bool IsWritableFolder(const std::string& dir) {
+    struct stat st {};
+    if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0 && ::access(dir.c_str(), W_OK | X_OK) == 0;
+}
+
+std::string UserConfigDirOf(const char* xdgConfigHome, const char* home) {
+    // Relative values are to be ignored, as the XDG base directory rules say.
+    if (xdgConfigHome && xdgConfigHome[0] == '/') return AppFile(xdgConfigHome, "zerkalon");
+    if (home && home[0] == '/') return AppFile(home, ".config/zerkalon");
+    return {};
+}
+
+std::string UserFilesDir(const std::string& appDir) {
+    if (IsWritableFolder(appDir)) return appDir;
+    const std::string dir = UserConfigDirOf(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+    std::error_code error;
+    if (dir.empty()) return appDir;
+    std::filesystem::create_directories(dir, error);
+    if (error || !IsWritableFolder(dir)) return appDir;
+    for (const char* name : kShippedDataFiles) {
+        const std::string shipped = AppFile(appDir, name);
+        const std::string own = AppFile(dir, name);
+        if (std::filesystem::exists(own, error) || !std::filesystem::is_regular_file(shipped, error)) continue;
+        // A copy that fails leaves no file; start-up then reports it missing.
+        try {
+            WriteFileBytes(own, ReadFileBytes(shipped));
+        } catch (const Error&) {
+        }
+    }
+    return dir;
+}
 
 }  // namespace zerkalon

@@ -13,14 +13,13 @@
 #include <cstddef>
 #include <string>
 
+#include "app_dir.h"  // kDefaultRulesName, kDefaultDictionaryName
 #include "controls.h"
 #include "text_area.h"
 
 namespace zerkalon {
 
 inline constexpr const char* kFileNotFound = "File not found!";
-inline constexpr const char* kDefaultRulesName = "default.zkp";
-inline constexpr const char* kDefaultDictionaryName = "default.zkw";
 
 // True when a regular file (not a folder) exists at the path.
 bool IsExistingFile(const std::string& path);

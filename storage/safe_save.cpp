@@ -233,7 +233,11 @@ void OverwriteInPlace(const std::string& requested, const std::string& target, s
         }
     }
     const std::string folder = FolderOf(target);
-    UnnamedFile backup(folder, "." + BaseOf(target) + ".zerkalon-old-");
+    // Built by appending: GCC 12 at -O3 warns falsely (-Wrestrict) on "." + string&&.
+    std::string backupPrefix = ".";
+    backupPrefix += BaseOf(target);
+    backupPrefix += ".zerkalon-old-";
+    UnnamedFile backup(folder, backupPrefix);
     if (backup.Error()) throw SaveCreateError(requested, backup.Error());
     ::fchmod(backup.Fd(), 0600);
     // The file's owner can then recover it, where the saver may give it away.

@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libqscintilla2-qt6-dev libicu-dev qt6-translations-l10n
   fonts-dejavu-core xvfb xauth
-  binutils desktop-file-utils
+  binutils desktop-file-utils librsvg2-bin dpkg-dev
 )
 
 missing=()

@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include "progress_dialog.h"
+#include "about_dialog.h"
 #include "app_dir.h"
 #include "counts_text.h"
 #include "data_files.h"
@@ -34,10 +35,6 @@
 #include "search_run.h"
 #include "settings.h"
 #include "up_down.h"
-
-#ifdef ZERKALON_HAVE_ABOUT
-#include "about_dialog.h"
-#endif
 
 namespace zerkalon::ui {
 namespace {
@@ -395,26 +392,27 @@ void MainWindow::FormCreate() {
     Guarded(this, [this] {
         Proceed = 1;
         AppDir = appDirOverride_.empty() ? zerkalon::AppDir() : appDirOverride_;
-        RunStartUp(*this, AppDir);
+        UserDir = UserFilesDir(AppDir);
+        RunStartUp(*this, UserDir);
     });
 }
 
 void MainWindow::ToolButton1Click() { close(); }
 
 void MainWindow::ToolButton10Click() {
-    Guarded(this, [this] { LoadDictionaryCommand(*dialogs_, *memo1_, *dictPath_, AppDir); });
+    Guarded(this, [this] { LoadDictionaryCommand(*dialogs_, *memo1_, *dictPath_, UserDir); });
 }
 
 void MainWindow::ToolButton14Click() {
-    Guarded(this, [this] { SaveDictionaryCommand(*dialogs_, *memo1_, *dictPath_, AppDir); });
+    Guarded(this, [this] { SaveDictionaryCommand(*dialogs_, *memo1_, *dictPath_, UserDir); });
 }
 
 void MainWindow::ToolButton5Click() {
-    Guarded(this, [this] { LoadRulesCommand(*dialogs_, *grid_, *rulPath_, AppDir); });
+    Guarded(this, [this] { LoadRulesCommand(*dialogs_, *grid_, *rulPath_, UserDir); });
 }
 
 void MainWindow::ToolButton2Click() {
-    Guarded(this, [this] { SaveRulesCommand(*dialogs_, *grid_, *rulPath_, AppDir); });
+    Guarded(this, [this] { SaveRulesCommand(*dialogs_, *grid_, *rulPath_, UserDir); });
 }
 
 void MainWindow::ToolButton6Click() {
@@ -422,14 +420,7 @@ void MainWindow::ToolButton6Click() {
 }
 
 void MainWindow::ToolButton9Click() {
-    Guarded(this, [this] {
-#ifdef ZERKALON_HAVE_ABOUT
-        ShowAboutWindow(this, AppDir, PictureIcon(kPicStart));
-#else
-        MessageBoxes::Show(this, QStringLiteral("Zerkalon"), QStringLiteral("О программе"),
-                           QMessageBox::Information);
-#endif
-    });
+    Guarded(this, [this] { ShowAboutWindow(this, AppDir, PictureIcon(kPicStart)); });
 }
 
 void MainWindow::ToolButton3Click() {
@@ -469,7 +460,7 @@ void MainWindow::Memo2Change() {
 void MainWindow::closeEvent(QCloseEvent* event) {
     // FormClose: geometry and options to the settings file; the window closes
     // even when that write fails (the error has been shown).
-    Guarded(this, [this] { RunClose(*this, AppDir); });
+    Guarded(this, [this] { RunClose(*this, UserDir); });
     event->accept();
 }
 

@@ -61,6 +61,9 @@ public:
 
     // Fields of the window.
     std::string AppDir;
+    // Where the settings file and the user's rules and dictionary live:
+    // AppDir, or the user's config folder when AppDir is not writable.
+    std::string UserDir;
     std::int32_t Proceed = 0;
 
     // The options as the controls hold them.

@@ -378,7 +378,9 @@ TEST_F(Cli, RefusedInputsAndOutputsWriteNothing) {
         EXPECT_NE(r.err.find("'" + c.named + "'"), std::string::npos) << r.err;
         EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
         EXPECT_FALSE(fs::exists(Path("o.txt"))) << c.args;
-        if (fs::is_regular_file(c.named)) EXPECT_EQ(Read(name), before) << c.args;
+        if (fs::is_regular_file(c.named)) {
+            EXPECT_EQ(Read(name), before) << c.args;
+        }
     }
     // An output that is a folder or read-only names that, not "Invalid argument".
     const std::string readOnlyOut = Put("ro.txt", "old");

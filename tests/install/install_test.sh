@@ -53,9 +53,13 @@ else
   fail "desktop-file-validate is missing (Debian: desktop-file-utils; tools/setup.sh installs it)"
 fi
 check "desktop entry starts the installed program: $(desktop_exec "$entry")" \
-  test "$(desktop_exec "$entry")" = "\"$appdir/zerkalon\""
+  test "$(desktop_exec "$entry")" = "\"$appdir/zerkalon\" %F"
 check "desktop entry names the icon" grep -qx 'Icon=zerkalon' "$entry"
 check "icon" cmp -s "$prefix/share/icons/hicolor/scalable/apps/zerkalon.svg" "$src/cmake/zerkalon.svg"
+check "48x48 icon" test -s "$prefix/share/icons/hicolor/48x48/apps/zerkalon.png"
+for page in zerkalon zerkalon-cli; do
+  check "man page of $page, found by man beside bin/" test -s "$prefix/share/man/man1/$page.1.gz"
+done
 for f in "$prefix/bin/zerkalon" "$prefix/bin/zerkalon-cli" "$entry" "$appdir/zerkalon" "$appdir/default.zkw"; do
   check "install_manifest.txt lists $f (for removal)" grep -qxF "$f" "$fixture/install_manifest.txt"
 done
@@ -74,7 +78,7 @@ DESTDIR="$stage" "$cmake" --install "$fixture" --prefix /opt/zk --strip >"$work/
 check "staged program" test -x "$stage/opt/zk/lib/zerkalon/zerkalon"
 check "staged link" test "$(readlink "$stage/opt/zk/bin/zerkalon")" = "../lib/zerkalon/zerkalon"
 check "staged desktop entry names the final place" \
-  test "$(desktop_exec "$stage/opt/zk/share/applications/zerkalon.desktop")" = '"/opt/zk/lib/zerkalon/zerkalon"'
+  test "$(desktop_exec "$stage/opt/zk/share/applications/zerkalon.desktop")" = '"/opt/zk/lib/zerkalon/zerkalon" %F'
 check "a stripped program keeps its version record" \
   test "$(file_version "$stage/opt/zk/lib/zerkalon/zerkalon")" = "3.4.5.0"
 check "nothing outside DESTDIR" test ! -e /opt/zk

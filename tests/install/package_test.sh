@@ -1,0 +1,127 @@
+#!/usr/bin/env bash
+# Makes the Debian package of this build with `cpack -G DEB`, checks what it
+# holds and that lintian finds no error in it, unpacks it into a scratch root
+# and runs the programs from there as a user of a system-wide install would:
+# their settings and own files go to the user's config folder, the shipped
+# files stay as they are.
+#   package_test.sh <build dir> <cpack>
+set -uo pipefail
+build="$1" cpack="$2"
+work="$(mktemp -d)"
+trap 'chmod -R u+w "$work" 2>/dev/null; rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+check() { local what="$1"; shift; "$@" || fail "$what"; }
+
+# lintian is needed by this test alone, so it is installed here.
+if ! command -v lintian >/dev/null; then
+  if [ "$(id -u)" -eq 0 ]; then
+    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends lintian >/dev/null
+  fi
+  command -v lintian >/dev/null || { echo "FAIL: lintian is missing (Debian: lintian)"; exit 1; }
+fi
+
+(cd "$build" && "$cpack" -G DEB -B "$work/package") >"$work/cpack.log" 2>&1 \
+  || { cat "$work/cpack.log"; echo "FAIL: cpack -G DEB"; exit 1; }
+deb=("$work"/package/zerkalon_*.deb)
+[ -f "${deb[0]}" ] || { cat "$work/cpack.log"; echo "FAIL: no .deb made"; exit 1; }
+deb="${deb[0]}"
+echo "package: $(basename "$deb")"
+
+dpkg-deb -c "$deb" | awk '{ print $6 }' | sed 's#^\./#/#' >"$work/contents"
+for f in /usr/bin/zerkalon /usr/bin/zerkalon-cli /usr/lib/zerkalon/zerkalon /usr/lib/zerkalon/zerkalon-cli \
+         /usr/lib/zerkalon/default.zkp /usr/lib/zerkalon/default.zkw \
+         /usr/share/man/man1/zerkalon.1.gz /usr/share/man/man1/zerkalon-cli.1.gz \
+         /usr/share/applications/zerkalon.desktop /usr/share/icons/hicolor/scalable/apps/zerkalon.svg \
+         /usr/share/doc/zerkalon/copyright /usr/share/doc/zerkalon/changelog.gz; do
+  check "the package holds $f" grep -qxF "$f" "$work/contents"
+done
+for size in 16 22 24 32 48 64 128 256; do
+  check "the package holds the ${size}x${size} icon" \
+    grep -qxF "/usr/share/icons/hicolor/${size}x${size}/apps/zerkalon.png" "$work/contents"
+done
+check "the package holds AppStream metadata" grep -qE '^/usr/share/metainfo/.+\.metainfo\.xml$' "$work/contents"
+
+# Errors fail; warnings and notes are shown. (lintian warns that it runs as root.)
+lintian --fail-on error "$deb" >"$work/lintian.log" 2>&1
+lintian_status=$?
+sed '/running with root privileges/d' "$work/lintian.log"
+check "lintian finds no error" test "$lintian_status" -eq 0
+
+root="$work/root"
+dpkg -x "$deb" "$root" || fail "dpkg -x"
+check "bin/zerkalon-cli links into the program folder" test "$(readlink "$root/usr/bin/zerkalon-cli")" = "../lib/zerkalon/zerkalon-cli"
+for size in 16 48 256; do
+  check "the ${size}x${size} icon is a ${size}x${size} PNG" \
+    test "$(file -b "$root/usr/share/icons/hicolor/${size}x${size}/apps/zerkalon.png" | grep -o '[0-9]* x [0-9]*')" = "$size x $size"
+done
+entry="$root/usr/share/applications/zerkalon.desktop"
+check "menu entry is valid: $(desktop-file-validate "$entry" 2>&1)" desktop-file-validate "$entry"
+check "menu entry passes the files to open (%F)" grep -qx 'Exec="/usr/lib/zerkalon/zerkalon" %F' "$entry"
+check "menu entry offers to open texts" grep -qx 'MimeType=text/plain;' "$entry"
+metainfo=("$root"/usr/share/metainfo/*.metainfo.xml)
+check "AppStream metadata is valid: $(appstreamcli validate --no-net "${metainfo[0]}" 2>&1 | tail -n 3)" \
+  appstreamcli validate --no-net "${metainfo[0]}"
+for page in zerkalon zerkalon-cli; do
+  warnings="$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$root/usr/share/man/man1/$page.1.gz" 2>&1 >/dev/null)"
+  check "man page $page renders without warnings: $warnings" test -z "$warnings"
+done
+# Every option the program lists is described in its man page.
+zcat "$root/usr/share/man/man1/zerkalon-cli.1.gz" >"$work/zerkalon-cli.1"
+for option in $("$root/usr/bin/zerkalon-cli" --help | grep -oE '^  --[a-z-]+'); do
+  check "the man page describes $option" grep -qF -- "$(sed 's/-/\\-/g' <<<"$option")" "$work/zerkalon-cli.1"
+done
+
+# ---- Run from the scratch root: the program folder is not writable --------
+# Permission bits do not stop root, but saves refuse a folder without any
+# write bit, and so does the choice of the settings folder: removing them
+# makes this the folder of a system-wide install for every user.
+appdir="$root/usr/lib/zerkalon"
+chmod -R a-w "$appdir"
+cp "$appdir/default.zkp" "$work/shipped.zkp"
+cp "$appdir/default.zkw" "$work/shipped.zkw"
+export HOME="$work/home"
+unset XDG_CONFIG_HOME
+mkdir -p "$HOME"
+config="$HOME/.config/zerkalon"
+# а=a о=o м=m: two words of look-alike letters and one that is not.
+printf '\xEC\xE0\xEC\xE0 \xEC\xEE\xEC \xE4\xEE\xEC\r\n' >"$work/text.txt"
+printf '\xE0=a\r\n\xEE=o\r\n\xEC=m\r\n' >"$work/rules.zkp"
+
+"$root/usr/bin/zerkalon-cli" --version >"$work/version" 2>&1 || fail "zerkalon-cli --version: $(cat "$work/version")"
+"$root/usr/bin/zerkalon-cli" --quiet --rules "$work/rules.zkp" --add "$work/text.txt" >"$work/words" 2>"$work/err" \
+  || fail "zerkalon-cli --add from the scratch root: $(cat "$work/err")"
+check "zerkalon-cli found the two words: $(tr '\n' ' ' <"$work/words")" test "$(tr '\n' ' ' <"$work/words")" = "mama mom "
+check "the user's config folder was made" test -d "$config"
+check "it starts from the shipped rules" cmp -s "$config/default.zkp" "$work/shipped.zkp"
+check "the found words went into the user's own dictionary" grep -q '^mama' "$config/default.zkw"
+check "the shipped dictionary is unchanged" cmp -s "$appdir/default.zkw" "$work/shipped.zkw"
+check "nothing was written into the program folder" \
+  test "$(find "$appdir" -newer "$work/shipped.zkw" | wc -l)" -eq 0
+
+# XDG_CONFIG_HOME, when set, is where the folder goes.
+XDG_CONFIG_HOME="$work/xdg" "$root/usr/bin/zerkalon-cli" --quiet "$work/text.txt" >/dev/null 2>"$work/err" \
+  || fail "zerkalon-cli with XDG_CONFIG_HOME: $(cat "$work/err")"
+check "XDG_CONFIG_HOME/zerkalon holds the user's files" test -f "$work/xdg/zerkalon/default.zkw"
+
+# The window, started from the scratch root for another user, makes that
+# user's folder from the shipped defaults as it starts.
+export HOME="$work/home2"
+mkdir -p "$HOME"
+QT_QPA_PLATFORM=offscreen "$root/usr/bin/zerkalon" >"$work/window.log" 2>&1 &
+window=$!
+for _ in $(seq 1 300); do
+  [ -f "$HOME/.config/zerkalon/default.zkw" ] && break
+  kill -0 "$window" 2>/dev/null || break
+  sleep 0.1
+done
+kill "$window" 2>/dev/null
+wait "$window" 2>/dev/null
+check "the window made the user's folder with the shipped dictionary: $(cat "$work/window.log")" \
+  cmp -s "$HOME/.config/zerkalon/default.zkw" "$work/shipped.zkw"
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures check(s) failed"
+  exit 1
+fi
+echo "package: all checks passed"
