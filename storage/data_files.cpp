@@ -1,12 +1,6 @@
 #include "data_files.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <cerrno>
-#include <cstring>
 
 #include "errors.h"
 #include "file_io.h"
@@ -59,7 +53,7 @@ void StartUpLoadRules(RulesGrid& grid, PathLabel& label, const std::string& conf
         label.SetCaption(kFileNotFound);
         return;
     }
-    grid.Table().LoadFromFile(path);
+    LoadRules(grid.Table(), path);
     grid.Refresh();
     label.SetCaption(path);
 }
@@ -76,37 +70,22 @@ void StartUpLoadDictionary(TextArea& memo, PathLabel& label, const std::string& 
 }
 
 std::string ReadMemoText(const std::string& path, std::size_t capacity) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw EFOpenError(CannotOpenMessage(path));
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) throw EFOpenError(CannotOpenMessage(path));
-
-    std::string raw;
-    if (st.st_size > 0) raw.reserve(std::min(static_cast<std::size_t>(st.st_size), capacity + 1));
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            throw EFOpenError(CannotOpenMessage(path));
-        }
-        if (n == 0) break;
-        const auto got = static_cast<std::size_t>(n);
-        if (const void* nul = std::memchr(buffer, '\0', got)) {
-            raw.append(buffer, static_cast<std::size_t>(static_cast<const char*>(nul) - buffer));
-            break;
-        }
-        raw.append(buffer, got);
-        // Line breaks only grow when made CR LF: past the capacity now means
-        // past it at the end.
-        if (raw.size() > capacity) throw EMemoCapacityError();
-    }
+    // One byte past the capacity is enough to know the text is too large, so
+    // a huge file never has to fit in memory.
+    const std::string raw = ReadFileBytes(path, {.stopAtNul = true, .maxBytes = capacity + 1});
+    // Line breaks only grow when made CR LF: past the capacity now means past
+    // it at the end.
+    if (raw.size() > capacity) throw EMemoCapacityError();
     return NormalizeMemoText(raw, capacity);
 }
+
+void LoadWordList(WordList& list, const std::string& path) { list.SetText(ReadFileBytes(path)); }
+
+void SaveWordList(const WordList& list, const std::string& path) { WriteFileBytes(path, list.Text()); }
+
+void LoadRules(RulesTable& rules, const std::string& path) { LoadWordList(rules.Strings(), path); }
+
+void SaveRules(const RulesTable& rules, const std::string& path) { SaveWordList(rules.Strings(), path); }
 
 void LoadTextFile(TextArea& area, const std::string& path) { AssignText(area, ReadMemoText(path)); }
 
@@ -139,7 +118,7 @@ bool SaveDictionaryCommand(FileDialogs& dialogs, TextArea& memo1, PathLabel& dic
 bool LoadRulesCommand(FileDialogs& dialogs, RulesGrid& grid, PathLabel& rulPath, const std::string& appDir) {
     const auto path = dialogs.ChooseOpenPath(kRulesDialog);
     if (!path) return false;
-    grid.Table().LoadFromFile(*path);
+    LoadRules(grid.Table(), *path);
     grid.Refresh();
     Remember(appDir, kRulesKey, *path, rulPath);
     return true;
@@ -148,7 +127,7 @@ bool LoadRulesCommand(FileDialogs& dialogs, RulesGrid& grid, PathLabel& rulPath,
 bool SaveRulesCommand(FileDialogs& dialogs, RulesGrid& grid, PathLabel& rulPath, const std::string& appDir) {
     const auto path = dialogs.ChooseSavePath(kRulesDialog);
     if (!path) return false;
-    grid.Table().SaveToFile(*path);
+    SaveRules(grid.Table(), *path);
     Remember(appDir, kRulesKey, *path, rulPath);
     return true;
 }

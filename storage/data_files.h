@@ -14,7 +14,9 @@
 #include <string>
 
 #include "controls.h"
+#include "rules_table.h"
 #include "text_area.h"
+#include "word_list.h"
 
 namespace zerkalon {
 
@@ -38,6 +40,16 @@ void StartUpLoadDictionary(TextArea& memo, PathLabel& label, const std::string& 
 // (EMemoCapacityError), so a huge file never has to fit in memory.
 // EFOpenError when the file cannot be opened or read.
 std::string ReadMemoText(const std::string& path, std::size_t capacity = kMemoCapacity);
+
+// Word lists and rules tables as files: the lines as they stand, each
+// followed by CR LF (the rules file holds "key=value" lines). A load reads
+// the text as WordList::SetText splits it; EFOpenError when the file cannot
+// be read, and then the list keeps its lines. A save replaces the file as
+// WriteFileBytes does.
+void LoadWordList(WordList& list, const std::string& path);
+void SaveWordList(const WordList& list, const std::string& path);
+void LoadRules(RulesTable& rules, const std::string& path);
+void SaveRules(const RulesTable& rules, const std::string& path);
 
 // Text load: ReadMemoText made the area's text (see AssignText). On any
 // error the area keeps its text.

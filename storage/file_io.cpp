@@ -1,12 +1,17 @@
 #include "file_io.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 #include "errors.h"
 
@@ -14,6 +19,18 @@ namespace zerkalon {
 namespace {
 
 WriteLimiter g_writeLimiter = nullptr;
+
+// Large reads go through a buffer of this size, so a big file costs few calls.
+constexpr std::size_t kReadPiece = std::size_t{1} << 20;
+
+// Large files are read into memory backed by huge pages where the system
+// allows it: far fewer page faults for a text of hundreds of megabytes.
+void AdviseHugePages(char* data, std::size_t size) {
+    const std::uintptr_t huge = std::uintptr_t{2} << 20;
+    const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(data) + huge - 1) & ~(huge - 1);
+    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(huge - 1);
+    if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
 
 bool WriteAll(int fd, std::string_view bytes) {
     std::size_t budget = g_writeLimiter ? g_writeLimiter(bytes.size()) : bytes.size();
@@ -46,29 +63,56 @@ std::string FolderOf(const std::string& path) {
 
 void SetWriteLimiterForTesting(WriteLimiter limiter) { g_writeLimiter = limiter; }
 
-std::string ReadFileBytes(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw EFOpenError(CannotOpenMessage(path));
+FileRead ReadWholeDescriptor(int fd, const ReadLimits& limits) {
+    FileRead result;
+    std::string& bytes = result.bytes;
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        throw EFOpenError(CannotOpenMessage(path));
+    if (::fstat(fd, &st) != 0) {
+        result.error = errno;
+        return result;
     }
-    std::string bytes;
-    if (st.st_size > 0) bytes.reserve(static_cast<std::size_t>(st.st_size));
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (S_ISDIR(st.st_mode)) {
+        result.error = EISDIR;
+        return result;
+    }
+    if (S_ISREG(st.st_mode) && st.st_size > 0) {
+        bytes.reserve(std::min(static_cast<std::size_t>(st.st_size), limits.maxBytes));
+        AdviseHugePages(bytes.data(), bytes.capacity());
+    }
+    std::vector<char> buffer(kReadPiece);
+    while (bytes.size() < limits.maxBytes) {
+        const std::size_t want = std::min(buffer.size(), limits.maxBytes - bytes.size());
+        const ssize_t n = ::read(fd, buffer.data(), want);
         if (n < 0) {
             if (errno == EINTR) continue;
-            ::close(fd);
-            throw EFOpenError(CannotOpenMessage(path));
+            result.error = errno;
+            return result;
         }
         if (n == 0) break;
-        bytes.append(buffer, static_cast<std::size_t>(n));
+        const auto got = static_cast<std::size_t>(n);
+        if (limits.stopAtNul) {
+            if (const void* nul = std::memchr(buffer.data(), '\0', got)) {
+                bytes.append(buffer.data(), static_cast<std::size_t>(static_cast<const char*>(nul) - buffer.data()));
+                break;
+            }
+        }
+        bytes.append(buffer.data(), got);
     }
+    return result;
+}
+
+FileRead ReadWholeFile(const std::string& path, const ReadLimits& limits) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return {{}, errno};
+    FileRead result = ReadWholeDescriptor(fd, limits);
     ::close(fd);
-    return bytes;
+    return result;
+}
+
+std::string ReadFileBytes(const std::string& path, const ReadLimits& limits) {
+    FileRead read = ReadWholeFile(path, limits);
+    if (read.error != 0) throw EFOpenError(CannotOpenMessage(path));
+    return std::move(read.bytes);
 }
 
 void WriteFileBytes(const std::string& requested, std::string_view bytes) {

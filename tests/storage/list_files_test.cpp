@@ -1,0 +1,206 @@
+// Word lists and rules tables as files, and the whole-file reader under them.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+
+#include "data_files.h"
+#include "engine/cp1251.h"
+#include "errors.h"
+#include "file_io.h"
+#include "fs_helpers.h"
+#include "rules_table.h"
+#include "word_list.h"
+
+using namespace zerkalon;
+using test::W;
+
+namespace {
+
+WordList Unsorted(std::vector<std::string> lines) {
+    WordList l;
+    for (auto& s : lines) l.Add(s);
+    return l;
+}
+
+struct Row {
+    std::string key, value;
+};
+
+std::vector<Row> Rows(const RulesTable& t) {
+    std::vector<Row> rows;
+    for (int r = 1; r < t.RowCount(); ++r) rows.push_back({t.Cells(0, r), t.Cells(1, r)});
+    return rows;
+}
+
+bool operator==(const Row& a, const Row& b) { return a.key == b.key && a.value == b.value; }
+void PrintTo(const Row& r, std::ostream* os) { *os << "{" << r.key << "|" << r.value << "}"; }
+
+}  // namespace
+
+TEST(WordListFiles, LoadSaveAndTheirErrors) {
+    test::TempDir dir;
+    const std::string path = dir.File(W("словарь.zkw"));
+    WordList l = Unsorted({"a", "", "\xE0\xFF"});
+    SaveWordList(l, path);
+    EXPECT_EQ(test::Slurp(path), "a\r\n\r\n\xE0\xFF\r\n");
+
+    WordList back;
+    LoadWordList(back, path);
+    EXPECT_EQ(back.Lines(), l.Lines());
+
+    SaveWordList(WordList(), path);
+    EXPECT_EQ(test::Slurp(path), "");
+    LoadWordList(back, path);
+    EXPECT_EQ(back.Count(), 0);
+
+    const std::string missing = dir.File("none/x.zkw");
+    WordList kept = Unsorted({"keep"});
+    try {
+        LoadWordList(kept, missing);
+        ADD_FAILURE();
+    } catch (const EFOpenError& e) {
+        EXPECT_EQ(e.what(), "Cannot open file " + missing);
+    }
+    EXPECT_EQ(kept.Get(0), "keep");
+    try {
+        SaveWordList(kept, missing);
+        ADD_FAILURE();
+    } catch (const EFCreateError& e) {
+        EXPECT_EQ(e.what(), "Cannot create file " + missing);
+    }
+    EXPECT_THROW(LoadWordList(kept, dir.Dir()), EFOpenError);  // a folder
+    EXPECT_EQ(kept.Get(0), "keep");
+}
+
+TEST(WordListFiles, AShortWriteKeepsTheOldFile) {
+    test::TempDir dir;
+    const std::string path = dir.File("d.zkw");
+    SaveWordList(Unsorted({"old"}), path);
+    SetWriteLimiterForTesting([](std::size_t n) { return n / 2; });
+    try {
+        SaveWordList(Unsorted({"a much longer new content"}), path);
+        ADD_FAILURE();
+    } catch (const EWriteError& e) {
+        EXPECT_STREQ(e.what(), "Stream write error");
+    }
+    SetWriteLimiterForTesting(nullptr);
+    EXPECT_EQ(test::Slurp(path), "old\r\n");
+    EXPECT_EQ(dir.EntryCount(), 1u);  // no temp file left
+}
+
+TEST(WordListFiles, AReadOnlyFileIsRefusedAndKept) {
+    test::TempDir dir;
+    const std::string path = dir.File("r.zkp");
+    SaveWordList(Unsorted({"old"}), path);
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+    EXPECT_THROW(SaveWordList(Unsorted({"new"}), path), EFCreateError);
+    EXPECT_EQ(test::Slurp(path), "old\r\n");
+    // A writable file keeps its own permissions when replaced.
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    SaveWordList(Unsorted({"new"}), path);
+    EXPECT_EQ(test::Slurp(path), "new\r\n");
+    EXPECT_EQ(std::filesystem::status(path).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
+TEST(WordListFiles, SavingThroughALinkReplacesTheFileItNames) {
+    test::TempDir dir;
+    const std::string target = dir.File("real.zkw"), link = dir.File("link.zkw");
+    SaveWordList(Unsorted({"old"}), target);
+    std::filesystem::create_symlink(target, link);
+    SaveWordList(Unsorted({"new"}), link);
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(test::Slurp(target), "new\r\n");
+}
+
+TEST(RulesFiles, LoadsFilesOfEveryShape) {
+    struct Case {
+        std::string bytes;
+        int lines;
+        std::vector<Row> rows;
+    };
+    const std::vector<Case> cases = {
+        {W("а=a\r\nо=o"), 2, {{W("а"), "a"}, {W("о"), "o"}}},
+        {"", 0, {{"", ""}}},
+        {"\r\n", 1, {{"", ""}}},
+        {W("а=a\r\nа=o"), 2, {{W("а"), "a"}, {W("а"), "o"}}},
+        {std::string("x=y\0z=w", 7), 1, {{"x", "y"}}},
+    };
+    test::TempDir dir;
+    const std::string path = dir.File("r.zkp");
+    for (const Case& c : cases) {
+        test::Spit(path, c.bytes);
+        RulesTable t;
+        LoadRules(t, path);
+        EXPECT_EQ(t.LineCount(), c.lines);
+        EXPECT_EQ(t.RowCount(), 1 + std::max(c.lines, 1));
+        EXPECT_EQ(Rows(t), c.rows);
+    }
+}
+
+TEST(RulesFiles, SavesEveryLineWithCrLf) {
+    struct Case {
+        std::string loaded, saved;
+    };
+    test::TempDir dir;
+    const std::string path = dir.File("r.zkp");
+    for (const Case& c : std::vector<Case>{{W("а=a\r\n\r\n"), W("а=a\r\n\r\n")},
+                                           {"", ""},
+                                           {W("а=a"), W("а=a\r\n")},
+                                           {"a=b\rc=d\n", "a=b\r\nc=d\r\n"}}) {
+        test::Spit(path, c.loaded);
+        RulesTable t;
+        LoadRules(t, path);
+        SaveRules(t, path);
+        EXPECT_EQ(test::Slurp(path), c.saved);
+    }
+}
+
+TEST(WholeFileRead, StopsAtTheLimitsItIsGiven) {
+    struct Case {
+        ReadLimits limits;
+        std::string expected;
+    };
+    const std::string bytes("ab\0cd", 5);
+    const std::vector<Case> cases = {
+        {{}, bytes},
+        {{.stopAtNul = true}, "ab"},
+        {{.maxBytes = 4}, std::string("ab\0c", 4)},
+        {{.stopAtNul = true, .maxBytes = 1}, "a"},
+        {{.maxBytes = 0}, ""},
+    };
+    test::TempDir dir;
+    const std::string path = dir.File("t.txt");
+    test::Spit(path, bytes);
+    for (const Case& c : cases) {
+        const FileRead read = ReadWholeFile(path, c.limits);
+        EXPECT_EQ(read.error, 0);
+        EXPECT_EQ(read.bytes, c.expected);
+        EXPECT_EQ(ReadFileBytes(path, c.limits), c.expected);
+    }
+}
+
+TEST(WholeFileRead, ALargeFileArrivesWhole) {
+    // Larger than one read piece, and not a multiple of it.
+    std::string bytes;
+    for (int i = 0; bytes.size() < (std::size_t{3} << 20) + 7; ++i) bytes += std::to_string(i) + "\r\n";
+    test::TempDir dir;
+    const std::string path = dir.File("big.txt");
+    test::Spit(path, bytes);
+    EXPECT_EQ(ReadWholeFile(path).bytes, bytes);
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(ReadWholeDescriptor(fd).bytes, bytes);
+    EXPECT_EQ(::close(fd), 0);  // the descriptor stays open for its owner
+}
+
+TEST(WholeFileRead, ReportsTheSystemsReason) {
+    test::TempDir dir;
+    EXPECT_EQ(ReadWholeFile(dir.File("missing")).error, ENOENT);
+    EXPECT_EQ(ReadWholeFile(dir.Dir()).error, EISDIR);
+    EXPECT_THROW(ReadFileBytes(dir.File("missing")), EFOpenError);
+    EXPECT_THROW(ReadFileBytes(dir.Dir()), EFOpenError);
+}
