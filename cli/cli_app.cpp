@@ -13,6 +13,7 @@
 #include "app_dir.h"
 #include "cli_host.h"
 #include "cli_options.h"
+#include "commands.h"
 #include "cp1251_utf8.h"
 #include "data_files.h"
 #include "errors.h"
@@ -78,16 +79,6 @@ std::string FromProgramText(const std::string& cp1251, Encoding encoding) {
     return encoding == Encoding::Utf8 ? Cp1251ToUtf8(cp1251) : cp1251;
 }
 
-// A text area over a string, for the dictionary commands.
-class StringArea final : public TextArea {
-public:
-    std::string Text() const override { return text_; }
-    void SetText(std::string text) override { text_ = std::move(text); }
-
-private:
-    std::string text_;
-};
-
 std::string Utf8(std::string_view cp1251) { return Cp1251ToUtf8(cp1251); }
 
 extern "C" void OnInterrupt(int) { CliHost::interrupted = 1; }
@@ -149,17 +140,14 @@ int Main(const CliOptions& o) {
 
     if (o.add) {
         // "Занести в словарь", then the dictionary save.
-        StringArea memo1, memo2;
-        AssignText(memo1, dictionary);
         std::string found;
         for (const std::string& w : host.Words()) {
             found += w;
             found += "\r\n";
         }
-        AssignText(memo2, found);
-        MergeIntoDictionary(memo1, memo2);
-        TidyDictionary(memo1);
-        WriteFile(dictPath, FromProgramText(memo1.Text(), dictEncoding));
+        const std::string merged =
+            app::TidiedDictionary(app::MergedDictionary(NormalizeMemoText(dictionary), NormalizeMemoText(found)));
+        WriteFile(dictPath, FromProgramText(merged, dictEncoding));
     }
     if (showProgress && !host.Summary().empty()) std::fprintf(stderr, "%s\n", Utf8(host.Summary()).c_str());
     return kExitCompleted;

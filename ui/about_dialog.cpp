@@ -14,30 +14,12 @@
 #include "app_dir.h"
 #include "cp1251_utf8.h"
 #include "version_record.h"
+#include "window_style.h"
 
 namespace zerkalon::ui {
 namespace {
 
-const QColor kWindowColor(253, 220, 157);  // light apricot, the colour of all windows
 const QColor kDarkGrey(64, 64, 64);
-
-// Fixed-pitch face with Cyrillic letters, at the pixel height asked for.
-QFont FixedFont(int pixels) {
-    QFont font;
-    font.setFamilies({"Fixedsys", "DejaVu Sans Mono", "Monospace"});
-    font.setStyleHint(QFont::TypeWriter);
-    font.setFixedPitch(true);
-    font.setPixelSize(pixels);
-    return font;
-}
-
-QFont WindowFont() {
-    QFont font;
-    font.setFamilies({"MS Sans Serif", "DejaVu Sans", "Sans Serif"});
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(11);
-    return font;
-}
 
 // A tick in black outline, for when no image list is at hand.
 QIcon TickIcon() {
@@ -117,7 +99,7 @@ QImage AboutPicture() {
     const int horizon = 96;
     QLinearGradient sky(0, 0, 0, horizon);
     sky.setColorAt(0, QColor(255, 244, 222));
-    sky.setColorAt(1, kWindowColor);
+    sky.setColorAt(1, WindowColour());
     p.fillRect(0, 0, 350, horizon, sky);
     QLinearGradient water(0, horizon, 0, kAboutPictureDarkTop);
     water.setColorAt(0, QColor(150, 190, 215));
@@ -159,82 +141,77 @@ AboutDialog::AboutDialog(QWidget* owner, std::string appDir, const QIcon& closeI
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFont(WindowFont());
     QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, kWindowColor);
+    palette.setColor(QPalette::Window, WindowColour());
     setPalette(palette);
     setAutoFillBackground(true);
 
-    PageControl1 = new QTabWidget(this);
-    TabSheet1 = new QWidget;
-    TabSheet2 = new QWidget;
-    PageControl1->addTab(TabSheet1, QStringLiteral("Версия"));
-    PageControl1->addTab(TabSheet2, QStringLiteral("Пара слов"));
+    pages = new QTabWidget(this);
+    versionPage = new QWidget;
+    helpPage = new QWidget;
+    pages->addTab(versionPage, QStringLiteral("Версия"));
+    pages->addTab(helpPage, QStringLiteral("Пара слов"));
 
-    Image1 = new QLabel(TabSheet1);
-    Image1->setPixmap(QPixmap::fromImage(AboutPicture()));
-    Image1->setAlignment(Qt::AlignCenter);  // centred, never stretched
-    auto* imageLayout = new QVBoxLayout(TabSheet1);
+    picture = new QLabel(versionPage);
+    picture->setPixmap(QPixmap::fromImage(AboutPicture()));
+    picture->setAlignment(Qt::AlignCenter);  // centred, never stretched
+    auto* imageLayout = new QVBoxLayout(versionPage);
     imageLayout->setContentsMargins(0, 0, 0, 0);
-    imageLayout->addWidget(Image1);
-    Label1 = PictureLabel(TabSheet1, 32, 208, "Zerkalon");
-    Label3 = PictureLabel(TabSheet1, 56, 235, QStringLiteral("Версия:"));
-    Label2 = PictureLabel(TabSheet1, 56, 251, "0");
-    Label4 = PictureLabel(TabSheet1, 40, 283, QStringLiteral("Картинка и код: команда Zerkalon"));
+    imageLayout->addWidget(picture);
+    nameLabel = PictureLabel(versionPage, 32, 208, "Zerkalon");
+    versionCaption = PictureLabel(versionPage, 56, 235, QStringLiteral("Версия:"));
+    versionLabel = PictureLabel(versionPage, 56, 251, "0");
+    creditLabel = PictureLabel(versionPage, 40, 283, QStringLiteral("Картинка и код: команда Zerkalon"));
 
-    Memo1 = new QPlainTextEdit(TabSheet2);
-    Memo1->setReadOnly(true);
-    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Memo1->setFont(FixedFont(11));
-    QPalette memoPalette = Memo1->palette();
-    memoPalette.setColor(QPalette::Base, kWindowColor);
+    helpText = new QPlainTextEdit(helpPage);
+    helpText->setReadOnly(true);
+    helpText->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    helpText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    helpText->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    helpText->setFont(FixedFont(11));
+    QPalette memoPalette = helpText->palette();
+    memoPalette.setColor(QPalette::Base, WindowColour());
     memoPalette.setColor(QPalette::Text, palette.color(QPalette::WindowText));
-    Memo1->setPalette(memoPalette);
-    Memo1->setPlainText(AboutHelpLines().join('\n'));
-    auto* memoLayout = new QVBoxLayout(TabSheet2);
+    helpText->setPalette(memoPalette);
+    helpText->setPlainText(AboutHelpLines().join('\n'));
+    auto* memoLayout = new QVBoxLayout(helpPage);
     memoLayout->setContentsMargins(0, 0, 0, 0);
-    memoLayout->addWidget(Memo1);
+    memoLayout->addWidget(helpText);
 
-    ToolBar1 = new QToolBar(this);
-    ToolBar1->setMovable(false);
-    ToolBar1->setFloatable(false);
-    ToolBar1->setIconSize(QSize(16, 16));
-    ToolBar1->setFixedHeight(26);
-    ToolBar1->setStyleSheet("QToolBar { border: 1px solid palette(mid); spacing: 0; padding: 0; }");
-    ToolButton1 = new QToolButton(ToolBar1);
-    ToolButton1->setIcon(closeIcon.isNull() ? TickIcon() : closeIcon);
-    ToolButton1->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    ToolButton1->setAutoRaise(true);
-    ToolButton1->setFixedSize(25, 22);
-    ToolButton1->setToolTip(QStringLiteral("Закрыть"));
-    ToolBar1->addWidget(ToolButton1);
-    connect(ToolButton1, &QToolButton::clicked, this, &AboutDialog::ToolButton1Click);
+    toolBar = NewToolBar(this);
+    closeButton = new QToolButton(toolBar);
+    closeButton->setIcon(closeIcon.isNull() ? TickIcon() : closeIcon);
+    closeButton->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    closeButton->setAutoRaise(true);
+    closeButton->setFixedSize(25, 22);
+    closeButton->setToolTip(QStringLiteral("Закрыть"));
+    toolBar->addWidget(closeButton);
+    connect(closeButton, &QToolButton::clicked, this, &AboutDialog::onClose);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(PageControl1);
-    layout->addWidget(ToolBar1);
+    layout->addWidget(pages);
+    layout->addWidget(toolBar);
 
-    FormCreate();
+    initialise();
 }
 
-void AboutDialog::FormCreate() {
+void AboutDialog::initialise() {
     // 370 x 400 outside on the frame the window was designed for, which is
     // this client area; the frame itself belongs to the window manager here.
     setFixedSize(362, 366);
-    PageControl1->setCurrentWidget(TabSheet1);
+    pages->setCurrentWidget(versionPage);
     // The record's texts are Windows-1251, the program's code page.
-    Label2->setText(QString::fromUtf8(Cp1251ToUtf8(FileVersionText(AppFile(appDir_, "zerkalon")))));
-    Label2->adjustSize();
+    versionLabel->setText(QString::fromUtf8(Cp1251ToUtf8(FileVersionText(AppFile(appDir_, "zerkalon")))));
+    versionLabel->adjustSize();
 }
 
-void AboutDialog::ToolButton1Click() { close(); }
+void AboutDialog::onClose() { close(); }
 
 void ShowAboutWindow(QWidget* owner, const std::string& appDir, const QIcon& closeIcon) {
     // Made for this one showing and gone when it returns, however it ends.
-    AboutDialog form(owner, appDir, closeIcon);
-    form.exec();
+    AboutDialog dialog(owner, appDir, closeIcon);
+    dialog.exec();
 }
 
 }  // namespace zerkalon::ui

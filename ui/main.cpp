@@ -10,8 +10,8 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QString::fromLatin1(zerkalon::ui::kAppTitle));
     QApplication::setApplicationDisplayName(QString::fromLatin1(zerkalon::ui::kAppTitle));
     zerkalon::ui::Guarded(nullptr, [] {
-        zerkalon::ui::MainWindow mainForm;
-        mainForm.show();
+        zerkalon::ui::MainWindow window;
+        window.show();
         QApplication::exec();
     });
     return 0;

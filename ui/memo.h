@@ -19,21 +19,19 @@
 
 #include <Qsci/qsciscintilla.h>
 
-#include "controls.h"
-
 #include <string>
 #include <string_view>
 
 namespace zerkalon::ui {
 
-class Memo : public QsciScintilla, public zerkalon::TextArea {
+class Memo : public QsciScintilla {
     Q_OBJECT
 public:
     explicit Memo(QWidget* parent = nullptr);
 
-    std::string Text() const override;
+    std::string Text() const;
     // Replaces the whole text; nothing happens when it is the same.
-    void SetText(std::string bytes) override;
+    void SetText(std::string bytes);
     // The fixed-pitch font and the background colour.
     void SetLook(const QFont& font, const QColor& paper);
     bool IsEmpty() const;

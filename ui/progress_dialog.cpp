@@ -14,6 +14,8 @@
 #include <utility>
 
 #include "main_window.h"
+#include "window_frame.h"
+#include "window_style.h"
 #include "cp1251_utf8.h"
 #include "error_display.h"
 #include "images.h"
@@ -133,11 +135,7 @@ ProgressDialog::ProgressDialog(MainWindow* mainForm)
 QLabel* ProgressDialog::Label(int number) const { return number >= 1 && number <= 5 ? labels_[number] : nullptr; }
 
 void ProgressDialog::PlaceOnMainWindow() {
-    const QRect outer = frameGeometry();
-    const QRect inner = geometry();
-    const int frameWidth = outer.width() - inner.width();
-    const int frameHeight = outer.height() - inner.height();
-    setFixedSize(std::max(1, kOuterWidth - frameWidth), std::max(1, kOuterHeight - frameHeight));
+    setFixedSize(ClientSizeFor(*this, QSize(kOuterWidth, kOuterHeight)));
     if (!main_) return;
     const QRect owner = main_->frameGeometry();
     move(owner.left() + (owner.width() - kOuterWidth) / 2, owner.top() + (owner.height() - kOuterHeight) / 2);
@@ -207,7 +205,7 @@ std::string ProgressDialog::ResultsText() {
     // holds UTF-8): the window shows itself first and keeps pumping while the
     // text is converted piece by piece, so a press is not kept waiting.
     Pump();
-    Memo* memo = main_->Memo2Widget();
+    Memo* memo = main_->resultsEdit();
     const auto length = static_cast<std::size_t>(memo->SendScintilla(QsciScintillaBase::SCI_GETLENGTH));
     std::string text;
     text.reserve(length);
@@ -226,9 +224,9 @@ std::string ProgressDialog::ResultsText() {
     }
     return text;
 }
-std::string ProgressDialog::DictionaryText() { return main_->Memo1Widget()->Text(); }
-SearchOptions ProgressDialog::Options() { return main_->Options(); }
-std::vector<RuleRow> ProgressDialog::RuleRows() { return RuleRowsOf(main_->ValueListEditor1()->Table()); }
+std::string ProgressDialog::DictionaryText() { return main_->dictionaryEdit()->Text(); }
+SearchOptions ProgressDialog::Options() { return main_->searchOptions(); }
+std::vector<RuleRow> ProgressDialog::RuleRows() { return RuleRowsOf(main_->rulesGrid()->Table()); }
 bool ProgressDialog::Proceed() { return main_->Proceed != 0; }
 
 void ProgressDialog::SetLine(ProcLine line, const LineText& text) {
@@ -294,18 +292,18 @@ void ProgressDialog::WriteResults(const Publication& text) {
     // and with it its status line, which must describe what Memo2 shows.
     skipStatusLine_ = text.Number() == 1 && text.Counts().lines > kLargestSplitTextShown;
     if (skipStatusLine_) return;
-    main_->Memo2Widget()->SetText(text.Build());
+    main_->resultsEdit()->SetText(text.Build());
 }
 
 void ProgressDialog::SetStatusLine(const std::string& text) {
-    if (!std::exchange(skipStatusLine_, false)) main_->StatusBar2Text()->setText(ToQString(text));
+    if (!std::exchange(skipStatusLine_, false)) main_->resultsStatus()->setText(ToQString(text));
     // A publication ends a stage: the window shows the stage's last report
     // now, and the run's next message pump dispatches the events.
     PushToWidgets();
     pumpNow_ = true;
 }
 
-void ProgressDialog::EnableAddToDictionary() { main_->ToolButton(11)->setEnabled(true); }
+void ProgressDialog::EnableAddToDictionary() { main_->button(Command::AddToDictionary)->setEnabled(true); }
 
 void ProgressDialog::ShowMessage(const std::string& text, const std::string& caption, MessageIcon icon) {
     PushToWidgets();

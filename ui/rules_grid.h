@@ -1,4 +1,4 @@
-// ValueListEditor: the rules grid of the rules page, a view over the engine's
+// RulesGrid: the rules grid of the rules page, a view over the engine's
 // RulesTable with the title row as header ("Кириллица", "Латиница"), the key
 // column 200 pixels wide and the value column filling the rest, rows 18 pixels
 // high.
@@ -22,7 +22,6 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 
-#include "controls.h"
 #include "rules_table.h"
 
 class QLineEdit;
@@ -53,15 +52,15 @@ private:
     RulesTable& table_;
 };
 
-class ValueListEditor : public QTableView, public zerkalon::RulesGrid {
+class RulesGrid : public QTableView {
     Q_OBJECT
 public:
-    explicit ValueListEditor(QWidget* parent = nullptr);
+    explicit RulesGrid(QWidget* parent = nullptr);
 
-    RulesTable& Table() override { return table_; }
+    RulesTable& Table() { return table_; }
     RulesModel& Model() { return model_; }
     // After the table was replaced as a whole (a load).
-    void Refresh() override;
+    void Refresh();
 
     bool IsEditing() const { return state() == EditingState; }
 
@@ -91,7 +90,7 @@ private:
 class RulesDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
-    explicit RulesDelegate(ValueListEditor* grid);
+    explicit RulesDelegate(RulesGrid* grid);
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
@@ -105,7 +104,7 @@ protected:
     bool eventFilter(QObject* object, QEvent* event) override;
 
 private:
-    ValueListEditor* grid_;
+    RulesGrid* grid_;
 };
 
 }  // namespace zerkalon::ui

@@ -1,0 +1,45 @@
+#include "window_style.h"
+
+#include <QToolBar>
+
+namespace zerkalon::ui {
+
+QColor WindowColour() { return QColor(QLatin1String(kWindowColour)); }
+
+QFont WindowFont() {
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(11);
+    return font;
+}
+
+QFont FixedFont(int pixels) {
+    QFont font(QStringLiteral("DejaVu Sans Mono"));
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
+    font.setPixelSize(pixels);
+    return font;
+}
+
+QPalette WindowPalette(QPalette palette) {
+    const QColor colour = WindowColour();
+    palette.setColor(QPalette::Window, colour);
+    palette.setColor(QPalette::Base, colour);
+    palette.setColor(QPalette::Button, colour);
+    return palette;
+}
+
+QToolBar* NewToolBar(QWidget* parent) {
+    auto* bar = new QToolBar(parent);
+    bar->setMovable(false);
+    bar->setFloatable(false);
+    bar->setIconSize(QSize(16, 16));
+    bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    bar->setFixedHeight(26);
+    bar->setContentsMargins(0, 0, 0, 0);
+    // Flat and transparent, with a border line on all four sides.
+    bar->setStyleSheet(QStringLiteral("QToolBar { border: 1px solid #A0A0A0; padding: 0px; spacing: 0px; }"));
+    return bar;
+}
+
+}  // namespace zerkalon::ui
