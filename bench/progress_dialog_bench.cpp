@@ -1,5 +1,5 @@
-// Times a search run in the processing window against the same run with a
-// host that shows nothing (what a command-line tool pays), on one
+// Times a search run in the progress window against the same run with an
+// observer that shows nothing (what a command-line tool pays), on one
 // Windows-1251 text, and says where the window's time goes.
 //
 // Usage: progress_dialog_bench TEXT RULES [RUNS]   (offscreen unless QT_QPA_PLATFORM is set)
@@ -20,8 +20,9 @@
 
 #include "main_window.h"
 #include "progress_dialog.h"
-#include "search_run.h"
 #include "qt_text.h"
+#include "rules_table.h"
+#include "search_run.h"
 #include "search_texts.h"
 #include "word_list.h"
 
@@ -39,7 +40,7 @@ std::string ReadAll(const char* path) {
 }
 
 // The processing window with clocks around its publications and pumps.
-class TimedProcForm : public ui::ProgressDialog {
+class TimedDialog : public ui::ProgressDialog {
 public:
     using ProgressDialog::ProgressDialog;
     Clock::duration publishing{}, pumping{}, reading{};
@@ -47,9 +48,9 @@ public:
     std::string publications;
     long pumps = 0;
 
-    std::string ResultsText() override {
+    std::string ReadSourceText() override {
         started = Clock::now();
-        std::string text = ProgressDialog::ResultsText();
+        std::string text = ProgressDialog::ReadSourceText();
         reading = Clock::now() - started;
         return text;
     }
@@ -60,8 +61,8 @@ public:
     long pressAfter = 0, inStage = 0;
     Clock::time_point pressed{}, stopped{};
 
-    void SetLine(ProcLine line, const LineText& text) override {
-        if (line == ProcLine::Operation) {
+    void SetLine(ProgressLine line, const LineText& text) override {
+        if (line == ProgressLine::Operation) {
             operation_ = text.Str();
             if (operation_ == texts::kAbortTitle && stopped == Clock::time_point{}) stopped = Clock::now();
         }
@@ -71,13 +72,13 @@ public:
         ProgressDialog::Report(report);
         if (!pressIn.empty() && operation_ == pressIn && ++inStage == pressAfter) {
             pressed = Clock::now();
-            QMetaObject::invokeMethod(ToolButton1(), &QToolButton::click, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(StopButton(), &QToolButton::click, Qt::QueuedConnection);
         }
     }
 
-    void WriteResults(const Publication& text) override {
+    void ShowResults(const Publication& text) override {
         const auto t0 = Clock::now();
-        ProgressDialog::WriteResults(text);
+        ProgressDialog::ShowResults(text);
         const auto spent = Clock::now() - t0;
         publishing += spent;
         char part[40];
@@ -107,34 +108,13 @@ public:
     std::string gapEndsIn;  // the operation line when it ended (UTF-8)
 };
 
-// A host that keeps nothing: the run's own cost.
-class BareHost : public SearchHost {
+// An observer that keeps nothing: the run's own cost.
+class BareObserver : public SearchObserver {
 public:
-    BareHost(std::string text, std::vector<RuleRow> rules) : text_(std::move(text)), rules_(std::move(rules)) {}
     std::size_t words = 0;
-    std::string ResultsText() override { return text_; }
-    std::string DictionaryText() override { return {}; }
-    SearchOptions Options() override { return {}; }
-    std::vector<RuleRow> RuleRows() override { return rules_; }
-    bool Proceed() override { return true; }
-    void SetLine(ProcLine, const LineText&) override {}
-    void SetItemBarPosition(std::int64_t) override {}
-    void SetItemBarMax(std::int64_t) override {}
-    void SetStageBarMax(int) override {}
-    void StepStageBar() override {}
-    void SetStageBarPosition(int) override {}
-    void ProcessMessages() override {}
-    void Report(const ItemReport&) override {}
-    void WriteResults(const Publication& p) override {
+    void Published(const Publication& p) override {
         if (p.List()) words = static_cast<std::size_t>(p.List()->Count());
     }
-    void SetStatusLine(const std::string&) override {}
-    void EnableAddToDictionary() override {}
-    void ShowMessage(const std::string&, const std::string&, MessageIcon) override {}
-
-private:
-    std::string text_;
-    std::vector<RuleRow> rules_;
 };
 
 }  // namespace
@@ -157,16 +137,16 @@ int main(int argc, char** argv) {
     form.show();
     for (int run = 0; run < runs; ++run) {
         auto t0 = Clock::now();
-        form.Memo2Widget()->SetText(text);
-        std::printf("load into Memo2 (not timed as the run): %.2f s\n", Seconds(Clock::now() - t0));
+        form.resultsEdit()->SetText(text);
+        std::printf("load into the results area (not timed as the run): %.2f s\n", Seconds(Clock::now() - t0));
 
         // The start command's steps with the timed window; the closing
         // press as soon as the run is over.
         form.Proceed = 1;
-        TimedProcForm proc(&form);
+        TimedDialog proc(&form);
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (proc.RunDone()) proc.ToolButton1()->click();
+            if (proc.RunDone()) proc.StopButton()->click();
         });
         poll.start(1);
         t0 = Clock::now();
@@ -174,16 +154,16 @@ int main(int argc, char** argv) {
         const auto window = Clock::now() - t0;
         poll.stop();
         std::printf(
-            "window: %.2f s (run begins %.0f ms after the call; reading Memo2 %.2f s; publications %.2f s:%s;"
-            " %ld pumps %.2f s, longest time without one %.0f ms, ending in \"%s\"), Memo2 %lld lines\n",
+            "window: %.2f s (run begins %.0f ms after the call; reading the results area %.2f s; publications %.2f s:%s;"
+            " %ld pumps %.2f s, longest time without one %.0f ms, ending in \"%s\"), results area %lld lines\n",
             Seconds(window), 1000 * Seconds(proc.started - t0), Seconds(proc.reading), Seconds(proc.publishing),
             proc.publications.c_str(), proc.pumps, Seconds(proc.pumping), 1000 * Seconds(proc.longestGap),
-            proc.gapEndsIn.c_str(), form.Memo2Widget()->LineCount());
+            proc.gapEndsIn.c_str(), form.resultsEdit()->LineCount());
 
-        BareHost host(text, RuleRowsOf(form.ValueListEditor1()->Table()));
+        BareObserver bare;
         t0 = Clock::now();
-        SearchRun(host).Execute();
-        std::printf("bare run: %.2f s, %zu words\n", Seconds(Clock::now() - t0), host.words);
+        RunSearch(SearchInput{text, RuleRowsOf(form.rulesGrid()->Table()), {}, {}}, bare);
+        std::printf("bare run: %.2f s, %zu words\n", Seconds(Clock::now() - t0), bare.words);
     }
 
     // The stop latency at each long stage.
@@ -192,14 +172,14 @@ int main(int argc, char** argv) {
                                                                {"letter filter", texts::kFilterTitle},
                                                                {"substitution", texts::kSubstTitle}};
     for (const auto& [name, title] : stages) {
-        form.Memo2Widget()->SetText(text);
+        form.resultsEdit()->SetText(text);
         form.Proceed = 1;
-        TimedProcForm proc(&form);
+        TimedDialog proc(&form);
         proc.pressIn = std::string(title);
         proc.pressAfter = 5000;
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (proc.RunDone()) proc.ToolButton1()->click();
+            if (proc.RunDone()) proc.StopButton()->click();
         });
         poll.start(1);
         proc.exec();

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "app_dir.h"
-#include "cli_host.h"
 #include "cli_options.h"
 #include "commands.h"
 #include "cp1251_utf8.h"
@@ -19,9 +18,11 @@
 #include "errors.h"
 #include "file_io.h"
 #include "rules_table.h"
+#include "run_texts.h"
 #include "search_run.h"
 #include "text_area.h"
-#include "text_encoding.h"
+#include "terminal_progress.h"
+#include "text_encodings.h"
 
 #ifndef ZERKALON_VERSION
 #define ZERKALON_VERSION "0"
@@ -69,7 +70,7 @@ std::string ToProgramText(const std::string& bytes, Encoding encoding, const std
     std::string out;
     std::string_view in = bytes;
     if (in.substr(0, 3) == "\xEF\xBB\xBF") in.remove_prefix(3);
-    if (!Utf8ToCp1251Exact(in, out) || out.find(kUnmappable) != std::string::npos) {
+    if (!Utf8ToCp1251Exact(in, out) || out.find(kForeignCharacter) != std::string::npos) {
         throw FileProblem{"cannot read '" + path + "': it is not UTF-8, or holds characters that Windows-1251 lacks"};
     }
     return out;
@@ -81,7 +82,7 @@ std::string FromProgramText(const std::string& cp1251, Encoding encoding) {
 
 std::string Utf8(std::string_view cp1251) { return Cp1251ToUtf8(cp1251); }
 
-extern "C" void OnInterrupt(int) { CliHost::interrupted = 1; }
+extern "C" void OnInterrupt(int) { TerminalProgress::interrupted = 1; }
 
 int Main(const CliOptions& o) {
     const bool showProgress = !o.quiet && ::isatty(STDERR_FILENO);
@@ -97,7 +98,7 @@ int Main(const CliOptions& o) {
     rules.Strings().SetText(ToProgramText(ReadAll(rulesPath), rulesEncoding, rulesPath));
 
     std::string text = ReadAll(o.text);
-    if (o.encoding == Encoding::Utf8) text = Utf8TextToCp1251(text);
+    if (o.encoding == Encoding::Utf8) text = ToWorkingText(text, zerkalon::Encoding::Utf8);
     // A text area holds the text up to its first NUL byte.
     if (const auto nul = text.find('\0'); nul != std::string::npos) text.resize(nul);
 
@@ -108,17 +109,23 @@ int Main(const CliOptions& o) {
         dictionary = ToProgramText(dictionary, dictEncoding, dictPath);
     }
 
-    if (const auto refusal = CheckStart(rules.LineCount(), text.size())) {
-        std::fprintf(stderr, "zerkalon-cli: %s: %s\n", Utf8(refusal->caption).c_str(), Utf8(refusal->text).c_str());
+    if (const auto problem = CheckStart(rules.LineCount(), text.size())) {
+        std::fprintf(stderr, "zerkalon-cli: %s: %s\n", Utf8(StartRefusalCaption()).c_str(),
+                     Utf8(StartRefusalText(*problem)).c_str());
         return kExitUsage;
     }
 
     std::signal(SIGINT, OnInterrupt);
-    CliHost host(std::move(text), dictionary, o.search, RuleRowsOf(rules), showProgress);
-    const RunOutcome outcome = SearchRun(host).Execute();
-    host.ClearProgress();
-    if (outcome == RunOutcome::Failed) return kExitRunError;
-    if (outcome == RunOutcome::Aborted) {
+    TerminalProgress progress(showProgress);
+    const SearchResult result =
+        RunSearch(SearchInput{std::move(text), RuleRowsOf(rules), dictionary, o.search}, progress);
+    progress.Clear();
+    if (result.end == SearchEnd::Failed) {
+        std::fprintf(stderr, "zerkalon-cli: %s: %s\n", Utf8(FailureCaption()).c_str(),
+                     Utf8(FailureMessage(*result.failure)).c_str());
+        return kExitRunError;
+    }
+    if (result.end == SearchEnd::Stopped) {
         std::fputs("zerkalon-cli: interrupted, nothing written\n", stderr);
         return kExitInterrupted;
     }
@@ -126,7 +133,7 @@ int Main(const CliOptions& o) {
     // The results as the search page would hold them.
     std::string results;
     const bool crlf = o.output || o.crlf;
-    for (const std::string& w : host.Words()) {
+    for (const std::string& w : result.words) {
         results += w;
         results += crlf ? "\r\n" : "\n";
     }
@@ -141,7 +148,7 @@ int Main(const CliOptions& o) {
     if (o.add) {
         // "Занести в словарь", then the dictionary save.
         std::string found;
-        for (const std::string& w : host.Words()) {
+        for (const std::string& w : result.words) {
             found += w;
             found += "\r\n";
         }
@@ -149,7 +156,11 @@ int Main(const CliOptions& o) {
             app::TidiedDictionary(app::MergedDictionary(NormalizeMemoText(dictionary), NormalizeMemoText(found)));
         WriteFile(dictPath, FromProgramText(merged, dictEncoding));
     }
-    if (showProgress && !host.Summary().empty()) std::fprintf(stderr, "%s\n", Utf8(host.Summary()).c_str());
+    if (showProgress) {
+        const CompletionLines summary = CompletionLinesOf(result.found, result.repeats);
+        std::fprintf(stderr, "%s\n", Utf8(summary.found).c_str());
+        if (result.repeats) std::fprintf(stderr, "%s\n", Utf8(summary.repeats).c_str());
+    }
     return kExitCompleted;
 }
 

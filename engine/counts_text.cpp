@@ -2,14 +2,9 @@
 
 #include <cstring>
 
-#include "search_texts.h"
-
 namespace zerkalon {
 
-TextCounts CountText(std::string_view text) {
-    TextCounts c;
-    c.chars = static_cast<std::int64_t>(text.size());
-    if (text.empty()) return c;
+std::int64_t CountLineBreaks(std::string_view text) {
     std::int64_t pairs = 0;
     const char* p = text.data();
     const char* end = p + text.size();
@@ -22,15 +17,24 @@ TextCounts CountText(std::string_view text) {
             ++p;
         }
     }
+    return pairs;
+}
+
+TextCounts CountText(std::string_view text) {
+    TextCounts c;
+    c.chars = static_cast<std::int64_t>(text.size());
+    if (text.empty()) return c;
+    const std::int64_t pairs = CountLineBreaks(text);
     const bool lastEmpty = text.size() >= 2 && text.substr(text.size() - 2) == "\r\n";
     c.lines = pairs + 1 - (lastEmpty ? 1 : 0);
     return c;
 }
 
 std::string CountsText(TextCounts counts) {
-    std::string s(texts::kLinesLabel);
+    // Количество строк: N, Количество символов: M
+    std::string s("\xCA\xEE\xEB\xE8\xF7\xE5\xF1\xF2\xE2\xEE \xF1\xF2\xF0\xEE\xEA: ");
     s += std::to_string(counts.lines);
-    s += texts::kCharsLabel;
+    s += ", \xCA\xEE\xEB\xE8\xF7\xE5\xF1\xF2\xE2\xEE \xF1\xE8\xEC\xE2\xEE\xEB\xEE\xE2: ";
     s += std::to_string(counts.chars);
     return s;
 }

@@ -1,10 +1,11 @@
-// CountsText: the status line of a text area, "Количество строк: N,
-// Количество символов: M".
+// CountText: the line and character counts of a text, as a text area's
+// status line shows them.
 //
-// M is the number of bytes, each line break counted as its two characters.
-// N is the number of CR LF pairs plus one, less one when the text after the
-// last CR LF (or the whole text, when there is none) is empty: an empty text
-// has 0 lines and a final line break starts no further line.
+// chars is the number of bytes, each line break counted as its two
+// characters. lines is the number of CR LF pairs plus one, less one when the
+// text after the last CR LF (or the whole text, when there is none) is
+// empty: an empty text has 0 lines and a final line break starts no further
+// line. Only CR LF pairs break lines.
 #pragma once
 
 #include <cstdint>
@@ -21,7 +22,11 @@ struct TextCounts {
 
 TextCounts CountText(std::string_view text);
 
-// The status text for the counts, Windows-1251.
+// The CR LF pairs in a text.
+std::int64_t CountLineBreaks(std::string_view text);
+
+// The status line for the counts: "Количество строк: N, Количество
+// символов: M" (Windows-1251).
 std::string CountsText(TextCounts counts);
 
 }  // namespace zerkalon

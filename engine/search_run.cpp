@@ -5,14 +5,12 @@
 #include <cstdint>
 #include <cstring>
 #include <climits>
-#include <exception>
 #include <stdexcept>
 #include <utility>
 #include <vector>
 
 #include "cp1251_case.h"
-#include "errors.h"
-#include "search_texts.h"
+#include "rules_table.h"
 #include "word_list.h"
 
 namespace zerkalon {
@@ -28,13 +26,6 @@ constexpr std::array<bool, 256> MakeDelimiters() {
 }
 constexpr std::array<bool, 256> kDelimiter = MakeDelimiters();
 inline bool IsDelimiter(char c) { return kDelimiter[static_cast<unsigned char>(c)]; }
-
-// Substitution rules that never end, raised inside the substitution stage
-// and turned into our own message on the error path.
-class RuleExpansionError : public Error {
-public:
-    RuleExpansionError(std::string message) : Error(std::move(message)) {}
-};
 
 // Publication 1: the working text with the delimiters of its first
 // `splitEnd` bytes turned into CR LF, built only on request.
@@ -94,11 +85,8 @@ public:
         int64_t pairs = 0;
         for (const std::string& line : list_.Lines()) {
             c.chars += static_cast<int64_t>(line.size()) + 2;
-            ++pairs;  // the CR LF after the line
-            // Rule values could in principle bring a CR LF into a word.
-            if (std::memchr(line.data(), '\r', line.size())) {
-                for (std::size_t k = 0; k + 1 < line.size(); ++k) pairs += line[k] == '\r' && line[k + 1] == '\n';
-            }
+            // The CR LF after the line, and any that rule values brought in.
+            pairs += 1 + CountLineBreaks(line);
         }
         c.lines = pairs;  // a non-empty list's text ends in CR LF
         return c;
@@ -355,136 +343,31 @@ private:
     bool finished_ = false;
 };
 
-// The in-order rule search of the letter filter, decided once per byte.
-enum class LetterVerdict : std::uint8_t { Reject, Accept, RangeError };
-
-std::array<LetterVerdict, 256> MakeFilterTable(const std::vector<RuleRow>& rules, bool latAlso) {
-    std::array<LetterVerdict, 256> table{};
-    for (int b = 0; b < 256; ++b) {
-        const char c = static_cast<char>(b);
-        LetterVerdict v = LetterVerdict::Reject;
-        for (const RuleRow& r : rules) {
-            if (r.key.empty()) {
-                v = LetterVerdict::RangeError;
-                break;
-            }
-            if (r.key[0] == c) {
-                v = LetterVerdict::Accept;
-                break;
-            }
-            if (latAlso) {
-                if (r.value.empty()) {
-                    v = LetterVerdict::RangeError;
-                    break;
-                }
-                if (r.value[0] == c) {
-                    v = LetterVerdict::Accept;
-                    break;
-                }
-            }
-        }
-        table[static_cast<std::size_t>(b)] = v;
-    }
-    return table;
-}
-
-std::string RuleLine(std::string_view key, std::string_view value) {
-    std::string s(key);
-    s += '=';
-    s += value;
-    return s;
-}
-
-// Latin substitution of one word, letter by letter: a letter with a rule is
-// replaced by the rule's value and the scan goes on at the value's second
-// character (so later characters of a value are looked up as keys); an
-// empty value removes its letter and passes over the one after it.
-//
-// The text still to scan is kept as a stack of frames (the rest of the word
-// under the rests of the values being expanded), so a word costs time in
-// proportion to its result. Each frame knows which rules' expansions it
-// belongs to: a rule met again inside its own expansion would repeat that
-// expansion forever, which is reported instead of followed.
-class Substituter {
-public:
-    explicit Substituter(const std::vector<RuleRow>& rules) : rules_(rules) {
-        first_.fill(-1);
-        for (std::size_t r = rules.size(); r-- > 0;) {
-            if (rules[r].key.size() == 1) first_[static_cast<unsigned char>(rules[r].key[0])] = static_cast<int>(r);
-        }
-    }
-
-    void Convert(const std::string& word, std::string& out) {
-        out.clear();
-        frames_.clear();
-        frames_.push_back({word.data(), word.data() + word.size(), {}});
-        int rootRule = -1;
-        const char* c;
-        Keys within;
-        while (Next(c, within)) {
-            const unsigned char b = static_cast<unsigned char>(*c);
-            const int r = first_[b];
-            if (r < 0) {
-                out += *c;
-                continue;
-            }
-            if (within.None()) rootRule = r;
-            const std::string& value = rules_[static_cast<std::size_t>(r)].value;
-            if (value.empty()) {
-                Keys ignored;
-                if (Next(c, ignored)) out += *c;
-                continue;
-            }
-            out += value[0];
-            if (value.size() >= 2) {
-                if (within.Has(b)) {
-                    throw RuleExpansionError(LoopingRuleMessage(rules_[static_cast<std::size_t>(r)].key, value));
-                }
-                Keys inner = within;
-                inner.Set(b);
-                frames_.push_back({value.data() + 1, value.data() + value.size(), inner});
-            }
-            if (out.size() > kMaxConvertedWordLength) {
-                const RuleRow& root = rules_[static_cast<std::size_t>(rootRule)];
-                throw RuleExpansionError(TooLongWordMessage(root.key, root.value));
-            }
-        }
-    }
-
-private:
-    struct Keys {
-        std::array<std::uint64_t, 4> bits{};
-        bool Has(unsigned char b) const { return (bits[b >> 6] >> (b & 63)) & 1u; }
-        void Set(unsigned char b) { bits[b >> 6] |= std::uint64_t{1} << (b & 63); }
-        bool None() const { return (bits[0] | bits[1] | bits[2] | bits[3]) == 0; }
-    };
-    struct Frame {
-        const char* p;
-        const char* end;
-        Keys within;  // keys of the rules whose expansion this text is part of
-    };
-
-    bool Next(const char*& c, Keys& within) {
-        while (!frames_.empty() && frames_.back().p == frames_.back().end) frames_.pop_back();
-        if (frames_.empty()) return false;
-        Frame& f = frames_.back();
-        c = f.p++;
-        within = f.within;
-        return true;
-    }
-
-    const std::vector<RuleRow>& rules_;
-    std::array<int, 256> first_;
-    std::vector<Frame> frames_;
+// A failure inside a stage: ends the run at once.
+struct RunFailure {
+    SearchFailure failure;
 };
+
+[[noreturn]] void FailWith(SearchFailure::Cause cause, int rule, const std::vector<RuleRow>& rules) {
+    SearchFailure f;
+    f.cause = cause;
+    f.ruleIndex = rule;
+    if (rule >= 0) {
+        f.key = rules[static_cast<std::size_t>(rule)].key;
+        f.value = rules[static_cast<std::size_t>(rule)].value;
+    }
+    throw RunFailure{std::move(f)};
+}
 
 class Run {
 public:
-    explicit Run(SearchHost& host) : h_(host) { list_.SetSorted(true); }
+    Run(SearchInput& input, SearchObserver& observer)
+        : o_(observer), opt_(input.options), rules_(input.rules), input_(input) {
+        list_.SetSorted(true);
+    }
 
-    RunOutcome Execute() {
-        opt_ = h_.Options();
-        SetUp();
+    SearchResult Execute() {
+        SearchResult result;
         Split();
         Publish(SplitPublication(text_, splitEnd_, delimiters_));
         // Nothing reads the text after its split form is out; the lines of
@@ -510,77 +393,48 @@ public:
         list_.SetSorted(true);
         Publish(ListPublication(5, list_));
         const int64_t countBefore = list_.Count();
-        if (opt_.UniqOnly) {
-            h_.StepStageBar();
-            if (Go()) ExcludeDictionaryWords();
-        }
+        if (opt_.UniqOnly && Go()) ExcludeDictionaryWords();
         Publish(ListPublication(6, list_));
-        if (!Go()) return RunOutcome::Aborted;
-        Complete(countBefore);
-        return RunOutcome::Completed;
+        result.end = Go() ? SearchEnd::Completed : SearchEnd::Stopped;
+        result.found = list_.Count();
+        if (opt_.UniqOnly && result.end == SearchEnd::Completed) result.repeats = countBefore - result.found;
+        result.words = std::move(list_.MutableLines());
+        return result;
     }
 
 private:
-    void Line(ProcLine line, std::string_view fixed) { h_.SetLine(line, LineText::Fixed(fixed)); }
-
-    // Reads Proceed while the run still goes on. A stop first noticed
-    // between stages (during a publication) gets the abort report too, so
-    // the window never keeps asking to wait after the run has stopped.
+    // Asks whether to go on while the run still goes on. A stop first
+    // noticed between stages (during a publication) is honoured there.
     bool Go() {
         if (stopped_) return false;
-        if (h_.Proceed()) return true;
-        AbortReport();
-        return false;
+        return !StopRequested();
     }
-    // Read after an item report; true when the stage must end.
+    // Asked after an item; true when the stage must end.
     bool StopRequested() {
-        if (h_.Proceed()) return false;
-        AbortReport();
+        if (!o_.ShouldStop()) return false;
+        stopped_ = true;
+        o_.Stopping();
         return true;
     }
-    void AbortReport() {
-        stopped_ = true;
-        Line(ProcLine::Operation, texts::kAbortTitle);
-        Line(ProcLine::Detail, {});
-        Line(ProcLine::Counter, {});
-        Line(ProcLine::Message, {});
-    }
 
-    void Publish(const Publication& p) {
-        h_.WriteResults(p);
-        h_.SetStatusLine(CountsText(p.Counts()));
-        h_.ProcessMessages();
-    }
+    void Publish(const Publication& p) { o_.Published(p); }
 
-    void SetItemMax(int64_t max) {
-        itemMax_ = max;
-        h_.SetItemBarMax(max);
-    }
-
-    // Stage 0.
-    void SetUp() {
-        text_ = h_.ResultsText();
-        if (opt_.LowerCase) LowerCaseInPlace(text_);
-        h_.SetStageBarMax(4 + (opt_.UpperCase ? 1 : 0) + (opt_.UniqOnly ? 1 : 0));
-        h_.StepStageBar();
-        Line(ProcLine::Operation, texts::kSplitTitle);
-        Line(ProcLine::Detail, texts::kCharsCaption);
-        Line(ProcLine::Message, texts::kWaitMessage);
-    }
-
-    // Stage 1. The text itself is left as read; the split form is produced
-    // on demand from it (publication 1, stage 2).
+    // Set-up and splitting. The text itself is left as read; the split form
+    // is produced on demand from it (publication 1, stage 2).
     void Split() {
+        text_ = std::move(input_.text);
+        if (opt_.LowerCase) LowerCaseInPlace(text_);
+        o_.RunBegins(opt_);
         const std::size_t n = text_.size();
         const int64_t length = static_cast<int64_t>(n);
+        o_.StageBegins(SearchStage::Splitting, length);
         const char* t = text_.data();
         splitEnd_ = n;
-        // The lines for stage 2 are cut in the same pass (no host sees it).
+        // The lines for stage 2 are cut in the same pass.
         SplitLineCutter cutter(text_);
         distinct_.SetSourceEnd(text_.data() + text_.size());
         auto offer = [this](std::string_view line) { distinct_.Offer(line); };
-        ItemReport r;  // one report, refilled for every delimiter
-        r.setsPosition = r.setsMax = true;
+        ItemProgress p;
         for (std::size_t k = 0; k < n; ++k) {
             const std::uint8_t cls = kClass[static_cast<unsigned char>(t[k])];
             if (cls == kOrdinary) {
@@ -589,11 +443,10 @@ private:
             }
             cutter.Boundary(k, cls, offer);
             if (cls != kDelim) continue;
-            r.position = static_cast<int64_t>(k) + 1 + delimiters_;
+            p.index = static_cast<int64_t>(k) + 1 + delimiters_;
             ++delimiters_;
-            r.max = itemMax_ = length + delimiters_;
-            r.counter.SetCounter(r.position, itemMax_);
-            h_.Report(r);
+            p.count = length + delimiters_;
+            o_.ItemDone(p);
             if (StopRequested()) {
                 splitEnd_ = k + 1;
                 return;
@@ -603,115 +456,77 @@ private:
         distinct_.Flush();
     }
 
-    // Stage 2.
     void SortAndDeduplicate() {
-        h_.StepStageBar();
-        Line(ProcLine::Operation, texts::kSortTitle);
-        Line(ProcLine::Detail, {});
-        Line(ProcLine::Counter, {});
-        Line(ProcLine::Message, texts::kWaitMessage);
-        h_.ProcessMessages();
+        o_.StageBegins(SearchStage::Sorting, 0);
         // The lines are byte-distinct already: the list only merges lines
         // equal with case ignored.
         list_.SetDistinctLines(distinct_.TakeLines());
     }
 
-    // Stage 3.
     void RemoveShort() {
-        int64_t removed = 0;
-        Line(ProcLine::Operation, texts::kShortTitle);
-        Line(ProcLine::Detail, texts::kWordsCaption);
-        h_.ProcessMessages();
-        const int64_t minLength = opt_.MinWordLength;
+        o_.StageBegins(SearchStage::ShortWordRemoval, list_.Count());
+        const std::size_t minLength = opt_.MinWordLength < 0 ? 0 : static_cast<std::size_t>(opt_.MinWordLength);
+        ItemProgress p;
         Compactor c(list_.MutableLines());
         while (!c.Done()) {
-            if (static_cast<int64_t>(c.Word().size()) < minLength) {
-                ++removed;
+            if (c.Word().size() < minLength) {
+                ++p.removed;
                 c.Drop();
             } else {
                 c.Keep();
             }
-            ItemReport r;
-            r.setsPosition = true;
-            r.position = c.LastIndex();
-            r.setsMax = true;
-            r.max = itemMax_ = c.Count();
-            r.counter = LineText::CounterRemoved(r.position, itemMax_, removed);
-            r.setsWaitMessage = true;
-            h_.Report(r);
+            p.index = c.LastIndex();
+            p.count = c.Count();
+            o_.ItemDone(p);
             if (StopRequested()) break;
         }
     }
 
-    // Stage 4 (the list is unsorted here).
+    // The list is unsorted here.
     void Capitalise() {
-        h_.StepStageBar();
-        Line(ProcLine::Operation, texts::kCapitalTitle);
-        Line(ProcLine::Detail, texts::kWordsCaption);
-        Line(ProcLine::Counter, {});
-        Line(ProcLine::Message, texts::kWaitMessage);
         std::vector<std::string>& words = list_.MutableLines();
-        SetItemMax(static_cast<int64_t>(words.size()));
-        h_.ProcessMessages();
+        ItemProgress p;
+        p.count = static_cast<int64_t>(words.size());
+        o_.StageBegins(SearchStage::Capitalising, p.count);
         for (std::size_t i = 0; i < words.size(); ++i) {
             std::string& w = words[i];
-            if (w.empty()) {  // unreachable with a minimum length of 1 or more
-                h_.SetItemBarPosition(static_cast<int64_t>(i));
-                throw ERangeError("Range check error");
-            }
+            // Unreachable with a minimum length of 1 or more.
+            if (w.empty()) FailWith(SearchFailure::Cause::EmptyWord, -1, rules_);
             w[0] = UpperByte(w[0]);
-            ItemReport r;
-            r.setsPosition = true;
-            r.position = static_cast<int64_t>(i);
-            r.counter = LineText::Counter(r.position, itemMax_);
-            h_.Report(r);
+            p.index = static_cast<int64_t>(i);
+            o_.ItemDone(p);
             if (StopRequested()) break;
         }
     }
 
-    // Stage 5.
     void Filter() {
-        h_.StepStageBar();
-        Line(ProcLine::Operation, texts::kFilterTitle);
-        Line(ProcLine::Detail, texts::kWordsCaption);
-        h_.ProcessMessages();
-        int64_t removed = 0;
+        o_.StageBegins(SearchStage::LetterFilter, list_.Count());
         if (list_.Count() == 0) return;  // no letter is examined, no rule read
-        const std::array<LetterVerdict, 256> verdict = MakeFilterTable(h_.RuleRows(), opt_.LatAlso);
+        const LetterFilter filter(rules_, opt_.LatAlso);
+        ItemProgress p;
         Compactor c(list_.MutableLines());
         while (!c.Done()) {
-            const int64_t w = c.Index();
-            itemMax_ = c.Count();  // set with the word's first report
-            bool barsSet = false;
+            p.index = c.Index();
+            p.count = c.Count();
+            o_.ItemBegins(p);
             bool rejected = false;
             for (char letter : c.Word()) {
-                const LetterVerdict v = verdict[static_cast<unsigned char>(letter)];
-                if (v == LetterVerdict::Accept) {
-                    ItemReport r;
-                    r.setsPosition = r.setsMax = !barsSet;
-                    r.position = w;
-                    r.max = itemMax_;
-                    r.counter = LineText::CounterRemoved(w, itemMax_, removed);
-                    r.setsWaitMessage = true;
-                    h_.Report(r);
-                    barsSet = true;
+                const LetterFilter::Verdict v = filter.Of(letter);
+                if (v == LetterFilter::Verdict::Accept) {
+                    o_.ItemAdvances(p);
                     continue;
                 }
-                if (!barsSet) {
-                    h_.SetItemBarPosition(w);
-                    h_.SetItemBarMax(itemMax_);
-                    barsSet = true;
+                if (v == LetterFilter::Verdict::BrokenRule) {
+                    const int rule = filter.BrokenRuleOf(letter);
+                    FailWith(rules_[static_cast<std::size_t>(rule)].key.empty() ? SearchFailure::Cause::EmptyKey
+                                                                                : SearchFailure::Cause::EmptyValue,
+                             rule, rules_);
                 }
-                if (v == LetterVerdict::RangeError) throw ERangeError("Range check error");
                 rejected = true;
                 break;
             }
-            if (!barsSet) {  // an empty word: nothing examined
-                h_.SetItemBarPosition(w);
-                h_.SetItemBarMax(itemMax_);
-            }
             if (rejected) {
-                ++removed;
+                ++p.removed;
                 c.Drop();
             } else {
                 c.Keep();
@@ -719,153 +534,188 @@ private:
             if (StopRequested()) break;
         }
     }
-    // Stage 6 (the list is unsorted here).
+
+    // The list is unsorted here.
     void Substitute() {
-        h_.StepStageBar();
         std::vector<std::string>& words = list_.MutableLines();
-        SetItemMax(static_cast<int64_t>(words.size()));
-        Line(ProcLine::Operation, texts::kSubstTitle);
-        Line(ProcLine::Detail, texts::kWordsCaption);
-        Line(ProcLine::Message, texts::kWaitMessage);
-        h_.ProcessMessages();
+        ItemProgress p;
+        p.count = static_cast<int64_t>(words.size());
+        o_.StageBegins(SearchStage::Substitution, p.count);
         if (words.empty()) return;
-        const std::vector<RuleRow> rules = h_.RuleRows();
-        Substituter subst(rules);
+        Substitution substitution(rules_);
         std::string converted;
+        SearchFailure failure;
         for (std::size_t j = 0; j < words.size(); ++j) {
-            ItemReport r;
-            r.setsPosition = true;
-            r.position = static_cast<int64_t>(j);
-            r.counter = LineText::Counter(r.position, itemMax_);
-            h_.Report(r);
-            subst.Convert(words[j], converted);
+            p.index = static_cast<int64_t>(j);
+            o_.ItemBegins(p);
+            if (!substitution.Convert(words[j], converted, failure)) throw RunFailure{std::move(failure)};
             words[j].swap(converted);
-            if (StopRequested()) {
-                h_.SetItemBarPosition(static_cast<int64_t>(words.size()));
-                break;
-            }
+            if (StopRequested()) break;
         }
     }
 
-    // Stage 7 (the list is sorted here).
+    // The list is sorted here.
     void ExcludeDictionaryWords() {
-        Line(ProcLine::Operation, texts::kDictTitle);
-        Line(ProcLine::Detail, texts::kWordsCaption);
-        Line(ProcLine::Message, texts::kWaitMessage);
-        h_.ProcessMessages();
+        ItemProgress p;
+        p.count = list_.Count();
+        o_.StageBegins(SearchStage::DictionaryRemoval, p.count);
         WordList dictionary;
         dictionary.SetSorted(true);
-        dictionary.SetText(h_.DictionaryText());
-        SetItemMax(list_.Count());
+        dictionary.SetText(std::move(input_.dictionaryText));
         Compactor c(list_.MutableLines());
         while (!c.Done()) {
-            ItemReport r;
-            r.setsPosition = true;
-            r.position = c.Index();
-            r.counter = LineText::Counter(r.position, itemMax_);
-            h_.Report(r);
+            p.index = c.Index();
+            o_.ItemBegins(p);
             if (dictionary.Find(c.Word()).found) {
+                ++p.removed;
                 c.Drop();
-                SetItemMax(c.Count());
             } else {
                 c.Keep();
             }
-            if (StopRequested()) {
-                h_.SetItemBarPosition(c.Count());
-                break;
-            }
+            p.count = c.Count();
+            o_.ItemDone(p);
+            if (StopRequested()) break;
         }
     }
 
-    // Stage 8.
-    void Complete(int64_t countBefore) {
-        h_.SetItemBarPosition(0);
-        h_.SetStageBarPosition(0);
-        const int64_t found = list_.Count();
-        std::string summary(texts::kDoneFound);
-        summary += std::to_string(found);
-        if (opt_.UniqOnly) {
-            summary += texts::kDoneNewWords;
-            std::string repeats(texts::kDoneRepeats);
-            repeats += std::to_string(countBefore - found);
-            repeats += texts::kDoneRemoved;
-            h_.SetLine(ProcLine::Operation, LineText::Owned(std::move(summary)));
-            h_.SetLine(ProcLine::Detail, LineText::Owned(std::move(repeats)));
-        } else {
-            summary += texts::kDoneWords;
-            h_.SetLine(ProcLine::Operation, LineText::Owned(std::move(summary)));
-            Line(ProcLine::Detail, {});
-        }
-        Line(ProcLine::Counter, {});
-        Line(ProcLine::Message, texts::kDoneNote);
-        h_.EnableAddToDictionary();
-    }
-
-    SearchHost& h_;
-    SearchOptions opt_;
+    SearchObserver& o_;
+    const SearchOptions opt_;
+    const std::vector<RuleRow>& rules_;
+    SearchInput& input_;
     std::string text_;          // working text (lower-cased when asked)
     std::size_t splitEnd_ = 0;  // bytes of text_ the splitting has gone through
     int64_t delimiters_ = 0;    // delimiters turned into CR LF so far
     DistinctLines distinct_;    // the lines of the split text, byte-distinct
     WordList list_;             // working list
-    int64_t itemMax_ = 0;       // the item bar's maximum as last set
     bool stopped_ = false;
 };
 
 }  // namespace
 
-std::optional<StartRefusal> CheckStart(int ruleLineCount, std::size_t resultsTextLength) {
-    if (ruleLineCount == 0) {
-        return StartRefusal{std::string(texts::kNoRules), std::string(texts::kAttention), MessageIcon::Information};
+std::vector<RuleRow> RuleRowsOf(const RulesTable& rules) {
+    std::vector<RuleRow> rows;
+    const int n = rules.RowCount();
+    rows.reserve(static_cast<std::size_t>(n > 1 ? n - 1 : 0));
+    for (int r = 1; r < n; ++r) rows.push_back({rules.Cells(0, r), rules.Cells(1, r)});
+    return rows;
+}
+
+LetterFilter::LetterFilter(const std::vector<RuleRow>& rules, bool latAlso) {
+    for (int b = 0; b < 256; ++b) {
+        const char c = static_cast<char>(b);
+        Verdict v = Verdict::Reject;
+        int broken = -1;
+        for (std::size_t r = 0; r < rules.size(); ++r) {
+            const RuleRow& row = rules[r];
+            if (row.key.empty()) {
+                v = Verdict::BrokenRule;
+                broken = static_cast<int>(r);
+                break;
+            }
+            if (row.key[0] == c) {
+                v = Verdict::Accept;
+                break;
+            }
+            if (latAlso) {
+                if (row.value.empty()) {
+                    v = Verdict::BrokenRule;
+                    broken = static_cast<int>(r);
+                    break;
+                }
+                if (row.value[0] == c) {
+                    v = Verdict::Accept;
+                    break;
+                }
+            }
+        }
+        verdict_[b] = v;
+        broken_[b] = static_cast<std::int16_t>(broken);
     }
-    if (resultsTextLength == 0) {
-        return StartRefusal{std::string(texts::kNoText), std::string(texts::kAttention), MessageIcon::Information};
+}
+
+// The scan keeps the text still to scan as a stack of frames, so a word
+// costs time in proportion to its result. Each frame knows which rules'
+// expansions it belongs to: a rule met again inside its own expansion would
+// repeat that expansion forever, which is reported instead of followed.
+Substitution::Substitution(const std::vector<RuleRow>& rules) : rules_(rules) {
+    for (int& f : first_) f = -1;
+    for (std::size_t r = rules.size(); r-- > 0;) {
+        if (rules[r].key.size() == 1) first_[static_cast<unsigned char>(rules[r].key[0])] = static_cast<int>(r);
     }
+}
+
+bool Substitution::Convert(std::string_view word, std::string& out, SearchFailure& failure) {
+    out.clear();
+    frames_.clear();
+    frames_.push_back({word.data(), word.data() + word.size(), {}});
+    int rootRule = -1;
+    const char* c;
+    Keys within;
+    while (Next(c, within)) {
+        const unsigned char b = static_cast<unsigned char>(*c);
+        const int r = first_[b];
+        if (r < 0) {
+            out += *c;
+            continue;
+        }
+        if (within.None()) rootRule = r;
+        const std::string& value = rules_[static_cast<std::size_t>(r)].value;
+        if (value.empty()) {
+            Keys ignored;
+            if (Next(c, ignored)) out += *c;
+            continue;
+        }
+        out += value[0];
+        if (value.size() >= 2) {
+            if (within.Has(b)) return Fail(SearchFailure::Cause::LoopingRule, r, failure);
+            Keys inner = within;
+            inner.Set(b);
+            frames_.push_back({value.data() + 1, value.data() + value.size(), inner});
+        }
+        if (out.size() > kMaxConvertedWordLength) return Fail(SearchFailure::Cause::TooLongWord, rootRule, failure);
+    }
+    return true;
+}
+
+bool Substitution::Next(const char*& c, Keys& within) {
+    while (!frames_.empty() && frames_.back().p == frames_.back().end) frames_.pop_back();
+    if (frames_.empty()) return false;
+    Frame& f = frames_.back();
+    c = f.p++;
+    within = f.within;
+    return true;
+}
+
+bool Substitution::Fail(SearchFailure::Cause cause, int rule, SearchFailure& failure) const {
+    failure.cause = cause;
+    failure.ruleIndex = rule;
+    failure.key = rules_[static_cast<std::size_t>(rule)].key;
+    failure.value = rules_[static_cast<std::size_t>(rule)].value;
+    return false;
+}
+
+std::optional<StartProblem> CheckStart(int ruleLineCount, std::size_t sourceTextLength) {
+    if (ruleLineCount == 0) return StartProblem::NoRules;
+    if (sourceTextLength == 0) return StartProblem::NoText;
     return std::nullopt;
 }
 
-RunOutcome SearchRun::Execute() {
-    std::string message;
+SearchResult RunSearch(SearchInput input, SearchObserver& observer) {
     try {
-        Run run(host_);  // the working list lives and dies with it
+        Run run(input, observer);  // the working list lives and dies with it
         return run.Execute();
-    } catch (const RuleExpansionError& e) {
-        message = e.what();
+    } catch (RunFailure& e) {
+        SearchResult result;
+        result.end = SearchEnd::Failed;
+        result.failure = std::move(e.failure);
+        return result;
     } catch (...) {
-        message = RunErrorMessage();
+        // Memory exhaustion, or a line beyond what the lists hold.
+        SearchResult result;
+        result.end = SearchEnd::Failed;
+        result.failure = SearchFailure{};
+        return result;
     }
-    try {
-        host_.ShowMessage(message, RunErrorCaption(), MessageIcon::Error);
-    } catch (...) {
-        // Nothing left to tell the user with; the run has failed either way.
-    }
-    return RunOutcome::Failed;
-}
-
-std::string RunErrorMessage() { return std::string(texts::kRunError); }
-std::string RunErrorCaption() { return std::string(texts::kErrorCaption); }
-
-std::string LoopingRuleMessage(std::string_view key, std::string_view value) {
-    // Правило "<key=value>" зацикливается: подстановка снова и снова
-    // приводит к той же букве. Исправь правила.
-    std::string s("\xCF\xF0\xE0\xE2\xE8\xEB\xEE \"");
-    s += RuleLine(key, value);
-    s += "\" \xE7\xE0\xF6\xE8\xEA\xEB\xE8\xE2\xE0\xE5\xF2\xF1\xFF: \xEF\xEE\xE4\xF1\xF2\xE0\xED\xEE\xE2\xEA\xE0 "
-         "\xF1\xED\xEE\xE2\xE0 \xE8 \xF1\xED\xEE\xE2\xE0 \xEF\xF0\xE8\xE2\xEE\xE4\xE8\xF2 \xEA \xF2\xEE\xE9 \xE6\xE5 "
-         "\xE1\xF3\xEA\xE2\xE5. \xC8\xF1\xEF\xF0\xE0\xE2\xFC \xEF\xF0\xE0\xE2\xE8\xEB\xE0.";
-    return s;
-}
-
-std::string TooLongWordMessage(std::string_view key, std::string_view value) {
-    // Правило "<key=value>" даёт слишком длинное слово (больше N символов).
-    // Исправь правила.
-    std::string s("\xCF\xF0\xE0\xE2\xE8\xEB\xEE \"");
-    s += RuleLine(key, value);
-    s += "\" \xE4\xE0\xB8\xF2 \xF1\xEB\xE8\xF8\xEA\xEE\xEC \xE4\xEB\xE8\xED\xED\xEE\xE5 \xF1\xEB\xEE\xE2\xEE "
-         "(\xE1\xEE\xEB\xFC\xF8\xE5 ";
-    s += std::to_string(kMaxConvertedWordLength);
-    s += " \xF1\xE8\xEC\xE2\xEE\xEB\xEE\xE2). \xC8\xF1\xEF\xF0\xE0\xE2\xFC \xEF\xF0\xE0\xE2\xE8\xEB\xE0.";
-    return s;
 }
 
 }  // namespace zerkalon

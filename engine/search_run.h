@@ -1,101 +1,266 @@
-// SearchRun: one execution of the search pipeline, and the start command's
-// checks that come before it.
+// RunSearch: one search run as a function of values.
 //
-// A run turns the results text (the source) into the list of converted
-// candidate words, through these stages, each under its condition:
-//   0 set-up (LowerCase: the whole text lower-cased first), stage bar max
-//     4 + UpperCase + UniqOnly, stepped once;
-//   1 splitting: every delimiter (space tab . , ! ? : ; " ( ) [ ] { } * \ / -)
-//     becomes CR LF; one report per delimiter;         -> publication 1
-//   2 sorted, case-insensitive build of the word list (repeats dropped, the
-//     first form met stays), 3 removal of words shorter than MinWordLength;
-//                                                      -> publication 2
-//   4 (UpperCase) first letter of every word upper-cased -> publication 3
-//   5 removal of words with a letter no rule allows     -> publication 4
-//   6 Latin substitution of every letter with a rule    -> publication 5
-//   7 (UniqOnly) removal of the words the dictionary holds -> publication 6
-//   8 completion: summary, bars reset, add-to-dictionary enabled.
-// Every publication writes the results text and its counts, then processes
-// messages. A stage runs only while Proceed() is true; once it is found
-// false the abort report is written ("Процесс прерван!" and three empty
-// lines) by the stage that noticed it, or right away when it was noticed
-// between stages (so the window never keeps asking to wait after a stop),
-// no later stage runs, but every later publication still takes place.
+// A run turns a source text into the list of converted candidate words,
+// through these stages, each under its condition:
+//   Splitting (LowerCase: the whole text lower-cased first): every delimiter
+//     (space tab . , ! ? : ; " ( ) [ ] { } * \ / -) becomes CR LF
+//                                                        -> publication 1
+//   Sorting: sorted, case-insensitive build of the word list (repeats
+//     dropped, the first form met stays);
+//   ShortWordRemoval: words shorter than MinWordLength go -> publication 2
+//   Capitalising (UpperCase): first letter of every word upper-cased
+//                                                        -> publication 3
+//   LetterFilter: words with a letter no rule allows go  -> publication 4
+//   Substitution: Latin substitution of every letter with a rule
+//                                                        -> publication 5
+//   DictionaryRemoval (UniqOnly): the words the dictionary holds go
+//                                                        -> publication 6
+// and the run completes.
 //
-// Error path: any error inside the run (an empty key or a reached empty value
-// in the letter filter, memory exhaustion, a looping substitution) ends it at
-// once: no further stage or publication, one error message box (caption
-// "Ошибка!", error icon); the window keeps what the last report left.
+// Stopping. The run asks the observer ShouldStop() after every item and
+// before every stage. Once the answer is yes it calls Stopping() (once), no
+// later stage begins, but every later publication still takes place, and
+// the result says Stopped.
+//
+// Failure. An empty key, or with LatAlso an empty value, met by the letter
+// filter before the letter's own rule, a rule whose substitution never ends
+// or grows a word beyond kMaxConvertedWordLength, an empty word reaching
+// the capitalising, and memory exhaustion end the run at once: no further
+// stage or publication; the result says Failed and why.
 //
 // Bound of the substitution. A rule whose value leads, through the keys of
 // its later characters, back to itself while it is being expanded (simplest:
 // "а=xа") would grow the word forever. The run detects that exactly, at the
-// first repeat, and fails with LoopingRuleMessage() naming the rule. A
-// converted word longer than kMaxConvertedWordLength bytes (possible only
-// with rule sets whose expansions multiply) fails with
-// TooLongWordMessage(). Every other rule set converts exactly letter by
-// letter as the stage describes.
+// first repeat. Every other rule set converts exactly letter by letter as
+// the stage describes.
 //
 // Speed: one pass per stage, no stage quadratic in words or characters; the
-// split text is built only if the host builds publication 1.
+// split text is built only if the observer builds publication 1.
+//
+// Texts are Windows-1251 bytes; line breaks are CR LF.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "search_host.h"
+#include "counts_text.h"
+#include "search_options.h"
 
 namespace zerkalon {
 
-// ---- Start command.
+class WordList;
+class RulesTable;
 
-// Why a start is refused: the message box to show (caption "Внимание",
-// information icon).
-struct StartRefusal {
-    std::string text;
-    std::string caption;
-    MessageIcon icon;
+// ---- Inputs.
+
+// A rule as a run reads it: the key's first byte is the letter it is for.
+struct RuleRow {
+    std::string key;
+    std::string value;
+    friend bool operator==(const RuleRow&, const RuleRow&) = default;
+};
+// The rules of a rules table in line order; the table's one empty
+// placeholder row when it has no lines.
+std::vector<RuleRow> RuleRowsOf(const RulesTable& rules);
+
+struct SearchInput {
+    std::string text;            // the source text
+    std::vector<RuleRow> rules;  // in line order
+    std::string dictionaryText;  // CR LF lines; read only by DictionaryRemoval
+    SearchOptions options;
 };
 
-// The start checks, rules before text: "Правила не загружены!" when the rules
-// have no lines (the title row does not count), else "Сначала загрузи текст
-// для анализа!" when the results text is empty (blanks are not empty).
-// Nothing when a run may start; the caller then sets Proceed and runs.
-std::optional<StartRefusal> CheckStart(int ruleLineCount, std::size_t resultsTextLength);
+// ---- What a run tells while it goes.
 
-// ---- The run.
+enum class SearchStage : std::uint8_t {
+    Splitting,
+    Sorting,
+    ShortWordRemoval,
+    Capitalising,
+    LetterFilter,
+    Substitution,
+    DictionaryRemoval,
+};
 
-enum class RunOutcome {
-    Completed,  // stage 8 done
-    Aborted,    // Proceed found false; later publications done, no summary
-    Failed,     // error path: message shown, later stages and publications skipped
+// Where a stage is. `index` and `count` are what the stage counts (see
+// SearchObserver); `removed` is the number of words the stage has removed.
+struct ItemProgress {
+    std::int64_t index = 0;
+    std::int64_t count = 0;
+    std::int64_t removed = 0;
+};
+
+// One publication: the text the run has reached after a stage.
+class Publication {
+public:
+    virtual ~Publication() = default;
+    // 1 to 6; publication 1 is the split text, the others the word list.
+    virtual int Number() const = 0;
+    // Builds the whole text (publication 1: the split text; later ones: the
+    // list's lines each followed by CR LF). May be large; call only to show it.
+    virtual std::string Build() const = 0;
+    // CountText(Build()), computed without building the text.
+    virtual TextCounts Counts() const = 0;
+    // The working list behind publications 2-6 (sorted); null for
+    // publication 1. Valid only during the call.
+    virtual const WordList* List() const = 0;
+};
+
+// Hears a run. All calls come from the thread that runs RunSearch, in this
+// order: RunBegins; for each stage that runs, StageBegins, then its items;
+// after each stage its publication (see the list above), whether or not the
+// stage ran. Every call but ShouldStop is a notification.
+//
+// Items per stage (index / count / removed of ItemProgress):
+//   Splitting: ItemDone per delimiter: index = the split text's characters
+//     up to and including this delimiter's CR LF, count = the split text's
+//     length so far (the text's length plus one per delimiter met).
+//   ShortWordRemoval: ItemDone per word after its decision: index = the
+//     word's index after it (one less after a removal: -1 when the first
+//     word goes), count = words in the list as it stands.
+//   Capitalising: ItemDone per word, count = the words.
+//   LetterFilter: ItemBegins per word (index = its position in the list as
+//     it stands, count = that list's length), then ItemAdvances for each of
+//     its letters that a rule allows, until one is not allowed.
+//   Substitution: ItemBegins per word, before it is converted.
+//   DictionaryRemoval: ItemBegins per word; ItemDone after the decision,
+//     count = words left (one less when the word went).
+// Sorting has no items. `items` of StageBegins is what the stage starts
+// with: the text's length, or the number of words.
+//
+// Cost: a large text makes millions of item calls; each should be cheap.
+class SearchObserver {
+public:
+    virtual ~SearchObserver() = default;
+    // The options say which stages will run.
+    virtual void RunBegins(const SearchOptions& options) { (void)options; }
+    virtual void StageBegins(SearchStage stage, std::int64_t items) {
+        (void)stage;
+        (void)items;
+    }
+    virtual void ItemBegins(const ItemProgress& progress) { (void)progress; }
+    virtual void ItemAdvances(const ItemProgress& progress) { (void)progress; }
+    virtual void ItemDone(const ItemProgress& progress) { (void)progress; }
+    virtual void Published(const Publication& publication) { (void)publication; }
+    // Asked after every item and between stages.
+    virtual bool ShouldStop() { return false; }
+    // The run honours a stop: the stage in progress (if any) ends here.
+    virtual void Stopping() {}
+};
+
+// ---- The result.
+
+enum class SearchEnd {
+    Completed,
+    Stopped,  // ShouldStop said yes; later publications done
+    Failed,   // later stages and publications skipped
 };
 
 // Upper limit of one converted word in the substitution stage.
 inline constexpr std::size_t kMaxConvertedWordLength = 1u << 20;
 
-class SearchRun {
-public:
-    explicit SearchRun(SearchHost& host) : host_(host) {}
-    SearchRun(const SearchRun&) = delete;
-    SearchRun& operator=(const SearchRun&) = delete;
-
-    // Runs every stage to its end; returns how the run ended. Never throws:
-    // errors take the error path and are reported through the host.
-    RunOutcome Execute();
-
-private:
-    SearchHost& host_;
+struct SearchFailure {
+    enum class Cause {
+        EmptyKey,     // a rule with an empty key, met by the letter filter
+        EmptyValue,   // with LatAlso: a rule with an empty value, met likewise
+        LoopingRule,  // the rule's substitution leads back to itself
+        TooLongWord,  // the rule's substitution grows a word past the limit
+        EmptyWord,    // an empty word reached the capitalising
+        OutOfMemory,
+    };
+    Cause cause = Cause::OutOfMemory;
+    // The broken rule (its index in SearchInput::rules, its key and value)
+    // for the causes that have one; -1 otherwise.
+    int ruleIndex = -1;
+    std::string key;
+    std::string value;
+    friend bool operator==(const SearchFailure&, const SearchFailure&) = default;
 };
 
-// The error path's texts (Windows-1251).
-std::string RunErrorMessage();  // "Фигня случилась, батенька! ..."
-std::string RunErrorCaption();  // "Ошибка!"
-// Our own messages for substitution rules that never end, naming the rule
-// as its line "key=value".
-std::string LoopingRuleMessage(std::string_view key, std::string_view value);
-std::string TooLongWordMessage(std::string_view key, std::string_view value);
+struct SearchResult {
+    SearchEnd end = SearchEnd::Completed;
+    // The last published list (empty when the run failed before
+    // publication 6).
+    std::vector<std::string> words;
+    // For a completed run: words found, and the words the dictionary held
+    // (only when DictionaryRemoval ran).
+    std::int64_t found = 0;
+    std::optional<std::int64_t> repeats;
+    std::optional<SearchFailure> failure;  // set when Failed
+};
+
+// Runs every stage to its end. Never throws: a failure is in the result.
+SearchResult RunSearch(SearchInput input, SearchObserver& observer);
+
+// ---- The stages' rules, for other uses of the same conversion.
+
+// The letter filter's verdict on every byte: the rules in order, the first
+// whose key starts with the byte (or, with LatAlso, whose value does)
+// allows it; a rule with an empty key (or, with LatAlso, an empty value)
+// reached first makes the letter an error naming that rule.
+class LetterFilter {
+public:
+    enum class Verdict : std::uint8_t { Reject, Accept, BrokenRule };
+
+    LetterFilter(const std::vector<RuleRow>& rules, bool latAlso);
+
+    Verdict Of(char letter) const { return verdict_[static_cast<unsigned char>(letter)]; }
+    // For a BrokenRule verdict: the rule's index.
+    int BrokenRuleOf(char letter) const { return broken_[static_cast<unsigned char>(letter)]; }
+
+private:
+    Verdict verdict_[256];
+    std::int16_t broken_[256];
+};
+
+// The Latin substitution of one word, letter by letter: a letter with a
+// rule is replaced by the rule's value and the scan goes on at the value's
+// second character (so later characters of a value are looked up as keys);
+// an empty value removes its letter and passes over the one after it. Only
+// keys of exactly one character apply; of several, the first.
+class Substitution {
+public:
+    // Keeps a reference to `rules`.
+    explicit Substitution(const std::vector<RuleRow>& rules);
+
+    // Converts `word` into `out`. Returns false for a rule that loops or
+    // grows the word too long, and says which in `failure`.
+    bool Convert(std::string_view word, std::string& out, SearchFailure& failure);
+
+private:
+    // The letters whose expansions a piece of text is part of.
+    struct Keys {
+        std::uint64_t bits[4] = {};
+        bool Has(unsigned char b) const { return (bits[b >> 6] >> (b & 63)) & 1u; }
+        void Set(unsigned char b) { bits[b >> 6] |= std::uint64_t{1} << (b & 63); }
+        bool None() const { return (bits[0] | bits[1] | bits[2] | bits[3]) == 0; }
+    };
+    // Text still to scan: the rest of the word under the rests of the
+    // values being expanded.
+    struct Frame {
+        const char* p;
+        const char* end;
+        Keys within;
+    };
+    bool Next(const char*& c, Keys& within);
+    bool Fail(SearchFailure::Cause cause, int rule, SearchFailure& failure) const;
+
+    const std::vector<RuleRow>& rules_;
+    int first_[256];  // the first rule of each one-character key, or -1
+    std::vector<Frame> frames_;
+};
+
+// ---- Start command.
+
+enum class StartProblem {
+    NoRules,  // the rules table has no lines (its title row does not count)
+    NoText,   // the source text is empty (blanks are not empty)
+};
+// The start checks, rules before text. Nothing when a run may start.
+std::optional<StartProblem> CheckStart(int ruleLineCount, std::size_t sourceTextLength);
 
 }  // namespace zerkalon

@@ -1,17 +1,17 @@
 // A whole search run on a fuzzed rules file, text, dictionary and options,
-// stopped (or not) at a fuzzed reading of the stop flag. The run must end
-// completed, aborted or on its error path, and never hang (inputs are small;
-// the fuzzer's time-out catches a hang).
+// stopped (or not) at a fuzzed question of the observer. The run must end
+// completed, stopped or failed, and never hang (inputs are small; the
+// fuzzer's time-out catches a hang).
 //
 // Differential check: the same run done literally, one operation at a time
 // as the stages are described (the text split in place with insertions,
 // words added one by one into a sorted list and deleted one by one with the
 // index stepping back, each letter of the substitution replaced by inserting
-// the rule's value and deleting the letter), must produce the same
-// publications, the same item bar and counter reports in the same order, the
-// same stop point, summary and outcome. The literal substitution gives up
-// when a word grows past a bound (rules that may never end); from there on
-// only the outcome is checked.
+// the rule's value and deleting the letter), must tell the same stages,
+// items, publications and stop point, and end the same way with the same
+// words and failure. The literal substitution gives up when a word grows
+// past a bound (rules that may never end); from there on only the start of
+// the events is compared, and a failure must name a rule that never ends.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
@@ -20,10 +20,9 @@
 
 #include "counts_text.h"
 #include "cp1251_case.h"
+#include "literal_search.h"
 #include "rules_table.h"
-#include "search_host.h"
 #include "search_run.h"
-#include "search_texts.h"
 #include "text_ops.h"
 #include "word_list.h"
 
@@ -35,62 +34,41 @@ void Check(bool ok) {
     if (!ok) __builtin_trap();
 }
 
-// The stop flag: true until its `stopAt`-th reading (0: never false).
-struct StopFlag {
+// The stop question: no until its `stopAt`-th asking (0: never yes).
+struct StopQuestion {
     int stopAt = 0;
-    int reads = 0;
-    bool Read() {
-        ++reads;
-        return stopAt == 0 || reads < stopAt;
+    int asked = 0;
+    bool Ask() {
+        ++asked;
+        return stopAt != 0 && asked >= stopAt;
     }
 };
 
-// Records what a run shows, in a form the literal run can produce too.
-class FuzzHost : public SearchHost {
+std::string Item(const char* kind, std::int64_t index, std::int64_t count, std::int64_t removed) {
+    return std::string(kind) + std::to_string(index) + "/" + std::to_string(count) + "-" + std::to_string(removed);
+}
+
+// Records what a run tells, in a form the literal run produces too.
+class EventLog : public SearchObserver {
 public:
-    std::string results, dictionary;
-    SearchOptions options;
-    std::vector<RuleRow> rules;
-    StopFlag stop;
+    StopQuestion stop;
     std::vector<std::string> log;
-    std::string boxText;
 
-    std::string ResultsText() override { return results; }
-    std::string DictionaryText() override { return dictionary; }
-    SearchOptions Options() override { return options; }
-    std::vector<RuleRow> RuleRows() override { return rules; }
-    bool Proceed() override { return stop.Read(); }
-
-    void SetLine(ProcLine line, const LineText& text) override {
-        if (line == ProcLine::Operation && text.kind() == LineText::Kind::Fixed && text.Str() == texts::kAbortTitle)
-            log.push_back("ABORT");
-        if (text.kind() == LineText::Kind::Owned)
-            log.push_back("L" + std::to_string(static_cast<int>(line)) + "=" + text.Str());
-        if (line == ProcLine::Counter && !text.Str().empty()) log.push_back("C" + text.Str());
+    void RunBegins(const SearchOptions&) override { log.push_back("run"); }
+    void StageBegins(SearchStage s, std::int64_t items) override {
+        log.push_back("begin" + std::to_string(static_cast<int>(s)) + " " + std::to_string(items));
     }
-    void SetItemBarPosition(std::int64_t p) override { log.push_back("P" + std::to_string(p)); }
-    void SetItemBarMax(std::int64_t m) override { log.push_back("M" + std::to_string(m)); }
-    void SetStageBarMax(int m) override { log.push_back("SM" + std::to_string(m)); }
-    void StepStageBar() override { log.push_back("ST"); }
-    void SetStageBarPosition(int p) override { log.push_back("SP" + std::to_string(p)); }
-    void ProcessMessages() override {}
-    void WriteResults(const Publication& p) override {
+    void ItemBegins(const ItemProgress& p) override { log.push_back(Item("I", p.index, p.count, p.removed)); }
+    void ItemAdvances(const ItemProgress& p) override { log.push_back(Item("A", p.index, p.count, p.removed)); }
+    void ItemDone(const ItemProgress& p) override { log.push_back(Item("D", p.index, p.count, p.removed)); }
+    void Published(const Publication& p) override {
         const std::string text = p.Build();
         Check(p.Counts() == CountText(text));
         if (p.List()) Check(p.List()->Text() == text);
-        lastCounts_ = CountsText(CountText(text));
         log.push_back("pub" + std::to_string(p.Number()) + "=" + text);
     }
-    void SetStatusLine(const std::string& text) override { Check(text == lastCounts_); }
-    void EnableAddToDictionary() override { log.push_back("enable"); }
-    void ShowMessage(const std::string& text, const std::string& caption, MessageIcon icon) override {
-        Check(caption == RunErrorCaption() && icon == MessageIcon::Error);
-        boxText = text;
-        log.push_back("box");
-    }
-
-private:
-    std::string lastCounts_;
+    bool ShouldStop() override { return stop.Ask(); }
+    void Stopping() override { log.push_back("stopping"); }
 };
 
 std::vector<std::string> TextLines(const std::string& text) {
@@ -99,77 +77,74 @@ std::vector<std::string> TextLines(const std::string& text) {
     return lines;
 }
 
-std::string Of(std::int64_t i, std::int64_t max) {
-    return std::to_string(i) + std::string(texts::kOf) + std::to_string(max);
-}
-std::string OfRemoved(std::int64_t i, std::int64_t max, std::int64_t removed) {
-    return Of(i, max) + std::string(texts::kRemovedPrefix) + std::to_string(removed) +
-           std::string(texts::kRemovedSuffix);
-}
-
-struct RangeFault {};
+struct Failed {
+    SearchFailure::Cause cause;
+    int rule;
+};
 struct GaveUp {};
 
 // The run, one literal step at a time.
 class LiteralRun {
 public:
-    LiteralRun(const FuzzHost& in, int stopAt) : in_(in) { stop_.stopAt = stopAt; }
+    LiteralRun(const SearchInput& in, int stopAt) : in_(in) { stop_.stopAt = stopAt; }
 
     std::vector<std::string> log;
+    SearchResult result;
     bool gaveUp = false;
 
-    RunOutcome Execute() {
+    void Execute() {
         try {
-            return Stages();
-        } catch (const RangeFault&) {
-            log.push_back("box");
-            return RunOutcome::Failed;
+            Stages();
+        } catch (const Failed& f) {
+            result = SearchResult{};
+            result.end = SearchEnd::Failed;
+            result.failure = SearchFailure{f.cause, f.rule, {}, {}};
+            if (f.rule >= 0) {
+                result.failure->key = in_.rules[static_cast<std::size_t>(f.rule)].key;
+                result.failure->value = in_.rules[static_cast<std::size_t>(f.rule)].value;
+            }
         } catch (const GaveUp&) {
             gaveUp = true;
-            return RunOutcome::Failed;
         }
     }
 
 private:
     bool Proceed() {
         if (stopped_) return false;
-        if (stop_.Read()) return true;
+        if (!stop_.Ask()) return true;
         stopped_ = true;
-        log.push_back("ABORT");
+        log.push_back("stopping");
         return false;
     }
-    void P(std::int64_t p) { log.push_back("P" + std::to_string(p)); }
-    void M(std::int64_t m) {
-        barMax_ = m;
-        log.push_back("M" + std::to_string(m));
+    void Begin(SearchStage s, std::int64_t items) {
+        log.push_back("begin" + std::to_string(static_cast<int>(s)) + " " + std::to_string(items));
     }
-    void C(const std::string& s) { log.push_back("C" + s); }
     void Publish(int n, const std::string& text) { log.push_back("pub" + std::to_string(n) + "=" + text); }
 
-    RunOutcome Stages() {
+    void Stages() {
         const SearchOptions& o = in_.options;
-        std::string t = in_.results;
+        std::string t = in_.text;
         if (o.LowerCase) t = LowerCaseText(t);
-        log.push_back("SM" + std::to_string(4 + o.UpperCase + o.UniqOnly));
-        log.push_back("ST");
-
-        const std::string delimiters = " \t.,!?:;\"()[]{}*\\/-";
-        for (long long i = 1; i <= static_cast<long long>(t.size()); ++i) {
-            if (delimiters.find(CharAt(t, i)) == std::string::npos) continue;
-            t[static_cast<std::size_t>(i - 1)] = '\r';
-            InsertText("\n", t, i + 1);
-            P(i);
-            M(static_cast<std::int64_t>(t.size()));
-            C(Of(i, barMax_));
-            if (!Proceed()) break;
+        log.push_back("run");
+        Begin(SearchStage::Splitting, static_cast<std::int64_t>(t.size()));
+        const test::LiteralSplit split = test::SplitLiterally(t);
+        std::size_t splitEnd = split.reports.size();
+        for (std::size_t k = 0; k < split.reports.size(); ++k) {
+            log.push_back(Item("D", split.reports[k].first, split.reports[k].second, 0));
+            if (!Proceed()) {
+                splitEnd = k + 1;
+                break;
+            }
         }
+        t = test::SplitLiterally(t, splitEnd == split.reports.size() ? -1 : static_cast<int>(splitEnd)).text;
         Publish(1, t);
 
         WordList list;
         list.SetSorted(true);
         if (Proceed()) {
-            log.push_back("ST");
+            Begin(SearchStage::Sorting, 0);
             for (const std::string& line : TextLines(t)) list.Add(line);
+            Begin(SearchStage::ShortWordRemoval, list.Count());
             std::int64_t removed = 0;
             for (int i = 0; i < list.Count(); ++i) {
                 if (static_cast<std::int64_t>(list.Get(i).size()) < o.MinWordLength) {
@@ -177,9 +152,7 @@ private:
                     list.Delete(i);
                     --i;
                 }
-                P(i);
-                M(list.Count());
-                C(OfRemoved(i, barMax_, removed));
+                log.push_back(Item("D", i, list.Count(), removed));
                 if (!Proceed()) break;
             }
         }
@@ -188,16 +161,14 @@ private:
         if (Proceed()) {
             list.SetSorted(false);
             if (o.UpperCase) {
-                log.push_back("ST");
-                M(list.Count());
+                Begin(SearchStage::Capitalising, list.Count());
                 for (int i = 0; i < list.Count(); ++i) {
-                    P(i);
                     std::string w = list.Get(i);
-                    if (w.empty()) throw RangeFault{};
+                    if (w.empty()) throw Failed{SearchFailure::Cause::EmptyWord, -1};
                     w[0] = UpperCaseText(w)[0];
                     list.Insert(i, w);
                     list.Delete(i + 1);
-                    C(Of(i, barMax_));
+                    log.push_back(Item("D", i, list.Count(), 0));
                     if (!Proceed()) break;
                 }
             }
@@ -206,36 +177,27 @@ private:
         Publish(3, list.Text());
 
         if (Proceed()) {
-            log.push_back("ST");
+            Begin(SearchStage::LetterFilter, list.Count());
             std::int64_t removed = 0;
             for (int w = 0; w < list.Count(); ++w) {
-                P(w);
-                M(list.Count());
+                log.push_back(Item("I", w, list.Count(), removed));
                 const std::string word = list.Get(w);
                 for (long long p = 1; p <= static_cast<long long>(word.size()); ++p) {
-                    const char letter = CharAt(word, p);
-                    bool allowed = false;
-                    for (const RuleRow& r : in_.rules) {
-                        if (r.key.empty()) throw RangeFault{};
-                        if (r.key[0] == letter) {
-                            allowed = true;
-                            break;
-                        }
-                        if (o.LatAlso) {
-                            if (r.value.empty()) throw RangeFault{};
-                            if (r.value[0] == letter) {
-                                allowed = true;
-                                break;
-                            }
-                        }
-                    }
+                    int broken = -1;
+                    const std::optional<bool> allowed =
+                        test::LetterAllowedLiterally(CharAt(word, p), in_.rules, o.LatAlso, &broken);
                     if (!allowed) {
+                        const bool emptyKey = in_.rules[static_cast<std::size_t>(broken)].key.empty();
+                        throw Failed{emptyKey ? SearchFailure::Cause::EmptyKey : SearchFailure::Cause::EmptyValue,
+                                     broken};
+                    }
+                    if (!*allowed) {
                         ++removed;
                         list.Delete(w);
                         --w;
                         break;
                     }
-                    C(OfRemoved(w, barMax_, removed));
+                    log.push_back(Item("A", w, list.Count(), removed));
                 }
                 if (!Proceed()) break;
             }
@@ -243,79 +205,51 @@ private:
         Publish(4, list.Text());
 
         if (Proceed()) {
-            log.push_back("ST");
-            M(list.Count());
+            Begin(SearchStage::Substitution, list.Count());
             list.SetSorted(false);
             for (int j = 0; j < list.Count(); ++j) {
-                P(j);
-                C(Of(j, barMax_));
-                std::string copy = list.Get(j);
-                for (long long k = 1; k <= static_cast<long long>(copy.size()); ++k) {
-                    for (const RuleRow& r : in_.rules) {
-                        if (SameBytes(r.key, OneChar(CharAt(copy, k)))) {
-                            InsertText(r.value, copy, k);
-                            DeleteText(copy, k + static_cast<long long>(r.value.size()), 1);
-                            break;
-                        }
-                    }
-                    budget_ -= static_cast<long long>(copy.size());
-                    if (copy.size() > 1500 || budget_ < 0) throw GaveUp{};
-                }
-                list.Insert(j, copy);
+                log.push_back(Item("I", j, list.Count(), 0));
+                const std::optional<std::string> converted =
+                    test::SubstituteLiterally(list.Get(j), in_.rules, 1500, &budget_);
+                if (!converted) throw GaveUp{};
+                list.Insert(j, *converted);
                 list.Delete(j + 1);
-                if (!Proceed()) {
-                    P(list.Count());
-                    break;
-                }
+                if (!Proceed()) break;
             }
         }
         list.SetSorted(true);
         Publish(5, list.Text());
 
         const std::int64_t countBefore = list.Count();
-        if (o.UniqOnly) {
-            log.push_back("ST");
-            if (Proceed()) {
-                WordList dictionary;
-                dictionary.SetSorted(true);
-                for (const std::string& line : TextLines(in_.dictionary)) dictionary.Add(line);
-                M(list.Count());
-                for (int i = 0; i < list.Count(); ++i) {
-                    P(i);
-                    C(Of(i, barMax_));
-                    if (dictionary.Find(list.Get(i)).found) {
-                        list.Delete(i);
-                        --i;
-                        M(list.Count());
-                    }
-                    if (!Proceed()) {
-                        P(list.Count());
-                        break;
-                    }
+        if (o.UniqOnly && Proceed()) {
+            Begin(SearchStage::DictionaryRemoval, list.Count());
+            WordList dictionary;
+            dictionary.SetSorted(true);
+            for (const std::string& line : TextLines(in_.dictionaryText)) dictionary.Add(line);
+            std::int64_t removed = 0;
+            for (int i = 0; i < list.Count(); ++i) {
+                log.push_back(Item("I", i, list.Count(), removed));
+                const int index = i;
+                if (dictionary.Find(list.Get(i)).found) {
+                    ++removed;
+                    list.Delete(i);
+                    --i;
                 }
+                log.push_back(Item("D", index, list.Count(), removed));
+                if (!Proceed()) break;
             }
         }
         Publish(6, list.Text());
 
-        if (!Proceed()) return RunOutcome::Aborted;
-        P(0);
-        log.push_back("SP0");
-        const std::string found = std::string(texts::kDoneFound) + std::to_string(list.Count());
-        if (o.UniqOnly) {
-            log.push_back("L0=" + found + std::string(texts::kDoneNewWords));
-            log.push_back("L1=" + std::string(texts::kDoneRepeats) + std::to_string(countBefore - list.Count()) +
-                          std::string(texts::kDoneRemoved));
-        } else {
-            log.push_back("L0=" + found + std::string(texts::kDoneWords));
-        }
-        log.push_back("enable");
-        return RunOutcome::Completed;
+        result.end = Proceed() ? SearchEnd::Completed : SearchEnd::Stopped;
+        result.words = list.Lines();
+        result.found = list.Count();
+        if (o.UniqOnly && result.end == SearchEnd::Completed) result.repeats = countBefore - result.found;
     }
 
-    const FuzzHost& in_;
-    StopFlag stop_;
+    const SearchInput& in_;
+    StopQuestion stop_;
     bool stopped_ = false;
-    std::int64_t barMax_ = 100;
     long long budget_ = 200000;  // characters the literal substitution may scan
 };
 
@@ -324,44 +258,50 @@ private:
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size > 4096) return 0;
     FuzzedDataProvider in(data, size);
-    FuzzHost host;
-    host.options.MinWordLength =
+    SearchInput input;
+    input.options.MinWordLength =
         in.ConsumeBool() ? in.ConsumeIntegral<std::int16_t>() : in.ConsumeIntegralInRange<std::int16_t>(-1, 6);
-    host.options.UpperCase = in.ConsumeBool();
-    host.options.UniqOnly = in.ConsumeBool();
-    host.options.LowerCase = in.ConsumeBool();
-    host.options.LatAlso = in.ConsumeBool();
+    input.options.UpperCase = in.ConsumeBool();
+    input.options.UniqOnly = in.ConsumeBool();
+    input.options.LowerCase = in.ConsumeBool();
+    input.options.LatAlso = in.ConsumeBool();
     const int stopAt = in.ConsumeBool() ? in.ConsumeIntegralInRange<int>(1, 400) : 0;
-    host.stop.stopAt = stopAt;
 
     // The rules as a rules file holds them, read as the rules grid reads a file.
     RulesTable table;
     table.Strings().SetText(in.ConsumeRandomLengthString(160));
-    host.rules = RuleRowsOf(table);
-    host.dictionary = in.ConsumeRandomLengthString(400);
-    host.results = in.ConsumeRemainingBytesAsString();
-    if (host.results.size() > 1200) host.results.resize(1200);
+    input.rules = RuleRowsOf(table);
+    input.dictionaryText = in.ConsumeRandomLengthString(400);
+    input.text = in.ConsumeRemainingBytesAsString();
+    if (input.text.size() > 1200) input.text.resize(1200);
 
-    if (const auto refusal = CheckStart(table.LineCount(), host.results.size())) {
-        Check(table.LineCount() == 0 || host.results.empty());
+    if (const auto problem = CheckStart(table.LineCount(), input.text.size())) {
+        Check(table.LineCount() == 0 || input.text.empty());
         return 0;
     }
-    Check(table.LineCount() > 0 && !host.results.empty());
+    Check(table.LineCount() > 0 && !input.text.empty());
 
-    const RunOutcome outcome = SearchRun(host).Execute();
-    LiteralRun literal(host, stopAt);
-    const RunOutcome expected = literal.Execute();
+    LiteralRun literal(input, stopAt);
+    literal.Execute();
+    EventLog observed;
+    observed.stop.stopAt = stopAt;
+    const SearchResult result = RunSearch(input, observed);
 
     if (literal.gaveUp) {
         // Only the part before the word that grew too far can be compared.
-        Check(host.log.size() >= literal.log.size());
-        for (std::size_t i = 0; i < literal.log.size(); ++i) Check(host.log[i] == literal.log[i]);
-        // A run that fails here names the rule that never ends or grows too far.
-        if (outcome == RunOutcome::Failed) Check(host.boxText.starts_with(LoopingRuleMessage("", "").substr(0, 9)));
+        Check(observed.log.size() >= literal.log.size());
+        for (std::size_t i = 0; i < literal.log.size(); ++i) Check(observed.log[i] == literal.log[i]);
+        if (result.end == SearchEnd::Failed) {
+            Check(result.failure->cause == SearchFailure::Cause::LoopingRule ||
+                  result.failure->cause == SearchFailure::Cause::TooLongWord);
+        }
         return 0;
     }
-    Check(outcome == expected);
-    Check(host.log == literal.log);
-    if (outcome == RunOutcome::Failed) Check(host.boxText == RunErrorMessage());
+    Check(observed.log == literal.log);
+    Check(result.end == literal.result.end);
+    Check(result.words == literal.result.words);
+    Check(result.found == literal.result.found);
+    Check(result.repeats == literal.result.repeats);
+    Check(result.failure == literal.result.failure);
     return 0;
 }

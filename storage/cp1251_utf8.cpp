@@ -104,6 +104,8 @@ bool Convert(std::string_view utf8, std::string& out) {
 
 }  // namespace
 
+char32_t Cp1251ToUnicode(unsigned char byte) { return ToUnicode(byte); }
+
 std::string Cp1251ToUtf8(std::string_view cp1251) {
     std::string out;
     out.reserve(cp1251.size() * 2);

@@ -8,6 +8,9 @@
 
 namespace zerkalon {
 
+// The Unicode character of one Windows-1251 byte.
+char32_t Cp1251ToUnicode(unsigned char byte);
+
 // Always succeeds.
 std::string Cp1251ToUtf8(std::string_view cp1251);
 

@@ -26,6 +26,7 @@
 #include "minimize_name.h"
 #include "progress_dialog.h"
 #include "qt_text.h"
+#include "run_texts.h"
 #include "search_run.h"
 #include "start_up.h"
 #include "up_down.h"
@@ -410,9 +411,9 @@ void MainWindow::onAbout() {
 
 void MainWindow::onStartSearch() {
     Guarded(this, [this] {
-        if (auto refusal = CheckStart(rulesGrid_->Table().LineCount(), resultsEdit_->IsEmpty() ? 0 : 1)) {
-            MessageBoxes::Show(this, ToQString(refusal->text), ToQString(refusal->caption),
-                               refusal->icon == MessageIcon::Error ? QMessageBox::Critical : QMessageBox::Information);
+        if (const auto problem = CheckStart(rulesGrid_->Table().LineCount(), resultsEdit_->IsEmpty() ? 0 : 1)) {
+            MessageBoxes::Show(this, ToQString(StartRefusalText(*problem)), ToQString(StartRefusalCaption()),
+                               QMessageBox::Information);
             return;
         }
         Proceed = 1;

@@ -20,8 +20,8 @@
 #include "error_display.h"
 #include "images.h"
 #include "qt_text.h"
+#include "rules_table.h"
 #include "search_run.h"
-#include "search_texts.h"
 
 namespace zerkalon::ui {
 namespace {
@@ -59,15 +59,15 @@ QProgressBar* NewBar(const char* name, bool blocks, QWidget* parent) {
 
 }  // namespace
 
-ProgressDialog::ProgressDialog(MainWindow* mainForm)
-    : QDialog(mainForm, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint),
-      main_(mainForm) {
-    setObjectName(QStringLiteral("ProcForm"));
+ProgressDialog::ProgressDialog(MainWindow* mainWindow)
+    : QDialog(mainWindow, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint),
+      main_(mainWindow) {
+    setObjectName(QStringLiteral("progressDialog"));
     setWindowTitle(QString::fromUtf8("Обработка"));
     setModal(true);
     setFont(WindowFont());
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(kWindowColour));
+    pal.setColor(QPalette::Window, WindowColour());
     setPalette(pal);
     setAutoFillBackground(true);
 
@@ -75,37 +75,39 @@ ProgressDialog::ProgressDialog(MainWindow* mainForm)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     const QString blanks = QStringLiteral("   ");
-    const QString initial[6] = {
-        {}, QString::fromUtf8("Идет обработка текста..."), blanks, blanks, blanks, QStringLiteral(".")};
-    for (int n = 1; n <= 5; ++n) {
+    const QString initial[4] = {QString::fromUtf8("Идет обработка текста..."), blanks, blanks, blanks};
+    const char* const names[4] = {"operationLabel", "detailLabel", "counterLabel", "messageLabel"};
+    for (int n = 0; n < 4; ++n) {
         auto* label = new QLabel(initial[n], this);
-        label->setObjectName(QStringLiteral("Label%1").arg(n));
+        label->setObjectName(QString::fromLatin1(names[n]));
         label->setTextFormat(Qt::PlainText);
-        if (n <= 4) {
-            label->setFont(FixedFont());
-            label->setWordWrap(true);
-            label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-            // As high as the wrapped text needs, no more.
-            QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-            policy.setHeightForWidth(true);
-            label->setSizePolicy(policy);
-        }
-        labels_[n] = label;
+        label->setFont(FixedFont());
+        label->setWordWrap(true);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        // As high as the wrapped text needs, no more.
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        policy.setHeightForWidth(true);
+        label->setSizePolicy(policy);
+        lineLabels_[n] = label;
     }
-    // Label4 takes whatever room the lines above leave.
-    labels_[4]->setAlignment(Qt::AlignCenter);
-    QPalette maroon = labels_[4]->palette();
+    // The message line takes whatever room the lines above leave.
+    QLabel* message = LineLabel(ProgressLine::Message);
+    message->setAlignment(Qt::AlignCenter);
+    QPalette maroon = message->palette();
     maroon.setColor(QPalette::WindowText, QColor(128, 0, 0));
-    labels_[4]->setPalette(maroon);
-    labels_[4]->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
-    labels_[5]->setAlignment(Qt::AlignCenter);
-    labels_[5]->setFixedHeight(13);
+    message->setPalette(maroon);
+    message->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
+    markLabel_ = new QLabel(QStringLiteral("."), this);
+    markLabel_->setObjectName(QStringLiteral("stageMarkLabel"));
+    markLabel_->setTextFormat(Qt::PlainText);
+    markLabel_->setAlignment(Qt::AlignCenter);
+    markLabel_->setFixedHeight(13);
 
-    stageBar_ = NewBar("ProgressBar2", false, this);
-    itemBar_ = NewBar("ProgressBar1", true, this);
+    stageBar_ = NewBar("stageBar", false, this);
+    itemBar_ = NewBar("itemBar", true, this);
 
     auto* toolBar = new QToolBar(this);
-    toolBar->setObjectName(QStringLiteral("ToolBar1"));
+    toolBar->setObjectName(QStringLiteral("toolBar"));
     toolBar->setIconSize(QSize(16, 16));
     toolBar->setFixedHeight(26);
     toolBar->setMovable(false);
@@ -113,26 +115,24 @@ ProgressDialog::ProgressDialog(MainWindow* mainForm)
         QStringLiteral("QToolBar { border: 1px solid #A0A0A0;"
                        " padding: 0px; spacing: 0px; }"));
     button_ = new QToolButton(toolBar);
-    button_->setObjectName(QStringLiteral("ToolButton1"));
+    button_->setObjectName(QStringLiteral("stopButton"));
     button_->setIcon(PictureIcon(kPicStop));
     button_->setToolButtonStyle(Qt::ToolButtonIconOnly);
     button_->setToolTip(QString::fromUtf8("Прервать / Закрыть окно"));
     button_->setAutoRaise(true);
     button_->setFixedSize(25, 22);
-    connect(button_, &QToolButton::clicked, this, &ProgressDialog::ToolButton1Click);
+    connect(button_, &QToolButton::clicked, this, &ProgressDialog::onStopOrClose);
     toolBar->addWidget(button_);
 
-    for (int n = 1; n <= 4; ++n) layout->addWidget(labels_[n]);
+    for (QLabel* label : lineLabels_) layout->addWidget(label);
     layout->addWidget(stageBar_);
-    layout->addWidget(labels_[5]);
+    layout->addWidget(markLabel_);
     layout->addWidget(itemBar_);
     layout->addWidget(toolBar);
 
     // Until a window manager frames it, the whole outer size is client area.
     setFixedSize(kOuterWidth, kOuterHeight);
 }
-
-QLabel* ProgressDialog::Label(int number) const { return number >= 1 && number <= 5 ? labels_[number] : nullptr; }
 
 void ProgressDialog::PlaceOnMainWindow() {
     setFixedSize(ClientSizeFor(*this, QSize(kOuterWidth, kOuterHeight)));
@@ -143,7 +143,7 @@ void ProgressDialog::PlaceOnMainWindow() {
 
 bool ProgressDialog::event(QEvent* event) {
     const bool result = QDialog::event(event);
-    if (event->type() == QEvent::WindowActivate) FormActivate();
+    if (event->type() == QEvent::WindowActivate) onActivated();
     return result;
 }
 
@@ -152,10 +152,10 @@ void ProgressDialog::showEvent(QShowEvent* event) {
     PlaceOnMainWindow();
     // Without a window manager the window may never be activated; start the
     // run anyway once the window is up.
-    QTimer::singleShot(100, this, [this] { FormActivate(); });
+    QTimer::singleShot(100, this, [this] { onActivated(); });
 }
 
-void ProgressDialog::FormActivate() {
+void ProgressDialog::onActivated() {
     // A message box during the run re-activates the window when it closes:
     // the run starts on the first activation only.
     if (started_ || !isVisible()) return;
@@ -164,18 +164,24 @@ void ProgressDialog::FormActivate() {
     // The frame is known by now where there is one.
     PlaceOnMainWindow();
     lastPump_ = std::chrono::steady_clock::now();
-    SearchRun run(*this);
-    run.Execute();
+    SearchInput input;
+    input.text = ReadSourceText();
+    input.rules = RuleRowsOf(main_->rulesGrid()->Table());
+    input.options = main_->searchOptions();
+    if (input.options.UniqOnly) input.dictionaryText = main_->dictionaryEdit()->Text();
+    const SearchResult result = RunSearch(std::move(input), Observer());
+    presenter_.Finish(result);
     running_ = false;
     done_ = true;
     // The last reports, whatever the cadence skipped.
     PushToWidgets();
 }
 
-void ProgressDialog::ToolButton1Click() {
+void ProgressDialog::onStopOrClose() {
     main_->Proceed = 0;
+    presenter_.RequestStop();
     // The close request of a press during the run does not outlive the run:
-    // the run sees the flag, and the window waits for a second press.
+    // the run sees the request, and the window waits for a second press.
     if (running_ || !done_) return;
     closeAllowed_ = true;
     accept();
@@ -198,9 +204,9 @@ void ProgressDialog::reject() {
     if (closeAllowed_) QDialog::reject();
 }
 
-// ---------------------------------------------------------------- host
+// ---------------------------------------------------------------- the run
 
-std::string ProgressDialog::ResultsText() {
+std::string ProgressDialog::ReadSourceText() {
     // The first thing a run does, and on a large text a long one (the widget
     // holds UTF-8): the window shows itself first and keeps pumping while the
     // text is converted piece by piece, so a press is not kept waiting.
@@ -224,17 +230,12 @@ std::string ProgressDialog::ResultsText() {
     }
     return text;
 }
-std::string ProgressDialog::DictionaryText() { return main_->dictionaryEdit()->Text(); }
-SearchOptions ProgressDialog::Options() { return main_->searchOptions(); }
-std::vector<RuleRow> ProgressDialog::RuleRows() { return RuleRowsOf(main_->rulesGrid()->Table()); }
-bool ProgressDialog::Proceed() { return main_->Proceed != 0; }
-
-void ProgressDialog::SetLine(ProcLine line, const LineText& text) {
+void ProgressDialog::SetLine(ProgressLine line, const LineText& text) {
     const int i = static_cast<int>(line);
     lines_[i] = text;
     lineDirty_[i] = true;
     // A new stage title (or the abort report) is shown at the next chance.
-    if (line == ProcLine::Operation) pumpNow_ = true;
+    if (line == ProgressLine::Operation) pumpNow_ = true;
 }
 
 void ProgressDialog::SetItemBarPosition(std::int64_t position) { item_.SetPosition(position); }
@@ -246,10 +247,10 @@ void ProgressDialog::SetStageBarPosition(int position) { stage_.SetPosition(posi
 void ProgressDialog::Report(const ItemReport& report) {
     if (report.setsPosition) item_.SetPosition(report.position);
     if (report.setsMax) item_.SetMax(report.max);
-    constexpr int counter = static_cast<int>(ProcLine::Counter);
+    constexpr int counter = static_cast<int>(ProgressLine::Counter);
     lines_[counter] = report.counter;
     lineDirty_[counter] = true;
-    if (report.setsWaitMessage) SetLine(ProcLine::Message, LineText::Fixed(texts::kWaitMessage));
+    if (report.setsWaitMessage) SetLine(ProgressLine::Message, WaitMessageLine());
     ProcessMessages();
 }
 
@@ -278,24 +279,24 @@ void ProgressDialog::PushToWidgets() {
         if (!lineDirty_[i]) continue;
         lineDirty_[i] = false;
         const QString text = LineToQString(lines_[i].Str());
-        if (labels_[i + 1]->text() != text) labels_[i + 1]->setText(text);
+        if (lineLabels_[i]->text() != text) lineLabels_[i]->setText(text);
     }
     ShowBar(itemBar_, item_);
     ShowBar(stageBar_, stage_);
 }
 
-void ProgressDialog::WriteResults(const Publication& text) {
+void ProgressDialog::ShowResults(const Publication& text) {
     // The split text is replaced by the word list of the next publication
     // within the same run, and nobody can look at it in between (the main
     // window is disabled). Shown whole it would cost more than the rest of
     // the run on a large text (a line per word), so a large one is left out,
-    // and with it its status line, which must describe what Memo2 shows.
+    // and with it its status line, which must describe what the results area shows.
     skipStatusLine_ = text.Number() == 1 && text.Counts().lines > kLargestSplitTextShown;
     if (skipStatusLine_) return;
     main_->resultsEdit()->SetText(text.Build());
 }
 
-void ProgressDialog::SetStatusLine(const std::string& text) {
+void ProgressDialog::SetResultsStatus(const std::string& text) {
     if (!std::exchange(skipStatusLine_, false)) main_->resultsStatus()->setText(ToQString(text));
     // A publication ends a stage: the window shows the stage's last report
     // now, and the run's next message pump dispatches the events.
@@ -305,10 +306,9 @@ void ProgressDialog::SetStatusLine(const std::string& text) {
 
 void ProgressDialog::EnableAddToDictionary() { main_->button(Command::AddToDictionary)->setEnabled(true); }
 
-void ProgressDialog::ShowMessage(const std::string& text, const std::string& caption, MessageIcon icon) {
+void ProgressDialog::ShowError(const std::string& text, const std::string& caption) {
     PushToWidgets();
-    MessageBoxes::Show(main_, ToQString(text), ToQString(caption),
-                       icon == MessageIcon::Error ? QMessageBox::Critical : QMessageBox::Information);
+    MessageBoxes::Show(main_, ToQString(text), ToQString(caption), QMessageBox::Critical);
 }
 
 }  // namespace zerkalon::ui

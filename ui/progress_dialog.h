@@ -1,23 +1,24 @@
-// ProgressDialog: the processing window, a modal tool window in which one search
-// run takes place, and the run's host.
+// ProgressDialog: the progress window, a modal tool window in which one
+// search run takes place. What it shows is decided by its ProgressPresenter;
+// the window holds the widgets, the event pumping and the run's start.
 //
 // Lifetime: the start command builds a fresh window, runs exec() and destroys
 // it afterwards. The first activation after showing runs the whole search
-// (SearchRun) before the window waits for input; a later activation (say,
-// after a message box closes) starts nothing. The one button clears Proceed
-// of the main window and asks to close: during the run that request is
-// dropped (the run stops at its next look at the flag and the window stays
-// with the abort report); afterwards the window closes at once. No key and
-// no frame button closes it.
+// before the window waits for input; a later activation (say, after a
+// message box closes) starts nothing. The one button asks the run to stop
+// and asks to close: during the run that request is dropped (the run stops
+// at its next question and the window stays with the abort report);
+// afterwards the window closes at once. No key and no frame button closes it.
 //
 // Cost. A run reports millions of times on a large text. Reports only update
 // plain fields; the labels and bars are refreshed and pending events
 // dispatched on a steady cadence (every kPumpInterval, the clock being read
 // only every kReportsPerClockCheck reports), at every stage title and
 // publication, and when the run returns, so the last reports are what the
-// window finally shows. The source text is read from Memo2 in pieces with
-// pumps in between. A large split text (the first publication) is not put
-// into Memo2 at all: the next publication replaces it anyway.
+// window finally shows. The source text is read from the results area in
+// pieces with pumps in between. A large split text (the first publication)
+// is not put into the results area at all: the next publication replaces it
+// anyway.
 #pragma once
 
 #include <QDialog>
@@ -25,7 +26,7 @@
 #include <cstddef>
 #include <string>
 
-#include "search_host.h"
+#include "progress_presenter.h"
 
 class QLabel;
 class QProgressBar;
@@ -35,43 +36,44 @@ namespace zerkalon::ui {
 
 class MainWindow;
 
-class ProgressDialog : public QDialog, public SearchHost {
+class ProgressDialog : public QDialog, public ProgressWindow {
     Q_OBJECT
 public:
-    // FormCreate: a new window owned by the main window, 400 x 200 outside.
-    explicit ProgressDialog(MainWindow* mainForm);
+    // A new window owned by the main window, 400 x 200 outside.
+    explicit ProgressDialog(MainWindow* mainWindow);
 
     static constexpr std::chrono::milliseconds kPumpInterval{20};
     static constexpr int kReportsPerClockCheck = 16;
     static constexpr int kOuterWidth = 400;
     static constexpr int kOuterHeight = 200;
-    // The split text (the first publication) goes into Memo2 only up to
-    // this many lines; see WriteResults.
+    // The split text (the first publication) goes into the results area
+    // only up to this many lines; see ShowResults.
     static constexpr std::int64_t kLargestSplitTextShown = 200000;
-    // The results text is read from its widget in pieces of this many bytes
+    // The source text is read from its widget in pieces of this many bytes
     // of UTF-8, with the window pumped in between.
     static constexpr std::size_t kReadPiece = std::size_t{1} << 20;
 
     // The run, on the first activation only.
-    void FormActivate();
-    // Clears Proceed, then asks to close (dropped while the run goes on).
-    void ToolButton1Click();
+    void onActivated();
+    // The button: asks the run to stop, then asks to close (dropped while
+    // the run goes on).
+    void onStopOrClose();
 
     bool Running() const { return running_; }
     bool RunDone() const { return done_; }
 
-    QLabel* Label(int number) const;  // Label1..Label5
-    QProgressBar* ProgressBar1() const { return itemBar_; }
-    QProgressBar* ProgressBar2() const { return stageBar_; }
-    QToolButton* ToolButton1() const { return button_; }
+    QLabel* LineLabel(ProgressLine line) const { return lineLabels_[static_cast<int>(line)]; }
+    QLabel* StageMarkLabel() const { return markLabel_; }  // the "." between the bars
+    QProgressBar* ItemBar() const { return itemBar_; }
+    QProgressBar* StageBar() const { return stageBar_; }
+    QToolButton* StopButton() const { return button_; }
 
-    // ---- SearchHost
-    std::string ResultsText() override;
-    std::string DictionaryText() override;
-    SearchOptions Options() override;
-    std::vector<RuleRow> RuleRows() override;
-    bool Proceed() override;
-    void SetLine(ProcLine line, const LineText& text) override;
+    // The source text as the run reads it: the results area's text in
+    // Windows-1251, read in pieces with the window pumped in between.
+    virtual std::string ReadSourceText();
+
+    // ---- ProgressWindow
+    void SetLine(ProgressLine line, const LineText& text) override;
     void SetItemBarPosition(std::int64_t position) override;
     void SetItemBarMax(std::int64_t max) override;
     void SetStageBarMax(int max) override;
@@ -79,10 +81,10 @@ public:
     void SetStageBarPosition(int position) override;
     void ProcessMessages() override;
     void Report(const ItemReport& report) override;
-    void WriteResults(const Publication& text) override;
-    void SetStatusLine(const std::string& text) override;
+    void ShowResults(const Publication& publication) override;
+    void SetResultsStatus(const std::string& text) override;
     void EnableAddToDictionary() override;
-    void ShowMessage(const std::string& text, const std::string& caption, MessageIcon icon) override;
+    void ShowError(const std::string& text, const std::string& caption) override;
 
 protected:
     bool event(QEvent* event) override;
@@ -93,6 +95,9 @@ protected:
     // Dispatches the pending events (the button, painting). A seam for
     // measuring; the widgets are up to date when it is called.
     virtual void PumpEvents();
+    // Hears the run: the presenter, or something that passes its calls on.
+    virtual SearchObserver& Observer() { return presenter_; }
+    ProgressPresenter& Presenter() { return presenter_; }
 
 private:
     // The outer size, and the position centred on the main window, on the
@@ -103,7 +108,9 @@ private:
     void PushToWidgets();
 
     MainWindow* main_;
-    QLabel* labels_[6] = {};
+    ProgressPresenter presenter_{*this};
+    QLabel* lineLabels_[4] = {};
+    QLabel* markLabel_;
     QProgressBar* itemBar_;
     QProgressBar* stageBar_;
     QToolButton* button_;
@@ -116,7 +123,7 @@ private:
     std::chrono::steady_clock::time_point lastPump_{};
     int untilClockCheck_ = kReportsPerClockCheck;
     bool pumpNow_ = false;         // a stage title or a publication: show it at once
-    bool skipStatusLine_ = false;  // the publication was left out of Memo2
+    bool skipStatusLine_ = false;  // the publication was left out of the results area
 
     bool started_ = false;
     bool running_ = false;

@@ -1,16 +1,16 @@
+// The search run on values: the words it finds, its events in order, how it
+// stops and why it fails.
 #include <gtest/gtest.h>
 
 #include <random>
 
-#include "counts_text.h"
-#include "rules_table.h"
 #include "cp1251.h"
-#include "search_recording_host.h"
+#include "literal_search.h"
+#include "rules_table.h"
 #include "search_run.h"
-#include "text_ops.h"
+#include "word_list.h"
 
 using namespace zerkalon;
-using test::RecordingHost;
 using test::W;
 
 namespace {
@@ -30,184 +30,112 @@ std::vector<std::string> Ws(std::initializer_list<const char*> utf8) {
     return v;
 }
 
+std::string JoinLines(const std::vector<std::string>& words) {
+    std::string s;
+    for (const std::string& w : words) s += w + "\r\n";
+    return s;
+}
+
 // Cyrillic look-alikes used by most cases: а о к е р с т.
 std::vector<RuleRow> LookAlikes() { return Rules({"а=a", "о=o", "к=k", "е=e", "р=p", "с=c", "т=t"}); }
 
-RunOutcome RunSearch(RecordingHost& h) { return SearchRun(h).Execute(); }
-
-// The splitting exactly as the stage describes it, in place on the text:
-// the expected split text and the (position, maximum) of every report.
-struct LiteralSplit {
-    std::string text;
-    std::vector<std::pair<long long, long long>> reports;
-};
-LiteralSplit SplitLiterally(std::string t, int stopAfter = -1) {
-    LiteralSplit r;
-    const std::string delimiters = " \t.,!?:;\"()[]{}*\\/-";
-    for (long long i = 1; i <= static_cast<long long>(t.size()); ++i) {
-        if (delimiters.find(CharAt(t, i)) == std::string::npos) continue;
-        t[static_cast<std::size_t>(i - 1)] = '\r';
-        InsertText("\n", t, i + 1);
-        r.reports.push_back({i, static_cast<long long>(t.size())});
-        if (static_cast<int>(r.reports.size()) == stopAfter) break;
-    }
-    r.text = t;
-    return r;
+const char* StageName(SearchStage s) {
+    static const char* const names[] = {"split", "sort", "short", "capital", "filter", "subst", "dict"};
+    return names[static_cast<int>(s)];
 }
+
+// Every event of a run as a line, e.g. "begin filter 2", "item 0/2 -0",
+// "advance 0/2 -0", "done 1/2 -0", "pub2", "stopping"; ShouldStop answers
+// yes from its `stopAt`-th question on (0: never).
+class EventLog : public SearchObserver {
+public:
+    std::vector<std::string> events;
+    std::vector<std::string> publications;
+    int stopAt = 0;
+    int questions = 0;
+
+    void RunBegins(const SearchOptions& o) override { events.push_back("run " + std::to_string(o.MinWordLength)); }
+    void StageBegins(SearchStage s, std::int64_t items) override {
+        events.push_back(std::string("begin ") + StageName(s) + " " + std::to_string(items));
+    }
+    void ItemBegins(const ItemProgress& p) override { events.push_back("item " + Str(p)); }
+    void ItemAdvances(const ItemProgress& p) override { events.push_back("advance " + Str(p)); }
+    void ItemDone(const ItemProgress& p) override { events.push_back("done " + Str(p)); }
+    void Published(const Publication& p) override {
+        const std::string text = p.Build();
+        EXPECT_EQ(p.Counts(), CountText(text)) << "publication " << p.Number();
+        EXPECT_EQ(p.Number(), static_cast<int>(publications.size()) + 1);
+        if (p.List()) {
+            EXPECT_EQ(p.List()->Text(), text);
+        }
+        publications.push_back(text);
+        events.push_back("pub" + std::to_string(p.Number()));
+    }
+    bool ShouldStop() override { return stopAt != 0 && ++questions >= stopAt; }
+    void Stopping() override { events.push_back("stopping"); }
+
+private:
+    static std::string Str(const ItemProgress& p) {
+        return std::to_string(p.index) + "/" + std::to_string(p.count) + " -" + std::to_string(p.removed);
+    }
+};
 
 }  // namespace
 
-TEST(StartCheck, RulesAreTestedBeforeTheText) {
-    struct Case {
-        int ruleLines;
-        std::size_t textLength;
-        const char* message;
-    };
-    const Case cases[] = {
-        {0, 0, "Правила не загружены!"},
-        {0, 5, "Правила не загружены!"},
-        {1, 0, "Сначала загрузи текст для анализа!"},
-        {1, 1, nullptr},  // a single blank is a text
-    };
-    for (const Case& c : cases) {
-        const auto refusal = CheckStart(c.ruleLines, c.textLength);
-        if (!c.message) {
-            EXPECT_FALSE(refusal.has_value());
-            continue;
-        }
-        ASSERT_TRUE(refusal.has_value()) << c.ruleLines << " " << c.textLength;
-        EXPECT_EQ(refusal->text, W(c.message));
-        EXPECT_EQ(refusal->caption, W("Внимание"));
-        EXPECT_EQ(refusal->icon, MessageIcon::Information);
-    }
+TEST(CheckStart, RulesAreTestedBeforeTheText) {
+    EXPECT_EQ(CheckStart(0, 0), StartProblem::NoRules);
+    EXPECT_EQ(CheckStart(0, 5), StartProblem::NoRules);
+    EXPECT_EQ(CheckStart(1, 0), StartProblem::NoText);
+    EXPECT_EQ(CheckStart(1, 1), std::nullopt);  // a single blank is a text
 }
 
-// One small run with every option on, operation by operation.
-TEST(SearchRun, WritesEveryTextInOrder) {
-    RecordingHost h;
-    h.results = W("Око кот");
-    h.options = {3, true, true, true, false};
-    h.rules = Rules({"о=o", "к=k", "О=O", "К=K"});
-    h.dictionary = "oko\r\n";
-    ASSERT_EQ(RunSearch(h), RunOutcome::Completed);
-
-    const char* wait = "L4=Пожалуйста, подождите...";
-    std::vector<std::string> expected = Ws({
-        "stagemax=6",
-        "step=1",
-        "L1=Операция: Составление списка слов",
-        "L2=Обработано символов:",
-        wait,
-        "pos=4",
-        "max=8",
-        "L3=4 из 8",
-        "PM",
-        "pub1=око\r\nкот",
-        "status=Количество строк: 2, Количество символов: 8",
-        "PM",
-        "step=2",
-        "L1=Операция: Удаление дубликатов и упорядочивание по алфавиту",
-        "L2=",
-        "L3=",
-        wait,
-        "PM",
-        "L1=Операция: Удаление коротких слов",
-        "L2=Обработано слов:",
-        "PM",
-        "pos=0",
-        "max=2",
-        "L3=0 из 2\r\nУдалено 0 слов",
-        wait,
-        "PM",
-        "pos=1",
-        "max=2",
-        "L3=1 из 2\r\nУдалено 0 слов",
-        wait,
-        "PM",
-        "pub2=кот\r\nоко\r\n",
-        "status=Количество строк: 2, Количество символов: 10",
-        "PM",
-        "step=3",
-        "L1=Операция: Первая буква каждого слова делается заглавной (опция)",
-        "L2=Обработано слов:",
-        "L3=",
-        wait,
-        "max=2",
-        "PM",
-        "pos=0",
-        "L3=0 из 2",
-        "PM",
-        "pos=1",
-        "L3=1 из 2",
-        "PM",
-        "pub3=Кот\r\nОко\r\n",
-        "status=Количество строк: 2, Количество символов: 10",
-        "PM",
-        "step=4",
-        "L1=Операция: Удаление слов, не содержащих правильных букв",
-        "L2=Обработано слов:",
-        "PM",
-        // Кот: К and о allowed, т not; Око: all three allowed.
-        "pos=0",
-        "max=2",
-        "L3=0 из 2\r\nУдалено 0 слов",
-        wait,
-        "PM",
-        "L3=0 из 2\r\nУдалено 0 слов",
-        wait,
-        "PM",
-        "pos=0",
-        "max=1",
-        "L3=0 из 1\r\nУдалено 1 слов",
-        wait,
-        "PM",
-        "L3=0 из 1\r\nУдалено 1 слов",
-        wait,
-        "PM",
-        "L3=0 из 1\r\nУдалено 1 слов",
-        wait,
-        "PM",
-        "pub4=Око\r\n",
-        "status=Количество строк: 1, Количество символов: 5",
-        "PM",
-        "step=5",
-        "max=1",
-        "L1=Операция: Подстановка латинских символов",
-        "L2=Обработано слов:",
-        wait,
-        "PM",
-        "pos=0",
-        "L3=0 из 1",
-        "PM",
-        "pub5=Oko\r\n",
-        "status=Количество строк: 1, Количество символов: 5",
-        "PM",
-        "step=6",
-        "L1=Операция: Удаление слов, уже имеющихся в словаре (опция)",
-        "L2=Обработано слов:",
-        wait,
-        "PM",
-        "dict",
-        "max=1",
-        "pos=0",
-        "L3=0 из 1",
-        "PM",
-        "max=0",
-        "pub6=",
-        "status=Количество строк: 0, Количество символов: 0",
-        "PM",
-        "pos=0",
-        "stagepos=0",
-        "L1=Готово, найдено 0 новых слов!",
-        "L2=Повторных слов: 1 (удалены)",
-        "L3=",
-        "L4=Теперь просмотрите список найденных слов, отредактируйте его и нажмите кнопку \"Занести в словарь\"",
-        "enable",
-    });
-    EXPECT_EQ(h.log, expected);
+// One small run with every option on, event by event.
+TEST(RunSearch, TellsEveryStageAndItemInOrder) {
+    EventLog log;
+    const SearchResult r =
+        RunSearch({W("Око кот"), Rules({"о=o", "к=k", "О=O", "К=K"}), "oko\r\n", {3, true, true, true, false}}, log);
+    ASSERT_EQ(r.end, SearchEnd::Completed);
+    const std::vector<std::string> expected = {
+        "run 3",
+        "begin split 7",
+        "done 4/8 -0",  // the blank's CR LF ends at 4 of 8 characters
+        "pub1",
+        "begin sort 0",
+        "begin short 2",
+        "done 0/2 -0",
+        "done 1/2 -0",
+        "pub2",
+        "begin capital 2",
+        "done 0/2 -0",
+        "done 1/2 -0",
+        "pub3",
+        "begin filter 2",
+        "item 0/2 -0",  // Кот: К and о allowed, т not
+        "advance 0/2 -0",
+        "advance 0/2 -0",
+        "item 0/1 -1",  // Око: all three allowed
+        "advance 0/1 -1",
+        "advance 0/1 -1",
+        "advance 0/1 -1",
+        "pub4",
+        "begin subst 1",
+        "item 0/1 -0",
+        "pub5",
+        "begin dict 1",
+        "item 0/1 -0",
+        "done 0/0 -1",
+        "pub6",
+    };
+    EXPECT_EQ(log.events, expected);
+    EXPECT_EQ(log.publications[0], W("око\r\nкот"));
+    EXPECT_EQ(log.publications[4], "Oko\r\n");
+    EXPECT_TRUE(r.words.empty());
+    EXPECT_EQ(r.found, 0);
+    EXPECT_EQ(r.repeats, 1);
+    EXPECT_FALSE(r.failure.has_value());
 }
 
-TEST(SearchRun, SplittingMatchesTheLiteralInPlaceSplit) {
+TEST(RunSearch, SplittingMatchesTheLiteralInPlaceSplit) {
     const std::string texts[] = {
         W("мама, мыла раму."),
         "a-b/c\\d",
@@ -222,33 +150,25 @@ TEST(SearchRun, SplittingMatchesTheLiteralInPlaceSplit) {
     };
     for (const std::string& t : texts) {
         for (int stopAfter : {-1, 1, 2}) {
-            RecordingHost h;
-            h.results = t;
-            h.rules = LookAlikes();
-            h.stopTitle = W("Операция: Составление списка слов");
-            h.stopAtReport = stopAfter;
-            const LiteralSplit expected = SplitLiterally(t, stopAfter);
-            RunSearch(h);
-            ASSERT_FALSE(h.publications.empty());
-            EXPECT_EQ(h.publications[0], expected.text) << t << " stop " << stopAfter;
-            std::vector<std::pair<long long, long long>> reports;
-            long long pos = -1;
-            for (const std::string& e : h.log) {
-                if (e.rfind("pub1", 0) == 0) break;
-                if (e.rfind("pos=", 0) == 0) pos = std::stoll(e.substr(4));
-                if (e.rfind("max=", 0) == 0) reports.push_back({pos, std::stoll(e.substr(4))});
+            EventLog log;
+            log.stopAt = stopAfter > 0 ? stopAfter : 0;
+            const test::LiteralSplit expected = test::SplitLiterally(t, stopAfter);
+            RunSearch({t, LookAlikes(), "", {}}, log);
+            ASSERT_FALSE(log.publications.empty());
+            EXPECT_EQ(log.publications[0], expected.text) << t << " stop " << stopAfter;
+            std::vector<std::string> reports, want;
+            for (const std::string& e : log.events) {
+                if (e == "pub1") break;
+                if (e.rfind("done ", 0) == 0) reports.push_back(e);
             }
-            // The bar starts at 0..100, so a first position beyond 100 shows as 100.
-            for (std::size_t k = 0; k < expected.reports.size() && k < reports.size(); ++k) {
-                const long long want = k == 0 ? std::min(expected.reports[k].first, 100LL) : expected.reports[k].first;
-                EXPECT_EQ(reports[k], std::make_pair(want, expected.reports[k].second)) << t << " report " << k;
-            }
-            EXPECT_EQ(reports.size(), expected.reports.size()) << t;
+            for (const auto& [position, length] : expected.reports)
+                want.push_back("done " + std::to_string(position) + "/" + std::to_string(length) + " -0");
+            EXPECT_EQ(reports, want) << t;
         }
     }
 }
 
-TEST(SearchRun, ListStagesMainPaths) {
+TEST(RunSearch, ListStagesMainPaths) {
     struct Case {
         const char* name;
         const char* text;
@@ -313,231 +233,109 @@ TEST(SearchRun, ListStagesMainPaths) {
          Ws({"cok", "kot"})},
     };
     for (const Case& c : cases) {
-        RecordingHost h;
-        h.results = W(c.text);
-        h.options = c.options;
-        h.rules = c.rules;
-        h.dictionary = c.dictionary;
-        EXPECT_EQ(RunSearch(h), RunOutcome::Completed) << c.name;
-        EXPECT_EQ(h.Words(), c.words) << c.name;
-        EXPECT_EQ(h.publications.size(), 6u) << c.name;
-        EXPECT_TRUE(h.addEnabled) << c.name;
-        EXPECT_EQ(h.item.position, 0);
-        EXPECT_EQ(h.stage.position, 0);
+        EventLog log;
+        const SearchResult r = RunSearch({W(c.text), c.rules, c.dictionary, c.options}, log);
+        EXPECT_EQ(r.end, SearchEnd::Completed) << c.name;
+        EXPECT_EQ(r.words, c.words) << c.name;
+        EXPECT_EQ(r.found, static_cast<std::int64_t>(c.words.size())) << c.name;
+        EXPECT_EQ(log.publications.size(), 6u) << c.name;
+        EXPECT_EQ(log.publications.back(), JoinLines(c.words)) << c.name;
     }
 }
 
-TEST(SearchRun, CompletionCountsNewAndRepeatedWords) {
-    RecordingHost h;
-    h.results = W("сетка крест рост торт старт оратор актер сорт кора ракета");
-    h.options.UniqOnly = true;
-    h.rules = LookAlikes();
-    h.dictionary = "kpect\r\nTOPT\r\nopatop\r\n";
-    ASSERT_EQ(RunSearch(h), RunOutcome::Completed);
-    EXPECT_EQ(h.lines[0], W("Готово, найдено 7 новых слов!"));
-    EXPECT_EQ(h.lines[1], W("Повторных слов: 3 (удалены)"));
-    EXPECT_EQ(h.stage.max, 5);
-
-    RecordingHost plain;
-    plain.results = W("кот\r\nток");
-    plain.rules = LookAlikes();
-    ASSERT_EQ(RunSearch(plain), RunOutcome::Completed);
-    EXPECT_EQ(plain.lines[0], W("Готово, найдено 2 слов!"));
-    EXPECT_EQ(plain.lines[1], "");
-    EXPECT_EQ(plain.stage.max, 4);
-}
-
-TEST(SearchRun, BlanksOnlyGiveAnEmptyListAndNoRuleIsRead) {
-    RecordingHost h;
-    h.results = "   ";
-    h.rules = Rules({""});  // would fail as soon as a letter is examined
-    h.options.UpperCase = h.options.UniqOnly = true;
-    ASSERT_EQ(RunSearch(h), RunOutcome::Completed);
-    EXPECT_EQ(h.publications[0], "\r\n\r\n\r\n");
-    EXPECT_EQ(h.publications[1], "");
-    EXPECT_EQ(h.lines[0], W("Готово, найдено 0 новых слов!"));
-    EXPECT_EQ(h.rulesReads, 0);
-    EXPECT_TRUE(h.addEnabled);
-}
-
-TEST(SearchRun, FirstWordRemovedReportsIndexMinusOne) {
-    RecordingHost h;
-    h.results = W("ад кот");
-    h.rules = LookAlikes();
-    h.stopTitle = W("Операция: Удаление коротких слов");
-    h.stopAtReport = 1;
-    ASSERT_EQ(RunSearch(h), RunOutcome::Aborted);
-    const auto at = std::find(h.log.begin(), h.log.end(), W("L3=-1 из 1\r\nУдалено 1 слов"));
-    ASSERT_NE(at, h.log.end());
-    EXPECT_EQ(*(at - 2), "pos=0");  // -1 shown as 0
-}
-
-// Clearing Proceed at a chosen report of each stage: the abort report, the
-// publications that still follow, no completion, and which words were done.
-TEST(SearchRun, AbortAtAChosenReportOfEachStage) {
-    struct Case {
-        const char* title;
-        int report;
-        std::vector<std::string> lastPublished;  // words of publication 6
-    };
-    // Sorted list after stage 3: дом кот нос рот сок ток (all of 3 letters).
-    const Case cases[] = {
-        {"Операция: Составление списка слов", 2, {}},
-        {"Операция: Удаление коротких слов", 2, Ws({"ад", "дом", "кот", "нос", "рот", "сок", "ток"})},
-        {"Операция: Первая буква каждого слова делается заглавной (опция)", 2,
-         Ws({"Ад", "Дом", "кот", "нос", "рот", "сок", "ток"})},
-        // Дом is removed (Д), Кот passes with its 3 letter reports; stop inside Кот.
-        {"Операция: Удаление слов, не содержащих правильных букв", 2, Ws({"Кот", "Нос", "Рот", "Сок", "Ток"})},
-        {"Операция: Подстановка латинских символов", 3, Ws({"Hoc", "Kot", "Pot", "Сок", "Ток"})},
-        {"Операция: Удаление слов, уже имеющихся в словаре (опция)", 2, Ws({"Kot", "Pot", "Tok"})},
-    };
-    for (const Case& c : cases) {
-        RecordingHost h;
-        h.results = W("ток сок рот нос кот дом ад");
-        h.options = {2, true, true, false, false};
-        h.rules = Rules({"К=K", "о=o", "т=t", "Н=H", "с=c", "Р=P", "С=C", "Т=T", "к=k"});
-        h.dictionary = "hoc\r\npot\r\ncok\r\n";
-        h.stopTitle = W(c.title);
-        h.stopAtReport = c.report;
-        ASSERT_EQ(RunSearch(h), RunOutcome::Aborted) << c.title;
-        EXPECT_EQ(h.lines[0], W("Процесс прерван!")) << c.title;
-        EXPECT_EQ(h.lines[1], "");
-        EXPECT_EQ(h.lines[2], "");
-        EXPECT_EQ(h.lines[3], "");
-        EXPECT_EQ(h.publications.size(), 6u) << c.title;
-        EXPECT_EQ(h.Words(), c.lastPublished) << c.title;
-        EXPECT_FALSE(h.addEnabled);
-        EXPECT_EQ(h.stage.max, 6);
-        EXPECT_EQ(std::count(h.log.begin(), h.log.end(), W("L1=Процесс прерван!")), 1) << c.title;
-        // The stage bar steps at stage 7 even after a stop.
-        const auto pub5 =
-            std::find_if(h.log.begin(), h.log.end(), [](const std::string& e) { return e.rfind("pub5", 0) == 0; });
-        EXPECT_EQ(std::count_if(pub5, h.log.end(), [](const std::string& e) { return e.rfind("step=", 0) == 0; }), 1)
-            << c.title;
+TEST(RunSearch, AStopEndsTheStageAndLaterPublicationsStillFollow) {
+    // Questions: one per delimiter (3), then before the sorting.
+    for (int stopAt = 1; stopAt <= 12; ++stopAt) {
+        EventLog log;
+        log.stopAt = stopAt;
+        const SearchResult r = RunSearch({W("кот ток сок рот"), LookAlikes(), "", {}}, log);
+        ASSERT_EQ(r.end, SearchEnd::Stopped) << stopAt;
+        EXPECT_EQ(std::count(log.events.begin(), log.events.end(), "stopping"), 1) << stopAt;
+        EXPECT_EQ(log.publications.size(), 6u) << stopAt;
+        EXPECT_EQ(JoinLines(r.words), log.publications.back()) << stopAt;
+        // Nothing begins after the stop.
+        const auto stop = std::find(log.events.begin(), log.events.end(), "stopping");
+        EXPECT_TRUE(std::none_of(stop, log.events.end(), [](const std::string& e) {
+            return e.rfind("begin", 0) == 0 || e.rfind("item", 0) == 0 || e.rfind("done", 0) == 0;
+        })) << stopAt;
     }
 }
 
-TEST(SearchRun, AbortsInStagesSixAndSevenMoveTheItemBarToTheWordCount) {
-    for (const char* title :
-         {"Операция: Подстановка латинских символов", "Операция: Удаление слов, уже имеющихся в словаре (опция)"}) {
-        RecordingHost h;
-        h.results = W("кот ток сок рот");
-        h.options.UniqOnly = true;
-        h.rules = LookAlikes();
-        h.stopTitle = W(title);
-        h.stopAtReport = 1;
-        ASSERT_EQ(RunSearch(h), RunOutcome::Aborted);
-        const auto abort = std::find(h.log.begin(), h.log.end(), W("L1=Процесс прерван!"));
-        ASSERT_NE(abort, h.log.end());
-        EXPECT_EQ(*(abort + 4), "pos=4") << title;
-    }
-}
-
-TEST(SearchRun, StopNoticedAfterAPublicationEndsTheRunWithTheAbortReport) {
-    for (int publication = 1; publication <= 6; ++publication) {
-        RecordingHost h;
-        h.results = W("кот ток");
-        h.rules = LookAlikes();
-        h.stopAtPublication = publication;
-        ASSERT_EQ(RunSearch(h), RunOutcome::Aborted) << publication;
-        EXPECT_EQ(h.publications.size(), 6u);
-        EXPECT_EQ(h.lines[0], W("Процесс прерван!")) << publication;
-        EXPECT_EQ(h.lines[3], "");
-        EXPECT_FALSE(h.addEnabled);
-        // No stage begins after the stop.
-        const auto pub = std::find_if(h.log.begin(), h.log.end(), [&](const std::string& e) {
-            return e.rfind("pub" + std::to_string(publication), 0) == 0;
-        });
-        EXPECT_EQ(std::count_if(pub, h.log.end(), [](const std::string& e) { return e.rfind("pos=", 0) == 0; }), 0);
-    }
-}
-
-TEST(SearchRun, EmptyRuleCellTakesTheErrorPath) {
+TEST(RunSearch, FailuresSayWhichRuleBroke) {
     struct Case {
         const char* name;
         std::vector<RuleRow> rules;
         bool latAlso;
+        SearchFailure::Cause cause;
+        int ruleIndex;
+        int publications;  // made before the failure
     };
     const Case cases[] = {
-        {"only line empty", Rules({""}), false},
-        {"rule without a key before the letter's own", Rules({"о=o", "=x", "к=k", "т=t"}), false},
-        {"empty value reached with LatAlso", Rules({"о=", "к=k", "т=t"}), true},
+        {"only line empty", Rules({""}), false, SearchFailure::Cause::EmptyKey, 0, 3},
+        {"rule without a key before the letter's own", Rules({"о=o", "=x", "к=k", "т=t"}), false,
+         SearchFailure::Cause::EmptyKey, 1, 3},
+        {"empty value reached with LatAlso", Rules({"о=", "к=k", "т=t"}), true, SearchFailure::Cause::EmptyValue, 0, 3},
+        {"looping rule", Rules({"о=o", "к=kк", "т=t"}), false, SearchFailure::Cause::LoopingRule, 1, 4},
+        {"looping through another key", Rules({"о=o", "к=kт", "т=tк"}), false, SearchFailure::Cause::LoopingRule, 1, 4},
     };
     for (const Case& c : cases) {
-        RecordingHost h;
-        h.results = W("кот");
-        h.rules = c.rules;
-        h.options.LatAlso = c.latAlso;
-        ASSERT_EQ(RunSearch(h), RunOutcome::Failed) << c.name;
-        EXPECT_EQ(h.boxes, 1);
-        EXPECT_EQ(h.boxText, W("Фигня случилась, батенька! По всей видимости не загружены правила, проверь."));
-        EXPECT_EQ(h.boxCaption, W("Ошибка!"));
-        EXPECT_EQ(h.boxIcon, MessageIcon::Error);
-        EXPECT_EQ(h.publications.size(), 3u) << c.name;  // nothing after publication 3
-        EXPECT_EQ(h.lines[0], W("Операция: Удаление слов, не содержащих правильных букв")) << c.name;
-        EXPECT_EQ(h.lines[1], W("Обработано слов:"));
-        EXPECT_FALSE(h.addEnabled);
-        EXPECT_EQ(h.log.back(), "box=" + h.boxCaption + "|" + h.boxText);
+        SearchOptions options;
+        options.LatAlso = c.latAlso;
+        EventLog log;
+        const SearchResult r = RunSearch({W("кот"), c.rules, "", options}, log);
+        ASSERT_EQ(r.end, SearchEnd::Failed) << c.name;
+        ASSERT_TRUE(r.failure.has_value());
+        EXPECT_EQ(r.failure->cause, c.cause) << c.name;
+        EXPECT_EQ(r.failure->ruleIndex, c.ruleIndex) << c.name;
+        const RuleRow& rule = c.rules[static_cast<std::size_t>(c.ruleIndex)];
+        EXPECT_EQ(r.failure->key, rule.key) << c.name;
+        EXPECT_EQ(r.failure->value, rule.value) << c.name;
+        EXPECT_EQ(static_cast<int>(log.publications.size()), c.publications) << c.name;
+        EXPECT_TRUE(r.words.empty());
     }
-}
 
-TEST(SearchRun, EmptyValueNotReachedIsNoError) {
-    RecordingHost h;
-    h.results = W("кот");
-    h.rules = Rules({"к=k", "о=", "т=t", ""});
-    ASSERT_EQ(RunSearch(h), RunOutcome::Completed);
-    EXPECT_EQ(h.Words(), Ws({"kт"}));  // о removed, т after it passed over
-}
-
-TEST(SearchRun, RulesThatExpandForeverEndOnTheErrorPathNamingTheRule) {
-    struct Case {
-        std::vector<RuleRow> rules;
-        const char* named;
-    };
-    const Case cases[] = {
-        {Rules({"о=o", "к=kк", "т=t"}), "к=kк"},
-        {Rules({"о=o", "к=kт", "т=tк"}), "к=kт"},  // through another key
-        {Rules({"к=xyо", "о=oт", "т=tо"}), "о=oт"},
-    };
-    for (const Case& c : cases) {
-        RecordingHost h;
-        h.results = W("кот");
-        h.rules = c.rules;
-        ASSERT_EQ(RunSearch(h), RunOutcome::Failed);
-        EXPECT_EQ(h.boxCaption, W("Ошибка!"));
-        EXPECT_EQ(h.boxText, LoopingRuleMessage(W(c.named).substr(0, W(c.named).find('=')),
-                                                W(c.named).substr(W(c.named).find('=') + 1)));
-        EXPECT_NE(h.boxText.find(W(c.named)), std::string::npos);
-        EXPECT_EQ(h.publications.size(), 4u);
-        EXPECT_EQ(h.lines[0], W("Операция: Подстановка латинских символов"));
-    }
-}
-
-TEST(SearchRun, ExpansionsBeyondTheWordLimitEndOnTheErrorPath) {
-    // Each letter doubles the next: 2^21 characters from one letter.
+    // Each letter doubles the next: 2^21 characters from one letter, named
+    // by the rule the word's letter started with.
     std::vector<RuleRow> rules;
     for (int k = 0; k < 21; ++k)
         rules.push_back({std::string(1, static_cast<char>('A' + k)),
                          std::string("x") + static_cast<char>('B' + k) + static_cast<char>('B' + k)});
-    RecordingHost h;
-    h.results = "AAA";
-    h.rules = rules;
-    ASSERT_EQ(RunSearch(h), RunOutcome::Failed);
-    EXPECT_EQ(h.boxText, TooLongWordMessage("A", "xBB"));
+    EventLog log, again;
+    SearchResult r = RunSearch({"AAA", rules, "", {}}, log);
+    ASSERT_EQ(r.end, SearchEnd::Failed);
+    EXPECT_EQ(r.failure, (SearchFailure{SearchFailure::Cause::TooLongWord, 0, "A", "xBB"}));
+    rules.resize(17);  // 2^18: fits, converted in full
+    r = RunSearch({"AAA", rules, "", {}}, again);
+    ASSERT_EQ(r.end, SearchEnd::Completed);
+    ASSERT_EQ(r.words.size(), 1u);
+    EXPECT_EQ(r.words[0].size(), 3u * ((1u << 18) - 1));
+}
 
-    h = RecordingHost();  // 2^18: fits, converted in full
-    h.results = "AAA";
-    rules.resize(17);
-    h.rules = rules;
-    ASSERT_EQ(RunSearch(h), RunOutcome::Completed);
-    ASSERT_EQ(h.Words().size(), 1u);
-    EXPECT_EQ(h.Words()[0].size(), 3u * ((1u << 18) - 1));
+// The letter filter and the substitution on their own, as other conversions
+// use them.
+TEST(LetterFilter, DecidesEachLetterByTheFirstRuleThatNamesIt) {
+    const std::vector<RuleRow> rules = Rules({"к=k", "о=", "=z", "т=t"});
+    const LetterFilter plain(rules, false), latAlso(rules, true);
+    EXPECT_EQ(plain.Of(W("к")[0]), LetterFilter::Verdict::Accept);
+    EXPECT_EQ(plain.Of(W("о")[0]), LetterFilter::Verdict::Accept);
+    EXPECT_EQ(plain.Of(W("т")[0]), LetterFilter::Verdict::BrokenRule);  // the empty key comes first
+    EXPECT_EQ(plain.BrokenRuleOf(W("т")[0]), 2);
+    EXPECT_EQ(latAlso.Of('k'), LetterFilter::Verdict::Accept);
+    EXPECT_EQ(latAlso.Of(W("т")[0]), LetterFilter::Verdict::BrokenRule);  // the empty value comes first
+    EXPECT_EQ(latAlso.BrokenRuleOf(W("т")[0]), 1);
+    for (int b = 0; b < 256; ++b) {
+        const char c = static_cast<char>(b);
+        const std::optional<bool> literal = test::LetterAllowedLiterally(c, rules, false);
+        const LetterFilter::Verdict v = plain.Of(c);
+        EXPECT_EQ(v == LetterFilter::Verdict::BrokenRule, !literal.has_value()) << b;
+        if (literal) EXPECT_EQ(v == LetterFilter::Verdict::Accept, *literal) << b;
+    }
 }
 
 // Any rule set over a small alphabet, against the stage done literally with
 // insert and delete on the text; the literal run is cut off where it grows
 // without end, and then the run must report a looping rule.
-TEST(SearchRun, SubstitutionMatchesTheLiteralLetterByLetterRewrite) {
+TEST(RunSearch, SubstitutionMatchesTheLiteralLetterByLetterRewrite) {
     std::mt19937 rng(20261215);
     const std::string alphabet = "abcd";
     auto randomText = [&](int lo, int hi) {
@@ -554,40 +352,29 @@ TEST(SearchRun, SubstitutionMatchesTheLiteralLetterByLetterRewrite) {
         std::string word(std::uniform_int_distribution<int>(3, 6)(rng), ' ');
         for (char& ch : word) ch = alphabet[std::uniform_int_distribution<int>(0, 3)(rng)];
 
-        std::string copy = word;
-        bool endless = false;
-        for (long long k = 1; k <= static_cast<long long>(copy.size()); ++k) {
-            if (copy.size() > 5000) {
-                endless = true;
-                break;
-            }
-            for (const RuleRow& r : rules) {
-                if (SameBytes(r.key, OneChar(CharAt(copy, k)))) {
-                    InsertText(r.value, copy, k);
-                    DeleteText(copy, k + static_cast<long long>(r.value.size()), 1);
-                    break;
-                }
-            }
-        }
-        RecordingHost h;
-        h.results = word;
-        h.rules = rules;
-        const RunOutcome outcome = RunSearch(h);
-        if (endless) {
+        const std::optional<std::string> literal = test::SubstituteLiterally(word, rules, 5000);
+        EventLog log;
+        const SearchResult r = RunSearch({word, rules, "", {}}, log);
+        if (!literal) {
             ++loops;
-            EXPECT_EQ(outcome, RunOutcome::Failed) << word;
-            EXPECT_NE(h.boxText, RunErrorMessage());
+            ASSERT_EQ(r.end, SearchEnd::Failed) << word;
+            EXPECT_EQ(r.failure->cause, SearchFailure::Cause::LoopingRule) << word;
         } else {
             ++converted;
-            ASSERT_EQ(outcome, RunOutcome::Completed) << word;
-            EXPECT_EQ(h.publications[4], copy + "\r\n") << word;
+            ASSERT_EQ(r.end, SearchEnd::Completed) << word;
+            EXPECT_EQ(r.words, std::vector<std::string>{*literal}) << word;
         }
+        Substitution alone(rules);
+        std::string out;
+        SearchFailure failure;
+        EXPECT_EQ(alone.Convert(word, out, failure), literal.has_value()) << word;
+        if (literal) EXPECT_EQ(out, *literal) << word;
     }
     EXPECT_GT(loops, 10);
     EXPECT_GT(converted, 100);
 }
 
-TEST(CountsText, CountsLinesAsTheStatusLineDoes) {
+TEST(CountText, CountsLinesAsTheStatusLineDoes) {
     struct Case {
         const char* text;
         std::int64_t lines, chars;

@@ -56,20 +56,20 @@ std::string Words(int count) {
 // The window with a record of what the run wrote, in the window's own terms
 // (texts as the labels show them, bars as the widgets hold them), a count of
 // runs, reports and event pumps, and a hook called after each report.
-class RecordingProcForm : public ProgressDialog {
+class RecordingDialog : public ProgressDialog {
 public:
     using ProgressDialog::ProgressDialog;
 
     QString lines[4] = {U("   "), U("   "), U("   "), U("   ")};
     BarState item, stage{0, 100};
     int runs = 0, reports = 0, pumps = 0;
-    std::function<void(RecordingProcForm&)> afterReport;
+    std::function<void(RecordingDialog&)> afterReport;
 
-    std::string ResultsText() override {
+    std::string ReadSourceText() override {
         ++runs;
-        return ProgressDialog::ResultsText();
+        return ProgressDialog::ReadSourceText();
     }
-    void SetLine(ProcLine line, const LineText& text) override {
+    void SetLine(ProgressLine line, const LineText& text) override {
         Keep(line, text);
         ProgressDialog::SetLine(line, text);
     }
@@ -82,8 +82,8 @@ public:
         ++reports;
         if (r.setsPosition) item.SetPosition(r.position);
         if (r.setsMax) item.SetMax(r.max);
-        Keep(ProcLine::Counter, r.counter);
-        if (r.setsWaitMessage) Keep(ProcLine::Message, LineText::Fixed(texts::kWaitMessage));
+        Keep(ProgressLine::Counter, r.counter);
+        if (r.setsWaitMessage) Keep(ProgressLine::Message, WaitMessageLine());
         ProgressDialog::Report(r);
         if (afterReport) afterReport(*this);
     }
@@ -96,15 +96,21 @@ protected:
     }
 
 private:
-    void Keep(ProcLine line, const LineText& text) {
+    void Keep(ProgressLine line, const LineText& text) {
         lines[static_cast<int>(line)] = ui::ToQString(text.Str()).replace(U("\r\n"), U("\n"));
     }
 };
 
-class ProcFormTest : public ::testing::Test {
+// The window's labels top to bottom: the four lines, then the mark between
+// the bars.
+QLabel* Label(const ProgressDialog& d, int row) {
+    return row < 4 ? d.LineLabel(static_cast<ProgressLine>(row)) : d.StageMarkLabel();
+}
+
+class ProgressDialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/zerkalon-proc-XXXXXX";
+        char pattern[] = "/tmp/zerkalon-progress-XXXXXX";
         dir = mkdtemp(pattern);
         std::ofstream(dir / "default.zkp", std::ios::binary) << kRules;
         form = std::make_unique<MainWindow>(dir.string());
@@ -118,7 +124,7 @@ protected:
     // The start command's steps with a recording window: `whenOver` runs
     // once the run has returned and the window waits, then the button is
     // pressed to close it. Returns when the window has closed.
-    void RunInWindow(RecordingProcForm& proc, const std::function<void()>& whenOver = {}) {
+    void RunInWindow(RecordingDialog& proc, const std::function<void()>& whenOver = {}) {
         form->Proceed = 1;
         bool waited = false;
         QTimer poll;
@@ -127,7 +133,7 @@ protected:
             poll.stop();
             waited = true;
             if (whenOver) whenOver();
-            proc.ToolButton1()->click();
+            proc.StopButton()->click();
         });
         poll.start(5);
         QTimer::singleShot(120000, &proc, [&] { proc.done(QDialog::Rejected); });  // never hang the suite
@@ -137,12 +143,12 @@ protected:
     }
 
     // What the window shows equals what the run last wrote.
-    static void ExpectShowsLastReports(RecordingProcForm& proc) {
-        for (int n = 1; n <= 4; ++n) EXPECT_EQ(proc.Label(n)->text(), proc.lines[n - 1]) << "Label" << n;
-        EXPECT_EQ(proc.ProgressBar1()->maximum(), proc.item.max);
-        EXPECT_EQ(proc.ProgressBar1()->value(), proc.item.position);
-        EXPECT_EQ(proc.ProgressBar2()->maximum(), proc.stage.max);
-        EXPECT_EQ(proc.ProgressBar2()->value(), proc.stage.position);
+    static void ExpectShowsLastReports(RecordingDialog& proc) {
+        for (int n = 0; n < 4; ++n) EXPECT_EQ(Label(proc, n)->text(), proc.lines[n]) << "line " << n;
+        EXPECT_EQ(proc.ItemBar()->maximum(), proc.item.max);
+        EXPECT_EQ(proc.ItemBar()->value(), proc.item.position);
+        EXPECT_EQ(proc.StageBar()->maximum(), proc.stage.max);
+        EXPECT_EQ(proc.StageBar()->value(), proc.stage.position);
     }
 
     fs::path dir;
@@ -152,7 +158,7 @@ protected:
 
 }  // namespace
 
-TEST_F(ProcFormTest, ANewWindowHasItsFrameLayoutAndFirstTexts) {
+TEST_F(ProgressDialogTest, ANewWindowHasItsFrameLayoutAndFirstTexts) {
     ProgressDialog proc(form.get());
     EXPECT_EQ(proc.windowTitle(), U("Обработка"));
     EXPECT_EQ(proc.parentWidget(), form.get());
@@ -167,32 +173,32 @@ TEST_F(ProcFormTest, ANewWindowHasItsFrameLayoutAndFirstTexts) {
     EXPECT_EQ(proc.size(), QSize(400, 200));
     EXPECT_EQ(proc.minimumSize(), proc.maximumSize()) << "fixed size";
 
-    const QString texts[] = {{}, U("Идет обработка текста..."), U("   "), U("   "), U("   "), U(".")};
-    for (int n = 1; n <= 5; ++n) EXPECT_EQ(proc.Label(n)->text(), texts[n]) << "Label" << n;
-    for (int n = 1; n <= 4; ++n) {
-        EXPECT_TRUE(proc.Label(n)->wordWrap()) << n;
-        EXPECT_TRUE(QFontInfo(proc.Label(n)->font()).fixedPitch()) << n;
+    const QString texts[] = {U("Идет обработка текста..."), U("   "), U("   "), U("   "), U(".")};
+    for (int n = 0; n < 5; ++n) EXPECT_EQ(Label(proc, n)->text(), texts[n]) << "label " << n;
+    for (int n = 0; n < 4; ++n) {
+        EXPECT_TRUE(Label(proc, n)->wordWrap()) << n;
+        EXPECT_TRUE(QFontInfo(Label(proc, n)->font()).fixedPitch()) << n;
     }
-    EXPECT_EQ(proc.Label(4)->palette().color(QPalette::WindowText), QColor(128, 0, 0));
-    EXPECT_EQ(proc.Label(4)->alignment(), Qt::AlignCenter);
-    EXPECT_EQ(proc.Label(5)->alignment(), Qt::AlignCenter);
-    for (QProgressBar* bar : {proc.ProgressBar1(), proc.ProgressBar2()}) {
+    EXPECT_EQ(Label(proc, 3)->palette().color(QPalette::WindowText), QColor(128, 0, 0));
+    EXPECT_EQ(Label(proc, 3)->alignment(), Qt::AlignCenter);
+    EXPECT_EQ(Label(proc, 4)->alignment(), Qt::AlignCenter);
+    for (QProgressBar* bar : {proc.ItemBar(), proc.StageBar()}) {
         EXPECT_EQ(bar->minimum(), 0);
         EXPECT_EQ(bar->maximum(), 100);
         EXPECT_EQ(bar->value(), 0);
         EXPECT_FALSE(bar->isTextVisible());
     }
-    EXPECT_EQ(proc.ToolButton1()->toolTip(), U("Прервать / Закрыть окно"));
-    EXPECT_EQ(proc.ToolButton1()->toolButtonStyle(), Qt::ToolButtonIconOnly);
-    EXPECT_FALSE(proc.ToolButton1()->icon().isNull());
+    EXPECT_EQ(proc.StopButton()->toolTip(), U("Прервать / Закрыть окно"));
+    EXPECT_EQ(proc.StopButton()->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    EXPECT_FALSE(proc.StopButton()->icon().isNull());
 
     // Top to bottom, each part the full width; the tool bar at the bottom
-    // edge, Label4 taking the room left over.
+    // edge, the message line taking the room left over.
     proc.layout()->activate();
-    auto* toolBar = proc.findChild<QToolBar*>(QStringLiteral("ToolBar1"));
+    auto* toolBar = proc.findChild<QToolBar*>(QStringLiteral("toolBar"));
     ASSERT_NE(toolBar, nullptr);
-    const QWidget* order[] = {proc.Label(1),       proc.Label(2), proc.Label(3),       proc.Label(4),
-                              proc.ProgressBar2(), proc.Label(5), proc.ProgressBar1(), toolBar};
+    const QWidget* order[] = {Label(proc, 0),  Label(proc, 1), Label(proc, 2), Label(proc, 3),
+                              proc.StageBar(), Label(proc, 4), proc.ItemBar(), toolBar};
     EXPECT_EQ(order[0]->y(), 0);
     for (std::size_t i = 0; i < std::size(order); ++i) {
         EXPECT_EQ(order[i]->width(), 400) << order[i]->objectName().toStdString();
@@ -202,37 +208,37 @@ TEST_F(ProcFormTest, ANewWindowHasItsFrameLayoutAndFirstTexts) {
     }
     EXPECT_EQ(toolBar->geometry().bottom(), 199);
     EXPECT_EQ(toolBar->height(), 26);
-    EXPECT_EQ(proc.ProgressBar1()->height(), 10);
-    EXPECT_EQ(proc.ProgressBar2()->height(), 10);
-    EXPECT_EQ(proc.Label(5)->height(), 13);
-    EXPECT_GT(proc.Label(4)->height(), 2 * proc.Label(1)->height());
+    EXPECT_EQ(proc.ItemBar()->height(), 10);
+    EXPECT_EQ(proc.StageBar()->height(), 10);
+    EXPECT_EQ(Label(proc, 4)->height(), 13);
+    EXPECT_GT(Label(proc, 3)->height(), 2 * Label(proc, 0)->height());
 }
 
-TEST_F(ProcFormTest, LinesWrapAndATwoLineCounterShrinksTheMessageLine) {
+TEST_F(ProgressDialogTest, LinesWrapAndATwoLineCounterShrinksTheMessageLine) {
     ProgressDialog proc(form.get());
     proc.layout()->activate();
-    const int oneLine = proc.Label(3)->height();
-    const int message = proc.Label(4)->height();
+    const int oneLine = Label(proc, 2)->height();
+    const int message = Label(proc, 3)->height();
 
-    proc.Label(3)->setText(U("5 из 100\nУдалено 2 слов"));
+    Label(proc, 2)->setText(U("5 из 100\nУдалено 2 слов"));
     proc.layout()->activate();
-    EXPECT_GE(proc.Label(3)->height(), 2 * oneLine - 2);
-    EXPECT_EQ(proc.Label(4)->height(), message - (proc.Label(3)->height() - oneLine));
-    EXPECT_EQ(proc.Label(4)->y(), proc.Label(3)->geometry().bottom() + 1);
+    EXPECT_GE(Label(proc, 2)->height(), 2 * oneLine - 2);
+    EXPECT_EQ(Label(proc, 3)->height(), message - (Label(proc, 2)->height() - oneLine));
+    EXPECT_EQ(Label(proc, 3)->y(), Label(proc, 2)->geometry().bottom() + 1);
 
     // A text longer than the window's width wraps onto more lines, within it.
-    proc.Label(1)->setText(U("Операция: Удаление дубликатов и упорядочивание по алфавиту"));
+    Label(proc, 0)->setText(U("Операция: Удаление дубликатов и упорядочивание по алфавиту"));
     proc.layout()->activate();
-    EXPECT_GT(proc.Label(1)->height(), oneLine);
-    EXPECT_EQ(proc.Label(1)->width(), 400);
-    EXPECT_EQ(proc.Label(2)->y(), proc.Label(1)->geometry().bottom() + 1);
+    EXPECT_GT(Label(proc, 0)->height(), oneLine);
+    EXPECT_EQ(Label(proc, 0)->width(), 400);
+    EXPECT_EQ(Label(proc, 1)->y(), Label(proc, 0)->geometry().bottom() + 1);
 }
 
-TEST_F(ProcFormTest, TheRunStartsOnceOnTheFirstActivationAndTheWindowIsCentred) {
-    form->Memo2Widget()->SetText(Words(300));
-    RecordingProcForm proc(form.get());
+TEST_F(ProgressDialogTest, TheRunStartsOnceOnTheFirstActivationAndTheWindowIsCentred) {
+    form->resultsEdit()->SetText(Words(300));
+    RecordingDialog proc(form.get());
     bool activatedDuringRun = false;
-    proc.afterReport = [&](RecordingProcForm& p) {
+    proc.afterReport = [&](RecordingDialog& p) {
         if (activatedDuringRun) return;
         activatedDuringRun = true;
         QEvent activate(QEvent::WindowActivate);
@@ -252,36 +258,36 @@ TEST_F(ProcFormTest, TheRunStartsOnceOnTheFirstActivationAndTheWindowIsCentred) 
     EXPECT_EQ(proc.Operation(), W("Готово, найдено 200 слов!"));
 }
 
-TEST_F(ProcFormTest, ACompletedRunShowsItsSummaryAndTheButtonClosesAtOnce) {
-    form->Memo1Widget()->SetText("eaaaa\r\nOAAAA\r\n");  // two of the words, case aside
-    form->Memo2Widget()->SetText(Words(3000));
-    form->CheckBox(2)->setChecked(true);  // UniqOnly
-    RecordingProcForm proc(form.get());
+TEST_F(ProgressDialogTest, ACompletedRunShowsItsSummaryAndTheButtonClosesAtOnce) {
+    form->dictionaryEdit()->SetText("eaaaa\r\nOAAAA\r\n");  // two of the words, case aside
+    form->resultsEdit()->SetText(Words(3000));
+    form->uniqueOnlyBox()->setChecked(true);  // UniqOnly
+    RecordingDialog proc(form.get());
     RunInWindow(proc, [&] {
         EXPECT_TRUE(proc.isVisible());
         ExpectShowsLastReports(proc);
-        EXPECT_EQ(S(proc.Label(1)), W("Готово, найдено 1998 новых слов!"));
-        EXPECT_EQ(S(proc.Label(2)), W("Повторных слов: 2 (удалены)"));
-        EXPECT_EQ(S(proc.Label(3)), "");
+        EXPECT_EQ(S(Label(proc, 0)), W("Готово, найдено 1998 новых слов!"));
+        EXPECT_EQ(S(Label(proc, 1)), W("Повторных слов: 2 (удалены)"));
+        EXPECT_EQ(S(Label(proc, 2)), "");
         EXPECT_EQ(
-            proc.Label(4)->text(),
+            Label(proc, 3)->text(),
             U("Теперь просмотрите список найденных слов, отредактируйте его и нажмите кнопку \"Занести в словарь\""));
-        EXPECT_EQ(proc.ProgressBar1()->value(), 0);
-        EXPECT_EQ(proc.ProgressBar2()->value(), 0);
+        EXPECT_EQ(proc.ItemBar()->value(), 0);
+        EXPECT_EQ(proc.StageBar()->value(), 0);
         // No key and no close request of the frame ends the wait.
         QTest::keyClick(&proc, Qt::Key_Escape);
         proc.close();
         EXPECT_TRUE(proc.isVisible());
     });
     EXPECT_EQ(form->Proceed, 0) << "the closing press clears Proceed";
-    EXPECT_EQ(form->Memo2Widget()->LineCount(), 1998);
-    EXPECT_TRUE(form->ToolButton(11)->isEnabled());
+    EXPECT_EQ(form->resultsEdit()->LineCount(), 1998);
+    EXPECT_TRUE(form->button(ui::Command::AddToDictionary)->isEnabled());
 }
 
 // A press in the middle of a long run, at each stage that reads Proceed:
 // the run stops there with the abort report, the window stays, and shows
 // exactly what the run last wrote; a second press closes it.
-TEST_F(ProcFormTest, APressDuringARunStopsItAtAnyStageAndASecondPressCloses) {
+TEST_F(ProgressDialogTest, APressDuringARunStopsItAtAnyStageAndASecondPressCloses) {
     struct Case {
         std::string_view title;
         int report;  // the press comes after this report of the stage
@@ -293,83 +299,83 @@ TEST_F(ProcFormTest, APressDuringARunStopsItAtAnyStageAndASecondPressCloses) {
     const std::string text = Words(12000);
     for (const Case& c : cases) {
         SCOPED_TRACE(ui::ToQString(std::string(c.title)).toStdString());
-        form->Memo2Widget()->SetText(text);
-        form->Memo1Widget()->SetText("aaaaa\r\n");
-        form->CheckBox(1)->setChecked(true);  // UpperCase
-        form->CheckBox(2)->setChecked(true);  // UniqOnly
-        form->ToolButton(11)->setEnabled(false);
-        RecordingProcForm proc(form.get());
+        form->resultsEdit()->SetText(text);
+        form->dictionaryEdit()->SetText("aaaaa\r\n");
+        form->upperCaseBox()->setChecked(true);  // UpperCase
+        form->uniqueOnlyBox()->setChecked(true);  // UniqOnly
+        form->button(ui::Command::AddToDictionary)->setEnabled(false);
+        RecordingDialog proc(form.get());
         int inStage = 0;
         bool pressed = false;
-        proc.afterReport = [&](RecordingProcForm& p) {
+        proc.afterReport = [&](RecordingDialog& p) {
             if (pressed || p.Operation() != c.title || ++inStage < c.report) return;
             pressed = true;
-            p.ToolButton1()->click();
+            p.StopButton()->click();
             EXPECT_TRUE(p.isVisible());
         };
         RunInWindow(proc, [&] {
             EXPECT_TRUE(pressed);
             EXPECT_TRUE(proc.isVisible()) << "the close request of the first press does not survive the run";
-            EXPECT_EQ(S(proc.Label(1)), W("Процесс прерван!"));
-            for (int n = 2; n <= 4; ++n) EXPECT_EQ(S(proc.Label(n)), "") << n;
+            EXPECT_EQ(S(Label(proc, 0)), W("Процесс прерван!"));
+            for (int n = 1; n < 4; ++n) EXPECT_EQ(S(Label(proc, n)), "") << n;
             ExpectShowsLastReports(proc);
-            EXPECT_GT(proc.ProgressBar2()->value(), 0) << "an aborted run leaves the bars where they were";
+            EXPECT_GT(proc.StageBar()->value(), 0) << "an aborted run leaves the bars where they were";
         });
         EXPECT_EQ(form->Proceed, 0);
-        EXPECT_EQ(form->ToolButton(11)->isEnabled(), !form->Memo2Widget()->IsEmpty())
+        EXPECT_EQ(form->button(ui::Command::AddToDictionary)->isEnabled(), !form->resultsEdit()->IsEmpty())
             << "not enabled by the run, only by the results text";
         if (c.title == texts::kSplitTitle)
-            EXPECT_TRUE(form->Memo2Widget()->IsEmpty());
+            EXPECT_TRUE(form->resultsEdit()->IsEmpty());
         else
-            EXPECT_GT(form->Memo2Widget()->LineCount(), 1000);
+            EXPECT_GT(form->resultsEdit()->LineCount(), 1000);
     }
 }
 
 // The press as a user makes it: an event that the window's own message
 // pumps dispatch while the run goes on.
-TEST_F(ProcFormTest, APressQueuedDuringTheRunReachesItThroughTheEventPump) {
-    form->Memo2Widget()->SetText(Words(12000));
-    RecordingProcForm proc(form.get());
-    proc.afterReport = [](RecordingProcForm& p) {
-        if (p.reports == 100) QMetaObject::invokeMethod(p.ToolButton1(), &QToolButton::click, Qt::QueuedConnection);
+TEST_F(ProgressDialogTest, APressQueuedDuringTheRunReachesItThroughTheEventPump) {
+    form->resultsEdit()->SetText(Words(12000));
+    RecordingDialog proc(form.get());
+    proc.afterReport = [](RecordingDialog& p) {
+        if (p.reports == 100) QMetaObject::invokeMethod(p.StopButton(), &QToolButton::click, Qt::QueuedConnection);
     };
     RunInWindow(proc, [&] {
-        EXPECT_EQ(S(proc.Label(1)), W("Процесс прерван!"));
+        EXPECT_EQ(S(Label(proc, 0)), W("Процесс прерван!"));
         EXPECT_TRUE(proc.isVisible());
     });
     EXPECT_GT(proc.reports, 100);
     EXPECT_EQ(form->Proceed, 0);
 }
 
-TEST_F(ProcFormTest, TheWindowRepaintsOnACadenceNotPerReport) {
-    form->Memo2Widget()->SetText(Words(40000));
-    RecordingProcForm proc(form.get());
+TEST_F(ProgressDialogTest, TheWindowRepaintsOnACadenceNotPerReport) {
+    form->resultsEdit()->SetText(Words(40000));
+    RecordingDialog proc(form.get());
     RunInWindow(proc, [&] { ExpectShowsLastReports(proc); });
     EXPECT_GT(proc.reports, 100000);
     EXPECT_GE(proc.pumps, 8) << "at least at every stage title and publication";
     EXPECT_LT(proc.pumps * 50, proc.reports);
 }
 
-TEST_F(ProcFormTest, AFailedRunKeepsItsLastReportsAndWaits) {
+TEST_F(ProgressDialogTest, AFailedRunKeepsItsLastReportsAndWaits) {
     std::ofstream(dir / "default.zkp", std::ios::binary) << "\xE0=a\r\n=z\r\n";  // an empty key, reached by б
     form = std::make_unique<MainWindow>(dir.string());
     form->show();
-    form->Memo2Widget()->SetText(W("ааааа аааба"));
-    RecordingProcForm proc(form.get());
+    form->resultsEdit()->SetText(W("ааааа аааба"));
+    RecordingDialog proc(form.get());
     RunInWindow(proc, [&] {
         ASSERT_EQ(boxes.boxes.size(), 1u);
         EXPECT_EQ(boxes.boxes[0].caption, U("Ошибка!"));
         EXPECT_EQ(boxes.boxes[0].owner, form.get());
         ExpectShowsLastReports(proc);
-        EXPECT_EQ(S(proc.Label(1)), std::string(texts::kFilterTitle));
-        EXPECT_EQ(S(proc.Label(4)), std::string(texts::kWaitMessage));
+        EXPECT_EQ(S(Label(proc, 0)), std::string(texts::kFilterTitle));
+        EXPECT_EQ(S(Label(proc, 3)), std::string(texts::kWaitMessage));
     });
     EXPECT_EQ(proc.runs, 1);
 }
 
-TEST_F(ProcFormTest, EveryStartBuildsAFreshWindowAndDestroysItAfterwards) {
+TEST_F(ProgressDialogTest, EveryStartBuildsAFreshWindowAndDestroysItAfterwards) {
     for (int start = 0; start < 2; ++start) {
-        form->Memo2Widget()->SetText(W("сок и сон"));
+        form->resultsEdit()->SetText(W("сок и сон"));
         QPointer<ProgressDialog> seen;
         bool found = false;
         QTimer poll;
@@ -379,32 +385,32 @@ TEST_F(ProcFormTest, EveryStartBuildsAFreshWindowAndDestroysItAfterwards) {
                     EXPECT_TRUE(!seen || seen == p);
                     seen = p;
                     found = true;
-                    p->ToolButton1()->click();
+                    p->StopButton()->click();
                 }
         });
         poll.start(5);
-        form->ToolButton(3)->click();  // returns once the window has closed
+        form->button(ui::Command::StartSearch)->click();  // returns once the window has closed
         EXPECT_TRUE(found);
         EXPECT_TRUE(seen.isNull()) << "destroyed by the start command";
         EXPECT_TRUE(form->findChildren<ProgressDialog*>().empty());
-        EXPECT_EQ(form->Memo2Widget()->Text(), "coh\r\ncok\r\n");
+        EXPECT_EQ(form->resultsEdit()->Text(), "coh\r\ncok\r\n");
     }
 }
 
 // The run reads its source in pieces, pumping in between: the pieces must
 // join to exactly the text, whatever characters meet at their seams.
-TEST_F(ProcFormTest, TheSourceReadInPiecesIsTheWholeText) {
+TEST_F(ProgressDialogTest, TheSourceReadInPiecesIsTheWholeText) {
     std::string text;
     for (int i = 0; text.size() < 3 * ProgressDialog::kReadPiece; ++i) {
         text += i % 3 ? W("слово") : "word";  // two-byte and one-byte characters in UTF-8
         text += i % 11 ? " " : "\r\n";
         if (i % 101 == 0) text += "\x98\xB9";  // the unassigned byte and the numero sign
     }
-    form->Memo2Widget()->SetText(text);
-    RecordingProcForm proc(form.get());
-    const std::string read = proc.ResultsText();
+    form->resultsEdit()->SetText(text);
+    RecordingDialog proc(form.get());
+    const std::string read = proc.ReadSourceText();
     EXPECT_EQ(read.size(), text.size());
     EXPECT_TRUE(read == text) << "the texts differ (not printed: megabytes)";
-    form->Memo2Widget()->SetText(std::string());
-    EXPECT_EQ(proc.ResultsText(), "");
+    form->resultsEdit()->SetText(std::string());
+    EXPECT_EQ(proc.ReadSourceText(), "");
 }

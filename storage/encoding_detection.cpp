@@ -1,0 +1,150 @@
+#include "encoding_detection.h"
+
+#include <unicode/ucsdet.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <memory>
+
+#include "cp1251_utf8.h"
+
+namespace zerkalon {
+namespace {
+
+// How much of a file past its first non-ASCII byte the statistical checks
+// read: plenty for a confident answer, and a huge file costs no more.
+constexpr std::size_t kSampleSize = 64 * 1024;
+constexpr std::size_t kLeadIn = 1024;
+
+// Below this many non-ASCII bytes neither ICU nor the CP866 check has
+// enough to go on, and Windows-1251 holds.
+constexpr std::size_t kMinEvidence = 16;
+
+// CP866 is taken when at least this share of the sample's non-ASCII bytes
+// read as Russian letters there (box drawing and the like are rare in text)
+// and its letter sum beats both other readings' by this factor.
+constexpr double kCp866LetterShare = 0.8;
+constexpr double kCp866Margin = 1.5;
+
+// ICU's confidence (0-100) KOI8-R needs to be taken; Russian prose of a few
+// lines scores about 40 in the right code page.
+constexpr std::int32_t kKoi8rConfidence = 20;
+
+// Frequency in Russian text, per thousand letters, of а..я (the Windows-1251
+// bytes 0xE0..0xFF) and ё.
+constexpr std::array<double, 32> kLetterFrequency = {
+    80.1, 15.9, 45.4, 17.0, 29.8, 84.5, 9.4, 16.5, 73.5, 12.1, 34.9, 44.0, 32.1, 67.0, 109.7, 28.1,
+    47.3, 54.7, 62.6, 26.2, 2.6,  9.7,  4.8, 14.4, 7.3,  3.6,  0.4,  19.0, 17.4, 3.2,  6.4,   20.1,
+};
+constexpr double kYoFrequency = 0.4;
+
+// The frequency of the Russian letter a Windows-1251 byte is (either case),
+// 0 for anything else.
+double FrequencyOfWorkingByte(unsigned char b) {
+    if (b >= 0xE0) return kLetterFrequency[b - 0xE0];
+    if (b >= 0xC0) return kLetterFrequency[b - 0xC0];
+    if (b == 0xA8 || b == 0xB8) return kYoFrequency;
+    return 0;
+}
+
+// How Russian the non-ASCII bytes of a sample look in one code page.
+struct Reading {
+    double letterSum = 0;     // sum of the letters' frequencies
+    std::size_t letters = 0;  // non-ASCII bytes that are Russian letters
+};
+
+// The frequency of every byte's letter in a code page, through the working
+// text, where every Russian letter has its Windows-1251 byte.
+std::array<double, 256> FrequencyTable(Encoding encoding) {
+    std::array<double, 256> frequency{};
+    for (int b = 0x80; b < 0x100; ++b) {
+        const std::string working = ToWorkingText(std::string(1, static_cast<char>(b)), encoding);
+        frequency[static_cast<std::size_t>(b)] = FrequencyOfWorkingByte(static_cast<unsigned char>(working[0]));
+    }
+    return frequency;
+}
+
+Reading Read(std::string_view sample, Encoding encoding) {
+    static const std::array<double, 256> windows1251 = FrequencyTable(Encoding::Windows1251);
+    static const std::array<double, 256> koi8r = FrequencyTable(Encoding::Koi8R);
+    static const std::array<double, 256> cp866 = FrequencyTable(Encoding::Cp866);
+    const std::array<double, 256>& frequency = encoding == Encoding::Koi8R   ? koi8r
+                                               : encoding == Encoding::Cp866 ? cp866
+                                                                             : windows1251;
+    Reading r;
+    for (char c : sample) {
+        const double f = frequency[static_cast<unsigned char>(c)];
+        if (f > 0) {
+            r.letterSum += f;
+            ++r.letters;
+        }
+    }
+    return r;
+}
+
+bool LooksLikeCp866(std::string_view sample, std::size_t high) {
+    const Reading cp866 = Read(sample, Encoding::Cp866);
+    if (static_cast<double>(cp866.letters) < kCp866LetterShare * static_cast<double>(high)) return false;
+    const double others =
+        std::max(Read(sample, Encoding::Windows1251).letterSum, Read(sample, Encoding::Koi8R).letterSum);
+    return cp866.letterSum > kCp866Margin * others;
+}
+
+// ICU's confidence in each of the two code pages it knows.
+struct IcuConfidence {
+    std::int32_t windows1251 = 0;
+    std::int32_t koi8r = 0;
+};
+
+IcuConfidence AskIcu(std::string_view sample) {
+    IcuConfidence out;
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<UCharsetDetector, decltype(&ucsdet_close)> detector(ucsdet_open(&status), &ucsdet_close);
+    if (U_FAILURE(status)) return out;
+    ucsdet_setText(detector.get(), sample.data(), static_cast<std::int32_t>(sample.size()), &status);
+    std::int32_t count = 0;
+    const UCharsetMatch** matches = ucsdet_detectAll(detector.get(), &count, &status);
+    if (U_FAILURE(status)) return out;
+    for (std::int32_t k = 0; k < count; ++k) {
+        UErrorCode s = U_ZERO_ERROR;
+        const char* name = ucsdet_getName(matches[k], &s);
+        const std::int32_t confidence = ucsdet_getConfidence(matches[k], &s);
+        if (U_FAILURE(s) || !name) continue;
+        if (std::strcmp(name, "windows-1251") == 0) out.windows1251 = std::max(out.windows1251, confidence);
+        if (std::strcmp(name, "KOI8-R") == 0) out.koi8r = std::max(out.koi8r, confidence);
+    }
+    return out;
+}
+
+}  // namespace
+
+Encoding DetectEncoding(std::string_view bytes, Encoding plainAscii) {
+    if (bytes.substr(0, 3) == ByteOrderMark(Encoding::Utf8Bom)) return Encoding::Utf8Bom;
+    // A UTF-16 mark is taken when UTF-16 follows: "яю" in Windows-1251 are
+    // the same two bytes as the little-endian mark.
+    for (Encoding e : {Encoding::Utf16Le, Encoding::Utf16Be})
+        if (bytes.substr(0, 2) == ByteOrderMark(e) && DecodeToUtf8(bytes, e).exact) return e;
+    const auto firstHigh =
+        std::find_if(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    if (firstHigh == bytes.end()) return plainAscii;
+    if (IsValidUtf8(bytes)) return Encoding::Utf8;
+
+    // The sample starts with the line of the first non-ASCII byte (or a
+    // little before that byte, in a long line).
+    const std::size_t first = static_cast<std::size_t>(firstHigh - bytes.begin());
+    const std::size_t lineStart = bytes.rfind('\n', first);
+    const std::size_t near = first > kLeadIn ? first - kLeadIn : 0;
+    const std::size_t begin = lineStart == std::string_view::npos ? near : std::max(near, lineStart + 1);
+    const std::string_view sample = bytes.substr(begin, kSampleSize);
+
+    std::size_t high = 0;
+    for (char c : sample) high += static_cast<unsigned char>(c) >= 0x80;
+    if (high < kMinEvidence) return Encoding::Windows1251;
+    if (LooksLikeCp866(sample, high)) return Encoding::Cp866;
+    const IcuConfidence icu = AskIcu(sample);
+    if (icu.koi8r >= kKoi8rConfidence && icu.koi8r > icu.windows1251) return Encoding::Koi8R;
+    return Encoding::Windows1251;
+}
+
+}  // namespace zerkalon

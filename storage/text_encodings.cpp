@@ -1,0 +1,367 @@
+#include "text_encodings.h"
+
+#include <unicode/ucnv.h>
+#include <unicode/utf16.h>
+#include <unicode/utf8.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+#include "cp1251_utf8.h"
+
+namespace zerkalon {
+namespace {
+
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf16LeBom = "\xFF\xFE";
+constexpr std::string_view kUtf16BeBom = "\xFE\xFF";
+constexpr UChar32 kReplacement = 0xFFFD;
+
+// The next code point of a UTF-8 text at `i`, advancing `i`; negative for an
+// ill-formed piece (which `i` then steps over as a whole).
+UChar32 NextUtf8(std::string_view s, std::int64_t& i) {
+    const auto* p = reinterpret_cast<const std::uint8_t*>(s.data());
+    const auto n = static_cast<std::int64_t>(s.size());
+    UChar32 c;
+    U8_NEXT(p, i, n, c);
+    return c;
+}
+
+void AppendUtf8(std::string& out, UChar32 c) {
+    char buf[U8_MAX_LENGTH];
+    std::int32_t k = 0;
+    U8_APPEND_UNSAFE(buf, k, c);
+    out.append(buf, static_cast<std::size_t>(k));
+}
+
+// Code point -> Windows-1251 byte for the code points the code page has
+// above ASCII (the highest is U+2122); 0 where it has none.
+class WorkingBytes {
+public:
+    WorkingBytes() : byte_(0x2123, 0) {
+        for (int b = 0x80; b < 0x100; ++b) byte_[Cp1251ToUnicode(static_cast<unsigned char>(b))] = static_cast<char>(b);
+    }
+    char Of(UChar32 c) const {
+        if (c >= 0 && c < 0x80) return static_cast<char>(c);
+        if (c > 0 && static_cast<std::size_t>(c) < byte_.size() && byte_[static_cast<std::size_t>(c)] != 0)
+            return byte_[static_cast<std::size_t>(c)];
+        return kForeignCharacter;
+    }
+
+private:
+    std::vector<char> byte_;
+};
+
+const WorkingBytes& Working() {
+    static const WorkingBytes table;
+    return table;
+}
+
+// A single-byte encoding: the Unicode of every byte and the way back.
+class SingleByteTable {
+public:
+    explicit SingleByteTable(const char* icuName) {
+        for (int b = 0; b < 0x80; ++b) unicode_[static_cast<std::size_t>(b)] = static_cast<char16_t>(b);
+        UErrorCode status = U_ZERO_ERROR;
+        UConverter* conv = ucnv_open(icuName, &status);
+        if (U_FAILURE(status)) throw std::runtime_error(std::string("no converter for ") + icuName);
+        for (int b = 0x80; b < 0x100; ++b) {
+            const char in = static_cast<char>(b);
+            UChar out[2];
+            status = U_ZERO_ERROR;
+            const std::int32_t n = ucnv_toUChars(conv, out, 2, &in, 1, &status);
+            if (U_FAILURE(status) || n != 1) throw std::runtime_error(std::string("incomplete table ") + icuName);
+            unicode_[static_cast<std::size_t>(b)] = out[0];
+        }
+        ucnv_close(conv);
+        Finish();
+    }
+    explicit SingleByteTable(char32_t (*toUnicode)(unsigned char)) {
+        for (int b = 0; b < 0x100; ++b)
+            unicode_[static_cast<std::size_t>(b)] = static_cast<char16_t>(toUnicode(static_cast<unsigned char>(b)));
+        Finish();
+    }
+
+    char16_t Unicode(unsigned char b) const { return unicode_[b]; }
+    char WorkingByte(unsigned char b) const { return working_[b]; }
+    // The byte of a code point, or -1 when the encoding has none.
+    int Byte(UChar32 c) const {
+        if (c >= 0 && c < 0x80) return c;
+        const auto it = std::lower_bound(back_.begin(), back_.end(), std::pair<UChar32, int>(c, -1));
+        return it != back_.end() && it->first == c ? it->second : -1;
+    }
+
+private:
+    void Finish() {
+        for (int b = 0; b < 0x100; ++b) {
+            const char16_t u = unicode_[static_cast<std::size_t>(b)];
+            working_[static_cast<std::size_t>(b)] = Working().Of(u);
+            if (b >= 0x80) back_.emplace_back(u, b);
+        }
+        std::sort(back_.begin(), back_.end());
+    }
+
+    std::array<char16_t, 256> unicode_{};
+    std::array<char, 256> working_{};
+    std::vector<std::pair<UChar32, int>> back_;  // sorted by code point
+};
+
+const SingleByteTable& Table(Encoding encoding) {
+    static const SingleByteTable cp1251(&Cp1251ToUnicode);
+    static const SingleByteTable koi8r("KOI8-R");
+    static const SingleByteTable cp866("ibm-866");
+    switch (encoding) {
+        case Encoding::Koi8R:
+            return koi8r;
+        case Encoding::Cp866:
+            return cp866;
+        default:
+            return cp1251;
+    }
+}
+
+bool IsSingleByte(Encoding e) { return e == Encoding::Windows1251 || e == Encoding::Koi8R || e == Encoding::Cp866; }
+bool IsUtf16(Encoding e) { return e == Encoding::Utf16Le || e == Encoding::Utf16Be; }
+
+// Drops the encoding's byte-order mark; UTF-8 named without one drops one too,
+// as it is never meant as text.
+std::string_view WithoutBom(std::string_view bytes, Encoding encoding) {
+    const std::string_view bom = encoding == Encoding::Utf8 ? kUtf8Bom : ByteOrderMark(encoding);
+    if (!bom.empty() && bytes.substr(0, bom.size()) == bom) bytes.remove_prefix(bom.size());
+    return bytes;
+}
+
+// Walks the code points of UTF-16 bytes (byte-order mark already dropped),
+// calling `emit` with each one, kReplacement for a lone surrogate or an odd
+// last byte. Returns false when any such piece was met.
+template <typename Emit>
+bool ForEachUtf16(std::string_view bytes, bool bigEndian, Emit emit) {
+    const auto* p = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    const std::size_t units = bytes.size() / 2;
+    auto unit = [&](std::size_t k) -> char16_t {
+        const std::uint8_t a = p[2 * k], b = p[2 * k + 1];
+        return static_cast<char16_t>(bigEndian ? (a << 8) | b : (b << 8) | a);
+    };
+    bool exact = true;
+    for (std::size_t k = 0; k < units; ++k) {
+        const char16_t u = unit(k);
+        if (!U16_IS_SURROGATE(u)) {
+            emit(static_cast<UChar32>(u));
+        } else if (U16_IS_LEAD(u) && k + 1 < units && U16_IS_TRAIL(unit(k + 1))) {
+            emit(U16_GET_SUPPLEMENTARY(u, unit(k + 1)));
+            ++k;
+        } else {
+            emit(kReplacement);
+            exact = false;
+        }
+    }
+    if (bytes.size() % 2 != 0) {
+        emit(kReplacement);
+        exact = false;
+    }
+    return exact;
+}
+
+void AppendUtf16(std::string& out, UChar32 c, bool bigEndian) {
+    auto put = [&](char16_t u) {
+        const char hi = static_cast<char>(u >> 8), lo = static_cast<char>(u & 0xFF);
+        out += bigEndian ? hi : lo;
+        out += bigEndian ? lo : hi;
+    };
+    if (c <= 0xFFFF) {
+        put(static_cast<char16_t>(c));
+    } else {
+        put(U16_LEAD(c));
+        put(U16_TRAIL(c));
+    }
+}
+
+std::string Lowered(std::string_view s) {
+    std::string out;
+    for (char c : s) out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+}  // namespace
+
+std::string_view EncodingName(Encoding encoding) {
+    switch (encoding) {
+        case Encoding::Utf8:
+            return "UTF-8";
+        case Encoding::Utf8Bom:
+            return "UTF-8 BOM";
+        case Encoding::Utf16Le:
+            return "UTF-16LE";
+        case Encoding::Utf16Be:
+            return "UTF-16BE";
+        case Encoding::Windows1251:
+            return "Windows-1251";
+        case Encoding::Koi8R:
+            return "KOI8-R";
+        case Encoding::Cp866:
+            return "CP866";
+    }
+    return "";
+}
+
+std::optional<Encoding> EncodingFromName(std::string_view name) {
+    static const std::pair<std::string_view, Encoding> kNames[] = {
+        {"utf-8", Encoding::Utf8},
+        {"utf8", Encoding::Utf8},
+        {"utf-8 bom", Encoding::Utf8Bom},
+        {"utf-8-bom", Encoding::Utf8Bom},
+        {"utf8bom", Encoding::Utf8Bom},
+        {"utf-8-sig", Encoding::Utf8Bom},
+        {"utf-16", Encoding::Utf16Le},
+        {"utf16", Encoding::Utf16Le},
+        {"utf-16le", Encoding::Utf16Le},
+        {"utf16le", Encoding::Utf16Le},
+        {"utf-16be", Encoding::Utf16Be},
+        {"utf16be", Encoding::Utf16Be},
+        {"windows-1251", Encoding::Windows1251},
+        {"windows1251", Encoding::Windows1251},
+        {"cp1251", Encoding::Windows1251},
+        {"cp-1251", Encoding::Windows1251},
+        {"1251", Encoding::Windows1251},
+        {"koi8-r", Encoding::Koi8R},
+        {"koi8r", Encoding::Koi8R},
+        {"koi8", Encoding::Koi8R},
+        {"cp866", Encoding::Cp866},
+        {"cp-866", Encoding::Cp866},
+        {"ibm866", Encoding::Cp866},
+        {"ibm-866", Encoding::Cp866},
+        {"866", Encoding::Cp866},
+        {"dos", Encoding::Cp866},
+    };
+    const std::string key = Lowered(name);
+    for (const auto& [n, e] : kNames)
+        if (n == key) return e;
+    return std::nullopt;
+}
+
+std::string_view ByteOrderMark(Encoding encoding) {
+    switch (encoding) {
+        case Encoding::Utf8Bom:
+            return kUtf8Bom;
+        case Encoding::Utf16Le:
+            return kUtf16LeBom;
+        case Encoding::Utf16Be:
+            return kUtf16BeBom;
+        default:
+            return {};
+    }
+}
+
+DecodedText DecodeToUtf8(std::string_view bytes, Encoding encoding) {
+    bytes = WithoutBom(bytes, encoding);
+    DecodedText out;
+    if (IsSingleByte(encoding)) {
+        if (encoding == Encoding::Windows1251) {
+            out.utf8 = Cp1251ToUtf8(bytes);
+            return out;
+        }
+        const SingleByteTable& table = Table(encoding);
+        out.utf8.reserve(bytes.size() * 2);
+        for (char c : bytes) AppendUtf8(out.utf8, table.Unicode(static_cast<unsigned char>(c)));
+        return out;
+    }
+    if (IsUtf16(encoding)) {
+        out.utf8.reserve(bytes.size() * 3 / 2);
+        out.exact = ForEachUtf16(bytes, encoding == Encoding::Utf16Be, [&](UChar32 c) { AppendUtf8(out.utf8, c); });
+        return out;
+    }
+    if (IsValidUtf8(bytes)) {
+        out.utf8 = bytes;
+        return out;
+    }
+    out.exact = false;
+    out.utf8.reserve(bytes.size());
+    for (std::int64_t i = 0; i < static_cast<std::int64_t>(bytes.size());) {
+        const UChar32 c = NextUtf8(bytes, i);
+        AppendUtf8(out.utf8, c < 0 ? kReplacement : c);
+    }
+    return out;
+}
+
+EncodedText EncodeFromUtf8(std::string_view utf8, Encoding encoding) {
+    EncodedText out;
+    out.bytes = ByteOrderMark(encoding);
+    if (encoding == Encoding::Utf8 || encoding == Encoding::Utf8Bom) {
+        out.exact = IsValidUtf8(utf8);
+        out.bytes += utf8;
+        return out;
+    }
+    const bool single = IsSingleByte(encoding);
+    const SingleByteTable& table = Table(encoding);
+    const bool bigEndian = encoding == Encoding::Utf16Be;
+    out.bytes.reserve(out.bytes.size() + (single ? utf8.size() : utf8.size() * 2));
+    for (std::int64_t i = 0; i < static_cast<std::int64_t>(utf8.size());) {
+        UChar32 c = NextUtf8(utf8, i);
+        if (c < 0) {
+            out.exact = false;
+            c = single ? '?' : kReplacement;
+        }
+        if (single) {
+            const int b = table.Byte(c);
+            if (b < 0) out.exact = false;
+            out.bytes += static_cast<char>(b < 0 ? '?' : b);
+        } else {
+            AppendUtf16(out.bytes, c, bigEndian);
+        }
+    }
+    return out;
+}
+
+std::string ToWorkingText(std::string_view bytes, Encoding encoding) {
+    bytes = WithoutBom(bytes, encoding);
+    if (encoding == Encoding::Windows1251) return std::string(bytes);
+    if (encoding == Encoding::Utf8 || encoding == Encoding::Utf8Bom) return Utf8ToWorkingText(bytes);
+    std::string out;
+    out.reserve(bytes.size());
+    if (IsSingleByte(encoding)) {
+        const SingleByteTable& table = Table(encoding);
+        for (char c : bytes) out += table.WorkingByte(static_cast<unsigned char>(c));
+        return out;
+    }
+    const WorkingBytes& working = Working();
+    ForEachUtf16(bytes, encoding == Encoding::Utf16Be, [&](UChar32 c) { out += working.Of(c); });
+    return out;
+}
+
+std::string Utf8ToWorkingText(std::string_view utf8) {
+    const WorkingBytes& working = Working();
+    std::string out;
+    out.reserve(utf8.size());
+    for (std::int64_t i = 0; i < static_cast<std::int64_t>(utf8.size());) {
+        const char c = utf8[static_cast<std::size_t>(i)];
+        if (static_cast<unsigned char>(c) < 0x80) {  // most of a text: copied as it is
+            out += c;
+            ++i;
+            continue;
+        }
+        out += working.Of(NextUtf8(utf8, i));  // an ill-formed piece is negative: foreign
+    }
+    return out;
+}
+
+std::string FromWorkingText(std::string_view working, Encoding encoding) {
+    if (encoding == Encoding::Windows1251) return std::string(working);
+    if (IsSingleByte(encoding)) {
+        const SingleByteTable& from = Table(Encoding::Windows1251);
+        const SingleByteTable& to = Table(encoding);
+        std::string out;
+        out.reserve(working.size());
+        for (char c : working) {
+            const int b = to.Byte(from.Unicode(static_cast<unsigned char>(c)));
+            out += static_cast<char>(b < 0 ? '?' : b);
+        }
+        return out;
+    }
+    return EncodeFromUtf8(Cp1251ToUtf8(working), encoding).bytes;
+}
+
+}  // namespace zerkalon

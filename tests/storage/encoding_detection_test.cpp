@@ -1,0 +1,59 @@
+#include "encoding_detection.h"
+
+#include <gtest/gtest.h>
+
+#include "cp1251.h"
+
+using namespace zerkalon;
+using test::W;
+
+namespace {
+
+// A few lines of ordinary Russian prose.
+const std::string kProse =
+    "Утром Вера вышла к реке. Над рекой стоял туман, а на траве блестела роса.\r\n"
+    "У самой воды сидел старый рыбак Тарас и смотрел на поплавок. Рядом на\r\n"
+    "камне грелся кот, а в кустах у берега кричала ворона.\r\n";
+
+TEST(EncodingDetection, TellsEveryEncodingOfAFewLinesOfProse) {
+    for (Encoding e : kAllEncodings) {
+        const std::string bytes = EncodeFromUtf8(kProse, e).bytes;
+        EXPECT_EQ(DetectEncoding(bytes), e) << EncodingName(e);
+        // Past a long English preamble too: the statistics read the Russian.
+        if (ByteOrderMark(e).empty()) {
+            const std::string preamble(100000, 'x');
+            EXPECT_EQ(DetectEncoding(EncodeFromUtf8(preamble + "\n" + kProse, e).bytes), e) << EncodingName(e);
+        }
+    }
+}
+
+TEST(EncodingDetection, ShortOrUnclearFilesAreWindows1251) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        // A rules table of a few lines in KOI8-R and in CP866: too little to go on.
+        {"koi8-r rules", EncodeFromUtf8("к=k\r\nо=o\r\nт=t\r\nр=p\r\nс=c\r\n", Encoding::Koi8R).bytes},
+        {"cp866 rules", EncodeFromUtf8("к=k\r\nо=o\r\nт=t\r\nр=p\r\nс=c\r\n", Encoding::Cp866).bytes},
+        {"one word", W("кот")},
+        {"koi8-r word", EncodeFromUtf8("котик", Encoding::Koi8R).bytes},
+        // Latin-1 French: none of the three Cyrillic readings fits.
+        {"latin-1", "Le caf\xE9 de la gare \xE0 c\xF4t\xE9 du th\xE9\xE2tre, o\xF9 l'on mange tr\xE8s bien."},
+        // Not valid UTF-8 although it starts like it.
+        {"broken utf-8", "\xD0\xBA\xD0\xBE\xD1"},
+        // "яю" in Windows-1251 begins like a UTF-16 byte-order mark.
+        {"яю", W("яюк")},
+    };
+    for (const Case& c : cases) EXPECT_EQ(DetectEncoding(c.bytes), Encoding::Windows1251) << c.what;
+}
+
+TEST(EncodingDetection, PlainAsciiTakesTheDefaultOfItsKind) {
+    EXPECT_EQ(DetectEncoding("kot=cat\r\n"), Encoding::Windows1251);
+    EXPECT_EQ(DetectEncoding("kot=cat\r\n", Encoding::Utf8), Encoding::Utf8);
+    EXPECT_EQ(DetectEncoding("", Encoding::Utf8), Encoding::Utf8);
+    // A short UTF-8 file is still UTF-8: validity is no statistic.
+    EXPECT_EQ(DetectEncoding("к=k"), Encoding::Utf8);
+}
+
+}  // namespace

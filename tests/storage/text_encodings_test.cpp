@@ -1,0 +1,202 @@
+#include "text_encodings.h"
+
+#include <gtest/gtest.h>
+
+#include "cp1251.h"
+
+using namespace zerkalon;
+using test::W;
+
+namespace {
+
+// A pangram in every encoding; the single-byte forms were made by iconv.
+const std::string kPangram = "Съешь же ещё этих мягких французских булок, да выпей чаю. ЁЖИК";
+
+struct Form {
+    Encoding encoding;
+    std::string bytes;
+};
+
+std::vector<Form> PangramForms() {
+    const std::string koi8r =
+        "\xF3\xDF\xC5\xDB\xD8 \xD6\xC5 \xC5\xDD\xA3 \xDC\xD4\xC9\xC8 \xCD\xD1\xC7\xCB\xC9\xC8 "
+        "\xC6\xD2\xC1\xCE\xC3\xD5\xDA\xD3\xCB\xC9\xC8 \xC2\xD5\xCC\xCF\xCB, \xC4\xC1 \xD7\xD9\xD0\xC5\xCA "
+        "\xDE\xC1\xC0. \xB3\xF6\xE9\xEB";
+    const std::string cp866 =
+        "\x91\xEA\xA5\xE8\xEC \xA6\xA5 \xA5\xE9\xF1 \xED\xE2\xA8\xE5 \xAC\xEF\xA3\xAA\xA8\xE5 "
+        "\xE4\xE0\xA0\xAD\xE6\xE3\xA7\xE1\xAA\xA8\xE5 \xA1\xE3\xAB\xAE\xAA, \xA4\xA0 \xA2\xEB\xAF\xA5\xA9 "
+        "\xE7\xA0\xEE. \xF0\x86\x88\x8A";
+    // UTF-16: every character of the pangram is in the Basic Multilingual Plane.
+    std::string le = "\xFF\xFE", be = "\xFE\xFF";
+    for (std::size_t i = 0; i < kPangram.size();) {
+        const unsigned char c = static_cast<unsigned char>(kPangram[i]);
+        unsigned u = c;
+        if (c >= 0x80) {
+            u = ((c & 0x1Fu) << 6) | (static_cast<unsigned char>(kPangram[i + 1]) & 0x3Fu);
+            i += 2;
+        } else {
+            ++i;
+        }
+        le += static_cast<char>(u & 0xFF);
+        le += static_cast<char>(u >> 8);
+        be += static_cast<char>(u >> 8);
+        be += static_cast<char>(u & 0xFF);
+    }
+    return {
+        {Encoding::Utf8, kPangram}, {Encoding::Utf8Bom, "\xEF\xBB\xBF" + kPangram}, {Encoding::Utf16Le, le},
+        {Encoding::Utf16Be, be},    {Encoding::Windows1251, W(kPangram)},           {Encoding::Koi8R, koi8r},
+        {Encoding::Cp866, cp866},
+    };
+}
+
+TEST(TextEncodings, OneTextInEveryEncodingIsOneWorkingTextAndSavesBackTheSame) {
+    for (const Form& f : PangramForms()) {
+        SCOPED_TRACE(EncodingName(f.encoding));
+        EXPECT_EQ(ToWorkingText(f.bytes, f.encoding), W(kPangram));
+        const DecodedText decoded = DecodeToUtf8(f.bytes, f.encoding);
+        EXPECT_TRUE(decoded.exact);
+        EXPECT_EQ(decoded.utf8, kPangram);
+        const EncodedText encoded = EncodeFromUtf8(decoded.utf8, f.encoding);
+        EXPECT_TRUE(encoded.exact);
+        EXPECT_EQ(encoded.bytes, f.bytes);
+        EXPECT_EQ(FromWorkingText(W(kPangram), f.encoding), f.bytes);
+    }
+}
+
+TEST(TextEncodings, EveryByteOfTheSingleByteEncodingsRoundTrips) {
+    std::string all;
+    for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+    for (Encoding e : {Encoding::Windows1251, Encoding::Koi8R, Encoding::Cp866}) {
+        SCOPED_TRACE(EncodingName(e));
+        const DecodedText decoded = DecodeToUtf8(all, e);
+        EXPECT_TRUE(decoded.exact);
+        const EncodedText back = EncodeFromUtf8(decoded.utf8, e);
+        EXPECT_TRUE(back.exact);
+        EXPECT_EQ(back.bytes, all);
+        // ASCII reads as ASCII, control codes included.
+        EXPECT_EQ(decoded.utf8.substr(0, 0x80), all.substr(0, 0x80));
+    }
+}
+
+TEST(TextEncodings, CharactersWindows1251LacksAreForeignInTheWorkingTextOnly) {
+    struct Case {
+        Encoding encoding;
+        std::string bytes;
+        std::string working;
+    };
+    const Case cases[] = {
+        // ѣ, Ω and an emoji (a surrogate pair in UTF-16) are not in Windows-1251.
+        {Encoding::Utf8, "кѣот Ω \xF0\x9F\x98\x80!", W("к") + "\x98" + W("от") + " \x98 \x98!"},
+        {Encoding::Utf16Le, std::string("\xFF\xFE\x63\x04\x3D\xD8\x00\xDE", 8), "\x98\x98"},
+        {Encoding::Utf16Be, std::string("\xFE\xFF\x04\x3A\xD8\x3D\xDE\x00", 8), W("к") + "\x98"},
+        // KOI8-R's box drawing and CP866's square root.
+        {Encoding::Koi8R, "\xCB\xA0\xCF", W("к") + "\x98" + W("о")},
+        {Encoding::Cp866, "\xAA\xFB\xAE", W("к") + "\x98" + W("о")},
+        // The unassigned byte of Windows-1251 is itself.
+        {Encoding::Windows1251, "a\x98z", "a\x98z"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(EncodingName(c.encoding));
+        EXPECT_EQ(ToWorkingText(c.bytes, c.encoding), c.working);
+        // The Unicode form keeps them, so a save gives the file back.
+        const DecodedText decoded = DecodeToUtf8(c.bytes, c.encoding);
+        EXPECT_TRUE(decoded.exact);
+        EXPECT_EQ(EncodeFromUtf8(decoded.utf8, c.encoding).bytes, c.bytes);
+    }
+    EXPECT_EQ(Utf8ToWorkingText("ѣ\xC2\x98"), "\x98\x98");
+}
+
+TEST(TextEncodings, IllFormedInputIsMarkedInexact) {
+    struct Case {
+        Encoding encoding;
+        std::string bytes;
+        std::string utf8;
+    };
+    const Case cases[] = {
+        {Encoding::Utf8,
+         "a\xFF"
+         "b",
+         "a\xEF\xBF\xBD"
+         "b"},
+        {Encoding::Utf8, "\xD0", "\xEF\xBF\xBD"},  // cut short
+        {Encoding::Utf16Le,
+         std::string("\xFF\xFE"
+                     "a\0b",
+                     5),
+         "a\xEF\xBF\xBD"},  // odd last byte
+        {Encoding::Utf16Le,
+         std::string("\xFF\xFE\x00\xDC"
+                     "a\0",
+                     6),
+         "\xEF\xBF\xBD"
+         "a"},                                                                    // lone trail surrogate
+        {Encoding::Utf16Be, std::string("\xFE\xFF\xD8\x00", 4), "\xEF\xBF\xBD"},  // lead surrogate at the end
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        const DecodedText d = DecodeToUtf8(c.bytes, c.encoding);
+        EXPECT_FALSE(d.exact);
+        EXPECT_EQ(d.utf8, c.utf8);
+        EXPECT_EQ(ToWorkingText(c.bytes, c.encoding).find('?'), std::string::npos);
+    }
+}
+
+TEST(TextEncodings, EncodingACharacterTheTargetLacksGivesAQuestionMark) {
+    struct Case {
+        Encoding encoding;
+        std::string utf8;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {Encoding::Windows1251, "ѣ1", "?1"},
+        {Encoding::Koi8R, "№5", "?5"},
+        {Encoding::Cp866, "€", "?"},
+        {Encoding::Utf8, "\xFF", "\xFF"},  // kept as it is, but not exact
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.utf8);
+        const EncodedText e = EncodeFromUtf8(c.utf8, c.encoding);
+        EXPECT_FALSE(e.exact);
+        EXPECT_EQ(e.bytes, c.bytes);
+    }
+    EXPECT_EQ(FromWorkingText("\xB9"
+                              "5",
+                              Encoding::Koi8R),
+              "?5");  // № in Windows-1251
+}
+
+TEST(TextEncodings, ByteOrderMarks) {
+    // Written by the encodings that have one; a UTF-8 mark is dropped even
+    // when the file is read as plain UTF-8.
+    EXPECT_EQ(EncodeFromUtf8("a", Encoding::Utf8Bom).bytes,
+              "\xEF\xBB\xBF"
+              "a");
+    EXPECT_EQ(EncodeFromUtf8("a", Encoding::Utf8).bytes, "a");
+    EXPECT_EQ(DecodeToUtf8("\xEF\xBB\xBF"
+                           "a",
+                           Encoding::Utf8)
+                  .utf8,
+              "a");
+    EXPECT_EQ(ToWorkingText("\xEF\xBB\xBF"
+                            "a",
+                            Encoding::Utf8),
+              "a");
+    EXPECT_EQ(EncodeFromUtf8("", Encoding::Utf16Be).bytes, "\xFE\xFF");
+    // A UTF-16 file without its mark is still read in the byte order named.
+    EXPECT_EQ(DecodeToUtf8(std::string("a\0", 2), Encoding::Utf16Le).utf8, "a");
+    // Only a leading mark is one.
+    EXPECT_EQ(ToWorkingText("a\xEF\xBB\xBF", Encoding::Utf8), "a\x98");
+}
+
+TEST(TextEncodings, NamesAndAliases) {
+    for (Encoding e : kAllEncodings) EXPECT_EQ(EncodingFromName(EncodingName(e)), e) << EncodingName(e);
+    const std::pair<const char*, Encoding> aliases[] = {
+        {"utf8", Encoding::Utf8},          {"UTF-8-BOM", Encoding::Utf8Bom}, {"utf-16", Encoding::Utf16Le},
+        {"cp1251", Encoding::Windows1251}, {"KOI8R", Encoding::Koi8R},       {"ibm866", Encoding::Cp866},
+        {"866", Encoding::Cp866},
+    };
+    for (const auto& [name, e] : aliases) EXPECT_EQ(EncodingFromName(name), e) << name;
+    for (const char* bad : {"", "latin1", "utf-32", "koi8-u"}) EXPECT_EQ(EncodingFromName(bad), std::nullopt) << bad;
+}
+
+}  // namespace

@@ -1,0 +1,53 @@
+#include "literal_search.h"
+
+#include <string_view>
+
+#include "text_ops.h"
+
+namespace test {
+
+LiteralSplit SplitLiterally(std::string t, int stopAfter) {
+    LiteralSplit r;
+    const std::string_view delimiters = " \t.,!?:;\"()[]{}*\\/-";
+    for (long long i = 1; i <= static_cast<long long>(t.size()); ++i) {
+        if (delimiters.find(zerkalon::CharAt(t, i)) == std::string_view::npos) continue;
+        t[static_cast<std::size_t>(i - 1)] = '\r';
+        zerkalon::InsertText("\n", t, i + 1);
+        r.reports.push_back({i, static_cast<long long>(t.size())});
+        if (static_cast<int>(r.reports.size()) == stopAfter) break;
+    }
+    r.text = std::move(t);
+    return r;
+}
+
+std::optional<bool> LetterAllowedLiterally(char letter, const std::vector<zerkalon::RuleRow>& rules, bool latAlso,
+                                           int* brokenRule) {
+    for (std::size_t i = 0; i < rules.size(); ++i) {
+        const zerkalon::RuleRow& r = rules[i];
+        if (r.key.empty() || (latAlso && r.key[0] != letter && r.value.empty())) {
+            if (brokenRule) *brokenRule = static_cast<int>(i);
+            return std::nullopt;
+        }
+        if (r.key[0] == letter) return true;
+        if (latAlso && r.value[0] == letter) return true;
+    }
+    return false;
+}
+
+std::optional<std::string> SubstituteLiterally(std::string word, const std::vector<zerkalon::RuleRow>& rules,
+                                               std::size_t lengthLimit, long long* budget) {
+    for (long long k = 1; k <= static_cast<long long>(word.size()); ++k) {
+        for (const zerkalon::RuleRow& r : rules) {
+            if (zerkalon::SameBytes(r.key, zerkalon::OneChar(zerkalon::CharAt(word, k)))) {
+                zerkalon::InsertText(r.value, word, k);
+                zerkalon::DeleteText(word, k + static_cast<long long>(r.value.size()), 1);
+                break;
+            }
+        }
+        if (budget) *budget -= static_cast<long long>(word.size());
+        if (word.size() > lengthLimit || (budget && *budget < 0)) return std::nullopt;
+    }
+    return word;
+}
+
+}  // namespace test
