@@ -69,7 +69,7 @@ bool SaveDictionaryCommand(WindowPort& window, FileDialogs& dialogs, const std::
 bool LoadRulesCommand(WindowPort& window, FileDialogs& dialogs, const std::string& appDir) {
     const auto path = dialogs.ChooseOpenPath(kRulesDialog);
     if (!path) return false;
-    LoadRules(window.Rules(), *path);
+    LoadRulesFile(window.Rules(), *path);
     window.RulesReplaced();
     Remember(window, appDir, FileKind::Rules, *path);
     return true;
@@ -78,7 +78,7 @@ bool LoadRulesCommand(WindowPort& window, FileDialogs& dialogs, const std::strin
 bool SaveRulesCommand(WindowPort& window, FileDialogs& dialogs, const std::string& appDir) {
     const auto path = dialogs.ChooseSavePath(kRulesDialog);
     if (!path) return false;
-    SaveRules(window.Rules(), *path);
+    SaveRulesFile(window.Rules(), *path);
     Remember(window, appDir, FileKind::Rules, *path);
     return true;
 }

@@ -33,7 +33,7 @@ StartUp RunStartUp(WindowPort& window, const std::string& appDir) {
         }
     };
     step(FileKind::Rules, ReadFilePath(appDir, kRulesKey), kDefaultRulesName, [&](const std::string& path) {
-        LoadRules(window.Rules(), path);
+        LoadRulesFile(window.Rules(), path);
         window.RulesReplaced();
     });
     step(FileKind::Dictionary, ReadFilePath(appDir, kDictionaryKey), kDefaultDictionaryName,

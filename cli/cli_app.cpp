@@ -15,14 +15,19 @@
 #include "commands.h"
 #include "cp1251_utf8.h"
 #include "data_files.h"
+#include "encoding_detection.h"
 #include "errors.h"
+#include "file_encodings.h"
 #include "file_io.h"
+#include "file_lock.h"
 #include "rules_table.h"
 #include "run_texts.h"
+#include "safe_save.h"
 #include "search_run.h"
 #include "text_area.h"
 #include "terminal_progress.h"
 #include "text_encodings.h"
+#include "text_files.h"
 
 #ifndef ZERKALON_VERSION
 #define ZERKALON_VERSION "0"
@@ -52,32 +57,39 @@ std::string ReadAll(const std::string& path, bool* missing = nullptr) {
 }
 
 void WriteFile(const std::string& path, const std::string& bytes) {
-    errno = 0;
     try {
-        WriteFileBytes(path, bytes);
+        SaveFile(path, bytes);
     } catch (const Error& e) {
-        const int err = errno;
-        throw FileProblem{"cannot write '" + path + "': " + (err ? Reason(err) : std::string(e.what())) +
+        const std::string cause = CauseText(e);
+        throw FileProblem{"cannot write '" + path + "': " + (cause.empty() ? std::string(e.what()) : cause) +
                           " (the file is unchanged)"};
     }
 }
 
-// A rules or dictionary file in the program's code page. In UTF-8 mode every
-// character must have a Windows-1251 form: a file that would lose one is
-// refused rather than misread (and, for the dictionary, rewritten damaged).
-std::string ToProgramText(const std::string& bytes, Encoding encoding, const std::string& path) {
-    if (encoding == Encoding::Cp1251) return bytes;
-    std::string out;
-    std::string_view in = bytes;
-    if (in.substr(0, 3) == "\xEF\xBB\xBF") in.remove_prefix(3);
-    if (!Utf8ToCp1251Exact(in, out) || out.find(kForeignCharacter) != std::string::npos) {
-        throw FileProblem{"cannot read '" + path + "': it is not UTF-8, or holds characters that Windows-1251 lacks"};
+// Refuses an output that could surely not be written, before anything is.
+void CheckWritable(const std::string& path) {
+    try {
+        CheckSavable(path);
+    } catch (const Error& e) {
+        throw FileProblem{"cannot write '" + path + "': " + CauseText(e) + " (nothing was written)"};
     }
-    return out;
 }
 
-std::string FromProgramText(const std::string& cp1251, Encoding encoding) {
-    return encoding == Encoding::Utf8 ? Cp1251ToUtf8(cp1251) : cp1251;
+// A rules or dictionary file as the program works on it.
+LoadedData ReadDataFileAt(const std::string& path, const std::string& bytes) {
+    try {
+        LoadedData text = DecodeDataFile(path, bytes);
+        // A rules or dictionary file is read as lines of text, which a NUL
+        // would cut: saved back, the rest would be lost.
+        if (text.working.find('\0') != std::string::npos)
+            throw FileProblem{"cannot read '" + path +
+                              "': it holds a NUL character, so it is no text file; nothing was written"};
+        return text;
+    } catch (const EEncodingError&) {
+        throw FileProblem{"cannot read '" + path + "': it is not valid " +
+                          std::string(EncodingName(DetectEncoding(bytes))) +
+                          ", or holds characters that Windows-1251 lacks"};
+    }
 }
 
 std::string Utf8(std::string_view cp1251) { return Cp1251ToUtf8(cp1251); }
@@ -90,24 +102,27 @@ int Main(const CliOptions& o) {
     // Inputs, all read before anything runs or is written.
     const std::string rulesPath = o.rules ? *o.rules : AppFile(kDefaultRulesName);
     const std::string dictPath = o.dict ? *o.dict : AppFile(kDefaultDictionaryName);
-    // --encoding is for the user's files; the defaults beside the program
-    // are in the program's own format whatever it says.
-    const Encoding rulesEncoding = o.rules ? o.encoding : Encoding::Cp1251;
-    const Encoding dictEncoding = o.dict ? o.encoding : Encoding::Cp1251;
+    // --encoding names the source text's encoding; the rules and the
+    // dictionary are always read in the encoding they show.
     RulesTable rules;
-    rules.Strings().SetText(ToProgramText(ReadAll(rulesPath), rulesEncoding, rulesPath));
+    rules.Strings().SetText(ReadDataFileAt(rulesPath, ReadAll(rulesPath)).working);
 
-    std::string text = ReadAll(o.text);
-    if (o.encoding == Encoding::Utf8) text = ToWorkingText(text, zerkalon::Encoding::Utf8);
+    ReadText source = ReadSourceText(ReadAll(o.text), o.encoding);
+    std::string text = std::move(source.working);
     // A text area holds the text up to its first NUL byte.
     if (const auto nul = text.find('\0'); nul != std::string::npos) text.resize(nul);
 
-    std::string dictionary;
+    // A new dictionary file is written in Windows-1251, which other tools read.
+    LoadedData dictionary{{}, kNewDataFormat};
     if (o.search.UniqOnly || o.add) {
         bool missing = false;
-        dictionary = ReadAll(dictPath, o.add ? &missing : nullptr);
-        dictionary = ToProgramText(dictionary, dictEncoding, dictPath);
+        const std::string bytes = ReadAll(dictPath, o.add ? &missing : nullptr);
+        if (!missing) dictionary = ReadDataFileAt(dictPath, bytes);
     }
+    // Exit status 2 promises that nothing was written: every output is
+    // checked before the first is written.
+    if (o.output) CheckWritable(*o.output);
+    if (o.add) CheckWritable(dictPath);
 
     if (const auto problem = CheckStart(rules.LineCount(), text.size())) {
         std::fprintf(stderr, "zerkalon-cli: %s: %s\n", Utf8(StartRefusalCaption()).c_str(),
@@ -118,7 +133,7 @@ int Main(const CliOptions& o) {
     std::signal(SIGINT, OnInterrupt);
     TerminalProgress progress(showProgress);
     const SearchResult result =
-        RunSearch(SearchInput{std::move(text), RuleRowsOf(rules), dictionary, o.search}, progress);
+        RunSearch(SearchInput{std::move(text), RuleRowsOf(rules), dictionary.working, o.search}, progress);
     progress.Clear();
     if (result.end == SearchEnd::Failed) {
         std::fprintf(stderr, "zerkalon-cli: %s: %s\n", Utf8(FailureCaption()).c_str(),
@@ -137,7 +152,15 @@ int Main(const CliOptions& o) {
         results += w;
         results += crlf ? "\r\n" : "\n";
     }
-    results = FromProgramText(results, o.encoding);
+    // The words in the text's encoding; nothing at all when there are none.
+    if (!results.empty()) {
+        EncodedText encoded = FromWorkingText(results, source.encoding);
+        if (!encoded.exact) {
+            std::fprintf(stderr, "zerkalon-cli: %s lacks some characters of the words; they are written as '?'\n",
+                         std::string(EncodingName(source.encoding)).c_str());
+        }
+        results = std::move(encoded.bytes);
+    }
     if (o.output) {
         WriteFile(*o.output, results);
     } else if (!results.empty() &&
@@ -146,15 +169,34 @@ int Main(const CliOptions& o) {
     }
 
     if (o.add) {
-        // "Занести в словарь", then the dictionary save.
+        // "Занести в словарь", then the dictionary save, under the lock every
+        // writer takes and into the dictionary as it is now: words another
+        // program added since the start are kept.
+        const FolderLock lock(dictPath);
+        bool missing = false;
+        const std::string now = ReadAll(dictPath, &missing);
+        dictionary = missing ? LoadedData{{}, kNewDataFormat} : ReadDataFileAt(dictPath, now);
         std::string found;
         for (const std::string& w : result.words) {
             found += w;
             found += "\r\n";
         }
-        const std::string merged =
-            app::TidiedDictionary(app::MergedDictionary(NormalizeMemoText(dictionary), NormalizeMemoText(found)));
-        WriteFile(dictPath, FromProgramText(merged, dictEncoding));
+        const std::string merged = app::TidiedDictionary(
+            app::MergedDictionary(NormalizeMemoText(dictionary.working), NormalizeMemoText(found)));
+        std::string bytes;
+        try {
+            bytes = EncodeDataFile(dictPath, merged, dictionary.format.encoding);
+        } catch (const EEncodingError&) {
+            throw FileProblem{"cannot write '" + dictPath +
+                              "': " + std::string(EncodingName(dictionary.format.encoding)) +
+                              " lacks some of its characters (the file is unchanged)"};
+        }
+        try {
+            WriteFile(dictPath, bytes);
+        } catch (FileProblem& p) {
+            if (o.output) p.message += "; the words were written to '" + *o.output + "'";
+            throw;
+        }
     }
     if (showProgress) {
         const CompletionLines summary = CompletionLinesOf(result.found, result.repeats);
@@ -170,6 +212,7 @@ int RunCli(const std::vector<std::string>& args) {
     CliOptions o;
     try {
         o = ParseCommandLine(args);
+        CheckAddTarget(o);
     } catch (const UsageError& e) {
         std::fprintf(stderr, "zerkalon-cli: %s\nTry 'zerkalon-cli --help'.\n", e.message.c_str());
         return kExitUsage;

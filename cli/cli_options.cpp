@@ -1,5 +1,7 @@
 #include "cli_options.h"
 
+#include <sys/stat.h>
+
 #include <charconv>
 
 namespace zerkalon::cli {
@@ -53,12 +55,15 @@ CliOptions ParseCommandLine(const std::vector<std::string>& args) {
             o.search.MinWordLength = static_cast<std::int16_t>(n);
         } else if (name == "--encoding") {
             const std::string v = value();
-            if (v == "cp1251" || v == "windows-1251")
-                o.encoding = Encoding::Cp1251;
-            else if (v == "utf-8" || v == "utf8")
-                o.encoding = Encoding::Utf8;
+            if (v == "auto")
+                o.encoding.reset();
+            else if (const auto named = EncodingFromName(v))
+                o.encoding = named;
             else
-                throw UsageError{"--encoding must be cp1251 or utf-8, not '" + v + "'"};
+                throw UsageError{
+                    "--encoding must be auto, utf-8, utf-8-bom, utf-16le, utf-16be, cp1251, koi8-r or cp866, "
+                    "not '" +
+                    v + "'"};
         } else if (name == "--upper-case")
             flag(o.search.UpperCase);
         else if (name == "--uniq-only")
@@ -88,6 +93,22 @@ CliOptions ParseCommandLine(const std::vector<std::string>& args) {
     return o;
 }
 
+void CheckAddTarget(const CliOptions& o) {
+    if (!o.add) return;
+    if (!o.dict) return;  // the default dictionary beside the program
+    if (*o.dict == "-") throw UsageError{"--add cannot write the dictionary to standard input (--dict -)"};
+    struct stat dict {};
+    const bool dictExists = ::stat(o.dict->c_str(), &dict) == 0;
+    const auto same = [&](const std::string& other) {
+        if (other == *o.dict) return true;
+        struct stat st {};
+        return dictExists && other != "-" && ::stat(other.c_str(), &st) == 0 && st.st_dev == dict.st_dev &&
+               st.st_ino == dict.st_ino;
+    };
+    if (same(o.text)) throw UsageError{"--add would write into the source text '" + o.text + "'"};
+    if (o.rules && same(*o.rules)) throw UsageError{"--add would write into the rules file '" + *o.rules + "'"};
+}
+
 std::string UsageText() {
     return R"(Usage: zerkalon-cli [options] TEXT
 
@@ -107,12 +128,18 @@ Options:
   --lower-case       lower-case the whole text first
   --lat-also         the first letters of the Latin side also count as
                      allowed letters
-  --encoding ENC     cp1251 (default) or utf-8, for every file you name
-                     and for standard input and output; the default files
-                     beside the program stay Windows-1251. With utf-8, a
-                     word holding a character that Windows-1251 lacks is
-                     never found, and a rules or dictionary file holding
-                     one is refused
+  --encoding ENC     the source text's encoding: auto (default), utf-8,
+                     utf-8-bom, utf-16le, utf-16be, cp1251, koi8-r or
+                     cp866. auto reads the encoding from the bytes: a
+                     byte-order mark (UTF-8, UTF-16), valid UTF-8, KOI8-R or
+                     CP866 where the text makes it clear, else Windows-1251
+                     (short texts too). Standard input is read the same way.
+                     The rules and dictionary files are always detected so.
+                     The words go out in the text's encoding; --add writes
+                     the dictionary back in its own (a new one in
+                     Windows-1251). A word holding a character Windows-1251
+                     lacks is never found; a rules or dictionary file
+                     holding one is refused
   --output FILE      write the words to FILE (CR LF line ends) instead of
                      standard output (LF line ends)
   --crlf             CR LF line ends on standard output too

@@ -6,17 +6,16 @@
 #include <vector>
 
 #include "search_options.h"
+#include "text_encodings.h"
 
 namespace zerkalon::cli {
-
-enum class Encoding { Cp1251, Utf8 };
 
 struct CliOptions {
     std::string text;                  // source text path, "-" for standard input
     std::optional<std::string> rules;  // default: default.zkp in the program's folder
     std::optional<std::string> dict;   // default: default.zkw there
     SearchOptions search;
-    Encoding encoding = Encoding::Cp1251;
+    std::optional<Encoding> encoding;  // the source text's; nullopt: detected
     std::optional<std::string> output;
     bool add = false;
     bool quiet = false;
@@ -33,6 +32,11 @@ CliOptions ParseCommandLine(const std::vector<std::string>& args);
 struct UsageError {
     std::string message;
 };
+
+// With --add, the dictionary must be a file of its own: not standard input,
+// and not the file given as the text or the rules (the same name, or another
+// name of the same file). Throws UsageError.
+void CheckAddTarget(const CliOptions& o);
 
 // The --help text (UTF-8).
 std::string UsageText();

@@ -5,6 +5,7 @@
 #include "errors.h"
 #include "file_io.h"
 #include "rules_table.h"
+#include "safe_save.h"
 #include "text_area.h"
 #include "word_list.h"
 
@@ -18,21 +19,22 @@ bool IsExistingFile(const std::string& path) {
 std::string ReadMemoText(const std::string& path, std::size_t capacity) {
     // One byte past the capacity is enough to know the text is too large, so
     // a huge file never has to fit in memory.
-    const std::string raw = ReadFileBytes(path, {.stopAtNul = true, .maxBytes = capacity + 1});
+    const std::string raw =
+        ReadFileBytes(path, {.stopAtNul = true, .maxBytes = capacity + 1, .regularOnly = true});
     // Line breaks only grow when made CR LF: past the capacity now means past
     // it at the end.
     if (raw.size() > capacity) throw EMemoCapacityError();
     return NormalizeMemoText(raw, capacity);
 }
 
-void LoadWordList(WordList& list, const std::string& path) { list.SetText(ReadFileBytes(path)); }
+void LoadWordList(WordList& list, const std::string& path) { list.SetText(ReadRegularFile(path, kMemoCapacity)); }
 
-void SaveWordList(const WordList& list, const std::string& path) { WriteFileBytes(path, list.Text()); }
+void SaveWordList(const WordList& list, const std::string& path) { SaveFile(path, list.Text()); }
 
-void LoadRules(RulesTable& rules, const std::string& path) { LoadWordList(rules.Strings(), path); }
+void LoadRulesFile(RulesTable& rules, const std::string& path) { LoadWordList(rules.Strings(), path); }
 
-void SaveRules(const RulesTable& rules, const std::string& path) { SaveWordList(rules.Strings(), path); }
+void SaveRulesFile(const RulesTable& rules, const std::string& path) { SaveWordList(rules.Strings(), path); }
 
-void SaveTextFile(std::string_view text, const std::string& path) { WriteFileBytes(path, text); }
+void SaveTextFile(std::string_view text, const std::string& path) { SaveFile(path, text); }
 
 }  // namespace zerkalon

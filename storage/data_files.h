@@ -2,11 +2,11 @@
 // source texts (*.txt), read into the texts and tables the program holds and
 // written back.
 //
-// Every save replaces its file through a temporary file and a rename
-// (WriteFileBytes): a failed save leaves the old file as it was. Errors are
-// raised: EFOpenError "Cannot open file %s", EFCreateError "Cannot create
-// file %s", EWriteError "Stream write error", EMemoCapacityError "Text
-// exceeds memo capacity".
+// Every save goes through SaveFile (safe_save.h): a failed save leaves the
+// old file as it was. Files loaded must be regular files. Errors are raised:
+// EFOpenError "Cannot open file %s" (with its cause, safe_save.h),
+// EFCreateError "Cannot create file %s", EWriteError "Stream write error",
+// EMemoCapacityError "Text exceeds memo capacity".
 #pragma once
 
 #include <cstddef>
@@ -29,18 +29,19 @@ bool IsExistingFile(const std::string& path);
 // The file's text as a text area holds it (NormalizeMemoText). Reading stops
 // at the first NUL byte, and as soon as the text is sure to exceed `capacity`
 // (EMemoCapacityError), so a huge file never has to fit in memory.
-// EFOpenError when the file cannot be opened or read.
+// EFOpenError (with its cause, safe_save.h) when the file cannot be opened
+// or read, or is no regular file.
 std::string ReadMemoText(const std::string& path, std::size_t capacity = kMemoCapacity);
 
 // Word lists and rules tables as files: the lines as they stand, each
-// followed by CR LF (the rules file holds "key=value" lines). A load reads
-// the text as WordList::SetText splits it; EFOpenError when the file cannot
-// be read, and then the list keeps its lines. A save replaces the file as
-// WriteFileBytes does.
+// followed by CR LF (the rules file holds "key=value" lines). A load reads a
+// regular file of at most a text area's capacity as WordList::SetText splits
+// it; EFOpenError when the file cannot be read, and then the list keeps its
+// lines. A save goes through SaveFile.
 void LoadWordList(WordList& list, const std::string& path);
 void SaveWordList(const WordList& list, const std::string& path);
-void LoadRules(RulesTable& rules, const std::string& path);
-void SaveRules(const RulesTable& rules, const std::string& path);
+void LoadRulesFile(RulesTable& rules, const std::string& path);
+void SaveRulesFile(const RulesTable& rules, const std::string& path);
 
 // A text file's content written byte for byte, no line break added.
 void SaveTextFile(std::string_view text, const std::string& path);

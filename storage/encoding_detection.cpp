@@ -24,8 +24,8 @@ constexpr std::size_t kMinEvidence = 16;
 // CP866 is taken when at least this share of the sample's non-ASCII bytes
 // read as Russian letters there (box drawing and the like are rare in text)
 // and its letter sum beats both other readings' by this factor.
-constexpr double kCp866LetterShare = 0.8;
-constexpr double kCp866Margin = 1.5;
+constexpr double kLetterShare = 0.8;
+constexpr double kLetterMargin = 1.5;
 
 // ICU's confidence (0-100) KOI8-R needs to be taken; Russian prose of a few
 // lines scores about 40 in the right code page.
@@ -83,12 +83,15 @@ Reading Read(std::string_view sample, Encoding encoding) {
     return r;
 }
 
-bool LooksLikeCp866(std::string_view sample, std::size_t high) {
-    const Reading cp866 = Read(sample, Encoding::Cp866);
-    if (static_cast<double>(cp866.letters) < kCp866LetterShare * static_cast<double>(high)) return false;
-    const double others =
-        std::max(Read(sample, Encoding::Windows1251).letterSum, Read(sample, Encoding::Koi8R).letterSum);
-    return cp866.letterSum > kCp866Margin * others;
+// True when the sample reads as Russian in `candidate` far better than in
+// the other two code pages.
+bool ClearlyReadsAs(Encoding candidate, std::string_view sample, std::size_t high) {
+    const Reading reading = Read(sample, candidate);
+    if (static_cast<double>(reading.letters) < kLetterShare * static_cast<double>(high)) return false;
+    for (Encoding other : {Encoding::Windows1251, Encoding::Koi8R, Encoding::Cp866}) {
+        if (other != candidate && reading.letterSum <= kLetterMargin * Read(sample, other).letterSum) return false;
+    }
+    return true;
 }
 
 // ICU's confidence in each of the two code pages it knows.
@@ -141,7 +144,7 @@ Encoding DetectEncoding(std::string_view bytes, Encoding plainAscii) {
     std::size_t high = 0;
     for (char c : sample) high += static_cast<unsigned char>(c) >= 0x80;
     if (high < kMinEvidence) return Encoding::Windows1251;
-    if (LooksLikeCp866(sample, high)) return Encoding::Cp866;
+    if (ClearlyReadsAs(Encoding::Cp866, sample, high)) return Encoding::Cp866;
     const IcuConfidence icu = AskIcu(sample);
     if (icu.koi8r >= kKoi8rConfidence && icu.koi8r > icu.windows1251) return Encoding::Koi8R;
     return Encoding::Windows1251;

@@ -1,5 +1,5 @@
-// Whole-file reads and safe whole-file writes: the one way the program and
-// zerkalon-cli read a file into memory and replace a file's content.
+// Whole-file reads: the one way the program and zerkalon-cli read a file
+// into memory. (Writing a whole file is SaveFile's, safe_save.h.)
 #pragma once
 
 #include <cstddef>
@@ -16,6 +16,12 @@ struct ReadLimits {
     // Read at most this many bytes; a caller that must refuse a larger file
     // asks for one byte more than it takes and checks the size.
     std::size_t maxBytes = std::numeric_limits<std::size_t>::max();
+    // Refuse what is no regular file (kNotRegularFile, safe_save.h) without
+    // waiting on it: a FIFO with no writer, a device.
+    bool regularOnly = false;
+    // Refuse (EFBIG) a file holding more than maxBytes bytes instead of
+    // giving its first maxBytes.
+    bool refuseLarger = false;
 };
 
 // The outcome of a read that reports the system's reason instead of raising.
@@ -30,25 +36,9 @@ FileRead ReadWholeFile(const std::string& path, const ReadLimits& limits = {});
 // The same from a descriptor already open (standard input); it stays open.
 FileRead ReadWholeDescriptor(int fd, const ReadLimits& limits = {});
 
-// ReadWholeFile for the program's own commands: EFOpenError ("Cannot open
-// file %s") when the file cannot be opened or read, or is a folder.
+// ReadWholeFile for the program's own commands: ReadOpenError, an
+// EFOpenError ("Cannot open file %s") with the system's reason, when the file
+// cannot be opened or read, or is a folder.
 std::string ReadFileBytes(const std::string& path, const ReadLimits& limits = {});
-
-// Replaces the file's content with `bytes` without ever leaving a mix of old
-// and new: the bytes go to a temporary file in the same folder, which is
-// flushed to disk and renamed over the target only when complete. On failure
-// the target is untouched and the temporary file removed.
-//  - EFCreateError ("Cannot create file %s") when the temporary file cannot be
-//    made, the target or its folder is read-only (no write permission bit at
-//    all, which refuses root too), or the rename fails;
-//  - EWriteError ("Stream write error") when the write stops short.
-// A new file gets the usual permissions; a replaced file keeps its own.
-void WriteFileBytes(const std::string& path, std::string_view bytes);
-
-// Test seam for the low-level write: given the bytes asked for, returns how
-// many the "disk" accepts (less simulates a full disk). Null restores the
-// real behaviour.
-using WriteLimiter = std::size_t (*)(std::size_t requested);
-void SetWriteLimiterForTesting(WriteLimiter limiter);
 
 }  // namespace zerkalon

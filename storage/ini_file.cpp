@@ -9,7 +9,8 @@
 #include <stdexcept>
 
 #include "cp1251_case.h"
-#include "file_io.h"
+#include "file_lock.h"
+#include "safe_save.h"
 
 namespace zerkalon {
 namespace {
@@ -256,7 +257,7 @@ void IniFile::Load() {
         return;
     }
     try {
-        bytes_ = ReadFileBytes(path_);
+        bytes_ = ReadRegularFile(path_, kIniFileMax);
         state_ = State::Read;
     } catch (const EFOpenError&) {
         state_ = State::Unreadable;
@@ -308,7 +309,9 @@ void IniFile::WriteStrings(const std::vector<IniValue>& values) {
         if (v.value.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos)
             throw EIniFileException(UnableToWriteMessage(path_));
     }
-    // Always against the file as it is now, so nothing written meanwhile is lost.
+    // Always against the file as it is now, and under the lock other writers
+    // take too, so nothing written meanwhile is lost.
+    const FolderLock lock(path_);
     Load();
     if (state_ == State::Unreadable) throw EIniFileException(UnableToWriteMessage(path_));
 
@@ -316,7 +319,7 @@ void IniFile::WriteStrings(const std::vector<IniValue>& values) {
     for (const auto& v : values) updated = WithValue(updated, v.section, v.key, Encode(v.value));
     if (state_ == State::Read && updated == bytes_) return;
     try {
-        WriteFileBytes(path_, updated);
+        SaveFile(path_, updated);
     } catch (const Error&) {
         throw EIniFileException(UnableToWriteMessage(path_));
     }

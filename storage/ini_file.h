@@ -13,7 +13,10 @@
 // one when something follows it); every other byte stays as it was. Each write
 // replaces the file whole through a temporary file and a rename, so a failed
 // write leaves the old file intact. An existing file that cannot be read is
-// never overwritten.
+// never overwritten; neither is one that is no regular file (a FIFO, a
+// device) or is longer than kIniFileMax: it reads as unreadable. Writes take
+// the folder's FolderLock for their read-modify-write, so concurrent writers
+// keep each other's keys.
 #pragma once
 
 #include <optional>
@@ -33,6 +36,7 @@ class EIniFileException : public Error {
 std::string UnableToWriteMessage(const std::string& path);
 
 inline constexpr std::size_t kIniValueMax = 2047;
+inline constexpr std::size_t kIniFileMax = std::size_t{64} << 20;
 
 struct IniValue {
     std::string section, key, value;

@@ -348,20 +348,19 @@ std::string Utf8ToWorkingText(std::string_view utf8) {
     return out;
 }
 
-std::string FromWorkingText(std::string_view working, Encoding encoding) {
-    if (encoding == Encoding::Windows1251) return std::string(working);
-    if (IsSingleByte(encoding)) {
-        const SingleByteTable& from = Table(Encoding::Windows1251);
-        const SingleByteTable& to = Table(encoding);
-        std::string out;
-        out.reserve(working.size());
-        for (char c : working) {
-            const int b = to.Byte(from.Unicode(static_cast<unsigned char>(c)));
-            out += static_cast<char>(b < 0 ? '?' : b);
-        }
-        return out;
+EncodedText FromWorkingText(std::string_view working, Encoding encoding) {
+    if (encoding == Encoding::Windows1251) return {std::string(working), true};
+    if (!IsSingleByte(encoding)) return EncodeFromUtf8(Cp1251ToUtf8(working), encoding);
+    const SingleByteTable& from = Table(Encoding::Windows1251);
+    const SingleByteTable& to = Table(encoding);
+    EncodedText out;
+    out.bytes.reserve(working.size());
+    for (char c : working) {
+        const int b = to.Byte(from.Unicode(static_cast<unsigned char>(c)));
+        if (b < 0) out.exact = false;
+        out.bytes += static_cast<char>(b < 0 ? '?' : b);
     }
-    return EncodeFromUtf8(Cp1251ToUtf8(working), encoding).bytes;
+    return out;
 }
 
 }  // namespace zerkalon

@@ -88,7 +88,7 @@ std::string Utf8ToWorkingText(std::string_view utf8);
 
 // A working text as a file in the encoding, byte-order mark included
 // (results written in a text's encoding). A character the encoding lacks
-// becomes '?'.
-std::string FromWorkingText(std::string_view working, Encoding encoding);
+// becomes '?' (and `exact` false).
+EncodedText FromWorkingText(std::string_view working, Encoding encoding);
 
 }  // namespace zerkalon

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Kills zerkalon-cli at random moments, and just after its save has begun,
 # while it merges found words into a large dictionary file and saves it, and checks after every kill that the
-# dictionary holds either its old content or the complete new one.
-#   tools/fault_kill_test.sh [rounds]
-# Prints one line per round and a summary; exits 1 on a damaged file.
+# dictionary holds either its old content or the complete new one and that nothing else was left in its folder.
+# Every third kill is SIGTERM, which a save finishes before it takes effect.
+#   tools/fault_kill_test.sh [rounds]       (ZERKALON_CLI names another program to test)
+# Prints one line per round and a summary; exits 1 on a damaged file or a file left behind.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 rounds="${1:-30}"
-cli="$root/build/bin/zerkalon-cli"
+cli="${ZERKALON_CLI:-$root/build/bin/zerkalon-cli}"
 [ -x "$cli" ] || { echo "build zerkalon-cli first (tools/build.sh)" >&2; exit 1; }
 
 work="$(mktemp -d /tmp/zerkalon-kill-XXXXXX)"
@@ -46,19 +47,21 @@ for ((i = 1; i <= rounds; i++)); do
     # Every other round strikes just after the save has begun: the
     # temporary file is there, the write or the rename is under way.
     delay_ms=$(( RANDOM % 5 ))
-    while kill -0 "$pid" 2>/dev/null && ! compgen -G "$work/dir/.zerkalon-save-*" >/dev/null; do sleep 0.001; done
+    # The copy has no name while it is written: it shows as an open, deleted file.
+    while kill -0 "$pid" 2>/dev/null && ! ls -l "/proc/$pid/fd" 2>/dev/null | grep -q "$work/dir/#"; do sleep 0.001; done
   fi
   sleep "$(awk -v m="$delay_ms" 'BEGIN { printf "%.3f", m / 1000 }')"
-  kill -KILL "$pid" 2>/dev/null || true
+  signal=KILL; ((i % 3 == 0)) && signal=TERM
+  kill -$signal "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
-  temps=$(find "$work/dir" -name '.zerkalon-save-*' | wc -l)
+  temps=$(find "$work/dir" -mindepth 1 ! -name dict.zkw | wc -l)
   if cmp -s "$work/dir/dict.zkw" "$work/old.zkw"; then state=old; old=$((old + 1))
   elif cmp -s "$work/dir/dict.zkw" "$work/new.zkw"; then state=new; new=$((new + 1))
   else state=DAMAGED; bad=$((bad + 1)); fi
   [ "$temps" -gt 0 ] && mid=$((mid + 1))
   when="after ${delay_ms} ms"; ((i % 2 == 0)) && when="${delay_ms} ms into the save"
-  echo "round $i: killed $when: $state$([ "$temps" -gt 0 ] && echo ' (killed mid-save: temporary file left)')"
-  find "$work/dir" -name '.zerkalon-save-*' -delete
+  echo "round $i: SIG$signal $when: $state$([ "$temps" -gt 0 ] && echo ' (a file was left behind)')"
+  find "$work/dir" -mindepth 1 ! -name dict.zkw -delete
 done
-echo "rounds: $rounds, old: $old, new: $new, damaged: $bad, kills mid-save: $mid"
-[ "$bad" -eq 0 ]
+echo "rounds: $rounds, old: $old, new: $new, damaged: $bad, files left behind: $mid"
+[ "$bad" -eq 0 ] && [ "$mid" -eq 0 ]

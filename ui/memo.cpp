@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 
 #include "cp1251_utf8.h"
+#include "text_encodings.h"
 
 namespace zerkalon::ui {
 namespace {
@@ -48,15 +49,25 @@ Memo::Memo(QWidget* parent) : QsciScintilla(parent) {
             [this](int, int type, const char*, int, int, int, int, int, int, int) { OnModified(type); });
 }
 
-std::string Memo::Text() const {
+std::string_view Memo::Utf8View() const {
     const long length = const_cast<Memo*>(this)->SendScintilla(SCI_GETLENGTH);
     if (length == 0) return {};
     const char* p = reinterpret_cast<const char*>(const_cast<Memo*>(this)->SendScintilla(SCI_GETCHARACTERPOINTER));
-    return Utf8ToCp1251(std::string_view(p, static_cast<std::size_t>(length)));
+    return std::string_view(p, static_cast<std::size_t>(length));
 }
 
-void Memo::SetText(std::string bytes) {
-    const std::string utf8 = Cp1251ToUtf8(bytes);
+std::string Memo::Text() const { return Utf8ToWorkingText(Utf8View()); }
+
+std::string Memo::Utf8Text() const { return std::string(Utf8View()); }
+
+bool Memo::HoldsForeignCharacters() const {
+    std::string working;
+    return !Utf8ToCp1251Exact(Utf8View(), working);
+}
+
+void Memo::SetText(std::string bytes) { SetUtf8Text(Cp1251ToUtf8(bytes)); }
+
+void Memo::SetUtf8Text(const std::string& utf8) {
     const long length = SendScintilla(SCI_GETLENGTH);
     if (static_cast<std::size_t>(length) == utf8.size()) {
         const char* p = reinterpret_cast<const char*>(SendScintilla(SCI_GETCHARACTERPOINTER));

@@ -5,7 +5,7 @@
 // Behaves like a plain memo: no margins, no wrapping, both scroll bars, CR LF
 // line ends (pasted ones converted), Tab moves the focus, the usual undo and
 // clipboard. Text() and SetText() speak Windows-1251 bytes; the widget holds
-// UTF-8 and converts at this boundary. changed() fires only when the text
+// UTF-8 and converts at this boundary, keeping characters the code page lacks. changed() fires only when the text
 // really changed: assigning the text it already holds does nothing.
 //
 // Cost on large texts: QScintilla's accessibility layer turns every insertion,
@@ -29,9 +29,17 @@ class Memo : public QsciScintilla {
 public:
     explicit Memo(QWidget* parent = nullptr);
 
+    // The working text: every character Windows-1251 lacks is the
+    // foreign-character stand-in, so no word holding one is ever found.
     std::string Text() const;
     // Replaces the whole text; nothing happens when it is the same.
     void SetText(std::string bytes);
+    // The text as the widget holds it, in UTF-8: every character kept (a text
+    // file is loaded into and saved from this form).
+    std::string Utf8Text() const;
+    void SetUtf8Text(const std::string& utf8);
+    // True when some character has no Windows-1251 form.
+    bool HoldsForeignCharacters() const;
     // The fixed-pitch font and the background colour.
     void SetLook(const QFont& font, const QColor& paper);
     bool IsEmpty() const;
@@ -50,6 +58,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    std::string_view Utf8View() const;
     void OnModified(int modificationType);
     void FlushChange();
 

@@ -7,6 +7,7 @@
 #include "errors.h"
 #include "fake_window.h"
 #include "file_io.h"
+#include "safe_save.h"
 #include "fs_helpers.h"
 #include "ini_file.h"
 #include "rules_table.h"
@@ -183,7 +184,7 @@ TEST_F(CommandsTest, AShortWriteKeepsTheOldFileAndStoresNothing) {
     for (const auto& p : {dict, rules, text}) test::Spit(p, "old\r\n");
     dictionary.text = "new words\r\nmore\r\n";
     window.rules.Strings().SetText("a=b\r\nc=d\r\ne=f");
-    SetWriteLimiterForTesting([](std::size_t n) { return n / 2; });
+    SetSaveWriteLimiterForTesting([](std::size_t n) { return n / 2; });
     Answer(dict);
     EXPECT_THROW(app::SaveDictionaryCommand(window, dialogs, appDir), EWriteError);
     Answer(rules);
@@ -194,7 +195,7 @@ TEST_F(CommandsTest, AShortWriteKeepsTheOldFileAndStoresNothing) {
     } catch (const EWriteError& e) {
         EXPECT_STREQ(e.what(), "Stream write error");
     }
-    SetWriteLimiterForTesting(nullptr);
+    SetSaveWriteLimiterForTesting(nullptr);
     for (const auto& p : {dict, rules, text}) EXPECT_EQ(test::Slurp(p), "old\r\n") << p;
     EXPECT_EQ(dataFolder.EntryCount(), 3u);          // no temporary file left
     EXPECT_EQ(dictionary.text, "more\r\nnew words\r\n");  // tidied before the save

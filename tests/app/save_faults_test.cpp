@@ -22,7 +22,7 @@
 #include "data_files.h"
 #include "errors.h"
 #include "fake_window.h"
-#include "file_io.h"
+#include "safe_save.h"
 #include "fs_helpers.h"
 #include "ini_file.h"
 #include "rules_table.h"
@@ -133,12 +133,25 @@ private:
     std::optional<std::string> error_;
 };
 
-std::size_t TempFiles(const std::string& folder) {
+// Entries a save may have left in the folder besides the file it saved.
+std::size_t TempFiles(const std::string& folder, const std::string& saved = "") {
     std::size_t n = 0;
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(folder, ec))
-        if (entry.path().filename().string().starts_with(".zerkalon-save-")) ++n;
+        if (entry.path().filename().string() != saved && entry.path().filename().string() != "zerkalon.ini") ++n;
     return n;
+}
+
+// True while `pid` holds the unnamed copy a save writes in `folder` open
+// (Linux shows it as "FOLDER/#INODE (deleted)").
+bool SaveUnderWay(pid_t pid, const std::string& folder) {
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
+        std::error_code linkError;
+        const std::string target = fs::read_symlink(entry.path(), linkError).string();
+        if (target.starts_with(folder + "/#") || target.starts_with(folder + "/.zerkalon-")) return true;
+    }
+    return false;
 }
 
 // What a failed save raises: the settings file wraps the file layer's errors.
@@ -190,7 +203,7 @@ TEST_P(SaveFaults, AFullDiskKeepsTheOldFileAndLeavesNoTemporaryFile) {
     const std::string error = SaveExpectingError(Target(), 1 << 20, 1);
     EXPECT_EQ(error, kind.name == std::string("Settings") ? UnableToWriteMessage(Target()) : kStreamWriteMessage);
     EXPECT_EQ(test::Slurp(Target()), kind.content(16 << 10, 0));
-    EXPECT_EQ(TempFiles(dataFolder.Dir()), 0u);
+    EXPECT_EQ(TempFiles(dataFolder.Dir(), GetParam().fileName), 0u);
     ExpectNothingStored();
     // Room made again, the same save goes through.
     kind.Save(Target(), appDir, 64 << 10, 1);
@@ -212,9 +225,9 @@ TEST_P(SaveFaults, AFolderRemovedDuringTheSaveFailsTheSave) {
     fs::remove(SettingsPath(appDir));
     const std::string folder = dataFolder.Dir();
     g_midWriteFault = [folder] { fs::remove_all(folder); };
-    SetWriteLimiterForTesting(FaultThenWriteAll);
+    SetSaveWriteLimiterForTesting(FaultThenWriteAll);
     const std::string error = SaveExpectingError(Target(), 1000, 1);
-    SetWriteLimiterForTesting(nullptr);
+    SetSaveWriteLimiterForTesting(nullptr);
     EXPECT_FALSE(g_midWriteFault) << "the fault never struck";
     EXPECT_FALSE(error.empty()) << "reported as saved into a folder that no longer exists";
     EXPECT_EQ(error.find("not a save error"), std::string::npos) << error;
@@ -229,12 +242,12 @@ TEST_P(SaveFaults, AFolderMovedAwayDuringTheSaveKeepsItsOldFileAndNoTemporaryFil
     const std::string folder = dataFolder.Dir();
     const std::string moved = appFolder.File("moved");
     g_midWriteFault = [folder, moved] { fs::rename(folder, moved); };
-    SetWriteLimiterForTesting(FaultThenWriteAll);
+    SetSaveWriteLimiterForTesting(FaultThenWriteAll);
     const std::string error = SaveExpectingError(Target(), 1000, 1);
-    SetWriteLimiterForTesting(nullptr);
+    SetSaveWriteLimiterForTesting(nullptr);
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(test::Slurp(moved + "/" + kind.fileName), kind.content(1000, 0));
-    EXPECT_EQ(TempFiles(moved), 0u);
+    EXPECT_EQ(TempFiles(moved, kind.fileName), 0u);
     ExpectNothingStored();
 }
 
@@ -261,8 +274,8 @@ TEST_P(SaveFaults, AReadOnlyFileOrFolderIsRefusedAndKeepsTheOldFile) {
 
 // A child saves two large versions in turn until it is killed, at a random
 // moment or just after a save has begun; the file must then hold the first
-// save's content or one of the two versions whole. Kills that left a
-// temporary file behind struck mid-save.
+// save's content or one of the two versions whole, and nothing else may be
+// left in the folder.
 TEST_P(SaveFaults, AKilledSaveLeavesTheOldOrTheNewFileNeverAMix) {
     const Kind& kind = GetParam();
     constexpr std::size_t kSize = 2 << 20;
@@ -290,8 +303,9 @@ TEST_P(SaveFaults, AKilledSaveLeavesTheOldOrTheNewFileNeverAMix) {
         if (round % 2 == 0) {
             // Strike soon after a temporary file shows up: in the write, the flush or the rename.
             const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-            while (TempFiles(dataFolder.Dir()) == 0 && std::chrono::steady_clock::now() < until)
+            while (!SaveUnderWay(child, dataFolder.Dir()) && std::chrono::steady_clock::now() < until)
                 std::this_thread::sleep_for(std::chrono::microseconds(50));
+            if (SaveUnderWay(child, dataFolder.Dir())) ++midSave;
             std::this_thread::sleep_for(std::chrono::microseconds(random() % 3000));
         } else {
             std::this_thread::sleep_for(std::chrono::microseconds(random() % 80000));
@@ -304,12 +318,9 @@ TEST_P(SaveFaults, AKilledSaveLeavesTheOldOrTheNewFileNeverAMix) {
         const std::string now = test::Slurp(Target());
         EXPECT_TRUE(now == first || now == versions[0] || now == versions[1])
             << "round " << round << ": a file of " << now.size() << " bytes that is no whole version";
-        const std::size_t temps = TempFiles(dataFolder.Dir());
-        if (temps > 0) ++midSave;
-        for (const auto& entry : fs::directory_iterator(dataFolder.Dir()))
-            if (entry.path().filename().string().starts_with(".zerkalon-save-")) fs::remove(entry.path());
+        EXPECT_EQ(TempFiles(dataFolder.Dir(), kind.fileName), 0u) << "round " << round << ": a file left behind";
     }
-    std::cout << kind.name << ": " << midSave << " of " << kRounds << " kills struck mid-save\n";
+    std::cout << kind.name << ": " << midSave << " of " << kRounds << " kills struck a save under way\n";
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryFileKind, SaveFaults, ::testing::ValuesIn(kKinds),

@@ -13,6 +13,7 @@
 #include "cp1251.h"
 #include "errors.h"
 #include "file_io.h"
+#include "safe_save.h"
 #include "fs_helpers.h"
 #include "rules_table.h"
 #include "text_area.h"
@@ -83,14 +84,14 @@ TEST(WordListFiles, AShortWriteKeepsTheOldFile) {
     test::TempDir dir;
     const std::string path = dir.File("d.zkw");
     SaveWordList(Unsorted({"old"}), path);
-    SetWriteLimiterForTesting([](std::size_t n) { return n / 2; });
+    SetSaveWriteLimiterForTesting([](std::size_t n) { return n / 2; });
     try {
         SaveWordList(Unsorted({"a much longer new content"}), path);
         ADD_FAILURE();
     } catch (const EWriteError& e) {
         EXPECT_STREQ(e.what(), "Stream write error");
     }
-    SetWriteLimiterForTesting(nullptr);
+    SetSaveWriteLimiterForTesting(nullptr);
     EXPECT_EQ(test::Slurp(path), "old\r\n");
     EXPECT_EQ(dir.EntryCount(), 1u);  // no temp file left
 }
@@ -138,7 +139,7 @@ TEST(RulesFiles, LoadsFilesOfEveryShape) {
     for (const Case& c : cases) {
         test::Spit(path, c.bytes);
         RulesTable t;
-        LoadRules(t, path);
+        LoadRulesFile(t, path);
         EXPECT_EQ(t.LineCount(), c.lines);
         EXPECT_EQ(t.RowCount(), 1 + std::max(c.lines, 1));
         EXPECT_EQ(Rows(t), c.rows);
@@ -157,8 +158,8 @@ TEST(RulesFiles, SavesEveryLineWithCrLf) {
                                            {"a=b\rc=d\n", "a=b\r\nc=d\r\n"}}) {
         test::Spit(path, c.loaded);
         RulesTable t;
-        LoadRules(t, path);
-        SaveRules(t, path);
+        LoadRulesFile(t, path);
+        SaveRulesFile(t, path);
         EXPECT_EQ(test::Slurp(path), c.saved);
     }
 }

@@ -4,6 +4,7 @@
 
 #include "cp1251.h"
 #include "file_io.h"
+#include "safe_save.h"
 #include "fs_helpers.h"
 
 using namespace zerkalon;
@@ -222,10 +223,10 @@ TEST_F(IniTest, RefusesValuesThatWouldBreakTheLayout) {
 TEST_F(IniTest, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {
     const std::string before = "[Sizes]\r\nHeight=1\r\n";
     IniFile ini = With(before);
-    SetWriteLimiterForTesting([](std::size_t n) { return n / 2; });
+    SetSaveWriteLimiterForTesting([](std::size_t n) { return n / 2; });
     EXPECT_THROW(ini.WriteInteger("Sizes", "Height", 2), EIniFileException);
     EXPECT_THROW(ini.WriteStrings({{"Sizes", "Height", "2"}, {"Sizes", "Width", "3"}}), EIniFileException);
-    SetWriteLimiterForTesting(nullptr);
+    SetSaveWriteLimiterForTesting(nullptr);
     EXPECT_EQ(test::Slurp(path), before);
     EXPECT_EQ(dir.EntryCount(), 1u);
 

@@ -59,7 +59,9 @@ TEST(TextEncodings, OneTextInEveryEncodingIsOneWorkingTextAndSavesBackTheSame) {
         const EncodedText encoded = EncodeFromUtf8(decoded.utf8, f.encoding);
         EXPECT_TRUE(encoded.exact);
         EXPECT_EQ(encoded.bytes, f.bytes);
-        EXPECT_EQ(FromWorkingText(W(kPangram), f.encoding), f.bytes);
+        const EncodedText results = FromWorkingText(W(kPangram), f.encoding);
+        EXPECT_TRUE(results.exact);
+        EXPECT_EQ(results.bytes, f.bytes);
     }
 }
 
@@ -159,10 +161,12 @@ TEST(TextEncodings, EncodingACharacterTheTargetLacksGivesAQuestionMark) {
         EXPECT_FALSE(e.exact);
         EXPECT_EQ(e.bytes, c.bytes);
     }
-    EXPECT_EQ(FromWorkingText("\xB9"
-                              "5",
-                              Encoding::Koi8R),
-              "?5");  // № in Windows-1251
+    const EncodedText number = FromWorkingText(
+        "\xB9"
+        "5",
+        Encoding::Koi8R);  // № in Windows-1251
+    EXPECT_FALSE(number.exact);
+    EXPECT_EQ(number.bytes, "?5");
 }
 
 TEST(TextEncodings, ByteOrderMarks) {

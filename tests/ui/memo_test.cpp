@@ -3,6 +3,8 @@
 
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QApplication>
+#include <QClipboard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -64,8 +66,23 @@ TEST(Memo, TypingEnterGivesCrLfAndCyrillicComesBackAsCp1251) {
         QTest::sendKeyEvent(QTest::Click, &memo, Qt::Key_unknown, QString(ch), Qt::NoModifier);
     QTest::keyClick(&memo, Qt::Key_Return);
     QTest::sendKeyEvent(QTest::Click, &memo, Qt::Key_unknown, QString(QChar(0x263A)), Qt::NoModifier);
-    EXPECT_EQ(memo.Text(), W("ёж") + "\r\n?") << "a character the code page lacks becomes ?";
+    // A character the code page lacks stays in the widget; the working text
+    // holds the stand-in, which no word takes in.
+    EXPECT_EQ(memo.Text(), W("ёж") + "\r\n\x98");
+    EXPECT_EQ(memo.Utf8Text(), "ёж\r\n☺");
+    EXPECT_TRUE(memo.HoldsForeignCharacters());
     EXPECT_GE(spy.count(), 4);
+}
+
+TEST(Memo, PasteKeepsEveryCharacterAndMakesLineBreaksCrLf) {
+    Memo memo;
+    memo.show();
+    QApplication::clipboard()->setText(QString::fromUtf8("кѣт\nΩ"));
+    memo.paste();
+    EXPECT_EQ(memo.Utf8Text(), "кѣт\r\nΩ");
+    EXPECT_EQ(memo.Text(), W("к") + "\x98" + W("т") + "\r\n\x98");
+    memo.SetText(W("кот"));
+    EXPECT_FALSE(memo.HoldsForeignCharacters());
 }
 
 TEST(Memo, TabMovesTheFocusInsteadOfInsertingATab) {

@@ -1,0 +1,374 @@
+#include "safe_save.h"
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <cstdint>
+#include <random>
+#include <utility>
+#include <vector>
+
+#include "file_io.h"
+#include "file_lock.h"
+
+namespace zerkalon {
+namespace {
+
+SaveWriteLimiter g_limiter = nullptr;
+
+struct OwnedFd {
+    int fd = -1;
+    OwnedFd() = default;
+    explicit OwnedFd(int f) : fd(f) {}
+    OwnedFd(const OwnedFd&) = delete;
+    OwnedFd& operator=(const OwnedFd&) = delete;
+    ~OwnedFd() { Close(); }
+    int Close() {
+        const int r = fd >= 0 ? ::close(fd) : 0;
+        fd = -1;
+        return r;
+    }
+};
+
+// Signals that would end the program mid-save wait until it is done; they are
+// delivered when the mask is restored.
+class SignalsHeld {
+public:
+    SignalsHeld() {
+        sigset_t set;
+        sigemptyset(&set);
+        for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&set, s);
+        pthread_sigmask(SIG_BLOCK, &set, &old_);
+    }
+    ~SignalsHeld() { pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
+
+private:
+    sigset_t old_;
+};
+
+// Writes all of `bytes` at `offset` (or at the file position when offset is
+// negative). Returns 0 or the errno of the failure (ENOSPC for a short write).
+int WriteAll(int fd, std::string_view bytes, off_t offset = -1) {
+    std::size_t budget = g_limiter ? g_limiter(bytes.size()) : bytes.size();
+    const char* p = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        if (budget == 0) return ENOSPC;
+        const std::size_t chunk = std::min(left, budget);
+        const ssize_t n = offset < 0 ? ::write(fd, p, chunk) : ::pwrite(fd, p, chunk, offset);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        if (n == 0) return ENOSPC;
+        p += n;
+        left -= static_cast<std::size_t>(n);
+        budget -= static_cast<std::size_t>(n);
+        if (offset >= 0) offset += n;
+    }
+    return 0;
+}
+
+std::string FolderOf(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+std::string BaseOf(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool UnderProc(const std::string& path) {
+    return path.rfind("/proc/", 0) == 0 || path.rfind("/dev/fd/", 0) == 0 || path == "/dev/stdin" ||
+           path == "/dev/stdout" || path == "/dev/stderr";
+}
+
+std::string RandomSuffix() {
+    static thread_local std::mt19937_64 random{std::random_device{}() ^ static_cast<unsigned>(::getpid())};
+    static constexpr char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::string s(6, 'x');
+    for (char& c : s) c = kChars[random() % (sizeof kChars - 1)];
+    return s;
+}
+
+// A file in `folder` that has no name until Name() gives it one: O_TMPFILE
+// where the file system has it, else a named temporary file removed on
+// failure.
+class UnnamedFile {
+public:
+    UnnamedFile(const std::string& folder, const std::string& prefix) : folder_(folder), prefix_(prefix) {
+        fd_.fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        if (fd_.fd >= 0) return;
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+            error_ = errno;
+            return;
+        }
+        // No O_TMPFILE here: an ordinary temporary name, removed on failure.
+        for (int tries = 0; tries < 100; ++tries) {
+            std::string name = folder + "/" + prefix + RandomSuffix();
+            fd_.fd = ::open(name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
+            if (fd_.fd >= 0) {
+                named_ = std::move(name);
+                return;
+            }
+            if (errno != EEXIST) break;
+        }
+        error_ = errno;
+    }
+    ~UnnamedFile() {
+        if (!named_.empty() && !kept_) ::unlink(named_.c_str());
+    }
+    int Error() const { return error_; }
+    int Fd() const { return fd_.fd; }
+
+    // Gives the complete file the name `target`, failing with EEXIST when
+    // that is taken.
+    int LinkAs(const std::string& target) {
+        if (!named_.empty()) {
+            if (::link(named_.c_str(), target.c_str()) != 0) return errno;
+            ::unlink(named_.c_str());
+            named_.clear();
+            return 0;
+        }
+        const std::string self = "/proc/self/fd/" + std::to_string(fd_.fd);
+        return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+    }
+    // Gives it a fresh name of its own in the folder; returns "" on failure
+    // (errno in `err`).
+    std::string LinkUnique(int& err) {
+        if (!named_.empty()) {
+            kept_ = true;
+            return named_;
+        }
+        for (int tries = 0; tries < 100; ++tries) {
+            std::string name = folder_ + "/" + prefix_ + RandomSuffix();
+            err = LinkAs(name);
+            if (err == 0) return name;
+            if (err != EEXIST) break;
+        }
+        return {};
+    }
+
+private:
+    std::string folder_, prefix_;
+    OwnedFd fd_;
+    std::string named_;
+    bool kept_ = false;
+    int error_ = 0;
+};
+
+void SyncFolder(const std::string& folder) {
+    OwnedFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.fd >= 0) ::fsync(dir.fd);
+}
+
+// Permission bits refuse a write even to root: a file or folder without any
+// write bit is the user's statement that it must not change.
+int RefusalOf(const std::string& target, bool& exists, struct stat& st) {
+    exists = ::stat(target.c_str(), &st) == 0;
+    if (!exists && errno != ENOENT) return errno;
+    if (exists) {
+        if (S_ISDIR(st.st_mode)) return EISDIR;
+        if (!S_ISREG(st.st_mode)) return ::access(target.c_str(), W_OK) == 0 ? 0 : errno;
+        if ((st.st_mode & 0222) == 0) return EACCES;
+        if (::access(target.c_str(), W_OK) != 0) return errno;
+    }
+    const std::string folder = FolderOf(target);
+    struct stat fst {};
+    if (::stat(folder.c_str(), &fst) != 0) return errno;
+    if (!S_ISDIR(fst.st_mode)) return ENOTDIR;
+    if ((fst.st_mode & 0222) == 0) return EACCES;
+    if (::access(folder.c_str(), W_OK | X_OK) != 0) return errno;
+    return 0;
+}
+
+// A device, FIFO, socket or /proc name: written through, as a shell's ">" does.
+void WriteThrough(const std::string& path, std::string_view bytes) {
+    OwnedFd fd(::open(path.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC));
+    if (fd.fd < 0) throw SaveCreateError(path, errno);
+    if (const int err = WriteAll(fd.fd, bytes)) throw SaveWriteError(err);
+    struct stat st {};
+    if (::fstat(fd.fd, &st) == 0 && S_ISREG(st.st_mode) && ::fsync(fd.fd) != 0) throw SaveWriteError(errno);
+    if (fd.Close() != 0) throw SaveWriteError(errno);
+}
+
+// True when a file renamed over `target` would look the same to its users:
+// its owner, group and mode applied to the copy stick, and no hard link or
+// access control list would be lost.
+bool TakesIdentity(int fd, const std::string& target, const struct stat& st) {
+    if (st.st_nlink != 1) return false;
+    if (::getxattr(target.c_str(), "system.posix_acl_access", nullptr, 0) > 0) return false;
+    if (::fchown(fd, st.st_uid, st.st_gid) != 0) return false;
+    if (::fchmod(fd, st.st_mode & 07777) != 0) return false;
+    struct stat now {};
+    return ::fstat(fd, &now) == 0 && now.st_uid == st.st_uid && now.st_gid == st.st_gid &&
+           (now.st_mode & 07777) == (st.st_mode & 07777);
+}
+
+// Writes the new content over the file itself, keeping a synced backup of
+// the old content beside it until the new one is complete.
+void OverwriteInPlace(const std::string& requested, const std::string& target, std::string_view bytes,
+                      const struct stat& st) {
+    OwnedFd fd(::open(target.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC));
+    if (fd.fd < 0) throw SaveCreateError(requested, errno);
+    std::string old;
+    {
+        char buffer[1 << 16];
+        for (;;) {
+            const ssize_t n = ::read(fd.fd, buffer, sizeof buffer);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                throw SaveCreateError(requested, errno);
+            }
+            if (n == 0) break;
+            old.append(buffer, static_cast<std::size_t>(n));
+        }
+    }
+    const std::string folder = FolderOf(target);
+    UnnamedFile backup(folder, "." + BaseOf(target) + ".zerkalon-old-");
+    if (backup.Error()) throw SaveCreateError(requested, backup.Error());
+    ::fchmod(backup.Fd(), 0600);
+    // The file's owner can then recover it, where the saver may give it away.
+    [[maybe_unused]] const int given = ::fchown(backup.Fd(), st.st_uid, st.st_gid);
+    if (const int err = WriteAll(backup.Fd(), old)) throw SaveWriteError(err);
+    if (::fsync(backup.Fd()) != 0) throw SaveWriteError(errno);
+    int err = 0;
+    const std::string backupName = backup.LinkUnique(err);
+    if (backupName.empty()) throw SaveCreateError(requested, err);
+    SyncFolder(folder);
+
+    err = WriteAll(fd.fd, bytes, 0);
+    if (!err && ::ftruncate(fd.fd, static_cast<off_t>(bytes.size())) != 0) err = errno;
+    if (!err && ::fsync(fd.fd) != 0) err = errno;
+    if (err) {
+        // Put the old content back; the backup stays if even that fails.
+        const SaveWriteLimiter limiter = std::exchange(g_limiter, nullptr);
+        const bool restored = WriteAll(fd.fd, old, 0) == 0 && ::ftruncate(fd.fd, static_cast<off_t>(old.size())) == 0 &&
+                              ::fsync(fd.fd) == 0;
+        g_limiter = limiter;
+        if (restored) ::unlink(backupName.c_str());
+        throw SaveWriteError(err);
+    }
+    ::unlink(backupName.c_str());
+    SyncFolder(folder);
+}
+
+void Replace(const std::string& requested, const std::string& target, std::string_view bytes, bool exists,
+             const struct stat& st) {
+    const std::string folder = FolderOf(target);
+    UnnamedFile temp(folder, ".zerkalon-save-");
+    if (temp.Error()) throw SaveCreateError(requested, temp.Error());
+    if (exists && !TakesIdentity(temp.Fd(), target, st)) {
+        OverwriteInPlace(requested, target, bytes, st);
+        return;
+    }
+    if (!exists) {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::fchmod(temp.Fd(), 0666 & ~mask);
+    }
+    // Closed only once named: an unnamed file is reached through its handle.
+    int err = WriteAll(temp.Fd(), bytes);
+    if (!err && ::fsync(temp.Fd()) != 0) err = errno;
+    if (err) throw SaveWriteError(err);
+
+    if (!exists) {
+        err = temp.LinkAs(target);
+        if (err == 0) {
+            SyncFolder(folder);
+            return;
+        }
+        if (err != EEXIST) throw SaveCreateError(requested, err);
+    }
+    // The copy is complete: give it a name only now, and rename it over the
+    // target at once.
+    const std::string name = temp.LinkUnique(err);
+    if (name.empty()) throw SaveCreateError(requested, err);
+    if (::rename(name.c_str(), target.c_str()) != 0) {
+        err = errno;
+        ::unlink(name.c_str());
+        throw SaveCreateError(requested, err);
+    }
+    // The rename reaches the disk only with its folder.
+    SyncFolder(folder);
+}
+
+}  // namespace
+
+SaveCreateError::SaveCreateError(const std::string& path, int cause)
+    : EFCreateError(CannotCreateMessage(path)), SystemCause(cause) {}
+SaveWriteError::SaveWriteError(int cause) : EWriteError(kStreamWriteMessage), SystemCause(cause) {}
+ReadOpenError::ReadOpenError(const std::string& path, int cause)
+    : EFOpenError(CannotOpenMessage(path)), SystemCause(cause) {}
+
+int CauseOf(const std::exception& e) {
+    const auto* cause = dynamic_cast<const SystemCause*>(&e);
+    return cause ? cause->Cause() : 0;
+}
+
+std::string CauseText(const std::exception& e) {
+    const int cause = CauseOf(e);
+    if (cause == 0) return {};
+    return cause == kNotRegularFile ? "not a regular file" : std::strerror(cause);
+}
+
+void SetSaveWriteLimiterForTesting(SaveWriteLimiter limiter) { g_limiter = limiter; }
+
+LinkTarget FollowLinks(const std::string& path) {
+    LinkTarget t{path, UnderProc(path)};
+    for (int hops = 0; hops <= 40; ++hops) {
+        struct stat st {};
+        if (::lstat(t.path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return t;
+        std::vector<char> buffer(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
+        const ssize_t n = ::readlink(t.path.c_str(), buffer.data(), buffer.size());
+        if (n < 0 || static_cast<std::size_t>(n) >= buffer.size()) return t;
+        std::string next(buffer.data(), static_cast<std::size_t>(n));
+        // A /proc link names an open file ("pipe:[…]", "… (deleted)"): stop here.
+        if (t.throughProc) return t;
+        t.path = next.front() == '/' ? next : FolderOf(t.path) + "/" + next;
+        t.throughProc = UnderProc(t.path);
+    }
+    throw SaveCreateError(path, ELOOP);
+}
+
+void CheckSavable(const std::string& path) {
+    const LinkTarget target = FollowLinks(path);
+    if (target.throughProc) {
+        if (::access(path.c_str(), W_OK) != 0) throw SaveCreateError(path, errno);
+        return;
+    }
+    bool exists = false;
+    struct stat st {};
+    if (const int err = RefusalOf(target.path, exists, st)) throw SaveCreateError(path, err);
+}
+
+void SaveFile(const std::string& path, std::string_view bytes) {
+    const LinkTarget target = FollowLinks(path);
+    // Written through like any program writes there: nothing to clean up, and
+    // a FIFO without a reader may wait, so signals stay free.
+    if (target.throughProc) return WriteThrough(path, bytes);
+    bool exists = false;
+    struct stat st {};
+    if (const int err = RefusalOf(target.path, exists, st)) throw SaveCreateError(path, err);
+    if (exists && !S_ISREG(st.st_mode)) return WriteThrough(target.path, bytes);
+    const FolderLock lock(target.path);
+    const SignalsHeld held;
+    // Looked at again under the lock: another writer may have made the file.
+    if (const int err = RefusalOf(target.path, exists, st)) throw SaveCreateError(path, err);
+    Replace(path, target.path, bytes, exists, st);
+}
+
+std::string ReadRegularFile(const std::string& path, std::size_t limit) {
+    return ReadFileBytes(path, {.maxBytes = limit, .regularOnly = true, .refuseLarger = true});
+}
+
+}  // namespace zerkalon

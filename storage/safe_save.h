@@ -1,0 +1,98 @@
+// Saving a file's whole content so that the name keeps standing for what it
+// stood for, and a failed or interrupted save leaves the old content.
+//
+// - A regular file is replaced by a complete, synced copy renamed over it,
+//   when that copy can keep the file's mode, owner and group and no hard
+//   link would be split. The copy has no name until it is complete
+//   (O_TMPFILE), so a killed save leaves nothing behind.
+// - Otherwise (another owner, hard links, an access control list) the file is
+//   overwritten in place: its old content is first copied, synced, to a
+//   backup file beside it (".NAME.zerkalon-old-XXXXXX"), which is removed
+//   once the new content is written and synced; a failed write puts the old
+//   content back.
+// - A device, FIFO, socket or a /proc or /dev/fd name is opened and written
+//   as any program writes to it; it is never replaced.
+// - A symbolic link keeps pointing where it points; the file at its end is
+//   saved (created, when the link dangles).
+// - SIGINT, SIGTERM, SIGHUP and SIGQUIT wait until the save has finished.
+// - The save holds the folder's FolderLock.
+// A file without any write permission bit, and a folder without any, are
+// refused even to root: the user has marked them as not to be changed.
+#pragma once
+
+#include <cstddef>
+#include <exception>
+#include <string>
+#include <string_view>
+
+#include "errors.h"
+
+namespace zerkalon {
+
+// The system's reason (an errno value) carried beside a fixed message.
+class SystemCause {
+public:
+    explicit SystemCause(int cause) : cause_(cause) {}
+    virtual ~SystemCause() = default;
+    int Cause() const { return cause_; }
+
+private:
+    int cause_;
+};
+
+// "Cannot create file %s" / "Stream write error" / "Cannot open file %s",
+// with the system's reason.
+class SaveCreateError : public EFCreateError, public SystemCause {
+public:
+    SaveCreateError(const std::string& path, int cause);
+};
+class SaveWriteError : public EWriteError, public SystemCause {
+public:
+    explicit SaveWriteError(int cause);
+};
+class ReadOpenError : public EFOpenError, public SystemCause {
+public:
+    ReadOpenError(const std::string& path, int cause);
+};
+
+// The reason for a file that is there but is no regular file.
+inline constexpr int kNotRegularFile = -1;
+
+// The system's reason an error carries, or 0.
+int CauseOf(const std::exception& e);
+// The reason in words ("Permission denied", "Is a directory", "not a
+// regular file"), or "" when the error carries none.
+std::string CauseText(const std::exception& e);
+
+// Writes `bytes` as the whole content of the file `path` names (see above).
+// SaveCreateError when the file cannot be created or replaced,
+// SaveWriteError when the content cannot be written; the file then holds
+// its old content.
+void SaveFile(const std::string& path, std::string_view bytes);
+
+// Raises the SaveCreateError SaveFile would raise before writing anything:
+// a folder, a file or folder that may not be written, a missing folder.
+// Writes nothing; a save that passes may still meet a full disk.
+void CheckSavable(const std::string& path);
+
+// The name at the end of the symbolic links of `path` (at most 40), and
+// whether the way there passed through /proc (such a name stands for an
+// open file, written through, never replaced). ELOOP as SaveCreateError.
+struct LinkTarget {
+    std::string path;
+    bool throughProc = false;
+};
+LinkTarget FollowLinks(const std::string& path);
+
+// Whole content of a regular file, at most `limit` bytes. A device, FIFO,
+// socket is refused without waiting on it (ReadOpenError, kNotRegularFile),
+// so are a folder (EISDIR) and a longer file (EFBIG).
+std::string ReadRegularFile(const std::string& path, std::size_t limit);
+
+// Test seam for the low-level write: given the bytes asked for, returns how
+// many the "disk" accepts (less simulates a full disk). Null restores the
+// real behaviour.
+using SaveWriteLimiter = std::size_t (*)(std::size_t requested);
+void SetSaveWriteLimiterForTesting(SaveWriteLimiter limiter);
+
+}  // namespace zerkalon
