@@ -37,9 +37,7 @@ StartUp RunStartUp(WindowPort& window, const std::string& appDir) {
         window.RulesReplaced();
     });
     step(FileKind::Dictionary, ReadFilePath(appDir, kDictionaryKey), kDefaultDictionaryName,
-         [&](const std::string& path) {
-             ShowDictionary(window, ReadMemoText(path));
-         });
+         [&](const std::string& path) { ShowDictionary(window, ReadMemoText(path)); });
     result.settings = ReadWindowSettings(appDir);
     return result;
 }

@@ -154,7 +154,8 @@ int main(int argc, char** argv) {
         const auto window = Clock::now() - t0;
         poll.stop();
         std::printf(
-            "window: %.2f s (run begins %.0f ms after the call; reading the results area %.2f s; publications %.2f s:%s;"
+            "window: %.2f s (run begins %.0f ms after the call; reading the results area %.2f s; publications %.2f "
+            "s:%s;"
             " %ld pumps %.2f s, longest time without one %.0f ms, ending in \"%s\"), results area %lld lines\n",
             Seconds(window), 1000 * Seconds(proc.started - t0), Seconds(proc.reading), Seconds(proc.publishing),
             proc.publications.c_str(), proc.pumps, Seconds(proc.pumping), 1000 * Seconds(proc.longestGap),

@@ -19,8 +19,7 @@ bool IsExistingFile(const std::string& path) {
 std::string ReadMemoText(const std::string& path, std::size_t capacity) {
     // One byte past the capacity is enough to know the text is too large, so
     // a huge file never has to fit in memory.
-    const std::string raw =
-        ReadFileBytes(path, {.stopAtNul = true, .maxBytes = capacity + 1, .regularOnly = true});
+    const std::string raw = ReadFileBytes(path, {.stopAtNul = true, .maxBytes = capacity + 1, .regularOnly = true});
     // Line breaks only grow when made CR LF: past the capacity now means past
     // it at the end.
     if (raw.size() > capacity) throw EMemoCapacityError();

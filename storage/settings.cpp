@@ -36,8 +36,8 @@ WindowSettings ReadWindowSettings(const std::string& appDir) {
     WindowSettings settings;
     SearchOptions& options = settings.options;
     const int length = ini.ReadInteger(kSettingsSection, "MinWordLength", SearchOptions::kMinWordLengthLow);
-    options.MinWordLength = static_cast<std::int16_t>(std::clamp<int>(length, SearchOptions::kMinWordLengthLow,
-                                                                      SearchOptions::kMinWordLengthHigh));
+    options.MinWordLength = static_cast<std::int16_t>(
+        std::clamp<int>(length, SearchOptions::kMinWordLengthLow, SearchOptions::kMinWordLengthHigh));
     for (const OptionKey& key : kOptionKeys) options.*key.flag = ini.ReadBool(kSettingsSection, key.name, false);
 
     WindowBounds& bounds = settings.bounds;

@@ -44,13 +44,13 @@ public:
     QToolButton* closeButton;  // "Закрыть"
     QTabWidget* pages;
     QWidget* versionPage;  // "Версия"
-    QWidget* helpPage;  // "Пара слов"
+    QWidget* helpPage;     // "Пара слов"
     QLabel* picture;
     QLabel* nameLabel;         // "Zerkalon"
-    QLabel* versionLabel;         // the version text
+    QLabel* versionLabel;      // the version text
     QPlainTextEdit* helpText;  // the help text
-    QLabel* versionCaption;         // "Версия:"
-    QLabel* creditLabel;         // the credit line
+    QLabel* versionCaption;    // "Версия:"
+    QLabel* creditLabel;       // the credit line
 
     void onClose();
 

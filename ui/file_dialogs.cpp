@@ -21,9 +21,13 @@ Script& TestScript() {
 
 }  // namespace
 
-std::optional<std::string> QtFileDialogs::ChooseOpenPath(const app::FileDialogSetup& setup) { return Choose(false, setup); }
+std::optional<std::string> QtFileDialogs::ChooseOpenPath(const app::FileDialogSetup& setup) {
+    return Choose(false, setup);
+}
 
-std::optional<std::string> QtFileDialogs::ChooseSavePath(const app::FileDialogSetup& setup) { return Choose(true, setup); }
+std::optional<std::string> QtFileDialogs::ChooseSavePath(const app::FileDialogSetup& setup) {
+    return Choose(true, setup);
+}
 
 std::optional<std::string> QtFileDialogs::Choose(bool save, const app::FileDialogSetup& setup) {
     Script& script = TestScript();

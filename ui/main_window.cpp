@@ -59,9 +59,8 @@ constexpr OptionBox kLatinAlsoBox{"Слова могут содержать ра
 
 // The object names of the tool buttons, by command.
 constexpr const char* kButtonNames[] = {
-    "exitButton",     "aboutButton",      "loadDictionaryButton", "saveDictionaryButton",
-    "loadRulesButton", "saveRulesButton", "loadTextButton",       "startSearchButton",
-    "addToDictionaryButton", "clearButton",
+    "exitButton",      "aboutButton",    "loadDictionaryButton", "saveDictionaryButton",  "loadRulesButton",
+    "saveRulesButton", "loadTextButton", "startSearchButton",    "addToDictionaryButton", "clearButton",
 };
 
 int Index(Command command) { return static_cast<int>(command); }
@@ -246,8 +245,8 @@ QWidget* MainWindow::buildOptionsBox() {
     minWordLengthEdit_->setObjectName(QStringLiteral("minWordLengthEdit"));
     minWordLengthEdit_->setGeometry(8, 24, 49, 21);
     minWordLengthEdit_->setPalette(WindowPalette(minWordLengthEdit_->palette()));
-    minWordLengthSpin_ = new UpDown(minWordLengthEdit_, SearchOptions::kMinWordLengthLow,
-                                    SearchOptions::kMinWordLengthHigh, box);
+    minWordLengthSpin_ =
+        new UpDown(minWordLengthEdit_, SearchOptions::kMinWordLengthLow, SearchOptions::kMinWordLengthHigh, box);
     minWordLengthSpin_->setObjectName(QStringLiteral("minWordLengthSpin"));
     minWordLengthSpin_->setGeometry(8 + 49, 24, 16, 21);
     const auto addBox = [box](const OptionBox& place) {

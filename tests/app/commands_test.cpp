@@ -127,7 +127,7 @@ TEST_F(CommandsTest, ASourceTextIsLoadedWithoutTouchingTheSettings) {
     Answer(path);
     EXPECT_TRUE(app::LoadSourceTextCommand(window, dialogs));
     EXPECT_EQ(search.text, "one\r\n\xFF\x98\x81");  // byte for byte up to the NUL
-    EXPECT_EQ(window.textName.caption, path);                // in full
+    EXPECT_EQ(window.textName.caption, path);       // in full
     EXPECT_EQ(dialogs.shown[0].initialName, "*.txt");
     EXPECT_FALSE(std::filesystem::exists(ini));
 
@@ -197,7 +197,7 @@ TEST_F(CommandsTest, AShortWriteKeepsTheOldFileAndStoresNothing) {
     }
     SetSaveWriteLimiterForTesting(nullptr);
     for (const auto& p : {dict, rules, text}) EXPECT_EQ(test::Slurp(p), "old\r\n") << p;
-    EXPECT_EQ(dataFolder.EntryCount(), 3u);          // no temporary file left
+    EXPECT_EQ(dataFolder.EntryCount(), 3u);               // no temporary file left
     EXPECT_EQ(dictionary.text, "more\r\nnew words\r\n");  // tidied before the save
     EXPECT_TRUE(window.NamesUntouched());
     EXPECT_FALSE(std::filesystem::exists(ini));

@@ -23,10 +23,10 @@ struct FakeLabel {
     std::string caption = ".";
     int width = 1000;
     void Show(const std::string& text, zerkalon::app::PathForm form) {
-        caption = form == zerkalon::app::PathForm::AsGiven
-                      ? text
-                      : zerkalon::MinimizeName(text, width,
-                                               [](std::string_view t) { return static_cast<int>(t.size()); });
+        caption =
+            form == zerkalon::app::PathForm::AsGiven
+                ? text
+                : zerkalon::MinimizeName(text, width, [](std::string_view t) { return static_cast<int>(t.size()); });
     }
 };
 

@@ -93,9 +93,7 @@ const Kind kKinds[] = {
          app::SaveRulesCommand(window, dialogs, appDir);
      }},
     {"Text", "source.txt", SourceText, SourceText,
-     [](const std::string& path, const std::string&, const std::string& input) {
-         SaveTextFile(input, path);
-     }},
+     [](const std::string& path, const std::string&, const std::string& input) { SaveTextFile(input, path); }},
     {"Settings", "zerkalon.ini", SettingsValue, SettingsFile,
      [](const std::string& path, const std::string&, const std::string& input) {
          IniFile(path).WriteString(kFilesSection, kDictionaryKey, input);

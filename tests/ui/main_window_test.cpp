@@ -437,8 +437,8 @@ TEST_F(MainWindowTest, EveryCommandHasAButtonWithItsHintAndEveryOptionItsText) {
 
 TEST_F(MainWindowTest, TheOptionsBoxFocusOrderIsTheLengthThenTheFourSwitches) {
     auto form = Start();
-    QWidget* order[] = {form->rulesGrid(), form->minWordLengthEdit(),     form->upperCaseBox(),
-                        form->uniqueOnlyBox(),        form->lowerCaseBox(), form->latinAlsoBox()};
+    QWidget* order[] = {form->rulesGrid(),     form->minWordLengthEdit(), form->upperCaseBox(),
+                        form->uniqueOnlyBox(), form->lowerCaseBox(),      form->latinAlsoBox()};
     auto nextTabStop = [](QWidget* w) {
         do w = w->nextInFocusChain();
         while (!(w->focusPolicy() & Qt::TabFocus) || w->isHidden() || !w->isEnabled());

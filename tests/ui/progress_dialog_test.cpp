@@ -301,7 +301,7 @@ TEST_F(ProgressDialogTest, APressDuringARunStopsItAtAnyStageAndASecondPressClose
         SCOPED_TRACE(ui::ToQString(std::string(c.title)).toStdString());
         form->resultsEdit()->SetText(text);
         form->dictionaryEdit()->SetText("aaaaa\r\n");
-        form->upperCaseBox()->setChecked(true);  // UpperCase
+        form->upperCaseBox()->setChecked(true);   // UpperCase
         form->uniqueOnlyBox()->setChecked(true);  // UniqOnly
         form->button(ui::Command::AddToDictionary)->setEnabled(false);
         RecordingDialog proc(form.get());
