@@ -23,6 +23,7 @@
 #include "file_encodings.h"
 #include "file_io.h"
 #include "file_lock.h"
+#include "look_alike_command.h"
 #include "part_file.h"
 #include "rules_table.h"
 #include "run_texts.h"
@@ -99,6 +100,46 @@ LoadedData ReadDataFileAt(const std::string& path, const std::string& bytes) {
 }
 
 std::string Utf8(std::string_view cp1251) { return Cp1251ToUtf8(cp1251); }
+
+// --mirror, --restore, --detect: the whole text rewritten (or its
+// look-alikes listed) in its own encoding, written where a run's words go.
+int RunLookAlikeCommand(const CliOptions& o, const RulesTable& rules, const std::string& dictPath) {
+    const std::string& path = o.texts.front();
+    const std::string bytes = ReadAll(path);
+    LookAlikeJob job;
+    job.command = o.lookAlike;
+    job.mirror = {o.search.MinWordLength, o.search.LatAlso, o.knownOnly};
+    job.rules = RuleRowsOf(rules);
+    // Restore and detect always consult the dictionary; mirror only for
+    // --known-only.
+    if (o.lookAlike != LookAlikeCommand::Mirror || o.knownOnly)
+        job.dictionaryText = ReadDataFileAt(dictPath, ReadAll(dictPath)).working;
+    job.detectLineEnd = o.output || o.crlf ? "\r\n" : "\n";
+
+    if (const auto problem = CheckStart(rules.LineCount(), bytes.size())) {
+        std::fprintf(stderr, "zerkalon-cli: %s: %s\n", Utf8(StartRefusalCaption()).c_str(),
+                     Utf8(StartRefusalText(*problem)).c_str());
+        return kExitUsage;
+    }
+    const Encoding textEncoding = o.encoding ? *o.encoding : DetectEncoding(bytes);
+    const LookAlikeOutcome outcome = RunLookAlikeJob(job, bytes, textEncoding);
+    if (outcome.unreadable) {
+        throw FileProblem{"cannot rewrite '" + path + "': it is not valid " + std::string(EncodingName(textEncoding))};
+    }
+    if (outcome.failure) {
+        std::fprintf(stderr, "zerkalon-cli: %s: %s\n", Utf8(FailureCaption()).c_str(),
+                     Utf8(FailureMessage(*outcome.failure)).c_str());
+        return kExitRunError;
+    }
+    if (o.output) {
+        WriteFile(*o.output, outcome.bytes);
+    } else if (!outcome.bytes.empty() &&
+               (std::fwrite(outcome.bytes.data(), 1, outcome.bytes.size(), stdout) != outcome.bytes.size() ||
+                std::fflush(stdout) != 0)) {
+        throw FileProblem{"cannot write standard output: " + Reason(errno)};
+    }
+    return kExitCompleted;
+}
 
 extern "C" void OnInterrupt(int) { TerminalProgress::interrupted = 1; }
 
@@ -261,6 +302,7 @@ int Main(const CliOptions& o) {
     // dictionary are always read in the encoding they show.
     RulesTable rules;
     rules.Strings().SetText(ReadDataFileAt(rulesPath, ReadAll(rulesPath)).working);
+    if (o.lookAlike != LookAlikeCommand::None) return RunLookAlikeCommand(o, rules, dictPath);
 
     // The texts are read in pieces and only their distinct words kept.
     Encoding textEncoding{};

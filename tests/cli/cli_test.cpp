@@ -470,6 +470,97 @@ TEST_F(Cli, ANamedEncodingIsTakenAsItIs) {
     EXPECT_EQ(Run("--encoding latin1 --rules '" + rules + "' '" + text + "'").status, 2);
 }
 
+// --mirror, --restore and --detect: the whole text, in its own encoding.
+class LookAlikeCli : public Cli {
+protected:
+    // Distinct Latin values, the two cases of a letter given the two cases of
+    // one Latin letter: a mirrored text restores with the --add dictionary.
+    std::string CaseRules() const {
+        return Put("case.zkp", W("а=a\r\nо=o\r\nк=k\r\nт=t\r\nр=p\r\nс=c\r\nК=K\r\nО=O\r\nТ=T\r\nС=C\r\n"));
+    }
+};
+
+TEST_F(LookAlikeCli, MirrorThenRestoreWithTheAddedDictionaryGivesTheTextBack) {
+    const std::string original = W("Кот, ток; СОК - кот рот-сок. торт\r\nдом\rкот\n\"ТОК\" ок кит");
+    const std::string text = Put("t.txt", original);
+    const std::string base = "--rules '" + CaseRules() + "' --dict '" + Path("d.zkw") + "' ";
+    ASSERT_EQ(Run(base + "--add --quiet '" + text + "'").status, 0);
+
+    Result r = Run(base + "--mirror --output '" + Path("m.txt") + "' '" + text + "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(Read("m.txt"), "Kot, tok; COK - kot pot-cok. topt\r\n" + W("дом") + "\rkot\n\"TOK\" " + W("ок кит"));
+
+    r = Run(base + "--restore '" + Path("m.txt") + "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(r.out == original) << r.out;
+
+    // Detect lists what restore changed; LF on standard output, CR LF in a file.
+    r = Run(base + "--detect '" + Path("m.txt") + "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, W("1:1\tKot\tКот\n1:6\ttok\tток\n1:11\tCOK\tСОК\n1:17\tkot\tкот\n1:21\tpot\tрот\n1:25\tcok\tсок\n"
+                       "1:30\ttopt\tторт\n3:1\tkot\tкот\n4:2\tTOK\tТОК\n"));
+    r = Run(base + "--detect --output '" + Path("list.txt") + "' '" + Path("m.txt") + "'");
+    EXPECT_EQ(Read("list.txt").substr(0, 13), "1:1\tKot\t" + W("Кот") + "\r\n");
+}
+
+TEST_F(LookAlikeCli, KnownOnlyMixedScriptAndUntouchedBytes) {
+    Put("d.zkw", "TOK\r\n");
+    const std::string base = "--rules '" + CaseRules() + "' --dict '" + Path("d.zkw") + "' ";
+    // NUL bytes and lone CR stay; the word around a NUL is no covered word.
+    const std::string text = Put("t.txt", W("кот") + std::string("\0", 1) + W("кот\rток\r\rкот "));
+    Result r = Run(base + "--mirror '" + text + "'");
+    EXPECT_EQ(r.out, W("кот") + std::string("\0", 1) + W("кот") + "\rtok\r\rkot ");
+    r = Run(base + "--mirror --known-only '" + text + "'");
+    EXPECT_EQ(r.out, W("кот") + std::string("\0", 1) + W("кот") + "\rtok\r\r" + W("кот "));
+    // Mixed script needs no dictionary; all-Latin words do.
+    r = Run(base + "--restore '" + Put("m.txt", W("кoт kot tok тoк")) + "'");
+    EXPECT_EQ(r.out, W("кот kot ток ток"));
+}
+
+TEST_F(LookAlikeCli, Utf8TextsAreRewrittenInUtf8KeepingEveryOtherByte) {
+    const std::string rules = Put("r.zkp", "\xD0\xBA=k\r\n\xD0\xBE=o\r\n\xD1\x82=t\r\n");  // к о т in UTF-8
+    // A byte-order mark; ѣ and Ω are not in Windows-1251, \xFF is no UTF-8.
+    const std::string text = Put("u.txt",
+                                 "\xEF\xBB\xBF"
+                                 "кот кѣот ко\xFF"
+                                 "т Ωток ток\r\n");
+    Result r = Run("--encoding utf-8 --rules '" + rules + "' --mirror '" + text + "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "\xEF\xBB\xBF"
+              "kot кѣот ко\xFF"
+              "т Ωток tok\r\n");
+    r = Run("--encoding utf-8 --rules '" + rules + "' --detect '" + Put("m.txt", "Ωток кoт\nkoт") + "'");
+    EXPECT_EQ(r.out, "1:6\tкoт\tкот\n2:1\tkoт\tкот\n");
+}
+
+TEST_F(LookAlikeCli, UsageErrorsAndTheRunErrorPath) {
+    const std::string text = Put("t.txt", W("кот"));
+    for (const char* args : {"--mirror --upper-case", "--mirror --lower-case", "--known-only", "--restore --known-only",
+                             "--mirror --restore", "--detect --add", "--restore --uniq-only", "--detect --merge"}) {
+        const Result r = Run("--rules '" + CaseRules() + "' " + args + " '" + text + "'");
+        EXPECT_EQ(r.status, 2) << args;
+        EXPECT_NE(r.err.find("Try 'zerkalon-cli --help'"), std::string::npos) << args;
+    }
+    // An empty key reached by the letter filter fails the mirror as it fails a
+    // run; an empty value only deletes its letter, also with --lat-also.
+    Put("out.txt", "old\r\n");
+    Result r = Run("--rules '" + Put("r.zkp", W("к=k\r\n=x\r\nо=o\r\n")) + "' --mirror --output '" + Path("out.txt") +
+                   "' '" + text + "'");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("Фигня случилась"), std::string::npos) << r.err;  // UTF-8
+    EXPECT_EQ(Read("out.txt"), "old\r\n");
+    r = Run("--rules '" + Put("r.zkp", W("о=\r\nк=k\r\nт=t\r\n")) + "' --mirror --lat-also '" + text + "'");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "k" + W("т"));
+    // The help describes the three commands with an example each.
+    r = Run("--help");
+    for (const char* example : {"zerkalon-cli --mirror --known-only", "zerkalon-cli --restore --rules unicode.zkp",
+                                "zerkalon-cli --detect --encoding utf-8"})
+        EXPECT_NE(r.out.find(example), std::string::npos) << example;
+}
+
 TEST(PieceDecoder, PiecesCutAnywhereGiveTheWholeTextsWorkingText) {
     // Two-, three- and four-byte sequences, stray bytes, a mark inside the
     // text and a sequence cut off at its very end.
