@@ -137,7 +137,7 @@ int main(int argc, char** argv) {
     form.show();
     for (int run = 0; run < runs; ++run) {
         auto t0 = Clock::now();
-        form.Memo2Widget()->SetText(text);
+        form.resultsEdit()->SetText(text);
         std::printf("load into the results area (not timed as the run): %.2f s\n", Seconds(Clock::now() - t0));
 
         // The start command's steps with the timed window; the closing
@@ -158,11 +158,11 @@ int main(int argc, char** argv) {
             " %ld pumps %.2f s, longest time without one %.0f ms, ending in \"%s\"), results area %lld lines\n",
             Seconds(window), 1000 * Seconds(proc.started - t0), Seconds(proc.reading), Seconds(proc.publishing),
             proc.publications.c_str(), proc.pumps, Seconds(proc.pumping), 1000 * Seconds(proc.longestGap),
-            proc.gapEndsIn.c_str(), form.Memo2Widget()->LineCount());
+            proc.gapEndsIn.c_str(), form.resultsEdit()->LineCount());
 
         BareObserver bare;
         t0 = Clock::now();
-        RunSearch(SearchInput{text, RuleRowsOf(form.ValueListEditor1()->Table()), {}, {}}, bare);
+        RunSearch(SearchInput{text, RuleRowsOf(form.rulesGrid()->Table()), {}, {}}, bare);
         std::printf("bare run: %.2f s, %zu words\n", Seconds(Clock::now() - t0), bare.words);
     }
 
@@ -172,7 +172,7 @@ int main(int argc, char** argv) {
                                                                {"letter filter", texts::kFilterTitle},
                                                                {"substitution", texts::kSubstTitle}};
     for (const auto& [name, title] : stages) {
-        form.Memo2Widget()->SetText(text);
+        form.resultsEdit()->SetText(text);
         form.Proceed = 1;
         TimedDialog proc(&form);
         proc.pressIn = std::string(title);

@@ -1,7 +1,7 @@
 // Times the main window with a large text, offscreen: loading a source text
-// into Memo2 through the load command, switching pages, a keystroke at the
+// into the search page's text area through the load command, switching pages, a keystroke at the
 // end of the text, the publication of a split text (every word on a line of
-// its own) into Memo2, and a whole search run in the processing window.
+// its own) into the search page's text area, and a whole search run in the processing window.
 //
 // Usage: ui_window_bench TEXT RULES   (QT_QPA_PLATFORM=offscreen is the default)
 // Make a text with: build/bench/make_russian_text 50 /tmp/text50.txt
@@ -58,35 +58,35 @@ int main(int argc, char** argv) {
     std::printf("text: %.1f MB\n", mb);
 
     QtFileDialogs::QueueAnswerForTesting(textPath);
-    form.PageControl1()->setCurrentIndex(2);
+    form.pages()->setCurrentIndex(2);
     const double read = Time([&] { (void)zerkalon::ReadFileBytes(textPath); });
-    const double load = Time([&] { form.ToolButton(6)->click(); });
+    const double load = Time([&] { form.button(zerkalon::ui::Command::LoadText)->click(); });
     std::printf("load command (read, line breaks, conversion, set, counts): %.3f s (file read alone %.3f s)\n", load,
                 read);
-    std::printf("  memo: %lld lines, %lld characters\n", form.Memo2Widget()->LineCount(),
-                form.Memo2Widget()->CharCount());
+    std::printf("  memo: %lld lines, %lld characters\n", form.resultsEdit()->LineCount(),
+                form.resultsEdit()->CharCount());
     {
         // Where the load's time goes: conversion to UTF-8, then the widget.
-        const std::string bytes = form.Memo2Widget()->Text();
+        const std::string bytes = form.resultsEdit()->Text();
         std::string utf8;
         const double convert = Time([&] { utf8 = zerkalon::Cp1251ToUtf8(bytes); });
-        form.Memo2Widget()->SetText(std::string());
-        const double set = Time([&] { form.Memo2Widget()->SetText(bytes); });
+        form.resultsEdit()->SetText(std::string());
+        const double set = Time([&] { form.resultsEdit()->SetText(bytes); });
         std::printf("  of which: conversion to UTF-8 %.3f s; SetText (conversion, widget, counts) %.3f s\n", convert,
                     set);
     }
 
     const double toDict = Time([&] {
-        form.PageControl1()->setCurrentIndex(0);
+        form.pages()->setCurrentIndex(0);
         form.repaint();
     });
     const double toSearch = Time([&] {
-        form.PageControl1()->setCurrentIndex(2);
+        form.pages()->setCurrentIndex(2);
         form.repaint();
     });
     std::printf("page switch with the text loaded: %.4f s away, %.4f s back\n", toDict, toSearch);
 
-    auto* memo = form.Memo2Widget();
+    auto* memo = form.resultsEdit();
     memo->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
     const double key = Time([&] { QTest::keyClick(memo, Qt::Key_X); });
     std::printf("a keystroke at the end (change handler and status counts): %.4f s\n", key);
@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
     std::string utf8;
     const double convert = Time([&] { utf8 = zerkalon::Cp1251ToUtf8(out); });
     const double publish = Time([&] { memo->SetText(out); });
-    std::printf("reading Memo2's text back: %.3f s\n", getText);
+    std::printf("reading the results area's text back: %.3f s\n", getText);
     std::printf("publication of the split text (%.1f MB, %lld lines): %.3f s, of which %.3f s conversion to UTF-8\n",
                 static_cast<double>(out.size()) / (1024 * 1024), memo->LineCount(), publish, convert);
     memo->SetText(split);
@@ -125,7 +125,7 @@ int main(int argc, char** argv) {
     });
     timer->start(10);
     runStart = Clock::now();
-    form.ToolButton(3)->click();
+    form.button(zerkalon::ui::Command::StartSearch)->click();
     std::printf("search run in the window, start to end (all publications): %.2f s\n", runSeconds);
     std::printf("  result: %lld lines\n", memo->LineCount());
     std::filesystem::remove_all(appDir);

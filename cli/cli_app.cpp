@@ -1,6 +1,5 @@
 #include "cli_app.h"
 
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +14,7 @@
 
 #include "app_dir.h"
 #include "cli_options.h"
+#include "commands.h"
 #include "cp1251_case.h"
 #include "cp1251_utf8.h"
 #include "data_files.h"
@@ -46,46 +46,17 @@ struct FileProblem {
 
 std::string Reason(int err) { return err ? std::strerror(err) : "unknown error"; }
 
-// Large texts are read into memory backed by huge pages where the system
-// allows it: far fewer page faults for a text of hundreds of megabytes.
-void AdviseHugePages(char* data, std::size_t size) {
-    const std::uintptr_t huge = std::uintptr_t{2} << 20;
-    const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(data) + huge - 1) & ~(huge - 1);
-    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(huge - 1);
-    if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-}
-
 // All bytes of a file, or of standard input for "-".
 std::string ReadAll(const std::string& path, bool* missing = nullptr) {
-    std::FILE* f = path == "-" ? stdin : std::fopen(path.c_str(), "rb");
-    if (!f) {
-        const int err = errno;
-        if (missing && err == ENOENT) {
-            *missing = true;
-            return {};
-        }
-        throw FileProblem{"cannot read '" + path + "': " + Reason(err)};
+    FileRead read = path == "-" ? ReadWholeDescriptor(STDIN_FILENO) : ReadWholeFile(path);
+    if (read.error == ENOENT && missing) {
+        *missing = true;
+        return {};
     }
-    // Sized from the file when it has a size; filled through a small buffer
-    // so the large string is written once.
-    std::string bytes;
-    struct stat st {};
-    if (::fstat(::fileno(f), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
-        bytes.reserve(static_cast<std::size_t>(st.st_size));
-        AdviseHugePages(bytes.data(), bytes.capacity());
-    }
-    std::vector<char> buf(std::size_t{1} << 20);
-    for (;;) {
-        const std::size_t n = std::fread(buf.data(), 1, buf.size(), f);
-        bytes.append(buf.data(), n);
-        if (n < buf.size()) break;
-    }
-    const bool failed = std::ferror(f);
-    const int err = errno;
-    if (f != stdin) std::fclose(f);
-    if (failed)
-        throw FileProblem{"cannot read '" + (path == "-" ? std::string("standard input") : path) + "': " + Reason(err)};
-    return bytes;
+    if (read.error != 0)
+        throw FileProblem{"cannot read '" + (path == "-" ? std::string("standard input") : path) +
+                          "': " + Reason(read.error)};
+    return std::move(read.bytes);
 }
 
 void WriteFile(const std::string& path, const std::string& bytes) {
@@ -417,7 +388,7 @@ int Main(const CliOptions& o) {
             found += w;
             found += "\r\n";
         }
-        std::string merged = MergedDictionaryText(NormalizeMemoText(dictionary.working), NormalizeMemoText(found));
+        std::string merged = app::MergedDictionary(NormalizeMemoText(dictionary.working), NormalizeMemoText(found));
         std::string().swap(dictionary.working);
         if (merged.size() > kMemoCapacity) throw EMemoCapacityError();  // as the area would refuse it
         std::string bytes;

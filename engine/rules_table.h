@@ -7,8 +7,8 @@
 // With no lines, row 1 is an empty placeholder row. RowCount is
 // 1 + max(lines, 1).
 //
-// Texts are Windows-1251 bytes. The rules file holds the lines as they stand,
-// each followed by CR LF.
+// Texts are Windows-1251 bytes; Strings().Text() and SetText are the rules
+// file's content (storage's LoadRules and SaveRules read and write it).
 #pragma once
 
 #include <string>
@@ -45,9 +45,6 @@ public:
     // the end (append) or inserts before the current row. Returns the row.
     int InsertRow(std::string_view key, std::string_view value, bool append);
     void DeleteRow(int row);
-
-    void LoadFromFile(const std::string& path) { strings_.LoadFromFile(path); }
-    void SaveToFile(const std::string& path) const { strings_.SaveToFile(path); }
 
     // The grid cursor. Never on the title row, never past the last row.
     int Row() const { return row_; }

@@ -6,7 +6,6 @@
 
 #include "collation.h"
 #include "errors.h"
-#include "file_io.h"
 #include "line_set.h"
 
 namespace zerkalon {
@@ -214,13 +213,6 @@ void WordList::SetDistinctLines(std::vector<std::string> lines) {
     }
     Changed();
 }
-
-void WordList::LoadFromFile(const std::string& path) {
-    const std::string bytes = ReadFileBytes(path);
-    SetText(bytes);
-}
-
-void WordList::SaveToFile(const std::string& path) const { WriteFileBytes(path, Text()); }
 
 void WordList::Changed() {
     if (onChange_) onChange_(*this);

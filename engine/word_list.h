@@ -6,7 +6,7 @@
 // lines that are there but keeps repeats. Indexes count from 0.
 //
 // Errors: EStringListError ("List index out of bounds (%d)", "Operation not
-// allowed on sorted list"), EFOpenError, EFCreateError, EWriteError.
+// allowed on sorted list"). Files are storage's (LoadWordList, SaveWordList).
 #pragma once
 
 #include <cstdint>
@@ -66,10 +66,7 @@ public:
     // distinct words costs little beyond the list itself.
     void SetDistinctLines(std::vector<std::string> lines);
 
-    void LoadFromFile(const std::string& path);
-    void SaveToFile(const std::string& path) const;
-
-    // Called after every change; Text and LoadFromFile call it once.
+    // Called after every change; SetText and SetLines call it once.
     void SetOnChange(ChangeHandler handler) { onChange_ = std::move(handler); }
 
     // Read access to all lines at once, for the search stages.

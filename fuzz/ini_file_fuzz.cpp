@@ -19,6 +19,7 @@
 
 #include "cp1251_case.h"
 #include "file_io.h"
+#include "safe_save.h"
 #include "ini_file.h"
 
 using zerkalon::IniFile;
@@ -109,7 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzedDataProvider in(data, size);
     const std::string& path = ScratchFile();
     const std::string start = in.ConsumeRandomLengthString(4096);
-    { zerkalon::WriteFileBytes(path, start); }
+    { zerkalon::SaveFile(path, start); }
 
     // (SECTION, KEY) upper-cased -> the value last written.
     std::map<std::pair<std::string, std::string>, std::string> written;

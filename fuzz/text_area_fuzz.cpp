@@ -1,11 +1,11 @@
 // Putting a loaded text into a text area: the NUL cut and the CR LF
 // normalisation against a byte-at-a-time reading, the capacity refusal at a
-// fuzzed capacity, the line/character counts, and AssignText's "no change
+// fuzzed capacity, the line/character counts, and ShowSearchText's "no change
 // notification for the same text".
 #include <cstdint>
 #include <string>
 
-#include "controls.h"
+#include "commands.h"
 #include "text_area.h"
 
 namespace {
@@ -29,14 +29,21 @@ std::string Reference(const std::string& bytes) {
     return out;
 }
 
-struct Area : zerkalon::TextArea {
+// A window whose search text counts its changes.
+struct Window : zerkalon::app::WindowPort {
     std::string text;
     int changes = 0;
-    std::string Text() const override { return text; }
-    void SetText(std::string t) override {
+    zerkalon::RulesTable rules;
+    std::string DictionaryText() const override { return {}; }
+    void SetDictionaryText(std::string) override {}
+    std::string SearchText() const override { return text; }
+    void SetSearchText(std::string t) override {
         text = std::move(t);
         ++changes;
     }
+    zerkalon::RulesTable& Rules() override { return rules; }
+    void RulesReplaced() override {}
+    void ShowFileName(zerkalon::app::FileKind, const std::string&, zerkalon::app::PathForm) override {}
 };
 
 }  // namespace
@@ -62,12 +69,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(refused);
     }
 
-    Area area;
-    zerkalon::AssignText(area, bytes);
-    Check(area.text == expected);
-    Check(area.changes == (expected.empty() ? 0 : 1));
-    zerkalon::AssignText(area, bytes);
-    Check(area.changes == (expected.empty() ? 0 : 1));
+    Window window;
+    zerkalon::app::ShowSearchText(window, bytes);
+    Check(window.text == expected);
+    Check(window.changes == (expected.empty() ? 0 : 1));
+    zerkalon::app::ShowSearchText(window, bytes);
+    Check(window.changes == (expected.empty() ? 0 : 1));
 
     // Counts: lines as CR LF pairs (one more unless the text ends in one or is empty).
     std::size_t breaks = 0;

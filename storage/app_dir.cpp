@@ -9,6 +9,7 @@
 
 #include "errors.h"
 #include "file_io.h"
+#include "safe_save.h"
 
 namespace zerkalon {
 
@@ -62,7 +63,7 @@ std::string UserFilesDir(const std::string& appDir) {
         if (std::filesystem::exists(own, error) || !std::filesystem::is_regular_file(shipped, error)) continue;
         // A copy that fails leaves no file; start-up then reports it missing.
         try {
-            WriteFileBytes(own, ReadFileBytes(shipped));
+            SaveFile(own, ReadFileBytes(shipped));
         } catch (const Error&) {
         }
     }

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "file_io.h"
 #include "file_lock.h"
 
 namespace zerkalon {
@@ -371,29 +372,7 @@ void SaveFile(const std::string& path, std::string_view bytes) {
 }
 
 std::string ReadRegularFile(const std::string& path, std::size_t limit) {
-    // Non-blocking, so opening a FIFO with no writer does not wait.
-    OwnedFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (fd.fd < 0) throw ReadOpenError(path, errno);
-    struct stat st {};
-    if (::fstat(fd.fd, &st) != 0) throw ReadOpenError(path, errno);
-    if (S_ISDIR(st.st_mode)) throw ReadOpenError(path, EISDIR);
-    if (!S_ISREG(st.st_mode)) throw ReadOpenError(path, kNotRegularFile);
-    if (static_cast<std::uint64_t>(st.st_size) > limit) throw ReadOpenError(path, EFBIG);
-    std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(st.st_size));
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t n = ::read(fd.fd, buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            throw ReadOpenError(path, errno);
-        }
-        if (n == 0) break;
-        bytes.append(buffer, static_cast<std::size_t>(n));
-        // The file may grow while it is read.
-        if (bytes.size() > limit) throw ReadOpenError(path, EFBIG);
-    }
-    return bytes;
+    return ReadFileBytes(path, {.maxBytes = limit, .regularOnly = true, .refuseLarger = true});
 }
 
 }  // namespace zerkalon

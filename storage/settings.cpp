@@ -1,7 +1,8 @@
 #include "settings.h"
 
 #include <algorithm>
-#include <exception>
+#include <cstdint>
+#include <vector>
 
 #include "app_dir.h"
 #include "cp1251_utf8.h"
@@ -15,61 +16,57 @@ namespace {
 
 constexpr const char* kSettingsSection = "Settings";
 constexpr const char* kSizesSection = "Sizes";
-constexpr const char* kOptionKeys[4] = {"UpperCase", "UniqOnly", "LowerCase", "LatAlso"};  // CheckBox1..4
+// The search options' switches and their keys, in the order they are written.
+struct OptionKey {
+    const char* name;
+    bool SearchOptions::*flag;
+};
+constexpr OptionKey kOptionKeys[] = {
+    {"UpperCase", &SearchOptions::UpperCase},
+    {"UniqOnly", &SearchOptions::UniqOnly},
+    {"LowerCase", &SearchOptions::LowerCase},
+    {"LatAlso", &SearchOptions::LatAlso},
+};
 
 }  // namespace
 
 std::string SettingsPath(std::string_view appDir) { return AppFile(appDir, kSettingsFileName); }
 
-void RunStartUp(MainFormControls& form, const std::string& appDir) {
+WindowSettings ReadWindowSettings(const std::string& appDir) {
     IniFile ini(SettingsPath(appDir));
-    std::exception_ptr firstError;
-    const auto step = [&](auto&& work) {
-        try {
-            work();
-        } catch (const Error&) {
-            if (!firstError) firstError = std::current_exception();
-        }
-    };
+    WindowSettings settings;
+    SearchOptions& options = settings.options;
+    const int length = ini.ReadInteger(kSettingsSection, "MinWordLength", SearchOptions::kMinWordLengthLow);
+    options.MinWordLength = static_cast<std::int16_t>(
+        std::clamp<int>(length, SearchOptions::kMinWordLengthLow, SearchOptions::kMinWordLengthHigh));
+    for (const OptionKey& key : kOptionKeys) options.*key.flag = ini.ReadBool(kSettingsSection, key.name, false);
 
-    // A missing key and an empty one both end at the default file.
-    const std::string rules = FilePathFromSetting(ini.ReadString(kFilesSection, kRulesKey, ""));
-    step([&] { StartUpLoadRules(form.Rules(), form.RulPath(), rules, AppFile(appDir, kDefaultRulesName)); });
-    const std::string dictionary = FilePathFromSetting(ini.ReadString(kFilesSection, kDictionaryKey, ""));
-    step([&] {
-        StartUpLoadDictionary(form.Memo1(), form.DictPath(), dictionary, AppFile(appDir, kDefaultDictionaryName));
-    });
-
-    const int low = SearchOptions::kMinWordLengthLow, high = SearchOptions::kMinWordLengthHigh;
-    const int length = ini.ReadInteger(kSettingsSection, "MinWordLength", low);
-    form.SetSpinnerPosition(std::clamp(length, low, high));
-    for (int box = 1; box <= 4; ++box)
-        form.SetCheckBoxChecked(box, ini.ReadBool(kSettingsSection, kOptionKeys[box - 1], false));
-
-    WindowBounds bounds;
+    WindowBounds& bounds = settings.bounds;
     bounds.height = ini.ReadInteger(kSizesSection, "Height", bounds.height);
     bounds.width = ini.ReadInteger(kSizesSection, "Width", bounds.width);
     bounds.top = ini.ReadInteger(kSizesSection, "Top", bounds.top);
     bounds.left = ini.ReadInteger(kSizesSection, "Left", bounds.left);
-    form.SetBounds(bounds);
-
-    form.ShowDictionaryPage();
-    if (firstError) std::rethrow_exception(firstError);
+    return settings;
 }
 
-void RunClose(MainFormControls& form, const std::string& appDir) {
-    const WindowBounds bounds = form.Bounds();
+void WriteWindowSettings(const std::string& appDir, const WindowSettings& settings) {
+    const WindowBounds& bounds = settings.bounds;
     std::vector<IniValue> values = {
         {kSizesSection, "Height", std::to_string(bounds.height)},
         {kSizesSection, "Width", std::to_string(bounds.width)},
         {kSizesSection, "Top", std::to_string(bounds.top)},
         {kSizesSection, "Left", std::to_string(bounds.left)},
-        {kSettingsSection, "MinWordLength", std::to_string(form.SpinnerPosition())},
+        {kSettingsSection, "MinWordLength", std::to_string(settings.options.MinWordLength)},
     };
-    for (int box = 1; box <= 4; ++box)
-        values.push_back({kSettingsSection, kOptionKeys[box - 1], form.CheckBoxChecked(box) ? "1" : "0"});
+    for (const OptionKey& key : kOptionKeys)
+        values.push_back({kSettingsSection, key.name, settings.options.*key.flag ? "1" : "0"});
     // One replacement of the file: a failed close leaves the old values whole.
     IniFile(SettingsPath(appDir)).WriteStrings(values);
+}
+
+std::string ReadFilePath(const std::string& appDir, std::string_view key) {
+    // A missing key and an empty one both give "".
+    return FilePathFromSetting(IniFile(SettingsPath(appDir)).ReadString(kFilesSection, key, ""));
 }
 
 void StoreFilePath(const std::string& appDir, std::string_view key, const std::string& path) {

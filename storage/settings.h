@@ -1,6 +1,6 @@
-// The settings file zerkalon.ini in the program's folder: what the main
-// window reads from it when it is created and writes to it when it closes,
-// and the storing of the data-file paths.
+// The settings file zerkalon.ini in the program's folder: the window settings
+// read when the main window is created and written when it closes, and the
+// paths of the data files last loaded or saved.
 //
 // Keys: "Files"/"Rulez", "Files"/"Dictionary" (paths); "Settings"/
 // "MinWordLength" (3..100), "UpperCase", "UniqOnly", "LowerCase", "LatAlso"
@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "controls.h"
+#include "search_options.h"
 
 namespace zerkalon {
 
@@ -22,22 +22,36 @@ inline constexpr const char* kDictionaryKey = "Dictionary";
 // appDir + "/zerkalon.ini".
 std::string SettingsPath(std::string_view appDir);
 
-// The main window's creation sequence after AppDir is formed: reads the
-// settings file (writing nothing to it), loads the start-up rules file into
-// the grid and dictionary into Memo1 (configured path, else the default file,
-// else "File not found!"), sets the spinner (clamped to 3..100) and the four
-// check boxes, the window bounds, and shows the dictionary page.
-// A start-up file that exists but cannot be read does not stop the other
-// steps (so the next close does not overwrite stored options with defaults);
-// the first such error is raised after all steps ran.
-void RunStartUp(MainFormControls& form, const std::string& appDir);
+// Outer bounds of the main window in screen pixels.
+struct WindowBounds {
+    int left = 20;
+    int top = 20;
+    int width = 500;
+    int height = 500;
+    friend bool operator==(const WindowBounds&, const WindowBounds&) = default;
+};
 
-// The main window's close: writes "Sizes" (Height, Width, Top, Left) and
-// "Settings" (MinWordLength, UpperCase, UniqOnly, LowerCase, LatAlso) in that
-// order, with one replacement of the file. A failed write raises
-// EIniFileException ("Unable to write to %s") and leaves the file as it was:
-// none of the nine keys is written. The "Files" keys are not touched.
-void RunClose(MainFormControls& form, const std::string& appDir);
+// What the settings file keeps of the main window between two runs.
+struct WindowSettings {
+    SearchOptions options;
+    WindowBounds bounds;
+    friend bool operator==(const WindowSettings&, const WindowSettings&) = default;
+};
+
+// The stored window settings (writing nothing): a missing or unreadable file
+// or key gives the defaults; MinWordLength is clamped to 3..100.
+WindowSettings ReadWindowSettings(const std::string& appDir);
+
+// Writes "Sizes" (Height, Width, Top, Left) and "Settings" (MinWordLength,
+// UpperCase, UniqOnly, LowerCase, LatAlso) in that order, with one
+// replacement of the file. A failed write raises EIniFileException ("Unable
+// to write to %s") and leaves the file as it was: none of the nine keys is
+// written. The "Files" keys are not touched.
+void WriteWindowSettings(const std::string& appDir, const WindowSettings& settings);
+
+// The data-file path stored under "Files"/`key` (kRulesKey or
+// kDictionaryKey); "" when there is none.
+std::string ReadFilePath(const std::string& appDir, std::string_view key);
 
 // Stores a data-file path under "Files"/`key` (kRulesKey or kDictionaryKey).
 // The path is stored in Windows-1251 when all its characters have one, else

@@ -35,12 +35,6 @@ std::string NormalizeMemoText(std::string_view bytes, std::size_t capacity) {
     return out;
 }
 
-void AssignText(TextArea& area, std::string_view bytes) {
-    std::string text = NormalizeMemoText(bytes);
-    if (area.Text() == text) return;
-    area.SetText(std::move(text));
-}
-
 std::string CountsText(std::string_view text) { return CountsText(CountText(text)); }
 
 }  // namespace zerkalon

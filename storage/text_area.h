@@ -1,11 +1,10 @@
-// Putting whole texts into a text area, and the status text of an area.
+// The text a text area holds: its line breaks, its capacity, its status text.
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <string_view>
 
-#include "controls.h"
 #include "counts_text.h"
 #include "errors.h"
 
@@ -25,11 +24,6 @@ public:
 // line break made CR LF (CR LF stays, a lone CR or LF becomes CR LF, so LF CR
 // is two breaks). EMemoCapacityError when the result would exceed `capacity`.
 std::string NormalizeMemoText(std::string_view bytes, std::size_t capacity = kMemoCapacity);
-
-// Makes NormalizeMemoText(bytes) the area's text. Nothing happens (no change
-// notification) when the area already holds exactly that text; on
-// EMemoCapacityError the area keeps its text.
-void AssignText(TextArea& area, std::string_view bytes);
 
 // The status text of an area holding `text`: the engine's CountsText of
 // CountText(text), "Количество строк: N, Количество символов: M" in

@@ -17,6 +17,7 @@
 #include "app_dir.h"
 #include "cp1251_utf8.h"
 #include "look.h"
+#include "window_style.h"
 #include "version_record.h"
 
 namespace zerkalon::ui {
@@ -159,70 +160,65 @@ AboutDialog::AboutDialog(QWidget* owner, std::string appDir, const QIcon& closeI
     setPalette(ApricotPalette());
     setAutoFillBackground(true);
 
-    PageControl1 = new QTabWidget(this);
-    TabSheet1 = new QWidget;
-    TabSheet2 = new QWidget;
-    PageControl1->addTab(TabSheet1, QStringLiteral("Версия"));
-    PageControl1->addTab(TabSheet2, QStringLiteral("Пара слов"));
+    pages = new QTabWidget(this);
+    versionPage = new QWidget;
+    helpPage = new QWidget;
+    pages->addTab(versionPage, QStringLiteral("Версия"));
+    pages->addTab(helpPage, QStringLiteral("Пара слов"));
 
-    Image1 = new QLabel(TabSheet1);
-    Image1->setPixmap(QPixmap::fromImage(AboutPicture()));
-    Image1->setAlignment(Qt::AlignCenter);  // centred, never stretched
-    auto* imageLayout = new QVBoxLayout(TabSheet1);
+    picture = new QLabel(versionPage);
+    picture->setPixmap(QPixmap::fromImage(AboutPicture()));
+    picture->setAlignment(Qt::AlignCenter);  // centred, never stretched
+    auto* imageLayout = new QVBoxLayout(versionPage);
     imageLayout->setContentsMargins(0, 0, 0, 0);
-    imageLayout->addWidget(Image1);
-    Label1 = PictureLabel(TabSheet1, 32, 208, "Zerkalon");
-    Label3 = PictureLabel(TabSheet1, 56, 235, QStringLiteral("Версия:"));
-    Label2 = PictureLabel(TabSheet1, 56, 251, "0");
-    Label4 = PictureLabel(TabSheet1, 40, 283, QStringLiteral("Картинка и код: команда Zerkalon"));
-    TabSheet1->installEventFilter(this);
+    imageLayout->addWidget(picture);
+    nameLabel = PictureLabel(versionPage, 32, 208, "Zerkalon");
+    versionCaption = PictureLabel(versionPage, 56, 235, QStringLiteral("Версия:"));
+    versionLabel = PictureLabel(versionPage, 56, 251, "0");
+    creditLabel = PictureLabel(versionPage, 40, 283, QStringLiteral("Картинка и код: команда Zerkalon"));
+    versionPage->installEventFilter(this);
 
-    Memo1 = new QPlainTextEdit(TabSheet2);
-    Memo1->setReadOnly(true);
-    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Memo1->setFont(FixedFontOfSize(11));
-    Memo1->setPlainText(AboutHelpLines().join('\n'));
-    auto* memoLayout = new QVBoxLayout(TabSheet2);
+    helpText = new QPlainTextEdit(helpPage);
+    helpText->setReadOnly(true);
+    helpText->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    helpText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    helpText->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    helpText->setFont(FixedFontOfSize(11));
+    helpText->setPlainText(AboutHelpLines().join('\n'));
+    auto* memoLayout = new QVBoxLayout(helpPage);
     memoLayout->setContentsMargins(0, 0, 0, 0);
-    memoLayout->addWidget(Memo1);
+    memoLayout->addWidget(helpText);
 
-    ToolBar1 = new QToolBar(this);
-    ToolBar1->setMovable(false);
-    ToolBar1->setFloatable(false);
-    ToolBar1->setIconSize(QSize(16, 16));
-    ToolBar1->setFixedHeight(26);
-    ToolBar1->setStyleSheet("QToolBar { border: 1px solid palette(mid); spacing: 0; padding: 0; }");
-    ToolButton1 = new QToolButton(ToolBar1);
-    ToolButton1->setIcon(closeIcon.isNull() ? TickIcon() : closeIcon);
-    ToolButton1->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    ToolButton1->setAutoRaise(true);
-    ToolButton1->setFixedSize(25, 22);
-    ToolButton1->setToolTip(QStringLiteral("Закрыть"));
-    ToolBar1->addWidget(ToolButton1);
-    connect(ToolButton1, &QToolButton::clicked, this, &AboutDialog::ToolButton1Click);
+    toolBar = NewToolBar(this);
+    closeButton = new QToolButton(toolBar);
+    closeButton->setIcon(closeIcon.isNull() ? TickIcon() : closeIcon);
+    closeButton->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    closeButton->setAutoRaise(true);
+    closeButton->setFixedSize(25, 22);
+    closeButton->setToolTip(QStringLiteral("Закрыть"));
+    toolBar->addWidget(closeButton);
+    connect(closeButton, &QToolButton::clicked, this, &AboutDialog::onClose);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(PageControl1);
-    layout->addWidget(ToolBar1);
+    layout->addWidget(pages);
+    layout->addWidget(toolBar);
 
-    FormCreate();
+    initialise();
 }
 
-void AboutDialog::FormCreate() {
+void AboutDialog::initialise() {
     // The outer size; until a window manager frames the window, all of it is
     // client area (PlaceOnOwner takes the frame off once it is known).
     setFixedSize(kOuterWidth, kOuterHeight);
-    PageControl1->setCurrentWidget(TabSheet1);
+    pages->setCurrentWidget(versionPage);
     // The record's texts are Windows-1251, the program's code page.
-    Label2->setText(QString::fromUtf8(Cp1251ToUtf8(FileVersionText(AppFile(appDir_, "zerkalon")))));
-    Label2->adjustSize();
+    versionLabel->setText(QString::fromUtf8(Cp1251ToUtf8(FileVersionText(AppFile(appDir_, "zerkalon")))));
+    versionLabel->adjustSize();
 }
 
-void AboutDialog::ToolButton1Click() { close(); }
+void AboutDialog::onClose() { close(); }
 
 void AboutDialog::PlaceOnOwner() {
     const QRect outer = frameGeometry();
@@ -252,11 +248,11 @@ void AboutDialog::showEvent(QShowEvent* event) {
 }
 
 bool AboutDialog::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == TabSheet1 && event->type() == QEvent::Resize) {
+    if (watched == versionPage && event->type() == QEvent::Resize) {
         // The picture stays centred on its page; the labels stay on the
         // picture where the design has them.
-        const QPoint origin((TabSheet1->width() - 350) / 2, (TabSheet1->height() - 300) / 2);
-        for (QLabel* label : {Label1, Label2, Label3, Label4})
+        const QPoint origin((versionPage->width() - 350) / 2, (versionPage->height() - 300) / 2);
+        for (QLabel* label : {nameLabel, versionLabel, versionCaption, creditLabel})
             label->move(label->property(kDesignPlace).toPoint() - kDesignPictureOrigin + origin);
     }
     return QDialog::eventFilter(watched, event);
@@ -264,8 +260,8 @@ bool AboutDialog::eventFilter(QObject* watched, QEvent* event) {
 
 void ShowAboutWindow(QWidget* owner, const std::string& appDir, const QIcon& closeIcon) {
     // Made for this one showing and gone when it returns, however it ends.
-    AboutDialog form(owner, appDir, closeIcon);
-    form.exec();
+    AboutDialog dialog(owner, appDir, closeIcon);
+    dialog.exec();
 }
 
 }  // namespace zerkalon::ui

@@ -40,19 +40,19 @@ class AboutDialog : public QDialog {
 public:
     AboutDialog(QWidget* owner, std::string appDir, const QIcon& closeIcon = QIcon());
 
-    QToolBar* ToolBar1;
-    QToolButton* ToolButton1;  // "Закрыть"
-    QTabWidget* PageControl1;
-    QWidget* TabSheet1;  // "Версия"
-    QWidget* TabSheet2;  // "Пара слов"
-    QLabel* Image1;
-    QLabel* Label1;         // "Zerkalon"
-    QLabel* Label2;         // the version text
-    QPlainTextEdit* Memo1;  // the help text
-    QLabel* Label3;         // "Версия:"
-    QLabel* Label4;         // the credit line
+    QToolBar* toolBar;
+    QToolButton* closeButton;  // "Закрыть"
+    QTabWidget* pages;
+    QWidget* versionPage;  // "Версия"
+    QWidget* helpPage;     // "Пара слов"
+    QLabel* picture;
+    QLabel* nameLabel;         // "Zerkalon"
+    QLabel* versionLabel;      // the version text
+    QPlainTextEdit* helpText;  // the help text
+    QLabel* versionCaption;    // "Версия:"
+    QLabel* creditLabel;       // the credit line
 
-    void ToolButton1Click();
+    void onClose();
 
     // The window's outer size, frame included.
     static constexpr int kOuterWidth = 370;
@@ -67,7 +67,7 @@ private:
     // its owner's window.
     void PlaceOnOwner();
     // Size, first page and version text; runs once, when the window is made.
-    void FormCreate();
+    void initialise();
 
     std::string appDir_;
 };

@@ -22,11 +22,15 @@ Script& TestScript() {
 
 }  // namespace
 
-std::optional<std::string> QtFileDialogs::ChooseOpenPath(const FileDialogSetup& setup) { return Choose(false, setup); }
+std::optional<std::string> QtFileDialogs::ChooseOpenPath(const app::FileDialogSetup& setup) {
+    return Choose(false, setup);
+}
 
-std::optional<std::string> QtFileDialogs::ChooseSavePath(const FileDialogSetup& setup) { return Choose(true, setup); }
+std::optional<std::string> QtFileDialogs::ChooseSavePath(const app::FileDialogSetup& setup) {
+    return Choose(true, setup);
+}
 
-std::optional<std::string> QtFileDialogs::Choose(bool save, const FileDialogSetup& setup) {
+std::optional<std::string> QtFileDialogs::Choose(bool save, const app::FileDialogSetup& setup) {
     if (!save && nextOpen_) return std::exchange(nextOpen_, std::nullopt);
     Script& script = TestScript();
     if (script.active) {

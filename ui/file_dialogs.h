@@ -1,4 +1,4 @@
-// OpenDialog1 and SaveDialog1: the storage commands' FileDialogs over Qt's
+// The open and save dialogs: the commands' app::FileDialogs over Qt's
 // own (non-native: native dialogs can hang on some desktops) file dialogs.
 // Each call sets up the dialog afresh, so no file name carries over; the save
 // dialog replaces a file without asking, the open dialog also accepts a name
@@ -15,18 +15,18 @@
 #include <string>
 #include <vector>
 
-#include "controls.h"
+#include "window_port.h"
 
 class QWidget;
 
 namespace zerkalon::ui {
 
-class QtFileDialogs : public FileDialogs {
+class QtFileDialogs : public app::FileDialogs {
 public:
     explicit QtFileDialogs(QWidget* owner) : owner_(owner) {}
 
-    std::optional<std::string> ChooseOpenPath(const FileDialogSetup& setup) override;
-    std::optional<std::string> ChooseSavePath(const FileDialogSetup& setup) override;
+    std::optional<std::string> ChooseOpenPath(const app::FileDialogSetup& setup) override;
+    std::optional<std::string> ChooseSavePath(const app::FileDialogSetup& setup) override;
 
     // The next open dialog is not shown but answers with `path` (loading a
     // file named on the command line or dropped); nullopt undoes that.
@@ -34,7 +34,7 @@ public:
 
     struct Request {
         bool save;
-        FileDialogSetup setup;
+        app::FileDialogSetup setup;
     };
     // Test seam: answers for the next dialogs, in order (nullopt = cancel).
     static void QueueAnswerForTesting(std::optional<std::string> path);
@@ -42,7 +42,7 @@ public:
     static void ResetForTesting();
 
 private:
-    std::optional<std::string> Choose(bool save, const FileDialogSetup& setup);
+    std::optional<std::string> Choose(bool save, const app::FileDialogSetup& setup);
 
     QWidget* owner_;
     std::optional<std::string> nextOpen_;

@@ -11,9 +11,9 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     zerkalon::ui::SetUpApplication(app);
     zerkalon::ui::Guarded(nullptr, [] {
-        zerkalon::ui::MainWindow mainForm;
-        mainForm.show();
-        mainForm.OpenFiles(QApplication::arguments().mid(1));
+        zerkalon::ui::MainWindow window;
+        window.show();
+        window.OpenFiles(QApplication::arguments().mid(1));
         QApplication::exec();
     });
     return 0;

@@ -22,23 +22,6 @@
 #include "qt_text.h"
 
 namespace zerkalon::ui {
-namespace {
-
-// The tool button numbers of the commands.
-enum Button {
-    kExit = 1,
-    kSaveRules = 2,
-    kStart = 3,
-    kLoadRules = 5,
-    kLoadText = 6,
-    kAbout = 9,
-    kLoadDictionary = 10,
-    kAddToDictionary = 11,
-    kClear = 12,
-    kSaveDictionary = 14
-};
-
-}  // namespace
 
 FileKind KindOfFile(const QString& path) {
     const QString suffix = QFileInfo(path).suffix().toLower();
@@ -50,7 +33,7 @@ FileKind KindOfFile(const QString& path) {
 QMenuBar* MainWindow::BuildMenuBar() {
     auto* bar = new QMenuBar(this);
     bar->setObjectName(QStringLiteral("menuBar"));
-    auto press = [this](int number) { return [this, number] { ToolButton(number)->click(); }; };
+    auto press = [this](Command command) { return [this, command] { button(command)->click(); }; };
     auto add = [&](QMenu* menu, const char* text, int picture, QKeySequence keys, std::function<void()> run) {
         QAction* action = menu->addAction(QString::fromUtf8(text));
         if (picture >= 0) action->setIcon(PictureIcon(picture));
@@ -60,20 +43,20 @@ QMenuBar* MainWindow::BuildMenuBar() {
     };
 
     fileMenu_ = bar->addMenu(QString::fromUtf8("&Файл"));
-    add(fileMenu_, "Открыть текст…", kPicLoad, QKeySequence::Open, press(kLoadText));
-    add(fileMenu_, "Загрузить словарь…", kPicLoad, {}, press(kLoadDictionary));
-    add(fileMenu_, "Загрузить правила…", kPicLoad, {}, press(kLoadRules));
+    add(fileMenu_, "Открыть текст…", kPicLoad, QKeySequence::Open, press(Command::LoadText));
+    add(fileMenu_, "Загрузить словарь…", kPicLoad, {}, press(Command::LoadDictionary));
+    add(fileMenu_, "Загрузить правила…", kPicLoad, {}, press(Command::LoadRules));
     fileMenu_->addSeparator();
     // Saving is per page: the dictionary page saves the dictionary, the rules
     // page the rules.
     saveAction_ = add(fileMenu_, "Сохранить", kPicSave, QKeySequence::Save, [this] { SaveCurrentPage(); });
     add(fileMenu_, "Сохранить как…", -1, QKeySequence(QStringLiteral("Ctrl+Shift+S")), [this] { SaveCurrentPage(); });
-    add(fileMenu_, "Сохранить словарь…", kPicSave, {}, press(kSaveDictionary));
-    add(fileMenu_, "Сохранить правила…", kPicSave, {}, press(kSaveRules));
+    add(fileMenu_, "Сохранить словарь…", kPicSave, {}, press(Command::SaveDictionary));
+    add(fileMenu_, "Сохранить правила…", kPicSave, {}, press(Command::SaveRules));
     fileMenu_->addSeparator();
     // Entries about how files are read and written (their encodings) go here.
     encodingSection_ = fileMenu_->addSeparator();
-    add(fileMenu_, "Выход", kPicExit, QKeySequence(QStringLiteral("Ctrl+Q")), press(kExit));
+    add(fileMenu_, "Выход", kPicExit, QKeySequence(QStringLiteral("Ctrl+Q")), press(Command::Exit));
 
     QMenu* edit = bar->addMenu(QString::fromUtf8("&Правка"));
     // Undo, redo and the clipboard act on the focused text area or edit box.
@@ -96,32 +79,32 @@ QMenuBar* MainWindow::BuildMenuBar() {
     add(edit, "Вставить", -1, {}, onFocused([](Memo* m) { m->paste(); }, [](QLineEdit* l) { l->paste(); }));
     add(edit, "Выделить всё", -1, {}, onFocused([](Memo* m) { m->selectAll(); }, [](QLineEdit* l) { l->selectAll(); }));
     edit->addSeparator();
-    add(edit, "Фсе ф памойку!", kPicClear, {}, press(kClear));
+    add(edit, "Фсе ф памойку!", kPicClear, {}, press(Command::Clear));
 
     searchMenu_ = bar->addMenu(QString::fromUtf8("П&оиск"));
-    add(searchMenu_, "Запустить поиск слов", kPicStart, QKeySequence(Qt::Key_F5), press(kStart));
-    addToDictionaryAction_ = add(searchMenu_, "Занести в словарь", kPicMerge, {}, press(kAddToDictionary));
+    add(searchMenu_, "Запустить поиск слов", kPicStart, QKeySequence(Qt::Key_F5), press(Command::StartSearch));
+    addToDictionaryAction_ = add(searchMenu_, "Занести в словарь", kPicMerge, {}, press(Command::AddToDictionary));
     // Further search commands (look-alike tools) go after a separator here.
 
     QMenu* help = bar->addMenu(QString::fromUtf8("&Справка"));
-    add(help, "О программе", kPicAbout, QKeySequence(Qt::Key_F1), press(kAbout));
+    add(help, "О программе", kPicAbout, QKeySequence(Qt::Key_F1), press(Command::About));
 
     // The menu entry follows its button's state.
-    addToDictionaryAction_->setEnabled(ToolButton(kAddToDictionary)->isEnabled());
-    ToolButton(kAddToDictionary)->installEventFilter(this);
+    addToDictionaryAction_->setEnabled(button(Command::AddToDictionary)->isEnabled());
+    button(Command::AddToDictionary)->installEventFilter(this);
     connect(pages_, &QTabWidget::currentChanged, this, [this](int page) { saveAction_->setEnabled(page != 2); });
     return bar;
 }
 
 void MainWindow::SaveCurrentPage() {
     const int page = pages_->currentIndex();
-    if (page == 0) ToolButton(kSaveDictionary)->click();
-    if (page == 1) ToolButton(kSaveRules)->click();
+    if (page == 0) button(Command::SaveDictionary)->click();
+    if (page == 1) button(Command::SaveRules)->click();
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == ToolButton(kAddToDictionary) && event->type() == QEvent::EnabledChange)
-        addToDictionaryAction_->setEnabled(ToolButton(kAddToDictionary)->isEnabled());
+    if (watched == button(Command::AddToDictionary) && event->type() == QEvent::EnabledChange)
+        addToDictionaryAction_->setEnabled(button(Command::AddToDictionary)->isEnabled());
     return QWidget::eventFilter(watched, event);
 }
 
@@ -133,15 +116,15 @@ void MainWindow::OpenFiles(const QStringList& paths) {
         switch (KindOfFile(absolute)) {
             case FileKind::Dictionary:
                 pages_->setCurrentIndex(0);
-                ToolButton(kLoadDictionary)->click();
+                button(Command::LoadDictionary)->click();
                 break;
             case FileKind::Rules:
                 pages_->setCurrentIndex(1);
-                ToolButton(kLoadRules)->click();
+                button(Command::LoadRules)->click();
                 break;
             case FileKind::Text:
                 pages_->setCurrentIndex(2);
-                ToolButton(kLoadText)->click();
+                button(Command::LoadText)->click();
                 break;
         }
         dialogs_->AnswerNextOpenWith(std::nullopt);

@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QShowEvent>
 #include <QHBoxLayout>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -13,28 +12,33 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QScrollArea>
+#include <QShowEvent>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
-#include <QToolBar>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "progress_dialog.h"
 #include "about_dialog.h"
 #include "app_dir.h"
+#include "commands.h"
 #include "counts_text.h"
-#include "data_files.h"
 #include "error_display.h"
 #include "file_dialogs.h"
 #include "images.h"
 #include "latin_marks.h"
+#include "minimize_name.h"
+#include "progress_dialog.h"
 #include "qt_text.h"
 #include "run_texts.h"
 #include "search_run.h"
-#include "settings.h"
+#include "start_up.h"
 #include "up_down.h"
+#include "window_frame.h"
+#include "window_style.h"
 
 namespace zerkalon::ui {
 namespace {
@@ -45,15 +49,28 @@ constexpr const char* kRulesTab = "Правила";
 constexpr const char* kSearchTab = "Поиск";
 constexpr const char* kLoadTextFirst = "Загрузите текст";
 constexpr const char* kMinLengthLabel = "Минимальния длина слова:";
-constexpr const char* kCheckBoxTexts[5] = {
-    "",
-    "Все первые буквы слова делать большими",                        // CheckBox1 UpperCase
-    "Искать только уникальные слова",                                // CheckBox2 UniqOnly
-    "Все буквы в слове делать маленькими (выполняется сначала)",     // CheckBox3 LowerCase
-    "Слова могут содержать разрешенные символы из второго столбца",  // CheckBox4 LatAlso
+
+// The search options' switches: text, place (left, top, width) in the
+// options box, and object name.
+struct OptionBox {
+    const char* text;
+    int left, top, width;
+    const char* name;
 };
-// Position (left, top) and width of each check box in the options box.
-constexpr int kCheckBoxPlace[5][3] = {{0, 0, 0}, {8, 80, 409}, {8, 48, 409}, {8, 64, 409}, {8, 96, 449}};
+constexpr OptionBox kUpperCaseBox{"Все первые буквы слова делать большими", 8, 80, 409, "upperCaseBox"};
+constexpr OptionBox kUniqueOnlyBox{"Искать только уникальные слова", 8, 48, 409, "uniqueOnlyBox"};
+constexpr OptionBox kLowerCaseBox{"Все буквы в слове делать маленькими (выполняется сначала)", 8, 64, 409,
+                                  "lowerCaseBox"};
+constexpr OptionBox kLatinAlsoBox{"Слова могут содержать разрешенные символы из второго столбца", 8, 96, 449,
+                                  "latinAlsoBox"};
+
+// The object names of the tool buttons, by command.
+constexpr const char* kButtonNames[] = {
+    "exitButton",      "aboutButton",    "loadDictionaryButton", "saveDictionaryButton",  "loadRulesButton",
+    "saveRulesButton", "loadTextButton", "startSearchButton",    "addToDictionaryButton", "clearButton",
+};
+
+int Index(Command command) { return static_cast<int>(command); }
 
 QStatusBar* NewStatusBar(QWidget* parent, QLabel*& text) {
     auto* bar = new QStatusBar(parent);
@@ -72,33 +89,33 @@ QStatusBar* NewStatusBar(QWidget* parent, QLabel*& text) {
 
 // ---------------------------------------------------------------- path labels
 
-PathLabelWidget::PathLabelWidget(const QString& caption, QWidget* parent) : QLabel(caption, parent) {
+PathLabel::PathLabel(const QString& caption, QWidget* parent) : QLabel(caption, parent) {
     setFixedHeight(13);
     // A long path must not widen the window: the label is as wide as its page.
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     setTextFormat(Qt::PlainText);
 }
 
-void PathLabelWidget::SetCaption(const std::string& text) { setText(PathToQString(text)); }
+void PathLabel::showText(const std::string& text) { setText(PathToQString(text)); }
 
-int PathLabelWidget::Width() const { return width(); }
-
-int PathLabelWidget::TextWidth(std::string_view text) const {
-    return fontMetrics().horizontalAdvance(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+void PathLabel::showShortened(const std::string& path) {
+    showText(MinimizeName(path, width(), [this](std::string_view text) {
+        return fontMetrics().horizontalAdvance(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    }));
 }
 
 // ---------------------------------------------------------------- the window
 
 MainWindow::MainWindow(std::string appDir, QWidget* parent)
-    : QWidget(parent), appDirOverride_(std::move(appDir)), dialogs_(std::make_unique<QtFileDialogs>(this)) {
-    BuildWindow();
-    FormCreate();
+    : QWidget(parent), appDir_(std::move(appDir)), dialogs_(std::make_unique<QtFileDialogs>(this)) {
+    buildWindow();
+    startUp();
 }
 
 MainWindow::~MainWindow() = default;
 
-void MainWindow::BuildWindow() {
-    setObjectName(QStringLiteral("MainForm"));
+void MainWindow::buildWindow() {
+    setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(QString::fromLatin1(kAppTitle));
     setWindowIcon(WindowIcon());
     setFont(WindowFont());
@@ -110,53 +127,38 @@ void MainWindow::BuildWindow() {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    QToolBar* bar1 = NewToolBar(this);
-    bar1->setObjectName(QStringLiteral("ToolBar1"));
-    AddButton(bar1, 1, kPicExit, "Выйти", &MainWindow::ToolButton1Click);
-    AddSeparator(bar1, 8);  // ToolButton8
-    AddButton(bar1, 9, kPicAbout, "Справка", &MainWindow::ToolButton9Click);
-    layout->addWidget(bar1);
+    QToolBar* bar = NewToolBar(this);
+    bar->setObjectName(QStringLiteral("windowToolBar"));
+    addButton(bar, Command::Exit, kPicExit, "Выйти", &MainWindow::onExit);
+    addSeparator(bar, 8);
+    addButton(bar, Command::About, kPicAbout, "Справка", &MainWindow::onAbout);
+    layout->addWidget(bar);
 
     pages_ = new QTabWidget(this);
-    pages_->setObjectName(QStringLiteral("PageControl1"));
+    pages_->setObjectName(QStringLiteral("pages"));
     pages_->setDocumentMode(false);
-    pages_->addTab(BuildDictionaryPage(), PictureIcon(kPicDictTab), QString::fromUtf8(kDictTab));
-    pages_->addTab(BuildRulesPage(), PictureIcon(kPicRulesTab), QString::fromUtf8(kRulesTab));
-    pages_->addTab(BuildSearchPage(), PictureIcon(kPicSearchTab), QString::fromUtf8(kSearchTab));
+    pages_->addTab(buildDictionaryPage(), PictureIcon(kPicDictTab), QString::fromUtf8(kDictTab));
+    pages_->addTab(buildRulesPage(), PictureIcon(kPicRulesTab), QString::fromUtf8(kRulesTab));
+    pages_->addTab(buildSearchPage(), PictureIcon(kPicSearchTab), QString::fromUtf8(kSearchTab));
     pages_->setFocusPolicy(Qt::TabFocus);
     layout->addWidget(pages_, 1);
 
     // Focus order: each page's text area or grid first, then the rest.
-    setTabOrder(grid_, edit1_);
-    setTabOrder(edit1_, checkBoxes_[1]);
-    setTabOrder(checkBoxes_[1], checkBoxes_[2]);
-    setTabOrder(checkBoxes_[2], checkBoxes_[3]);
-    setTabOrder(checkBoxes_[3], checkBoxes_[4]);
+    setTabOrder(rulesGrid_, minWordLengthEdit_);
+    setTabOrder(minWordLengthEdit_, upperCaseBox_);
+    setTabOrder(upperCaseBox_, uniqueOnlyBox_);
+    setTabOrder(uniqueOnlyBox_, lowerCaseBox_);
+    setTabOrder(lowerCaseBox_, latinAlsoBox_);
 
-    buttons_[11]->setEnabled(false);
+    button(Command::AddToDictionary)->setEnabled(false);
     layout->setMenuBar(BuildMenuBar());
     setAcceptDrops(true);
 }
 
-QToolBar* MainWindow::NewToolBar(QWidget* parent) {
-    auto* bar = new QToolBar(parent);
-    bar->setMovable(false);
-    bar->setFloatable(false);
-    bar->setIconSize(QSize(16, 16));
-    bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    bar->setFixedHeight(26);
-    bar->setContentsMargins(0, 0, 0, 0);
-    // Flat and transparent, with a border line on all four sides.
-    bar->setStyleSheet(
-        QStringLiteral("QToolBar { border: 1px solid #A0A0A0;"
-                       " padding: 0px; spacing: 0px; }"));
-    return bar;
-}
-
-QToolButton* MainWindow::AddButton(QToolBar* bar, int number, int picture, const char* hint,
+QToolButton* MainWindow::addButton(QToolBar* bar, Command command, int picture, const char* hint,
                                    void (MainWindow::*handler)()) {
     auto* button = new QToolButton(bar);
-    button->setObjectName(QStringLiteral("ToolButton%1").arg(number));
+    button->setObjectName(QString::fromLatin1(kButtonNames[Index(command)]));
     button->setIcon(PictureIcon(picture));
     button->setToolTip(QString::fromUtf8(hint));
     button->setAutoRaise(true);
@@ -164,11 +166,11 @@ QToolButton* MainWindow::AddButton(QToolBar* bar, int number, int picture, const
     button->setFixedSize(23, 22);
     connect(button, &QToolButton::clicked, this, [this, handler] { (this->*handler)(); });
     bar->addWidget(button);
-    buttons_[number] = button;
+    buttons_[Index(command)] = button;
     return button;
 }
 
-void MainWindow::AddSeparator(QToolBar* bar, int width) {
+void MainWindow::addSeparator(QToolBar* bar, int width) {
     auto* gap = new QWidget(bar);
     gap->setFixedWidth(width);
     bar->addWidget(gap);
@@ -186,58 +188,58 @@ static QWidget* NewPage(const char* name) {
     return page;
 }
 
-QWidget* MainWindow::BuildDictionaryPage() {
-    QWidget* page = NewPage("TabSheet1");
+QWidget* MainWindow::buildDictionaryPage() {
+    QWidget* page = NewPage("dictionaryPage");
     auto* layout = static_cast<QVBoxLayout*>(page->layout());
-    dictPath_ = new PathLabelWidget(QStringLiteral("."), page);
-    dictPath_->setObjectName(QStringLiteral("DictPath"));
-    layout->addWidget(dictPath_);
+    dictionaryPath_ = new PathLabel(QStringLiteral("."), page);
+    dictionaryPath_->setObjectName(QStringLiteral("dictionaryPathLabel"));
+    layout->addWidget(dictionaryPath_);
     QToolBar* bar = NewToolBar(page);
-    bar->setObjectName(QStringLiteral("ToolBar4"));
-    AddButton(bar, 10, kPicLoad, "Загрузить словарь", &MainWindow::ToolButton10Click);
-    AddButton(bar, 14, kPicSave, "Сохранить словарь", &MainWindow::ToolButton14Click);
+    bar->setObjectName(QStringLiteral("dictionaryToolBar"));
+    addButton(bar, Command::LoadDictionary, kPicLoad, "Загрузить словарь", &MainWindow::onLoadDictionary);
+    addButton(bar, Command::SaveDictionary, kPicSave, "Сохранить словарь", &MainWindow::onSaveDictionary);
     layout->addWidget(bar);
-    memo1_ = new Memo(page);
-    memo1_->setObjectName(QStringLiteral("Memo1"));
-    memo1_->SetLook(FixedFont(), QColor(kWindowColour));
-    connect(memo1_, &Memo::changed, this, [this] { Guarded(this, [this] { Memo1Change(); }); });
-    layout->addWidget(memo1_, 1);
-    QStatusBar* status = NewStatusBar(page, status1_);
-    status->setObjectName(QStringLiteral("StatusBar1"));
+    dictionaryEdit_ = new Memo(page);
+    dictionaryEdit_->setObjectName(QStringLiteral("dictionaryEdit"));
+    dictionaryEdit_->SetLook(FixedFont(), WindowColour());
+    connect(dictionaryEdit_, &Memo::changed, this, [this] { Guarded(this, [this] { onDictionaryChanged(); }); });
+    layout->addWidget(dictionaryEdit_, 1);
+    QStatusBar* status = NewStatusBar(page, dictionaryStatus_);
+    status->setObjectName(QStringLiteral("dictionaryStatusBar"));
     layout->addWidget(status);
     return page;
 }
 
-QWidget* MainWindow::BuildRulesPage() {
-    QWidget* page = NewPage("TabSheet2");
+QWidget* MainWindow::buildRulesPage() {
+    QWidget* page = NewPage("rulesPage");
     auto* layout = static_cast<QVBoxLayout*>(page->layout());
-    rulPath_ = new PathLabelWidget(QStringLiteral("."), page);
-    rulPath_->setObjectName(QStringLiteral("RulPath"));
-    layout->addWidget(rulPath_);
+    rulesPath_ = new PathLabel(QStringLiteral("."), page);
+    rulesPath_->setObjectName(QStringLiteral("rulesPathLabel"));
+    layout->addWidget(rulesPath_);
     QToolBar* bar = NewToolBar(page);
-    bar->setObjectName(QStringLiteral("ToolBar2"));
-    AddButton(bar, 5, kPicLoad, "Загрузить правила", &MainWindow::ToolButton5Click);
-    AddButton(bar, 2, kPicSave, "Сохранить правила", &MainWindow::ToolButton2Click);
+    bar->setObjectName(QStringLiteral("rulesToolBar"));
+    addButton(bar, Command::LoadRules, kPicLoad, "Загрузить правила", &MainWindow::onLoadRules);
+    addButton(bar, Command::SaveRules, kPicSave, "Сохранить правила", &MainWindow::onSaveRules);
     layout->addWidget(bar);
 
     splitter_ = new QSplitter(Qt::Vertical, page);
-    splitter_->setObjectName(QStringLiteral("Splitter1"));
+    splitter_->setObjectName(QStringLiteral("rulesSplitter"));
     splitter_->setHandleWidth(5);
     splitter_->setChildrenCollapsible(false);
-    grid_ = new ValueListEditor(splitter_);
-    grid_->setObjectName(QStringLiteral("ValueListEditor1"));
-    grid_->setFont(FixedFont());
-    grid_->horizontalHeader()->setFont(FixedFont());
-    grid_->setPalette(ApricotPalette());
-    splitter_->addWidget(grid_);
-    scrollBox_ = new QScrollArea(splitter_);
-    scrollBox_->setObjectName(QStringLiteral("ScrollBox1"));
-    scrollBox_->setWidget(BuildOptionsBox());
-    scrollBox_->setWidgetResizable(false);
-    scrollBox_->setMinimumHeight(20);
+    rulesGrid_ = new RulesGrid(splitter_);
+    rulesGrid_->setObjectName(QStringLiteral("rulesGrid"));
+    rulesGrid_->setFont(FixedFont());
+    rulesGrid_->horizontalHeader()->setFont(FixedFont());
+    rulesGrid_->setPalette(ApricotPalette());
+    splitter_->addWidget(rulesGrid_);
+    optionsScroll_ = new QScrollArea(splitter_);
+    optionsScroll_->setObjectName(QStringLiteral("optionsScroll"));
+    optionsScroll_->setWidget(buildOptionsBox());
+    optionsScroll_->setWidgetResizable(false);
+    optionsScroll_->setMinimumHeight(20);
     // The options inside take the focus; the box itself is no Tab stop.
-    scrollBox_->setFocusPolicy(Qt::NoFocus);
-    splitter_->addWidget(scrollBox_);
+    optionsScroll_->setFocusPolicy(Qt::NoFocus);
+    splitter_->addWidget(optionsScroll_);
     splitter_->setStretchFactor(0, 1);
     splitter_->setStretchFactor(1, 0);
     splitter_->setSizes({300, 131});
@@ -245,92 +247,89 @@ QWidget* MainWindow::BuildRulesPage() {
     return page;
 }
 
-QWidget* MainWindow::BuildOptionsBox() {
+QWidget* MainWindow::buildOptionsBox() {
     auto* box = new QWidget;
     box->setAutoFillBackground(false);
     auto* label = new QLabel(QString::fromUtf8(kMinLengthLabel), box);
-    label->setObjectName(QStringLiteral("Label1"));
+    label->setObjectName(QStringLiteral("minWordLengthLabel"));
     label->move(8, 8);
     label->adjustSize();
-    edit1_ = new QLineEdit(box);
-    edit1_->setObjectName(QStringLiteral("Edit1"));
-    edit1_->setGeometry(8, 24, 49, 21);
-    edit1_->setPalette(ApricotPalette());
-    upDown1_ = new UpDown(edit1_, SearchOptions::kMinWordLengthLow, SearchOptions::kMinWordLengthHigh, box);
-    upDown1_->setObjectName(QStringLiteral("UpDown1"));
-    upDown1_->setGeometry(8 + 49, 24, 16, 21);
-    for (int n = 1; n <= 4; ++n) {
-        auto* check = new QCheckBox(QString::fromUtf8(kCheckBoxTexts[n]), box);
-        check->setObjectName(QStringLiteral("CheckBox%1").arg(n));
-        check->setGeometry(kCheckBoxPlace[n][0], kCheckBoxPlace[n][1], kCheckBoxPlace[n][2], 17);
-        checkBoxes_[n] = check;
-    }
+    minWordLengthEdit_ = new QLineEdit(box);
+    minWordLengthEdit_->setObjectName(QStringLiteral("minWordLengthEdit"));
+    minWordLengthEdit_->setGeometry(8, 24, 49, 21);
+    minWordLengthEdit_->setPalette(ApricotPalette());
+    minWordLengthSpin_ =
+        new UpDown(minWordLengthEdit_, SearchOptions::kMinWordLengthLow, SearchOptions::kMinWordLengthHigh, box);
+    minWordLengthSpin_->setObjectName(QStringLiteral("minWordLengthSpin"));
+    minWordLengthSpin_->setGeometry(8 + 49, 24, 16, 21);
+    const auto addBox = [box](const OptionBox& place) {
+        auto* check = new QCheckBox(QString::fromUtf8(place.text), box);
+        check->setObjectName(QString::fromLatin1(place.name));
+        check->setGeometry(place.left, place.top, place.width, 17);
+        return check;
+    };
+    // Created in this order, which is also the focus order.
+    upperCaseBox_ = addBox(kUpperCaseBox);
+    uniqueOnlyBox_ = addBox(kUniqueOnlyBox);
+    lowerCaseBox_ = addBox(kLowerCaseBox);
+    latinAlsoBox_ = addBox(kLatinAlsoBox);
     box->resize(8 + 449 + 8, 96 + 17 + 8);
     return box;
 }
 
-QWidget* MainWindow::BuildSearchPage() {
-    QWidget* page = NewPage("TabSheet3");
+QWidget* MainWindow::buildSearchPage() {
+    QWidget* page = NewPage("searchPage");
     auto* layout = static_cast<QVBoxLayout*>(page->layout());
-    textPath_ = new PathLabelWidget(QString::fromUtf8(kLoadTextFirst), page);
-    textPath_->setObjectName(QStringLiteral("TextPath"));
+    textPath_ = new PathLabel(QString::fromUtf8(kLoadTextFirst), page);
+    textPath_->setObjectName(QStringLiteral("textPathLabel"));
     layout->addWidget(textPath_);
     QToolBar* bar = NewToolBar(page);
-    bar->setObjectName(QStringLiteral("ToolBar3"));
-    AddButton(bar, 6, kPicLoad, "Загрузить исходный текст", &MainWindow::ToolButton6Click);
-    AddSeparator(bar, 8);  // ToolButton4
-    AddButton(bar, 3, kPicStart, "Запустить поиск слов", &MainWindow::ToolButton3Click);
-    AddSeparator(bar, 8);  // ToolButton7
-    AddButton(bar, 11, kPicMerge, "Занести в словарь", &MainWindow::ToolButton11Click);
-    AddSeparator(bar, 20);  // ToolButton13
-    AddButton(bar, 12, kPicClear, "Фсе ф памойку!", &MainWindow::ToolButton12Click);
+    bar->setObjectName(QStringLiteral("searchToolBar"));
+    addButton(bar, Command::LoadText, kPicLoad, "Загрузить исходный текст", &MainWindow::onLoadText);
+    addSeparator(bar, 8);
+    addButton(bar, Command::StartSearch, kPicStart, "Запустить поиск слов", &MainWindow::onStartSearch);
+    addSeparator(bar, 8);
+    addButton(bar, Command::AddToDictionary, kPicMerge, "Занести в словарь", &MainWindow::onAddToDictionary);
+    addSeparator(bar, 20);
+    addButton(bar, Command::Clear, kPicClear, "Фсе ф памойку!", &MainWindow::onClear);
     layout->addWidget(bar);
-    memo2_ = new Memo(page);
-    memo2_->setObjectName(QStringLiteral("Memo2"));
-    memo2_->SetLook(FixedFont(), QColor(kWindowColour));
-    connect(memo2_, &Memo::changed, this, [this] { Guarded(this, [this] { Memo2Change(); }); });
-    layout->addWidget(memo2_, 1);
-    QStatusBar* status = NewStatusBar(page, status2_);
-    status->setObjectName(QStringLiteral("StatusBar2"));
+    resultsEdit_ = new Memo(page);
+    resultsEdit_->setObjectName(QStringLiteral("resultsEdit"));
+    resultsEdit_->SetLook(FixedFont(), WindowColour());
+    connect(resultsEdit_, &Memo::changed, this, [this] { Guarded(this, [this] { onResultsChanged(); }); });
+    layout->addWidget(resultsEdit_, 1);
+    QStatusBar* status = NewStatusBar(page, resultsStatus_);
+    status->setObjectName(QStringLiteral("resultsStatusBar"));
     layout->addWidget(status);
     return page;
 }
 
-QToolButton* MainWindow::ToolButton(int number) const {
-    return number >= 1 && number <= 14 ? buttons_[number] : nullptr;
-}
+QToolButton* MainWindow::button(Command command) const { return buttons_[Index(command)]; }
 
-QCheckBox* MainWindow::CheckBox(int number) const { return number >= 1 && number <= 4 ? checkBoxes_[number] : nullptr; }
-
-SearchOptions MainWindow::Options() const {
+SearchOptions MainWindow::searchOptions() const {
     SearchOptions options;
-    options.MinWordLength = static_cast<std::int16_t>(upDown1_->Position());
-    options.UpperCase = checkBoxes_[1]->isChecked();
-    options.UniqOnly = checkBoxes_[2]->isChecked();
-    options.LowerCase = checkBoxes_[3]->isChecked();
-    options.LatAlso = checkBoxes_[4]->isChecked();
+    options.MinWordLength = static_cast<std::int16_t>(minWordLengthSpin_->Position());
+    options.UpperCase = upperCaseBox_->isChecked();
+    options.UniqOnly = uniqueOnlyBox_->isChecked();
+    options.LowerCase = lowerCaseBox_->isChecked();
+    options.LatAlso = latinAlsoBox_->isChecked();
     return options;
 }
 
-// ---------------------------------------------------------------- controls
+void MainWindow::setSearchOptions(const SearchOptions& options) {
+    minWordLengthSpin_->SetPosition(options.MinWordLength);
+    upperCaseBox_->setChecked(options.UpperCase);
+    uniqueOnlyBox_->setChecked(options.UniqOnly);
+    lowerCaseBox_->setChecked(options.LowerCase);
+    latinAlsoBox_->setChecked(options.LatAlso);
+}
 
-int MainWindow::SpinnerPosition() const { return upDown1_->Position(); }
-void MainWindow::SetSpinnerPosition(int position) { upDown1_->SetPosition(position); }
-bool MainWindow::CheckBoxChecked(int number) const { return CheckBox(number)->isChecked(); }
-void MainWindow::SetCheckBoxChecked(int number, bool checked) { CheckBox(number)->setChecked(checked); }
+// ---------------------------------------------------------------- bounds
 
-WindowBounds MainWindow::Bounds() const {
-    // Outer bounds; a minimised or maximised window gives its normal ones
-    // when it is minimised (the maximised state stores what it shows).
-    const QRect frame = frameGeometry();
-    const QRect client = geometry();
-    QRect outer = frame;
-    if (isMinimized()) {
-        const QRect normal = normalGeometry();
-        outer =
-            QRect(normal.left() - (client.left() - frame.left()), normal.top() - (client.top() - frame.top()),
-                  normal.width() + frame.width() - client.width(), normal.height() + frame.height() - client.height());
-    }
+WindowBounds MainWindow::outerBounds() const {
+    // A minimised window gives its normal bounds on its frame; otherwise
+    // what it shows (a maximised window its maximised bounds).
+    const QRect outer = isMinimized() ? normalGeometry().marginsAdded(FrameMargins(*this)) : frameGeometry();
     return {outer.left(), outer.top(), outer.width(), outer.height()};
 }
 
@@ -353,16 +352,13 @@ WindowBounds VisibleBounds(WindowBounds b) {
 
 }  // namespace
 
-void MainWindow::SetBounds(const WindowBounds& stored) {
+void MainWindow::setOuterBounds(const WindowBounds& stored) {
     const WindowBounds bounds = VisibleBounds(stored);
     // Heights and widths are outer sizes: take off the frame when it is known.
-    const QRect frame = frameGeometry();
-    const QRect client = geometry();
-    const int extraWidth = isVisible() ? frame.width() - client.width() : 0;
-    const int extraHeight = isVisible() ? frame.height() - client.height() : 0;
     if (!isVisible()) pendingBounds_ = bounds;
     move(bounds.left, bounds.top);
-    resize(std::max(1, bounds.width - extraWidth), std::max(1, bounds.height - extraHeight));
+    const QSize outer(bounds.width, bounds.height);
+    resize(isVisible() ? ClientSizeFor(*this, outer) : outer.expandedTo(QSize(1, 1)));
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
@@ -374,93 +370,117 @@ void MainWindow::showEvent(QShowEvent* event) {
     auto* timer = new QTimer(this);
     auto tries = std::make_shared<int>(0);
     connect(timer, &QTimer::timeout, this, [this, timer, tries] {
-        const bool frameKnown = frameGeometry().size() != geometry().size();
+        const bool frameKnown = !FrameMargins(*this).isNull();
         if (pendingBounds_ && (frameKnown || ++*tries > 40)) {
-            SetBounds(*std::exchange(pendingBounds_, std::nullopt));
+            setOuterBounds(*std::exchange(pendingBounds_, std::nullopt));
         }
         if (!pendingBounds_) timer->deleteLater();
     });
     timer->start(25);
-    if (frameGeometry().size() != geometry().size()) SetBounds(*std::exchange(pendingBounds_, std::nullopt));
+    if (!FrameMargins(*this).isNull()) setOuterBounds(*std::exchange(pendingBounds_, std::nullopt));
 }
 
-void MainWindow::ShowDictionaryPage() { pages_->setCurrentIndex(0); }
+void MainWindow::showDictionaryPage() { pages_->setCurrentIndex(0); }
+
+// ---------------------------------------------------------------- the values the application layer sees
+
+std::string MainWindow::DictionaryText() const { return dictionaryEdit_->Text(); }
+void MainWindow::SetDictionaryText(std::string text) { dictionaryEdit_->SetText(std::move(text)); }
+std::string MainWindow::SearchText() const { return resultsEdit_->Text(); }
+void MainWindow::SetSearchText(std::string text) { resultsEdit_->SetText(std::move(text)); }
+RulesTable& MainWindow::Rules() { return rulesGrid_->Table(); }
+void MainWindow::RulesReplaced() { rulesGrid_->Refresh(); }
+
+void MainWindow::ShowFileName(app::FileKind file, const std::string& text, app::PathForm form) {
+    PathLabel* label = file == app::FileKind::Dictionary ? dictionaryPath_
+                       : file == app::FileKind::Rules    ? rulesPath_
+                                                         : textPath_;
+    if (form == app::PathForm::Shortened)
+        label->showShortened(text);
+    else
+        label->showText(text);
+}
 
 // ---------------------------------------------------------------- handlers
 
-void MainWindow::FormCreate() {
+void MainWindow::startUp() {
     Guarded(this, [this] {
         Proceed = 1;
-        AppDir = appDirOverride_.empty() ? zerkalon::AppDir() : appDirOverride_;
-        UserDir = UserFilesDir(AppDir);
-        RunStartUp(*this, UserDir);
+        if (appDir_.empty()) appDir_ = AppDir();
+        userDir_ = UserFilesDir(appDir_);
+        const app::StartUp startUp = app::RunStartUp(*this, userDir_);
+        setSearchOptions(startUp.settings.options);
+        setOuterBounds(startUp.settings.bounds);
+        showDictionaryPage();
+        if (startUp.fileError) std::rethrow_exception(startUp.fileError);
     });
 }
 
-void MainWindow::ToolButton1Click() { close(); }
+void MainWindow::onExit() { close(); }
 
-void MainWindow::ToolButton10Click() {
-    Guarded(this, [this] { LoadDictionaryCommand(*dialogs_, *memo1_, *dictPath_, UserDir); });
+void MainWindow::onLoadDictionary() {
+    Guarded(this, [this] { app::LoadDictionaryCommand(*this, *dialogs_, userDir_); });
 }
 
-void MainWindow::ToolButton14Click() {
-    Guarded(this, [this] { SaveDictionaryCommand(*dialogs_, *memo1_, *dictPath_, UserDir); });
+void MainWindow::onSaveDictionary() {
+    Guarded(this, [this] { app::SaveDictionaryCommand(*this, *dialogs_, userDir_); });
 }
 
-void MainWindow::ToolButton5Click() {
-    Guarded(this, [this] { LoadRulesCommand(*dialogs_, *grid_, *rulPath_, UserDir); });
+void MainWindow::onLoadRules() {
+    Guarded(this, [this] { app::LoadRulesCommand(*this, *dialogs_, userDir_); });
 }
 
-void MainWindow::ToolButton2Click() {
-    Guarded(this, [this] { SaveRulesCommand(*dialogs_, *grid_, *rulPath_, UserDir); });
+void MainWindow::onSaveRules() {
+    Guarded(this, [this] { app::SaveRulesCommand(*this, *dialogs_, userDir_); });
 }
 
-void MainWindow::ToolButton6Click() {
-    Guarded(this, [this] { LoadSourceTextCommand(*dialogs_, *memo2_, *textPath_); });
+void MainWindow::onLoadText() {
+    Guarded(this, [this] { app::LoadSourceTextCommand(*this, *dialogs_); });
 }
 
-void MainWindow::ToolButton9Click() {
-    Guarded(this, [this] { ShowAboutWindow(this, AppDir, PictureIcon(kPicStart)); });
+void MainWindow::onAbout() {
+    Guarded(this, [this] { ShowAboutWindow(this, appDir_, PictureIcon(kPicStart)); });
 }
 
-void MainWindow::ToolButton3Click() {
+void MainWindow::onStartSearch() {
     Guarded(this, [this] {
-        if (const auto problem = CheckStart(grid_->Table().LineCount(), memo2_->IsEmpty() ? 0 : 1)) {
+        if (const auto problem = CheckStart(rulesGrid_->Table().LineCount(), resultsEdit_->IsEmpty() ? 0 : 1)) {
             MessageBoxes::Show(this, ToQString(StartRefusalText(*problem)), ToQString(StartRefusalCaption()),
                                QMessageBox::Information);
             return;
         }
         Proceed = 1;
-        ProgressDialog procForm(this);
-        procForm.exec();
+        ProgressDialog progress(this);
+        progress.exec();
     });
 }
 
-void MainWindow::ToolButton11Click() {
+void MainWindow::onAddToDictionary() {
     Guarded(this, [this] {
-        MergeIntoDictionary(*memo1_, *memo2_);
-        buttons_[11]->setEnabled(false);
-        ShowDictionaryPage();
+        app::AddToDictionaryCommand(*this);
+        button(Command::AddToDictionary)->setEnabled(false);
+        showDictionaryPage();
     });
 }
 
-void MainWindow::ToolButton12Click() {
-    Guarded(this, [this] { memo2_->SetText(std::string()); });
+void MainWindow::onClear() {
+    Guarded(this, [this] { app::ClearSearchTextCommand(*this); });
 }
 
-void MainWindow::Memo1Change() {
-    status1_->setText(ToQString(CountsText(TextCounts{memo1_->LineCount(), memo1_->CharCount()})));
+void MainWindow::onDictionaryChanged() {
+    dictionaryStatus_->setText(
+        ToQString(CountsText(TextCounts{dictionaryEdit_->LineCount(), dictionaryEdit_->CharCount()})));
 }
 
-void MainWindow::Memo2Change() {
-    status2_->setText(ToQString(CountsText(TextCounts{memo2_->LineCount(), memo2_->CharCount()})));
-    buttons_[11]->setEnabled(!memo2_->IsEmpty());
+void MainWindow::onResultsChanged() {
+    resultsStatus_->setText(ToQString(CountsText(TextCounts{resultsEdit_->LineCount(), resultsEdit_->CharCount()})));
+    button(Command::AddToDictionary)->setEnabled(!resultsEdit_->IsEmpty());
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    // FormClose: geometry and options to the settings file; the window closes
-    // even when that write fails (the error has been shown).
-    Guarded(this, [this] { RunClose(*this, UserDir); });
+    // The window's settings to the settings file; the window closes even
+    // when that write fails (the error has been shown).
+    Guarded(this, [this] { app::RunClose(userDir_, {searchOptions(), outerBounds()}); });
     event->accept();
 }
 

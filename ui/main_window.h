@@ -1,9 +1,11 @@
 // MainWindow: the main window of Zerkalon. Three pages ("Словарь" with the
-// dictionary Memo1, "Правила" with the rules grid and the search options,
-// "Поиск" with the source text / results Memo2), a tool bar per page, and the
-// commands ToolButton1-ToolButton14. A thin layer: the data-file and settings
-// work is storage's, the search run the engine's; this class supplies the
-// widgets they act on and shows whatever error escapes a command.
+// dictionary text, "Правила" with the rules grid and the search options,
+// "Поиск" with the source text that becomes the found words), a tool bar per
+// page, and the window's commands. A thin adapter: the commands and the
+// start-up and close sequences are the application layer's (app/), which
+// sees this window as an app::WindowPort of values; the search run is the
+// engine's. The window supplies the values, applies the results and shows
+// whatever error escapes a command.
 #pragma once
 
 #include <QLabel>
@@ -13,11 +15,12 @@
 #include <optional>
 #include <string>
 
-#include "controls.h"
 #include "look.h"
 #include "memo.h"
 #include "rules_grid.h"
 #include "search_options.h"
+#include "settings.h"
+#include "window_port.h"
 
 class QCheckBox;
 class QAction;
@@ -26,7 +29,6 @@ class QMenu;
 class QMenuBar;
 class QScrollArea;
 class QSplitter;
-class QStatusBar;
 class QTabWidget;
 class QToolBar;
 class QToolButton;
@@ -36,14 +38,16 @@ namespace zerkalon::ui {
 class UpDown;
 class QtFileDialogs;
 
-// DictPath, RulPath, TextPath: one-line labels that fit paths to their width.
-class PathLabelWidget : public QLabel, public zerkalon::PathLabel {
+// The labels above the pages that name the dictionary, rules and text files.
+class PathLabel : public QLabel {
     Q_OBJECT
 public:
-    PathLabelWidget(const QString& caption, QWidget* parent);
-    void SetCaption(const std::string& text) override;
-    int Width() const override;
-    int TextWidth(std::string_view text) const override;
+    PathLabel(const QString& caption, QWidget* parent);
+    // Shows `text` (file-system bytes) as given.
+    void showText(const std::string& text);
+    // Shows the path shortened (leading folders replaced by "...") until it
+    // fits the label's width.
+    void showShortened(const std::string& path);
 };
 
 // What a file named on the command line or dropped on the window is, by its
@@ -51,66 +55,80 @@ public:
 enum class FileKind { Dictionary, Rules, Text };
 FileKind KindOfFile(const QString& path);
 
-class MainWindow : public QWidget, public MainFormControls {
+// The window's commands, one tool button each.
+enum class Command {
+    Exit,
+    About,
+    LoadDictionary,
+    SaveDictionary,
+    LoadRules,
+    SaveRules,
+    LoadText,
+    StartSearch,
+    AddToDictionary,
+    Clear,
+};
+
+class MainWindow : public QWidget, private app::WindowPort {
     Q_OBJECT
 public:
     // `appDir` stands in for the running program's folder (tests); empty
-    // means the folder of the running executable. FormCreate runs here.
+    // means the folder of the running executable. The start-up runs here.
     explicit MainWindow(std::string appDir = {}, QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    // Fields of the window.
-    std::string AppDir;
-    // Where the settings file and the user's rules and dictionary live:
-    // AppDir, or the user's config folder when AppDir is not writable.
-    std::string UserDir;
+    const std::string& appDir() const { return appDir_; }
+    // Where the settings file and the user's rules and dictionary live: the
+    // program folder, or the user's config folder when that is not writable.
+    const std::string& userDir() const { return userDir_; }
+    // Cleared by the processing window's stop button; the run stops at its
+    // next look at it.
     std::int32_t Proceed = 0;
 
-    // The options as the controls hold them.
-    SearchOptions Options() const;
+    // The search options as the controls hold them, and setting them all.
+    SearchOptions searchOptions() const;
+    void setSearchOptions(const SearchOptions& options);
+    // Outer bounds; a minimised window gives its restored bounds, a
+    // maximised one what it shows.
+    WindowBounds outerBounds() const;
+    // Applied as given, with no check against the screen; before the window
+    // is framed, applied again once its frame is known.
+    void setOuterBounds(const WindowBounds& bounds);
 
-    // ---- MainFormControls
-    int SpinnerPosition() const override;
-    void SetSpinnerPosition(int position) override;
-    bool CheckBoxChecked(int number) const override;
-    void SetCheckBoxChecked(int number, bool checked) override;
-    WindowBounds Bounds() const override;
-    void SetBounds(const WindowBounds& bounds) override;
-    TextArea& Memo1() override { return *memo1_; }
-    PathLabel& DictPath() override { return *dictPath_; }
-    RulesGrid& Rules() override { return *grid_; }
-    PathLabel& RulPath() override { return *rulPath_; }
-    void ShowDictionaryPage() override;
+    // The widgets, for the processing window and tests.
+    QToolButton* button(Command command) const;
+    QTabWidget* pages() const { return pages_; }
+    Memo* dictionaryEdit() const { return dictionaryEdit_; }
+    Memo* resultsEdit() const { return resultsEdit_; }
+    RulesGrid* rulesGrid() const { return rulesGrid_; }
+    PathLabel* dictionaryPathLabel() const { return dictionaryPath_; }
+    PathLabel* rulesPathLabel() const { return rulesPath_; }
+    PathLabel* textPathLabel() const { return textPath_; }
+    QLabel* dictionaryStatus() const { return dictionaryStatus_; }
+    QLabel* resultsStatus() const { return resultsStatus_; }
+    QLineEdit* minWordLengthEdit() const { return minWordLengthEdit_; }
+    UpDown* minWordLengthSpin() const { return minWordLengthSpin_; }
+    QCheckBox* upperCaseBox() const { return upperCaseBox_; }
+    QCheckBox* uniqueOnlyBox() const { return uniqueOnlyBox_; }
+    QCheckBox* lowerCaseBox() const { return lowerCaseBox_; }
+    QCheckBox* latinAlsoBox() const { return latinAlsoBox_; }
 
-    // Controls by their designer names, for the processing window and tests.
-    Memo* Memo1Widget() const { return memo1_; }
-    Memo* Memo2Widget() const { return memo2_; }
-    ValueListEditor* ValueListEditor1() const { return grid_; }
-    PathLabelWidget* DictPathLabel() const { return dictPath_; }
-    PathLabelWidget* RulPathLabel() const { return rulPath_; }
-    PathLabelWidget* TextPathLabel() const { return textPath_; }
-    QLabel* StatusBar1Text() const { return status1_; }
-    QLabel* StatusBar2Text() const { return status2_; }
-    QToolButton* ToolButton(int number) const;
-    QTabWidget* PageControl1() const { return pages_; }
-    QLineEdit* Edit1() const { return edit1_; }
-    UpDown* UpDown1() const { return upDown1_; }
-    QCheckBox* CheckBox(int number) const;
+    // Shows the first page, "Словарь".
+    void showDictionaryPage();
 
-    // ---- Handlers
-    void FormCreate();
-    void ToolButton1Click();
-    void ToolButton10Click();
-    void ToolButton14Click();
-    void ToolButton5Click();
-    void ToolButton2Click();
-    void ToolButton6Click();
-    void ToolButton9Click();
-    void ToolButton3Click();
-    void ToolButton11Click();
-    void ToolButton12Click();
-    void Memo1Change();
-    void Memo2Change();
+    // ---- Handlers, one per command (see docs/architecture.md).
+    void onExit();
+    void onAbout();
+    void onLoadDictionary();
+    void onSaveDictionary();
+    void onLoadRules();
+    void onSaveRules();
+    void onLoadText();
+    void onStartSearch();
+    void onAddToDictionary();
+    void onClear();
+    void onDictionaryChanged();
+    void onResultsChanged();
 
     // Loads each file by its kind, as its load command would after choosing
     // it in the dialog (command line, drops).
@@ -129,22 +147,33 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void BuildWindow();
+    void startUp();
+    void buildWindow();
+    QWidget* buildDictionaryPage();
+    QWidget* buildRulesPage();
+    QWidget* buildSearchPage();
+    QWidget* buildOptionsBox();
+    QToolButton* addButton(QToolBar* bar, Command command, int picture, const char* hint,
+                           void (MainWindow::*handler)());
+    static void addSeparator(QToolBar* bar, int width);
     // Файл, Правка, Поиск, Справка (main_menu.cpp).
     QMenuBar* BuildMenuBar();
     void SaveCurrentPage();
-    QWidget* BuildDictionaryPage();
-    QWidget* BuildRulesPage();
-    QWidget* BuildSearchPage();
-    QWidget* BuildOptionsBox();
-    QToolButton* AddButton(QToolBar* bar, int number, int picture, const char* hint, void (MainWindow::*handler)());
-    static void AddSeparator(QToolBar* bar, int width);
-    static QToolBar* NewToolBar(QWidget* parent);
+
+    // ---- app::WindowPort
+    std::string DictionaryText() const override;
+    void SetDictionaryText(std::string text) override;
+    std::string SearchText() const override;
+    void SetSearchText(std::string text) override;
+    RulesTable& Rules() override;
+    void RulesReplaced() override;
+    void ShowFileName(app::FileKind file, const std::string& text, app::PathForm form) override;
 
     // Bounds set before the window was shown: applied again once its frame
     // is known, since the stored sizes are outer sizes.
     std::optional<WindowBounds> pendingBounds_;
-    std::string appDirOverride_;
+    std::string appDir_;
+    std::string userDir_;
     std::unique_ptr<QtFileDialogs> dialogs_;
 
     QTabWidget* pages_ = nullptr;
@@ -153,20 +182,23 @@ private:
     QAction* encodingSection_ = nullptr;
     QAction* saveAction_ = nullptr;
     QAction* addToDictionaryAction_ = nullptr;
-    QToolButton* buttons_[15] = {};
-    Memo* memo1_ = nullptr;
-    Memo* memo2_ = nullptr;
-    ValueListEditor* grid_ = nullptr;
-    PathLabelWidget* dictPath_ = nullptr;
-    PathLabelWidget* rulPath_ = nullptr;
-    PathLabelWidget* textPath_ = nullptr;
-    QLabel* status1_ = nullptr;
-    QLabel* status2_ = nullptr;
+    QToolButton* buttons_[static_cast<int>(Command::Clear) + 1] = {};
+    Memo* dictionaryEdit_ = nullptr;
+    Memo* resultsEdit_ = nullptr;
+    RulesGrid* rulesGrid_ = nullptr;
+    PathLabel* dictionaryPath_ = nullptr;
+    PathLabel* rulesPath_ = nullptr;
+    PathLabel* textPath_ = nullptr;
+    QLabel* dictionaryStatus_ = nullptr;
+    QLabel* resultsStatus_ = nullptr;
     QSplitter* splitter_ = nullptr;
-    QScrollArea* scrollBox_ = nullptr;
-    QLineEdit* edit1_ = nullptr;
-    UpDown* upDown1_ = nullptr;
-    QCheckBox* checkBoxes_[5] = {};
+    QScrollArea* optionsScroll_ = nullptr;
+    QLineEdit* minWordLengthEdit_ = nullptr;
+    UpDown* minWordLengthSpin_ = nullptr;
+    QCheckBox* upperCaseBox_ = nullptr;
+    QCheckBox* uniqueOnlyBox_ = nullptr;
+    QCheckBox* lowerCaseBox_ = nullptr;
+    QCheckBox* latinAlsoBox_ = nullptr;
 };
 
 }  // namespace zerkalon::ui

@@ -19,23 +19,21 @@
 
 #include <Qsci/qsciscintilla.h>
 
-#include "controls.h"
-
 #include <string>
 #include <string_view>
 
 namespace zerkalon::ui {
 
-class Memo : public QsciScintilla, public zerkalon::TextArea {
+class Memo : public QsciScintilla {
     Q_OBJECT
 public:
     explicit Memo(QWidget* parent = nullptr);
 
     // The working text: every character Windows-1251 lacks is the
     // foreign-character stand-in, so no word holding one is ever found.
-    std::string Text() const override;
+    std::string Text() const;
     // Replaces the whole text; nothing happens when it is the same.
-    void SetText(std::string bytes) override;
+    void SetText(std::string bytes);
     // The text as the widget holds it, in UTF-8: every character kept (a text
     // file is loaded into and saved from this form).
     std::string Utf8Text() const;

@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "main_window.h"
+#include "window_frame.h"
 #include "cp1251_utf8.h"
 #include "error_display.h"
 #include "images.h"
@@ -134,11 +135,7 @@ ProgressDialog::ProgressDialog(MainWindow* mainWindow)
 }
 
 void ProgressDialog::PlaceOnMainWindow() {
-    const QRect outer = frameGeometry();
-    const QRect inner = geometry();
-    const int frameWidth = outer.width() - inner.width();
-    const int frameHeight = outer.height() - inner.height();
-    setFixedSize(std::max(1, kOuterWidth - frameWidth), std::max(1, kOuterHeight - frameHeight));
+    setFixedSize(ClientSizeFor(*this, QSize(kOuterWidth, kOuterHeight)));
     if (!main_) return;
     const QRect owner = main_->frameGeometry();
     move(owner.left() + (owner.width() - kOuterWidth) / 2, owner.top() + (owner.height() - kOuterHeight) / 2);
@@ -169,9 +166,9 @@ void ProgressDialog::onActivated() {
     lastPump_ = std::chrono::steady_clock::now();
     SearchInput input;
     input.text = ReadSourceText();
-    input.rules = RuleRowsOf(main_->ValueListEditor1()->Table());
-    input.options = main_->Options();
-    if (input.options.UniqOnly) input.dictionaryText = main_->Memo1Widget()->Text();
+    input.rules = RuleRowsOf(main_->rulesGrid()->Table());
+    input.options = main_->searchOptions();
+    if (input.options.UniqOnly) input.dictionaryText = main_->dictionaryEdit()->Text();
     const SearchResult result = RunSearch(std::move(input), Observer());
     presenter_.Finish(result);
     running_ = false;
@@ -214,7 +211,7 @@ std::string ProgressDialog::ReadSourceText() {
     // holds UTF-8): the window shows itself first and keeps pumping while the
     // text is converted piece by piece, so a press is not kept waiting.
     Pump();
-    Memo* memo = main_->Memo2Widget();
+    Memo* memo = main_->resultsEdit();
     const auto length = static_cast<std::size_t>(memo->SendScintilla(QsciScintillaBase::SCI_GETLENGTH));
     std::string text;
     text.reserve(length);
@@ -296,18 +293,18 @@ void ProgressDialog::ShowResults(const Publication& text) {
     // and with it its status line, which must describe what the results area shows.
     skipStatusLine_ = text.Number() == 1 && text.Counts().lines > kLargestSplitTextShown;
     if (skipStatusLine_) return;
-    main_->Memo2Widget()->SetText(text.Build());
+    main_->resultsEdit()->SetText(text.Build());
 }
 
 void ProgressDialog::SetResultsStatus(const std::string& text) {
-    if (!std::exchange(skipStatusLine_, false)) main_->StatusBar2Text()->setText(ToQString(text));
+    if (!std::exchange(skipStatusLine_, false)) main_->resultsStatus()->setText(ToQString(text));
     // A publication ends a stage: the window shows the stage's last report
     // now, and the run's next message pump dispatches the events.
     PushToWidgets();
     pumpNow_ = true;
 }
 
-void ProgressDialog::EnableAddToDictionary() { main_->ToolButton(11)->setEnabled(true); }
+void ProgressDialog::EnableAddToDictionary() { main_->button(Command::AddToDictionary)->setEnabled(true); }
 
 void ProgressDialog::ShowError(const std::string& text, const std::string& caption) {
     PushToWidgets();

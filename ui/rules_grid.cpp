@@ -103,14 +103,14 @@ void RulesModel::Reload() {
 
 // ---------------------------------------------------------------- delegate
 
-RulesDelegate::RulesDelegate(ValueListEditor* grid) : QStyledItemDelegate(grid), grid_(grid) {}
+RulesDelegate::RulesDelegate(RulesGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
 
 QWidget* RulesDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const {
     auto* editor = new QLineEdit(parent);
     editor->setFrame(false);
     const int row = index.row() + 1;
     const int column = index.column();
-    ValueListEditor* grid = grid_;
+    RulesGrid* grid = grid_;
     connect(editor, &QLineEdit::textEdited, editor,
             [grid, editor, row, column](const QString&) { grid->WriteThrough(row, column, editor); });
     return editor;
@@ -166,7 +166,7 @@ bool RulesDelegate::eventFilter(QObject* object, QEvent* event) {
 
 // ---------------------------------------------------------------- grid
 
-ValueListEditor::ValueListEditor(QWidget* parent) : QTableView(parent), model_(table_) {
+RulesGrid::RulesGrid(QWidget* parent) : QTableView(parent), model_(table_) {
     setModel(&model_);
     setItemDelegate(new RulesDelegate(this));
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -190,28 +190,28 @@ ValueListEditor::ValueListEditor(QWidget* parent) : QTableView(parent), model_(t
     setCurrentIndex(model_.index(0, 0));
 }
 
-void ValueListEditor::Refresh() {
+void RulesGrid::Refresh() {
     model_.Reload();
     SetCurrentCell(table_.Row(), table_.Col());
 }
 
-int ValueListEditor::CurrentRow() const {
+int RulesGrid::CurrentRow() const {
     const QModelIndex current = currentIndex();
     return current.isValid() ? current.row() + 1 : table_.Row();
 }
 
-void ValueListEditor::SetCurrentCell(int gridRow, int column) {
+void RulesGrid::SetCurrentCell(int gridRow, int column) {
     const int row = std::clamp(gridRow, 1, table_.RowCount() - 1);
     setCurrentIndex(model_.index(row - 1, std::clamp(column, 0, 1)));
     table_.SetCursor(row, std::clamp(column, 0, 1));
 }
 
-bool ValueListEditor::RowIsEmptyLine(int gridRow) const {
+bool RulesGrid::RowIsEmptyLine(int gridRow) const {
     return gridRow >= 1 && gridRow - 1 < table_.LineCount() && table_.Cells(0, gridRow).empty() &&
            table_.Cells(1, gridRow).empty();
 }
 
-bool ValueListEditor::RowKeyFromEditor(QLineEdit* editor, QKeyEvent* event) {
+bool RulesGrid::RowKeyFromEditor(QLineEdit* editor, QKeyEvent* event) {
     const auto mods = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
     const int key = event->key();
     if (mods != Qt::ControlModifier || (key != Qt::Key_Delete && key != Qt::Key_Up && key != Qt::Key_Down))
@@ -223,7 +223,7 @@ bool ValueListEditor::RowKeyFromEditor(QLineEdit* editor, QKeyEvent* event) {
     return true;
 }
 
-bool ValueListEditor::WriteThrough(int gridRow, int column, QLineEdit* editor) {
+bool RulesGrid::WriteThrough(int gridRow, int column, QLineEdit* editor) {
     std::string text;
     // A character the code page lacks would be stored as "?": refused, as an
     // "=" in a key is.
@@ -251,7 +251,7 @@ bool ValueListEditor::WriteThrough(int gridRow, int column, QLineEdit* editor) {
     }
 }
 
-void ValueListEditor::EscapeFromEditor(QLineEdit* editor, const QModelIndex& index) {
+void RulesGrid::EscapeFromEditor(QLineEdit* editor, const QModelIndex& index) {
     auto* delegate = static_cast<RulesDelegate*>(itemDelegate());
     const QString original = editor->property(kOriginal).toString();
     if (editor->text() != original) {
@@ -264,7 +264,7 @@ void ValueListEditor::EscapeFromEditor(QLineEdit* editor, const QModelIndex& ind
     DeleteEmptyCurrentRow();
 }
 
-void ValueListEditor::DeleteEmptyCurrentRow() {
+void RulesGrid::DeleteEmptyCurrentRow() {
     const int row = CurrentRow();
     if (!RowIsEmptyLine(row)) return;
     const int column = currentIndex().isValid() ? currentIndex().column() : 0;
@@ -274,7 +274,7 @@ void ValueListEditor::DeleteEmptyCurrentRow() {
     SetCurrentCell(row, column);
 }
 
-void ValueListEditor::keyPressEvent(QKeyEvent* event) {
+void RulesGrid::keyPressEvent(QKeyEvent* event) {
     const auto mods = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
     const int row = CurrentRow();
     const int column = currentIndex().isValid() ? currentIndex().column() : 0;
@@ -345,7 +345,7 @@ void ValueListEditor::keyPressEvent(QKeyEvent* event) {
     });
 }
 
-void ValueListEditor::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+void RulesGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
     QTableView::currentChanged(current, previous);
     if (moving_ || !current.isValid()) return;
     int target = current.row() + 1;

@@ -1,4 +1,4 @@
-// ValueListEditor: the rules grid of the rules page, a view over the engine's
+// RulesGrid: the rules grid of the rules page, a view over the engine's
 // RulesTable with the title row as header ("Кириллица", "Латиница"), the key
 // column 200 pixels wide and the value column filling the rest, rows 18 pixels
 // high.
@@ -26,7 +26,6 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 
-#include "controls.h"
 #include "rules_table.h"
 
 class QLineEdit;
@@ -57,15 +56,15 @@ private:
     RulesTable& table_;
 };
 
-class ValueListEditor : public QTableView, public zerkalon::RulesGrid {
+class RulesGrid : public QTableView {
     Q_OBJECT
 public:
-    explicit ValueListEditor(QWidget* parent = nullptr);
+    explicit RulesGrid(QWidget* parent = nullptr);
 
-    RulesTable& Table() override { return table_; }
+    RulesTable& Table() { return table_; }
     RulesModel& Model() { return model_; }
     // After the table was replaced as a whole (a load).
-    void Refresh() override;
+    void Refresh();
 
     bool IsEditing() const { return state() == EditingState; }
 
@@ -98,7 +97,7 @@ private:
 class RulesDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
-    explicit RulesDelegate(ValueListEditor* grid);
+    explicit RulesDelegate(RulesGrid* grid);
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     // Cell text with its Latin letters marked (LatinColour, dotted underline).
@@ -114,7 +113,7 @@ protected:
     bool eventFilter(QObject* object, QEvent* event) override;
 
 private:
-    ValueListEditor* grid_;
+    RulesGrid* grid_;
 };
 
 }  // namespace zerkalon::ui

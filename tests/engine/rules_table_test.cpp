@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-
 #include "cp1251.h"
 #include "errors.h"
 #include "rules_table.h"
@@ -24,17 +21,6 @@ std::vector<Row> Rows(const RulesTable& t) {
 
 bool operator==(const Row& a, const Row& b) { return a.key == b.key && a.value == b.value; }
 void PrintTo(const Row& r, std::ostream* os) { *os << "{" << r.key << "|" << r.value << "}"; }
-
-struct RulesFile {
-    std::string path =
-        std::filesystem::temp_directory_path() / ("zerkalon-rules-" + std::to_string(::getpid()) + ".zkp");
-    explicit RulesFile(const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
-    ~RulesFile() { std::filesystem::remove(path); }
-    std::string Read() const {
-        std::ifstream in(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
-};
 
 }  // namespace
 
@@ -64,45 +50,6 @@ TEST(RulesTable, SplitsEachLineAtItsFirstEquals) {
         EXPECT_EQ(t.Cells(0, 1), c.key) << c.line;
         EXPECT_EQ(t.Cells(1, 1), c.value) << c.line;
         EXPECT_EQ(t.Cells(5, 1), c.value) << c.line;
-    }
-}
-
-TEST(RulesTable, LoadsFilesOfEveryShape) {
-    struct Case {
-        std::string bytes;
-        int lines;
-        std::vector<Row> rows;
-    };
-    const std::vector<Case> cases = {
-        {W("а=a\r\nо=o"), 2, {{W("а"), "a"}, {W("о"), "o"}}},
-        {"", 0, {{"", ""}}},
-        {"\r\n", 1, {{"", ""}}},
-        {W("а=a\r\nа=o"), 2, {{W("а"), "a"}, {W("а"), "o"}}},
-        {std::string("x=y\0z=w", 7), 1, {{"x", "y"}}},
-    };
-    for (const Case& c : cases) {
-        RulesFile f(c.bytes);
-        RulesTable t;
-        t.LoadFromFile(f.path);
-        EXPECT_EQ(t.LineCount(), c.lines);
-        EXPECT_EQ(t.RowCount(), 1 + std::max(c.lines, 1));
-        EXPECT_EQ(Rows(t), c.rows);
-    }
-}
-
-TEST(RulesTable, SavesEveryLineWithCrLf) {
-    struct Case {
-        std::string loaded, saved;
-    };
-    for (const Case& c : std::vector<Case>{{W("а=a\r\n\r\n"), W("а=a\r\n\r\n")},
-                                           {"", ""},
-                                           {W("а=a"), W("а=a\r\n")},
-                                           {"a=b\rc=d\n", "a=b\r\nc=d\r\n"}}) {
-        RulesFile f(c.loaded);
-        RulesTable t;
-        t.LoadFromFile(f.path);
-        t.SaveToFile(f.path);
-        EXPECT_EQ(f.Read(), c.saved);
     }
 }
 

@@ -2,15 +2,12 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <random>
 #include <vector>
 
 #include "collation.h"
 #include "cp1251.h"
 #include "errors.h"
-#include "file_io.h"
 #include "word_list.h"
 
 using namespace zerkalon;
@@ -32,21 +29,6 @@ WordList OneByOne(std::string_view text) {
     l.SetSorted(true);
     ForEachTextLine(text, [&l](std::string_view line) { l.Add(std::string(line)); });
     return l;
-}
-
-struct TempDir {
-    std::filesystem::path path;
-    TempDir() {
-        char tmpl[] = "/tmp/zerkalon-test-XXXXXX";
-        path = mkdtemp(tmpl);
-    }
-    ~TempDir() { std::filesystem::remove_all(path); }
-    std::string File(const std::string& name) const { return (path / name).string(); }
-};
-
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
 }
 
 }  // namespace
@@ -237,79 +219,4 @@ TEST(WordListChange, NotifiesOncePerChangeAndOncePerText) {
     l.Clear();
     l.Clear();  // clearing an empty list is no change
     EXPECT_EQ(calls, 8);
-}
-
-TEST(WordListFiles, LoadSaveAndTheirErrors) {
-    TempDir dir;
-    const std::string path = dir.File(W("словарь.zkw"));
-    WordList l = Unsorted({"a", "", "\xE0\xFF"});
-    l.SaveToFile(path);
-    EXPECT_EQ(Slurp(path), "a\r\n\r\n\xE0\xFF\r\n");
-
-    WordList back;
-    back.LoadFromFile(path);
-    EXPECT_EQ(LinesOf(back), LinesOf(l));
-
-    WordList().SaveToFile(path);
-    EXPECT_EQ(Slurp(path), "");
-    back.LoadFromFile(path);
-    EXPECT_EQ(back.Count(), 0);
-
-    const std::string missing = dir.File("none/x.zkw");
-    WordList kept = Unsorted({"keep"});
-    try {
-        kept.LoadFromFile(missing);
-        ADD_FAILURE();
-    } catch (const EFOpenError& e) {
-        EXPECT_EQ(e.what(), "Cannot open file " + missing);
-    }
-    EXPECT_EQ(kept.Get(0), "keep");
-    try {
-        kept.SaveToFile(missing);
-        ADD_FAILURE();
-    } catch (const EFCreateError& e) {
-        EXPECT_EQ(e.what(), "Cannot create file " + missing);
-    }
-    EXPECT_THROW(kept.LoadFromFile(dir.path.string()), EFOpenError);  // a folder
-}
-
-TEST(WordListFiles, AShortWriteKeepsTheOldFile) {
-    TempDir dir;
-    const std::string path = dir.File("d.zkw");
-    Unsorted({"old"}).SaveToFile(path);
-    SetWriteLimiterForTesting([](std::size_t n) { return n / 2; });
-    try {
-        Unsorted({"a much longer new content"}).SaveToFile(path);
-        ADD_FAILURE();
-    } catch (const EWriteError& e) {
-        EXPECT_STREQ(e.what(), "Stream write error");
-    }
-    SetWriteLimiterForTesting(nullptr);
-    EXPECT_EQ(Slurp(path), "old\r\n");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path), {}), 1);  // no temp file left
-}
-
-TEST(WordListFiles, AReadOnlyFileIsRefusedAndKept) {
-    TempDir dir;
-    const std::string path = dir.File("r.zkp");
-    Unsorted({"old"}).SaveToFile(path);
-    std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
-    EXPECT_THROW(Unsorted({"new"}).SaveToFile(path), EFCreateError);
-    EXPECT_EQ(Slurp(path), "old\r\n");
-    // A writable file keeps its own permissions when replaced.
-    std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
-    Unsorted({"new"}).SaveToFile(path);
-    EXPECT_EQ(Slurp(path), "new\r\n");
-    EXPECT_EQ(std::filesystem::status(path).permissions(),
-              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
-}
-
-TEST(WordListFiles, SavingThroughALinkReplacesTheFileItNames) {
-    TempDir dir;
-    const std::string target = dir.File("real.zkw"), link = dir.File("link.zkw");
-    Unsorted({"old"}).SaveToFile(target);
-    std::filesystem::create_symlink(target, link);
-    Unsorted({"new"}).SaveToFile(link);
-    EXPECT_TRUE(std::filesystem::is_symlink(link));
-    EXPECT_EQ(Slurp(target), "new\r\n");
 }

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/cp1251.h"
+#include "cp1251.h"
 
 using namespace zerkalon;
 

@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/cp1251.h"
+#include "cp1251.h"
+#include "file_io.h"
 #include "safe_save.h"
 #include "fs_helpers.h"
 

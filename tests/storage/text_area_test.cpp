@@ -2,8 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/cp1251.h"
-#include "fakes.h"
+#include "cp1251.h"
 
 using namespace zerkalon;
 
@@ -30,26 +29,6 @@ TEST(MemoText, ATextOverTheCapacityIsRefusedCountingTheGrownBreaks) {
     EXPECT_THROW(NormalizeMemoText("abcde", 4), EMemoCapacityError);
     EXPECT_THROW(NormalizeMemoText("ab\n\n", 5), EMemoCapacityError);       // 6 bytes once CR LF
     EXPECT_EQ(NormalizeMemoText(std::string("abcd\0efgh", 9), 4), "abcd");  // cut before the check
-}
-
-TEST(MemoText, AssignTextNotifiesOnlyRealChangesAndKeepsTheTextWhenTooLarge) {
-    test::FakeTextArea area;
-    AssignText(area, "a\nb");
-    EXPECT_EQ(area.text, "a\r\nb");
-    EXPECT_EQ(area.changes, 1);
-    AssignText(area, "a\r\nb");  // the same text once normalised
-    AssignText(area, std::string("a\rb\0zz", 6));
-    EXPECT_EQ(area.changes, 1);
-
-    // Half the capacity of lone line breaks doubles past it.
-    try {
-        AssignText(area, std::string(kMemoCapacity / 2 + 1, '\n'));
-        ADD_FAILURE() << "no error";
-    } catch (const EMemoCapacityError& e) {
-        EXPECT_STREQ(e.what(), "Text exceeds memo capacity");
-    }
-    EXPECT_EQ(area.text, "a\r\nb");
-    EXPECT_EQ(area.changes, 1);
 }
 
 TEST(CountsText, CountsLinesAndCharacters) {

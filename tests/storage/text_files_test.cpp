@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/cp1251.h"
+#include "cp1251.h"
 
 using namespace zerkalon;
 using test::W;

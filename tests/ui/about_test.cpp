@@ -81,37 +81,36 @@ TEST(AboutWindow, CaptionPagesButtonAndLabels) {
     EXPECT_TRUE(form.windowFlags() & Qt::WindowCloseButtonHint);
     EXPECT_FALSE(form.windowFlags() & (Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint));
 
-    ASSERT_EQ(form.PageControl1->count(), 2);
-    EXPECT_EQ(form.PageControl1->tabText(0), "Версия");
-    EXPECT_EQ(form.PageControl1->tabText(1), "Пара слов");
-    EXPECT_EQ(form.PageControl1->currentWidget(), form.TabSheet1);
-    EXPECT_TRUE(form.PageControl1->tabIcon(0).isNull());
+    ASSERT_EQ(form.pages->count(), 2);
+    EXPECT_EQ(form.pages->tabText(0), "Версия");
+    EXPECT_EQ(form.pages->tabText(1), "Пара слов");
+    EXPECT_EQ(form.pages->currentWidget(), form.versionPage);
+    EXPECT_TRUE(form.pages->tabIcon(0).isNull());
 
-    EXPECT_EQ(form.ToolButton1->toolTip(), "Закрыть");
-    EXPECT_FALSE(form.ToolButton1->icon().isNull());
-    EXPECT_EQ(form.ToolButton1->toolButtonStyle(), Qt::ToolButtonIconOnly);
-    EXPECT_EQ(form.ToolBar1->height(), 26);
+    EXPECT_EQ(form.closeButton->toolTip(), "Закрыть");
+    EXPECT_FALSE(form.closeButton->icon().isNull());
+    EXPECT_EQ(form.closeButton->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    EXPECT_EQ(form.toolBar->height(), 26);
 
     const struct {
         QLabel* label;
         QPoint pos;
         QString text;
     } labels[] = {
-        {form.Label1, {32, 208}, "Zerkalon"},
-        {form.Label3, {56, 235}, "Версия:"},
-        {form.Label2, {56, 251}, "0.0"},
-        {form.Label4, {40, 283}, form.Label4->text()},
+        {form.nameLabel, {32, 208}, "Zerkalon"},
+        {form.versionCaption, {56, 235}, "Версия:"},
+        {form.versionLabel, {56, 251}, "0.0"},
+        {form.creditLabel, {40, 283}, "Картинка и код: команда Zerkalon"},
     };
     for (const auto& l : labels) {
         SCOPED_TRACE(l.text.toStdString());
-        EXPECT_EQ(l.label->parentWidget(), form.TabSheet1);
+        EXPECT_EQ(l.label->parentWidget(), form.versionPage);
         EXPECT_EQ(l.label->pos(), l.pos);
         EXPECT_EQ(l.label->text(), l.text);
         EXPECT_EQ(l.label->font().pixelSize(), 13);
         EXPECT_TRUE(QFontInfo(l.label->font()).fixedPitch());
         EXPECT_EQ(l.label->palette().color(QPalette::WindowText), QColor(Qt::white));
     }
-    EXPECT_GE(form.Label4->text().size(), 10) << "a credit line";
 }
 
 TEST(AboutWindow, HelpTextIsReadOnlyWrappedAndNamesNoDeadAddress) {
@@ -147,7 +146,7 @@ TEST(AboutWindow, HelpTextIsReadOnlyWrappedAndNamesNoDeadAddress) {
     };
     AppDir dir;
     AboutDialog form(nullptr, dir.path());
-    const QStringList shown = form.Memo1->toPlainText().split('\n');
+    const QStringList shown = form.helpText->toPlainText().split('\n');
     EXPECT_EQ(shown, expected);
     EXPECT_EQ(shown, AboutHelpLines());
     for (const QString& line : shown)
@@ -156,12 +155,12 @@ TEST(AboutWindow, HelpTextIsReadOnlyWrappedAndNamesNoDeadAddress) {
     for (const QString& line : shown) longest = std::max(longest, line.size());
     EXPECT_EQ(longest, 42);
 
-    EXPECT_TRUE(form.Memo1->isReadOnly());
-    EXPECT_EQ(form.Memo1->lineWrapMode(), QPlainTextEdit::WidgetWidth);
-    EXPECT_EQ(form.Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    EXPECT_EQ(form.Memo1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    EXPECT_EQ(form.Memo1->font().pixelSize(), 11);
-    EXPECT_TRUE(QFontInfo(form.Memo1->font()).fixedPitch());
+    EXPECT_TRUE(form.helpText->isReadOnly());
+    EXPECT_EQ(form.helpText->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    EXPECT_EQ(form.helpText->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(form.helpText->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(form.helpText->font().pixelSize(), 11);
+    EXPECT_TRUE(QFontInfo(form.helpText->font()).fixedPitch());
 }
 
 TEST(AboutWindow, LabelsStandOnTheDarkGreyOfAnUnstretchedPicture) {
@@ -174,11 +173,11 @@ TEST(AboutWindow, LabelsStandOnTheDarkGreyOfAnUnstretchedPicture) {
     AboutDialog form(nullptr, dir.path());
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    ASSERT_EQ(form.Image1->pixmap().size(), QSize(350, 300));
+    ASSERT_EQ(form.picture->pixmap().size(), QSize(350, 300));
     // Centred, not stretched: where the picture's top-left corner is on the page.
-    const QRect area = form.Image1->geometry();
+    const QRect area = form.picture->geometry();
     const QPoint origin = area.topLeft() + QPoint((area.width() - 350) / 2, (area.height() - 300) / 2);
-    for (QLabel* label : {form.Label1, form.Label2, form.Label3, form.Label4}) {
+    for (QLabel* label : {form.nameLabel, form.versionLabel, form.versionCaption, form.creditLabel}) {
         const QRect onPicture = label->geometry().translated(-origin).intersected(picture.rect());
         SCOPED_TRACE(label->text().toStdString());
         ASSERT_GT(onPicture.height(), 10) << "the label lies on the picture";
@@ -207,7 +206,7 @@ TEST(AboutWindow, ShowsTheFileVersionOfTheProgramInItsFolder) {
         AppDir dir;
         if (c.name) dir.WriteProgram(c.name, c.version);
         AboutDialog form(nullptr, dir.path());
-        EXPECT_EQ(form.Label2->text(), c.shown) << c.what;
+        EXPECT_EQ(form.versionLabel->text(), c.shown) << c.what;
     }
 }
 
@@ -225,12 +224,12 @@ TEST(AboutWindow, EachShowingIsModalFreshAndLeavesNothingBehind) {
     std::optional<QPoint> offCentre;
     std::optional<QSize> outerSize;
     WhenAboutWindowIsUp([&](AboutDialog* form) {
-        firstVersion = form->Label2->text();
+        firstVersion = form->versionLabel->text();
         ownerBlocked = QApplication::activeModalWidget() == form && form->parentWidget() == &owner;
         offCentre = form->frameGeometry().center() - owner.frameGeometry().center();
         outerSize = form->frameGeometry().size();
-        form->PageControl1->setCurrentIndex(1);
-        QTest::mouseClick(form->ToolButton1, Qt::LeftButton);
+        form->pages->setCurrentIndex(1);
+        QTest::mouseClick(form->closeButton, Qt::LeftButton);
     });
     ShowAboutWindow(&owner, dir.path());
     EXPECT_EQ(firstVersion, "1.1.1.1");
@@ -242,8 +241,8 @@ TEST(AboutWindow, EachShowingIsModalFreshAndLeavesNothingBehind) {
 
     dir.WriteProgram("zerkalon", "2.2.2.2");
     WhenAboutWindowIsUp([&](AboutDialog* form) {
-        secondVersion = form->Label2->text();
-        secondPage = form->PageControl1->currentIndex();
+        secondVersion = form->versionLabel->text();
+        secondPage = form->pages->currentIndex();
         form->close();  // the frame's close box
     });
     ShowAboutWindow(&owner, dir.path());

@@ -96,19 +96,19 @@ TEST_F(DarkSchemeTest, EveryTextOnTheLightBackgroundStaysDark) {
         QWidget* widget;
     };
     const Shown widgets[] = {
-        {0, "dictionary path", form.DictPathLabel()},
-        {0, "dictionary text", form.Memo1Widget()},
-        {0, "dictionary status", form.StatusBar1Text()},
-        {0, "page tabs", form.PageControl1()->tabBar()},
-        {1, "rules grid", form.ValueListEditor1()},
-        {1, "option check box", form.CheckBox(1)},
-        {1, "option label", form.findChild<QLabel*>(QStringLiteral("Label1"))},
-        {1, "minimum length", form.Edit1()},
-        {2, "text path", form.TextPathLabel()},
+        {0, "dictionary path", form.dictionaryPathLabel()},
+        {0, "dictionary text", form.dictionaryEdit()},
+        {0, "dictionary status", form.dictionaryStatus()},
+        {0, "page tabs", form.pages()->tabBar()},
+        {1, "rules grid", form.rulesGrid()},
+        {1, "option check box", form.upperCaseBox()},
+        {1, "option label", form.findChild<QLabel*>(QStringLiteral("minWordLengthLabel"))},
+        {1, "minimum length", form.minWordLengthEdit()},
+        {2, "text path", form.textPathLabel()},
     };
     for (const Shown& s : widgets) {
         ASSERT_NE(s.widget, nullptr) << s.what;
-        form.PageControl1()->setCurrentIndex(s.page);
+        form.pages()->setCurrentIndex(s.page);
         QTest::qWait(20);
         const double contrast = TextContrast(s.widget->grab().toImage());
         EXPECT_GE(contrast, 7.0) << s.what << ": light text on the light background";
@@ -119,9 +119,9 @@ TEST_F(DarkSchemeTest, TheOtherWindowsKeepTheirTextDarkToo) {
     MainWindow form(dir_.string());
     zerkalon::ui::ProgressDialog progress(&form);
     zerkalon::ui::AboutDialog about(&form, dir_.string());
-    about.PageControl1->setCurrentIndex(1);
+    about.pages->setCurrentIndex(1);
     for (QWidget* w : std::initializer_list<QWidget*>{progress.LineLabel(zerkalon::ProgressLine::Operation),
-                                                      about.Memo1->viewport()}) {
+                                                      about.helpText->viewport()}) {
         w->window()->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w->window()));
         EXPECT_GE(TextContrast(w->grab().toImage()), 7.0) << w->objectName().toStdString();

@@ -51,7 +51,7 @@ void WriteFile(const fs::path& p, const std::string& bytes) { std::ofstream(p, s
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
 // A program folder of its own for each test, and scripted dialogs and boxes.
-class MainFormTest : public ::testing::Test {
+class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         char pattern[] = "/tmp/zerkalon-ui-XXXXXX";
@@ -66,7 +66,7 @@ protected:
         return form;
     }
     std::string Ini() const { return (dir / "zerkalon.ini").string(); }
-    std::string Status2(MainWindow& f) const { return ui::FromQString(f.StatusBar2Text()->text()); }
+    std::string Status2(MainWindow& f) const { return ui::FromQString(f.resultsStatus()->text()); }
 
     fs::path dir;
     uitest::BoxRecorder boxes;
@@ -74,27 +74,28 @@ protected:
 
 }  // namespace
 
-TEST_F(MainFormTest, StartsWithoutSettingsOrDataFiles) {
+TEST_F(MainWindowTest, StartsWithoutSettingsOrDataFiles) {
     auto form = Start();
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Zerkalon"));
-    EXPECT_EQ(form->AppDir, dir.string());
+    EXPECT_EQ(form->appDir(), dir.string());
     EXPECT_EQ(form->Proceed, 1);
-    EXPECT_EQ(form->DictPathLabel()->text(), QStringLiteral("File not found!"));
-    EXPECT_EQ(form->RulPathLabel()->text(), QStringLiteral("File not found!"));
-    EXPECT_EQ(form->TextPathLabel()->text(), U("Загрузите текст"));
-    EXPECT_EQ(form->Edit1()->text(), QStringLiteral("3"));
-    for (int n = 1; n <= 4; ++n) EXPECT_FALSE(form->CheckBox(n)->isChecked()) << n;
-    EXPECT_EQ(form->PageControl1()->currentIndex(), 0);
-    EXPECT_FALSE(form->ToolButton(11)->isEnabled());
-    EXPECT_TRUE(form->StatusBar1Text()->text().isEmpty()) << "blank until Memo1 first changes";
-    EXPECT_EQ(form->ValueListEditor1()->Table().LineCount(), 1) << "the one empty rule of a new window";
-    const WindowBounds b = form->Bounds();
+    EXPECT_EQ(form->dictionaryPathLabel()->text(), QStringLiteral("File not found!"));
+    EXPECT_EQ(form->rulesPathLabel()->text(), QStringLiteral("File not found!"));
+    EXPECT_EQ(form->textPathLabel()->text(), U("Загрузите текст"));
+    EXPECT_EQ(form->minWordLengthEdit()->text(), QStringLiteral("3"));
+    for (QCheckBox* box : {form->upperCaseBox(), form->uniqueOnlyBox(), form->lowerCaseBox(), form->latinAlsoBox()})
+        EXPECT_FALSE(box->isChecked()) << box->objectName().toStdString();
+    EXPECT_EQ(form->pages()->currentIndex(), 0);
+    EXPECT_FALSE(form->button(ui::Command::AddToDictionary)->isEnabled());
+    EXPECT_TRUE(form->dictionaryStatus()->text().isEmpty()) << "blank until the dictionary first changes";
+    EXPECT_EQ(form->rulesGrid()->Table().LineCount(), 1) << "the one empty rule of a new window";
+    const WindowBounds b = form->outerBounds();
     EXPECT_EQ((std::array{b.left, b.top, b.width, b.height}), (std::array{20, 20, 500, 500}));
     EXPECT_TRUE(boxes.boxes.empty());
     EXPECT_FALSE(fs::exists(Ini())) << "start-up writes nothing";
 }
 
-TEST_F(MainFormTest, StartsFromTheSettingsFileAndTheDefaultFiles) {
+TEST_F(MainWindowTest, StartsFromTheSettingsFileAndTheDefaultFiles) {
     WriteFile(dir / "default.zkp", kRules);
     WriteFile(dir / "default.zkw", W("кот\r\nпёс\r\n"));
     WriteFile(dir / "mine.zkp", "\xE0=a\r\n");
@@ -103,38 +104,38 @@ TEST_F(MainFormTest, StartsFromTheSettingsFileAndTheDefaultFiles) {
                          "\r\n[settings]\r\nMinWordLength=250\r\nUpperCase=2\r\nLatAlso=yes\r\n"
                          "[Sizes]\r\nHeight=420\r\nWidth=610\r\nTop=33\r\nLeft=44\r\n");
     auto form = Start();
-    EXPECT_EQ(form->ValueListEditor1()->Table().Strings().Lines(), std::vector<std::string>{"\xE0=a"});
-    EXPECT_EQ(form->RulPathLabel()->text(), ui::PathToQString((dir / "mine.zkp").string()));
-    EXPECT_EQ(form->Memo1Widget()->Text(), W("кот\r\nпёс\r\n"));
-    EXPECT_EQ(form->DictPathLabel()->text(), ui::PathToQString((dir / "default.zkw").string()));
-    EXPECT_EQ(ui::FromQString(form->StatusBar1Text()->text()), W("Количество строк: 2, Количество символов: 10"));
-    EXPECT_EQ(form->Edit1()->text(), QStringLiteral("100"));
-    EXPECT_TRUE(form->CheckBox(1)->isChecked());
-    EXPECT_FALSE(form->CheckBox(4)->isChecked());
-    const WindowBounds b = form->Bounds();
+    EXPECT_EQ(form->rulesGrid()->Table().Strings().Lines(), std::vector<std::string>{"\xE0=a"});
+    EXPECT_EQ(form->rulesPathLabel()->text(), ui::PathToQString((dir / "mine.zkp").string()));
+    EXPECT_EQ(form->dictionaryEdit()->Text(), W("кот\r\nпёс\r\n"));
+    EXPECT_EQ(form->dictionaryPathLabel()->text(), ui::PathToQString((dir / "default.zkw").string()));
+    EXPECT_EQ(ui::FromQString(form->dictionaryStatus()->text()), W("Количество строк: 2, Количество символов: 10"));
+    EXPECT_EQ(form->minWordLengthEdit()->text(), QStringLiteral("100"));
+    EXPECT_TRUE(form->upperCaseBox()->isChecked());
+    EXPECT_FALSE(form->latinAlsoBox()->isChecked());
+    const WindowBounds b = form->outerBounds();
     EXPECT_EQ((std::array{b.left, b.top, b.width, b.height}), (std::array{44, 33, 610, 420}));
 }
 
 // Stored 32767/-32767 once put the window off-screen.
-TEST_F(MainFormTest, StoredPositionsAreClampedToBeVisible) {
+TEST_F(MainWindowTest, StoredPositionsAreClampedToBeVisible) {
     auto form = Start();
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     for (const WindowBounds stored : {WindowBounds{32767, 32767, 500, 400}, WindowBounds{-32767, -32767, 500, 400},
                                       WindowBounds{0, 0, 100000, 100000}}) {
-        form->SetBounds(stored);
-        const WindowBounds b = form->Bounds();
+        form->setOuterBounds(stored);
+        const WindowBounds b = form->outerBounds();
         EXPECT_TRUE(area.contains(QRect(b.left, b.top, b.width, b.height)))
             << b.left << "," << b.top << " " << b.width << "x" << b.height;
     }
 }
 
-TEST_F(MainFormTest, ClosingWritesGeometryAndOptions) {
+TEST_F(MainWindowTest, ClosingWritesGeometryAndOptions) {
     auto form = Start();
-    form->UpDown1()->SetPosition(7);
-    form->CheckBox(2)->setChecked(true);
-    form->CheckBox(4)->setChecked(true);
-    form->SetBounds({30, 40, 520, 480});
-    form->ToolButton(1)->click();
+    form->minWordLengthSpin()->SetPosition(7);
+    form->uniqueOnlyBox()->setChecked(true);
+    form->latinAlsoBox()->setChecked(true);
+    form->setOuterBounds({30, 40, 520, 480});
+    form->button(ui::Command::Exit)->click();
     EXPECT_FALSE(form->isVisible());
     IniFile ini(Ini());
     EXPECT_EQ(ini.ReadInteger("Settings", "MinWordLength", 0), 7);
@@ -146,27 +147,27 @@ TEST_F(MainFormTest, ClosingWritesGeometryAndOptions) {
     EXPECT_EQ(ReadFile(Ini()).find("[Files]"), std::string::npos);
 }
 
-TEST_F(MainFormTest, TheCloseBoxWritesTheSettingsLikeTheExitButton) {
+TEST_F(MainWindowTest, TheCloseBoxWritesTheSettingsLikeTheExitButton) {
     auto form = Start();
-    form->UpDown1()->SetPosition(9);
+    form->minWordLengthSpin()->SetPosition(9);
     form->close();
     EXPECT_EQ(IniFile(Ini()).ReadInteger("Settings", "MinWordLength", 0), 9);
 }
 
-TEST_F(MainFormTest, DictionaryCommandsLoadSaveAndStoreThePath) {
+TEST_F(MainWindowTest, DictionaryCommandsLoadSaveAndStoreThePath) {
     auto form = Start();
     const fs::path in = dir / "words.zkw";
     WriteFile(in, "b\nA\n\na\rB");
     QtFileDialogs::QueueAnswerForTesting(in.string());
-    form->ToolButton(10)->click();
-    EXPECT_EQ(form->Memo1Widget()->Text(), "b\r\nA\r\n\r\na\r\nB");
+    form->button(ui::Command::LoadDictionary)->click();
+    EXPECT_EQ(form->dictionaryEdit()->Text(), "b\r\nA\r\n\r\na\r\nB");
     EXPECT_EQ(IniFile(Ini()).ReadString("Files", "Dictionary", ""), in.string());
-    EXPECT_FALSE(form->DictPathLabel()->text().isEmpty());
+    EXPECT_FALSE(form->dictionaryPathLabel()->text().isEmpty());
 
     const fs::path out = dir / "saved.zkw";
     QtFileDialogs::QueueAnswerForTesting(out.string());
-    form->ToolButton(14)->click();
-    EXPECT_EQ(form->Memo1Widget()->Text(), "A\r\nb\r\n");
+    form->button(ui::Command::SaveDictionary)->click();
+    EXPECT_EQ(form->dictionaryEdit()->Text(), "A\r\nb\r\n");
     EXPECT_EQ(ReadFile(out), "A\r\nb\r\n");
     EXPECT_EQ(IniFile(Ini()).ReadString("Files", "Dictionary", ""), out.string());
 
@@ -181,88 +182,89 @@ TEST_F(MainFormTest, DictionaryCommandsLoadSaveAndStoreThePath) {
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
-TEST_F(MainFormTest, RulesCommandsLoadIntoTheGridAndSaveFromIt) {
+TEST_F(MainWindowTest, RulesCommandsLoadIntoTheGridAndSaveFromIt) {
     auto form = Start();
     const fs::path in = dir / "r.zkp";
     WriteFile(in, kRules);
     QtFileDialogs::QueueAnswerForTesting(in.string());
-    form->ToolButton(5)->click();
-    EXPECT_EQ(form->ValueListEditor1()->model()->rowCount(), 7);
-    EXPECT_EQ(form->ValueListEditor1()->model()->index(0, 0).data().toString(), U("а"));
+    form->button(ui::Command::LoadRules)->click();
+    EXPECT_EQ(form->rulesGrid()->model()->rowCount(), 7);
+    EXPECT_EQ(form->rulesGrid()->model()->index(0, 0).data().toString(), U("а"));
     const fs::path out = dir / "copy.zkp";
     QtFileDialogs::QueueAnswerForTesting(out.string());
-    form->ToolButton(2)->click();
+    form->button(ui::Command::SaveRules)->click();
     EXPECT_EQ(ReadFile(out), kRules);
     EXPECT_EQ(IniFile(Ini()).ReadString("Files", "Rulez", ""), out.string());
     EXPECT_EQ(QtFileDialogs::RequestsForTesting().back().setup.initialName, "*.zkp");
 }
 
-TEST_F(MainFormTest, ACancelledDialogChangesNothing) {
+TEST_F(MainWindowTest, ACancelledDialogChangesNothing) {
     auto form = Start();
-    for (int button : {10, 14, 5, 2, 6}) {
+    for (ui::Command command : {ui::Command::LoadDictionary, ui::Command::SaveDictionary, ui::Command::LoadRules,
+                                ui::Command::SaveRules, ui::Command::LoadText}) {
         QtFileDialogs::QueueAnswerForTesting(std::nullopt);
-        form->ToolButton(button)->click();
+        form->button(command)->click();
     }
     EXPECT_EQ(QtFileDialogs::RequestsForTesting().size(), 5u);
     EXPECT_FALSE(fs::exists(Ini()));
-    EXPECT_EQ(form->DictPathLabel()->text(), QStringLiteral("File not found!"));
-    EXPECT_EQ(form->TextPathLabel()->text(), U("Загрузите текст"));
+    EXPECT_EQ(form->dictionaryPathLabel()->text(), QStringLiteral("File not found!"));
+    EXPECT_EQ(form->textPathLabel()->text(), U("Загрузите текст"));
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
-TEST_F(MainFormTest, SourceTextEnablesAddingAndTheClearCommandEmptiesIt) {
+TEST_F(MainWindowTest, SourceTextEnablesAddingAndTheClearCommandEmptiesIt) {
     auto form = Start();
     const fs::path text = dir / "text.txt";
     WriteFile(text, W("сор хор\n"));
     QtFileDialogs::QueueAnswerForTesting(text.string());
-    form->ToolButton(6)->click();
-    EXPECT_EQ(form->TextPathLabel()->text(), ui::PathToQString(text.string()));
-    EXPECT_EQ(form->Memo2Widget()->Text(), W("сор хор\r\n"));
+    form->button(ui::Command::LoadText)->click();
+    EXPECT_EQ(form->textPathLabel()->text(), ui::PathToQString(text.string()));
+    EXPECT_EQ(form->resultsEdit()->Text(), W("сор хор\r\n"));
     EXPECT_EQ(Status2(*form), W("Количество строк: 1, Количество символов: 9"));
-    EXPECT_TRUE(form->ToolButton(11)->isEnabled()) << "enabled by the text, before any run";
+    EXPECT_TRUE(form->button(ui::Command::AddToDictionary)->isEnabled()) << "enabled by the text, before any run";
     EXPECT_EQ(QtFileDialogs::RequestsForTesting().back().setup.defaultExtension, "txt");
     EXPECT_FALSE(fs::exists(Ini())) << "a source text's path is not stored";
 
-    form->ToolButton(12)->click();
-    EXPECT_TRUE(form->Memo2Widget()->IsEmpty());
+    form->button(ui::Command::Clear)->click();
+    EXPECT_TRUE(form->resultsEdit()->IsEmpty());
     EXPECT_EQ(Status2(*form), W("Количество строк: 0, Количество символов: 0"));
-    EXPECT_FALSE(form->ToolButton(11)->isEnabled());
-    EXPECT_EQ(form->TextPathLabel()->text(), ui::PathToQString(text.string()));
+    EXPECT_FALSE(form->button(ui::Command::AddToDictionary)->isEnabled());
+    EXPECT_EQ(form->textPathLabel()->text(), ui::PathToQString(text.string()));
 
-    form->Memo2Widget()->SetText("\r\n");
-    EXPECT_TRUE(form->ToolButton(11)->isEnabled()) << "a line break alone is text";
+    form->resultsEdit()->SetText("\r\n");
+    EXPECT_TRUE(form->button(ui::Command::AddToDictionary)->isEnabled()) << "a line break alone is text";
 }
 
-TEST_F(MainFormTest, AddingToTheDictionaryMergesAndShowsTheDictionaryPage) {
+TEST_F(MainWindowTest, AddingToTheDictionaryMergesAndShowsTheDictionaryPage) {
     auto form = Start();
-    form->Memo1Widget()->SetText(W("Кот\r\nпёс\r\n"));
-    form->Memo2Widget()->SetText(W("кот\r\nАист\r\n"));
-    form->PageControl1()->setCurrentIndex(2);
-    ASSERT_TRUE(form->ToolButton(11)->isEnabled());
-    form->ToolButton(11)->click();
-    EXPECT_EQ(form->Memo1Widget()->Text(), W("Аист\r\nКот\r\nпёс\r\n"));
-    EXPECT_EQ(form->Memo2Widget()->Text(), W("кот\r\nАист\r\n"));
-    EXPECT_FALSE(form->ToolButton(11)->isEnabled());
-    EXPECT_EQ(form->PageControl1()->currentIndex(), 0);
+    form->dictionaryEdit()->SetText(W("Кот\r\nпёс\r\n"));
+    form->resultsEdit()->SetText(W("кот\r\nАист\r\n"));
+    form->pages()->setCurrentIndex(2);
+    ASSERT_TRUE(form->button(ui::Command::AddToDictionary)->isEnabled());
+    form->button(ui::Command::AddToDictionary)->click();
+    EXPECT_EQ(form->dictionaryEdit()->Text(), W("Аист\r\nКот\r\nпёс\r\n"));
+    EXPECT_EQ(form->resultsEdit()->Text(), W("кот\r\nАист\r\n"));
+    EXPECT_FALSE(form->button(ui::Command::AddToDictionary)->isEnabled());
+    EXPECT_EQ(form->pages()->currentIndex(), 0);
 }
 
-TEST_F(MainFormTest, AFailedCommandShowsItsErrorAndTheProgramGoesOn) {
+TEST_F(MainWindowTest, AFailedCommandShowsItsErrorAndTheProgramGoesOn) {
     auto form = Start();
-    form->Memo2Widget()->SetText("keep");
+    form->resultsEdit()->SetText("keep");
     const fs::path missing = dir / "missing.txt";
     QtFileDialogs::QueueAnswerForTesting(missing.string());
-    form->ToolButton(6)->click();
+    form->button(ui::Command::LoadText)->click();
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].text, ui::PathToQString("Cannot open file " + missing.string() + "."));
     EXPECT_EQ(boxes.boxes[0].caption, QStringLiteral("Zerkalon"));
     EXPECT_EQ(boxes.boxes[0].icon, QMessageBox::Critical);
-    EXPECT_EQ(form->TextPathLabel()->text(), ui::PathToQString(missing.string()));
-    EXPECT_EQ(form->Memo2Widget()->Text(), "keep");
+    EXPECT_EQ(form->textPathLabel()->text(), ui::PathToQString(missing.string()));
+    EXPECT_EQ(form->resultsEdit()->Text(), "keep");
 }
 
-TEST_F(MainFormTest, ATextBeyondTheAreasCapacityIsRefusedAndTheAreaKeepsItsText) {
+TEST_F(MainWindowTest, ATextBeyondTheAreasCapacityIsRefusedAndTheAreaKeepsItsText) {
     auto form = Start();
-    form->Memo2Widget()->SetText("keep");
+    form->resultsEdit()->SetText("keep");
     const fs::path big = dir / "big.txt";
     {
         // Lines of letters, no NUL, just past the capacity.
@@ -271,12 +273,12 @@ TEST_F(MainFormTest, ATextBeyondTheAreasCapacityIsRefusedAndTheAreaKeepsItsText)
         for (std::size_t written = 0; written <= kMemoCapacity; written += line.size()) out << line;
     }
     QtFileDialogs::QueueAnswerForTesting(big.string());
-    form->ToolButton(6)->click();
+    form->button(ui::Command::LoadText)->click();
     fs::remove(big);
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("Text exceeds memo capacity."));
     EXPECT_EQ(boxes.boxes[0].icon, QMessageBox::Critical);
-    EXPECT_EQ(form->Memo2Widget()->Text(), "keep");
+    EXPECT_EQ(form->resultsEdit()->Text(), "keep");
     EXPECT_EQ(Status2(*form), W("Количество строк: 1, Количество символов: 4"));
 }
 
@@ -298,17 +300,17 @@ TEST(ErrorDisplay, AppendsAFullStopAfterALetterOrDigitOnly) {
     for (const Case& c : cases) EXPECT_EQ(ui::WithFullStop(c.message), c.shown) << c.message;
 }
 
-TEST_F(MainFormTest, StartRefusesWithoutRulesBeforeItRefusesWithoutText) {
+TEST_F(MainWindowTest, StartRefusesWithoutRulesBeforeItRefusesWithoutText) {
     auto form = Start();
-    form->ValueListEditor1()->Table().Strings().Clear();
-    form->ValueListEditor1()->Refresh();
+    form->rulesGrid()->Table().Strings().Clear();
+    form->rulesGrid()->Refresh();
     form->Proceed = 5;
-    form->ToolButton(3)->click();
-    form->Memo2Widget()->SetText("x");
-    form->ToolButton(3)->click();
-    form->ValueListEditor1()->Table().Strings().Add("\xE0=a");
-    form->Memo2Widget()->SetText("");
-    form->ToolButton(3)->click();
+    form->button(ui::Command::StartSearch)->click();
+    form->resultsEdit()->SetText("x");
+    form->button(ui::Command::StartSearch)->click();
+    form->rulesGrid()->Table().Strings().Add("\xE0=a");
+    form->resultsEdit()->SetText("");
+    form->button(ui::Command::StartSearch)->click();
     ASSERT_EQ(boxes.boxes.size(), 3u);
     EXPECT_EQ(ui::FromQString(boxes.boxes[0].text), W("Правила не загружены!"));
     EXPECT_EQ(ui::FromQString(boxes.boxes[1].text), W("Правила не загружены!"));
@@ -345,102 +347,120 @@ bool Running(ProgressDialog& p) { return p.Running(); }
 
 }  // namespace
 
-TEST_F(MainFormTest, ARunConvertsTheTextInTheProcessingWindow) {
+TEST_F(MainWindowTest, ARunConvertsTheTextInTheProcessingWindow) {
     WriteFile(dir / "default.zkp", kRules);
     auto form = Start();
-    form->Memo1Widget()->SetText("xop\r\n");  // Latin, as words are stored
-    form->Memo2Widget()->SetText(W("сор, хор и кот. Рох сор"));
-    form->CheckBox(2)->setChecked(true);  // UniqOnly
+    form->dictionaryEdit()->SetText("xop\r\n");  // Latin, as words are stored
+    form->resultsEdit()->SetText(W("сор, хор и кот. Рох сор"));
+    form->uniqueOnlyBox()->setChecked(true);  // UniqOnly
     std::vector<std::string> seen;
     PressProcButton({Done}, &seen);
-    form->ToolButton(3)->click();  // returns when the window has closed
+    form->button(ui::Command::StartSearch)->click();  // returns when the window has closed
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0], W("Готово, найдено 1 новых слов!"));
-    EXPECT_EQ(form->Memo2Widget()->Text(), "cop\r\n") << "сор in Latin letters; хор is in the dictionary";
+    EXPECT_EQ(form->resultsEdit()->Text(), "cop\r\n") << "сор in Latin letters; хор is in the dictionary";
     EXPECT_EQ(Status2(*form), W("Количество строк: 1, Количество символов: 5"));
-    EXPECT_TRUE(form->ToolButton(11)->isEnabled());
+    EXPECT_TRUE(form->button(ui::Command::AddToDictionary)->isEnabled());
     EXPECT_EQ(form->Proceed, 0) << "the closing press clears Proceed";
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
-TEST_F(MainFormTest, ThePressDuringARunStopsItAndASecondPressClosesTheWindow) {
+TEST_F(MainWindowTest, ThePressDuringARunStopsItAndASecondPressClosesTheWindow) {
     WriteFile(dir / "default.zkp", kRules);
     auto form = Start();
     std::string text;
     for (int i = 0; i < 300000; ++i) text += W("сор хор ");
-    form->Memo2Widget()->SetText(text);
+    form->resultsEdit()->SetText(text);
     std::vector<std::string> seen;
     // First press while running, the second once the run has returned.
     PressProcButton({Running, Done}, &seen);
-    form->ToolButton(3)->click();
+    form->button(ui::Command::StartSearch)->click();
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[1], W("Процесс прерван!"));
     EXPECT_EQ(form->Proceed, 0);
-    EXPECT_LT(form->Memo2Widget()->CharCount(), static_cast<long long>(text.size()));
+    EXPECT_LT(form->resultsEdit()->CharCount(), static_cast<long long>(text.size()));
 }
 
-TEST_F(MainFormTest, ARunOnAnEmptyRuleEndsWithTheRunsOwnErrorMessage) {
+TEST_F(MainWindowTest, ARunOnAnEmptyRuleEndsWithTheRunsOwnErrorMessage) {
     auto form = Start();  // the one empty rule of a new window
-    form->Memo2Widget()->SetText(W("слово"));
+    form->resultsEdit()->SetText(W("слово"));
     PressProcButton({Done}, nullptr);
-    form->ToolButton(3)->click();
+    form->button(ui::Command::StartSearch)->click();
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].caption, U("Ошибка!"));
     EXPECT_EQ(boxes.boxes[0].icon, QMessageBox::Critical);
 }
 
-TEST_F(MainFormTest, TheSpinnerKeepsItsLastValidValue) {
+TEST_F(MainWindowTest, TheSpinnerKeepsItsLastValidValue) {
     auto form = Start();
-    QLineEdit* edit = form->Edit1();
+    QLineEdit* edit = form->minWordLengthEdit();
     auto typeText = [&](const char* t) {
         edit->selectAll();
         QTest::keyClicks(edit, t);
     };
     typeText("12");
-    EXPECT_EQ(form->SpinnerPosition(), 12);
+    EXPECT_EQ(form->searchOptions().MinWordLength, 12);
     for (const char* bad : {"2", "ab", "-5", "0"}) {
         typeText(bad);
-        EXPECT_EQ(form->SpinnerPosition(), 12) << bad;
+        EXPECT_EQ(form->searchOptions().MinWordLength, 12) << bad;
     }
     emit edit->editingFinished();
     EXPECT_EQ(edit->text(), QStringLiteral("12")) << "the box shows the value in use again";
     QTest::keyClick(edit, Qt::Key_Up);
-    EXPECT_EQ(form->SpinnerPosition(), 13);
-    form->UpDown1()->SetPosition(100);
+    EXPECT_EQ(form->searchOptions().MinWordLength, 13);
+    form->minWordLengthSpin()->SetPosition(100);
     QTest::keyClick(edit, Qt::Key_Up);
-    EXPECT_EQ(form->SpinnerPosition(), 100) << "no wrap-around";
-    form->UpDown1()->SetPosition(3);
+    EXPECT_EQ(form->searchOptions().MinWordLength, 100) << "no wrap-around";
+    form->minWordLengthSpin()->SetPosition(3);
     QTest::keyClick(edit, Qt::Key_Down);
     EXPECT_EQ(edit->text(), QStringLiteral("3"));
 }
 
-TEST_F(MainFormTest, ToolButtonsCarryTheirHintsAndNoOtherControlHasOne) {
+TEST_F(MainWindowTest, EveryCommandHasAButtonWithItsHintAndEveryOptionItsText) {
     auto form = Start();
-    const std::pair<int, const char*> hints[] = {{1, "Выйти"},
-                                                 {9, "Справка"},
-                                                 {10, "Загрузить словарь"},
-                                                 {14, "Сохранить словарь"},
-                                                 {5, "Загрузить правила"},
-                                                 {2, "Сохранить правила"},
-                                                 {6, "Загрузить исходный текст"},
-                                                 {3, "Запустить поиск слов"},
-                                                 {11, "Занести в словарь"},
-                                                 {12, "Фсе ф памойку!"}};
-    for (auto [n, hint] : hints) {
-        ASSERT_NE(form->ToolButton(n), nullptr) << n;
-        EXPECT_EQ(form->ToolButton(n)->toolTip(), U(hint)) << n;
-        EXPECT_EQ(form->ToolButton(n)->focusPolicy(), Qt::NoFocus);
+    const struct {
+        ui::Command command;
+        const char* hint;
+    } commands[] = {
+        {ui::Command::Exit, "Выйти"},
+        {ui::Command::About, "Справка"},
+        {ui::Command::LoadDictionary, "Загрузить словарь"},
+        {ui::Command::SaveDictionary, "Сохранить словарь"},
+        {ui::Command::LoadRules, "Загрузить правила"},
+        {ui::Command::SaveRules, "Сохранить правила"},
+        {ui::Command::LoadText, "Загрузить исходный текст"},
+        {ui::Command::StartSearch, "Запустить поиск слов"},
+        {ui::Command::AddToDictionary, "Занести в словарь"},
+        {ui::Command::Clear, "Фсе ф памойку!"},
+    };
+    for (const auto& c : commands) {
+        QToolButton* button = form->button(c.command);
+        ASSERT_NE(button, nullptr) << c.hint;
+        EXPECT_EQ(button->toolTip(), U(c.hint));
+        EXPECT_EQ(button->focusPolicy(), Qt::NoFocus) << c.hint;
     }
-    EXPECT_TRUE(form->Memo1Widget()->toolTip().isEmpty());
-    EXPECT_TRUE(form->CheckBox(1)->toolTip().isEmpty());
-    EXPECT_EQ(form->CheckBox(2)->text(), U("Искать только уникальные слова"));
-    EXPECT_EQ(form->CheckBox(4)->geometry().topLeft(), QPoint(8, 96));
+    const struct {
+        QCheckBox* box;
+        const char* text;
+        QPoint place;
+    } options[] = {
+        {form->upperCaseBox(), "Все первые буквы слова делать большими", {8, 80}},
+        {form->uniqueOnlyBox(), "Искать только уникальные слова", {8, 48}},
+        {form->lowerCaseBox(), "Все буквы в слове делать маленькими (выполняется сначала)", {8, 64}},
+        {form->latinAlsoBox(), "Слова могут содержать разрешенные символы из второго столбца", {8, 96}},
+    };
+    for (const auto& o : options) {
+        EXPECT_EQ(o.box->text(), U(o.text));
+        EXPECT_EQ(o.box->geometry().topLeft(), o.place) << o.text;
+        EXPECT_TRUE(o.box->toolTip().isEmpty()) << "only the tool buttons carry hints";
+    }
+    EXPECT_TRUE(form->dictionaryEdit()->toolTip().isEmpty());
 }
 
-TEST_F(MainFormTest, TheOptionsBoxFocusOrderIsEditThenCheckBoxesOneToFour) {
+TEST_F(MainWindowTest, TheOptionsBoxFocusOrderIsTheLengthThenTheFourSwitches) {
     auto form = Start();
-    QWidget* order[] = {form->ValueListEditor1(), form->Edit1(),     form->CheckBox(1),
-                        form->CheckBox(2),        form->CheckBox(3), form->CheckBox(4)};
+    QWidget* order[] = {form->rulesGrid(),     form->minWordLengthEdit(), form->upperCaseBox(),
+                        form->uniqueOnlyBox(), form->lowerCaseBox(),      form->latinAlsoBox()};
     auto nextTabStop = [](QWidget* w) {
         do w = w->nextInFocusChain();
         while (!(w->focusPolicy() & Qt::TabFocus) || w->isHidden() || !w->isEnabled());
@@ -450,14 +470,14 @@ TEST_F(MainFormTest, TheOptionsBoxFocusOrderIsEditThenCheckBoxesOneToFour) {
         EXPECT_EQ(nextTabStop(order[i]), order[i + 1]) << i << " " << nextTabStop(order[i])->objectName().toStdString();
     // Once round the whole window: no stop on the options' scroll box, which
     // shows no focus of its own.
-    QWidget* w = form->ValueListEditor1();
+    QWidget* w = form->rulesGrid();
     for (int i = 0; i < 40; ++i) {
         w = nextTabStop(w);
         EXPECT_EQ(qobject_cast<QScrollArea*>(w), nullptr) << "an invisible Tab stop";
     }
 }
 
-TEST_F(MainFormTest, EveryStartBuildsAFreshProcessingWindow) {
+TEST_F(MainWindowTest, EveryStartBuildsAFreshProcessingWindow) {
     auto form = Start();
     ProgressDialog proc(form.get());
     EXPECT_EQ(proc.windowTitle(), U("Обработка"));
@@ -475,7 +495,7 @@ TEST_F(MainFormTest, EveryStartBuildsAFreshProcessingWindow) {
     EXPECT_FALSE(proc.RunDone());
 }
 
-TEST_F(MainFormTest, TheProcessingWindowShowsTheLastReportAndWrapsCounterLines) {
+TEST_F(MainWindowTest, TheProcessingWindowShowsTheLastReportAndWrapsCounterLines) {
     auto form = Start();
     ProgressDialog proc(form.get());
     proc.SetLine(ProgressLine::Counter, LineText::CounterRemoved(-1, 5, 1));
@@ -490,10 +510,10 @@ TEST_F(MainFormTest, TheProcessingWindowShowsTheLastReportAndWrapsCounterLines) 
     EXPECT_EQ(proc.ItemBar()->value(), 0) << "-1 is shown as 0";
     EXPECT_EQ(proc.StageBar()->maximum(), 4);
     EXPECT_EQ(proc.StageBar()->value(), 1);
-    EXPECT_EQ(form->StatusBar2Text()->text(), QStringLiteral("x"));
+    EXPECT_EQ(form->resultsStatus()->text(), QStringLiteral("x"));
 }
 
-TEST_F(MainFormTest, TheMenuBarHoldsTheCommandsWithTheirShortcuts) {
+TEST_F(MainWindowTest, TheMenuBarHoldsTheCommandsWithTheirShortcuts) {
     auto form = Start();
     auto* bar = form->findChild<QMenuBar*>(QStringLiteral("menuBar"));
     ASSERT_NE(bar, nullptr);
@@ -520,15 +540,15 @@ TEST_F(MainFormTest, TheMenuBarHoldsTheCommandsWithTheirShortcuts) {
     EXPECT_EQ(boxes.boxes[0].caption, U("Внимание"));
 }
 
-TEST_F(MainFormTest, FilesNamedOrDroppedLoadByTheirKind) {
+TEST_F(MainWindowTest, FilesNamedOrDroppedLoadByTheirKind) {
     WriteFile(dir / "words.zkw", "Oxota\r\n");
     WriteFile(dir / "rules.zkp", "\xE0=a\r\n");
     WriteFile(dir / "story.txt", "\xEC\xE0\xEC\xE0\r\n");
     auto form = Start();
     form->OpenFiles(
         {QString::fromStdString((dir / "words.zkw").string()), QString::fromStdString((dir / "rules.zkp").string())});
-    EXPECT_EQ(form->Memo1Widget()->Text(), "Oxota\r\n");
-    EXPECT_EQ(form->ValueListEditor1()->Table().Strings().Lines(), std::vector<std::string>{"\xE0=a"});
+    EXPECT_EQ(form->dictionaryEdit()->Text(), "Oxota\r\n");
+    EXPECT_EQ(form->rulesGrid()->Table().Strings().Lines(), std::vector<std::string>{"\xE0=a"});
 
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(QString::fromStdString((dir / "story.txt").string()))});
@@ -537,7 +557,7 @@ TEST_F(MainFormTest, FilesNamedOrDroppedLoadByTheirKind) {
     EXPECT_TRUE(enter.isAccepted());
     QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(form.get(), &drop);
-    EXPECT_EQ(form->Memo2Widget()->Text(), "\xEC\xE0\xEC\xE0\r\n");
-    EXPECT_EQ(form->PageControl1()->currentIndex(), 2);
+    EXPECT_EQ(form->resultsEdit()->Text(), "\xEC\xE0\xEC\xE0\r\n");
+    EXPECT_EQ(form->pages()->currentIndex(), 2);
     EXPECT_TRUE(boxes.boxes.empty());
 }

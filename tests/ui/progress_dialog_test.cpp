@@ -236,7 +236,7 @@ TEST_F(ProgressDialogTest, LinesWrapAndATwoLineCounterShrinksTheMessageLine) {
 }
 
 TEST_F(ProgressDialogTest, TheRunStartsOnceOnTheFirstActivationAndTheWindowIsCentred) {
-    form->Memo2Widget()->SetText(Words(300));
+    form->resultsEdit()->SetText(Words(300));
     RecordingDialog proc(form.get());
     bool activatedDuringRun = false;
     proc.afterReport = [&](RecordingDialog& p) {
@@ -260,9 +260,9 @@ TEST_F(ProgressDialogTest, TheRunStartsOnceOnTheFirstActivationAndTheWindowIsCen
 }
 
 TEST_F(ProgressDialogTest, ACompletedRunShowsItsSummaryAndTheButtonClosesAtOnce) {
-    form->Memo1Widget()->SetText("eaaaa\r\nOAAAA\r\n");  // two of the words, case aside
-    form->Memo2Widget()->SetText(Words(3000));
-    form->CheckBox(2)->setChecked(true);  // UniqOnly
+    form->dictionaryEdit()->SetText("eaaaa\r\nOAAAA\r\n");  // two of the words, case aside
+    form->resultsEdit()->SetText(Words(3000));
+    form->uniqueOnlyBox()->setChecked(true);  // UniqOnly
     RecordingDialog proc(form.get());
     RunInWindow(proc, [&] {
         EXPECT_TRUE(proc.isVisible());
@@ -281,8 +281,8 @@ TEST_F(ProgressDialogTest, ACompletedRunShowsItsSummaryAndTheButtonClosesAtOnce)
         EXPECT_TRUE(proc.isVisible());
     });
     EXPECT_EQ(form->Proceed, 0) << "the closing press clears Proceed";
-    EXPECT_EQ(form->Memo2Widget()->LineCount(), 1998);
-    EXPECT_TRUE(form->ToolButton(11)->isEnabled());
+    EXPECT_EQ(form->resultsEdit()->LineCount(), 1998);
+    EXPECT_TRUE(form->button(ui::Command::AddToDictionary)->isEnabled());
 }
 
 // A press in the middle of a long run, at each stage that asks whether to stop:
@@ -300,11 +300,11 @@ TEST_F(ProgressDialogTest, APressDuringARunStopsItAtAnyStageAndASecondPressClose
     const std::string text = Words(12000);
     for (const Case& c : cases) {
         SCOPED_TRACE(ui::ToQString(std::string(c.title)).toStdString());
-        form->Memo2Widget()->SetText(text);
-        form->Memo1Widget()->SetText("aaaaa\r\n");
-        form->CheckBox(1)->setChecked(true);  // UpperCase
-        form->CheckBox(2)->setChecked(true);  // UniqOnly
-        form->ToolButton(11)->setEnabled(false);
+        form->resultsEdit()->SetText(text);
+        form->dictionaryEdit()->SetText("aaaaa\r\n");
+        form->upperCaseBox()->setChecked(true);   // UpperCase
+        form->uniqueOnlyBox()->setChecked(true);  // UniqOnly
+        form->button(ui::Command::AddToDictionary)->setEnabled(false);
         RecordingDialog proc(form.get());
         int inStage = 0;
         bool pressed = false;
@@ -323,19 +323,19 @@ TEST_F(ProgressDialogTest, APressDuringARunStopsItAtAnyStageAndASecondPressClose
             EXPECT_GT(proc.StageBar()->value(), 0) << "an aborted run leaves the bars where they were";
         });
         EXPECT_EQ(form->Proceed, 0);
-        EXPECT_EQ(form->ToolButton(11)->isEnabled(), !form->Memo2Widget()->IsEmpty())
+        EXPECT_EQ(form->button(ui::Command::AddToDictionary)->isEnabled(), !form->resultsEdit()->IsEmpty())
             << "not enabled by the run, only by the results text";
         if (c.title == texts::kSplitTitle)
-            EXPECT_TRUE(form->Memo2Widget()->IsEmpty());
+            EXPECT_TRUE(form->resultsEdit()->IsEmpty());
         else
-            EXPECT_GT(form->Memo2Widget()->LineCount(), 1000);
+            EXPECT_GT(form->resultsEdit()->LineCount(), 1000);
     }
 }
 
 // The press as a user makes it: an event that the window's own message
 // pumps dispatch while the run goes on.
 TEST_F(ProgressDialogTest, APressQueuedDuringTheRunReachesItThroughTheEventPump) {
-    form->Memo2Widget()->SetText(Words(12000));
+    form->resultsEdit()->SetText(Words(12000));
     RecordingDialog proc(form.get());
     proc.afterReport = [](RecordingDialog& p) {
         if (p.reports == 100) QMetaObject::invokeMethod(p.StopButton(), &QToolButton::click, Qt::QueuedConnection);
@@ -349,7 +349,7 @@ TEST_F(ProgressDialogTest, APressQueuedDuringTheRunReachesItThroughTheEventPump)
 }
 
 TEST_F(ProgressDialogTest, TheWindowRepaintsOnACadenceNotPerReport) {
-    form->Memo2Widget()->SetText(Words(40000));
+    form->resultsEdit()->SetText(Words(40000));
     RecordingDialog proc(form.get());
     RunInWindow(proc, [&] { ExpectShowsLastReports(proc); });
     EXPECT_GT(proc.reports, 100000);
@@ -361,7 +361,7 @@ TEST_F(ProgressDialogTest, AFailedRunKeepsItsLastReportsAndWaits) {
     std::ofstream(dir / "default.zkp", std::ios::binary) << "\xE0=a\r\n=z\r\n";  // an empty key, reached by б
     form = std::make_unique<MainWindow>(dir.string());
     form->show();
-    form->Memo2Widget()->SetText(W("ааааа аааба"));
+    form->resultsEdit()->SetText(W("ааааа аааба"));
     RecordingDialog proc(form.get());
     RunInWindow(proc, [&] {
         ASSERT_EQ(boxes.boxes.size(), 1u);
@@ -376,7 +376,7 @@ TEST_F(ProgressDialogTest, AFailedRunKeepsItsLastReportsAndWaits) {
 
 TEST_F(ProgressDialogTest, EveryStartBuildsAFreshWindowAndDestroysItAfterwards) {
     for (int start = 0; start < 2; ++start) {
-        form->Memo2Widget()->SetText(W("сок и сон"));
+        form->resultsEdit()->SetText(W("сок и сон"));
         QPointer<ProgressDialog> seen;
         bool found = false;
         QTimer poll;
@@ -390,11 +390,11 @@ TEST_F(ProgressDialogTest, EveryStartBuildsAFreshWindowAndDestroysItAfterwards) 
                 }
         });
         poll.start(5);
-        form->ToolButton(3)->click();  // returns once the window has closed
+        form->button(ui::Command::StartSearch)->click();  // returns once the window has closed
         EXPECT_TRUE(found);
         EXPECT_TRUE(seen.isNull()) << "destroyed by the start command";
         EXPECT_TRUE(form->findChildren<ProgressDialog*>().empty());
-        EXPECT_EQ(form->Memo2Widget()->Text(), "coh\r\ncok\r\n");
+        EXPECT_EQ(form->resultsEdit()->Text(), "coh\r\ncok\r\n");
     }
 }
 
@@ -407,11 +407,11 @@ TEST_F(ProgressDialogTest, TheSourceReadInPiecesIsTheWholeText) {
         text += i % 11 ? " " : "\r\n";
         if (i % 101 == 0) text += "\x98\xB9";  // the unassigned byte and the numero sign
     }
-    form->Memo2Widget()->SetText(text);
+    form->resultsEdit()->SetText(text);
     RecordingDialog proc(form.get());
     const std::string read = proc.ReadSourceText();
     EXPECT_EQ(read.size(), text.size());
     EXPECT_TRUE(read == text) << "the texts differ (not printed: megabytes)";
-    form->Memo2Widget()->SetText(std::string());
+    form->resultsEdit()->SetText(std::string());
     EXPECT_EQ(proc.ReadSourceText(), "");
 }

@@ -13,15 +13,15 @@ using namespace zerkalon;
 using test::W;
 using uitest::Key;
 using uitest::Type;
-using zerkalon::ui::ValueListEditor;
+using zerkalon::ui::RulesGrid;
 
 namespace {
 
-std::vector<std::string> Lines(ValueListEditor& grid) { return grid.Table().Strings().Lines(); }
+std::vector<std::string> Lines(RulesGrid& grid) { return grid.Table().Strings().Lines(); }
 
 // A shown grid holding the lines (UTF-8 in the test, cp1251 in the table).
 struct Grid {
-    ValueListEditor grid;
+    RulesGrid grid;
     explicit Grid(std::vector<std::string> lines) {
         grid.Table().Strings().Clear();
         for (auto& l : lines) grid.Table().Strings().Add(W(l));

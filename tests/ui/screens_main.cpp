@@ -92,19 +92,19 @@ int main(int argc, char** argv) {
         Shoot("1b-open-dialog");
         dialog.reject();
     });
-    form.ToolButton(10)->click();
+    form.button(zerkalon::ui::Command::LoadDictionary)->click();
     // The Файл menu open.
     form.FileMenu()->popup(form.mapToGlobal(QPoint(4, 20)));
     Shoot("1c-file-menu");
     form.FileMenu()->hide();
-    form.PageControl1()->setCurrentIndex(1);
+    form.pages()->setCurrentIndex(1);
     // The rules grid: Latin letters of the second column marked.
     Shoot("2-rules");
 
     // The source text through the load command, its dialog answered.
     QtFileDialogs::QueueAnswerForTesting(sourceText);
-    form.PageControl1()->setCurrentIndex(2);
-    form.ToolButton(6)->click();
+    form.pages()->setCurrentIndex(2);
+    form.button(zerkalon::ui::Command::LoadText)->click();
     Shoot("3-search-text");
 
     // A run: photograph the processing window once the run is over.
@@ -119,17 +119,17 @@ int main(int argc, char** argv) {
         });
         wait->start(50);
     });
-    form.ToolButton(3)->click();
+    form.button(zerkalon::ui::Command::StartSearch)->click();
     Shoot("5-found-words");
 
-    form.ToolButton(11)->click();
+    form.button(zerkalon::ui::Command::AddToDictionary)->click();
     Shoot("6-merged-dictionary");
 
     WhenShown<QDialog>([](QDialog& about) {
         Shoot("7-about");
         about.accept();
     });
-    form.ToolButton(9)->click();
+    form.button(zerkalon::ui::Command::About)->click();
 
     form.close();
     return failures == 0 ? 0 : 1;

@@ -18,9 +18,10 @@
 #include <random>
 #include <thread>
 
+#include "commands.h"
 #include "data_files.h"
 #include "errors.h"
-#include "fakes.h"
+#include "fake_window.h"
 #include "safe_save.h"
 #include "fs_helpers.h"
 #include "ini_file.h"
@@ -79,26 +80,20 @@ const Kind kKinds[] = {
      [](const std::string& path, const std::string& appDir, const std::string& input) {
          test::FakeDialogs dialogs;
          dialogs.answers.push_back(path);
-         test::FakeTextArea memo1;
-         memo1.text = input;
-         test::FakeLabel label;
-         SaveDictionaryCommand(dialogs, memo1, label, appDir);
+         test::FakeWindow window;
+         window.dictionary.text = input;
+         app::SaveDictionaryCommand(window, dialogs, appDir);
      }},
     {"Rules", "rules.zkp", RulesText, RulesText,
      [](const std::string& path, const std::string& appDir, const std::string& input) {
          test::FakeDialogs dialogs;
          dialogs.answers.push_back(path);
-         test::FakeGrid grid;
-         grid.table.Strings().SetText(input);
-         test::FakeLabel label;
-         SaveRulesCommand(dialogs, grid, label, appDir);
+         test::FakeWindow window;
+         window.rules.Strings().SetText(input);
+         app::SaveRulesCommand(window, dialogs, appDir);
      }},
     {"Text", "source.txt", SourceText, SourceText,
-     [](const std::string& path, const std::string&, const std::string& input) {
-         test::FakeTextArea memo2;
-         memo2.text = input;
-         SaveTextFile(memo2, path);
-     }},
+     [](const std::string& path, const std::string&, const std::string& input) { SaveTextFile(input, path); }},
     {"Settings", "zerkalon.ini", SettingsValue, SettingsFile,
      [](const std::string& path, const std::string&, const std::string& input) {
          IniFile(path).WriteString(kFilesSection, kDictionaryKey, input);

@@ -1,0 +1,61 @@
+// The main window's commands over its values. Each dialog command shows its
+// dialog and returns false when the user cancelled (then nothing changed).
+// After a successful load or save of a dictionary or rules file the path is
+// stored in the settings file and the window shows it shortened; if the
+// settings write fails the error is raised and the shown name stays.
+//
+// Errors are raised, and whatever a failed step would have changed stays as
+// it was: EFOpenError "Cannot open file %s", EFCreateError "Cannot create
+// file %s", EWriteError "Stream write error", EMemoCapacityError "Text
+// exceeds memo capacity", EIniFileException "Unable to write to %s".
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "window_port.h"
+
+namespace zerkalon::app {
+
+// "Загрузить словарь": the file's text becomes the dictionary text.
+bool LoadDictionaryCommand(WindowPort& window, FileDialogs& dialogs, const std::string& appDir);
+// "Сохранить словарь": tidies the dictionary first (the user sees the sorted
+// text even if the save fails), then writes it.
+bool SaveDictionaryCommand(WindowPort& window, FileDialogs& dialogs, const std::string& appDir);
+// "Загрузить правила" and "Сохранить правила".
+bool LoadRulesCommand(WindowPort& window, FileDialogs& dialogs, const std::string& appDir);
+bool SaveRulesCommand(WindowPort& window, FileDialogs& dialogs, const std::string& appDir);
+// "Загрузить исходный текст": shows the chosen path in full first, then loads
+// the text into the search page. Nothing is stored in the settings file.
+bool LoadSourceTextCommand(WindowPort& window, FileDialogs& dialogs);
+
+// The dictionary put in order (see TidiedDictionary).
+void TidyDictionaryCommand(WindowPort& window);
+// "Занести в словарь": the search page's words merged into the dictionary
+// (see MergedDictionary). The search page keeps its text; nothing is written
+// to a file. Switching the command off and showing the dictionary page is the
+// window's part.
+void AddToDictionaryCommand(WindowPort& window);
+// "Фсе ф памойку!": empties the search page.
+void ClearSearchTextCommand(WindowPort& window);
+
+// Makes NormalizeMemoText(bytes) the window's dictionary or search text.
+// Nothing happens (no change) when the window already holds exactly that
+// text; on EMemoCapacityError the window keeps its text.
+void ShowDictionary(WindowPort& window, std::string_view bytes);
+void ShowSearchText(WindowPort& window, std::string_view bytes);
+
+// The text rules under the commands, for any caller holding texts (such as
+// zerkalon-cli). Results are texts as a text area holds them.
+//
+// The dictionary in order: the lines sorted case-insensitively, repeats (case
+// ignored) dropped keeping the first, the empty line dropped, every line
+// followed by CR LF.
+std::string TidiedDictionary(std::string_view dictionary);
+// The found words merged into the dictionary through a sorted list
+// (dictionary first, so its own spelling of a word wins), empty line dropped,
+// in the tidy form TidiedDictionary gives. A dictionary already in order, as
+// saved, takes the found words without being sorted again.
+std::string MergedDictionary(std::string_view dictionary, std::string_view found);
+
+}  // namespace zerkalon::app

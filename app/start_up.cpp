@@ -1,0 +1,47 @@
+#include "start_up.h"
+
+#include "app_dir.h"
+#include "commands.h"
+#include "data_files.h"
+#include "errors.h"
+
+namespace zerkalon::app {
+namespace {
+
+// The file to load at start-up, or "" when neither exists.
+std::string StartUpChoice(const std::string& configured, const std::string& defaultPath) {
+    if (IsExistingFile(configured)) return configured;
+    if (IsExistingFile(defaultPath)) return defaultPath;
+    return {};
+}
+
+}  // namespace
+
+StartUp RunStartUp(WindowPort& window, const std::string& appDir) {
+    StartUp result;
+    const auto step = [&](FileKind file, const std::string& configured, const char* defaultName, auto&& load) {
+        const std::string path = StartUpChoice(configured, AppFile(appDir, defaultName));
+        if (path.empty()) {
+            window.ShowFileName(file, kFileNotFound, PathForm::AsGiven);
+            return;
+        }
+        try {
+            load(path);
+            window.ShowFileName(file, path, PathForm::AsGiven);
+        } catch (const Error&) {
+            if (!result.fileError) result.fileError = std::current_exception();
+        }
+    };
+    step(FileKind::Rules, ReadFilePath(appDir, kRulesKey), kDefaultRulesName, [&](const std::string& path) {
+        LoadRulesFile(window.Rules(), path);
+        window.RulesReplaced();
+    });
+    step(FileKind::Dictionary, ReadFilePath(appDir, kDictionaryKey), kDefaultDictionaryName,
+         [&](const std::string& path) { ShowDictionary(window, ReadMemoText(path)); });
+    result.settings = ReadWindowSettings(appDir);
+    return result;
+}
+
+void RunClose(const std::string& appDir, const WindowSettings& settings) { WriteWindowSettings(appDir, settings); }
+
+}  // namespace zerkalon::app

@@ -1,0 +1,300 @@
+#include "commands.h"
+
+#include <gtest/gtest.h>
+
+#include "data_files.h"
+#include "cp1251.h"
+#include "errors.h"
+#include "fake_window.h"
+#include "file_io.h"
+#include "safe_save.h"
+#include "fs_helpers.h"
+#include "ini_file.h"
+#include "rules_table.h"
+#include "settings.h"
+#include "start_up.h"
+#include "text_area.h"
+
+using namespace zerkalon;
+
+namespace {
+
+struct CommandsTest : ::testing::Test {
+    test::TempDir appFolder, dataFolder;
+    std::string appDir = appFolder.Dir();
+    std::string ini = appFolder.File("zerkalon.ini");
+    test::FakeDialogs dialogs;
+    test::FakeWindow window;
+    test::FakeText& dictionary = window.dictionary;
+    test::FakeText& search = window.search;
+
+    std::string Stored(const char* key) { return IniFile(ini).ReadString("Files", key, "<none>"); }
+    void Answer(std::optional<std::string> path) { dialogs.answers.push_back(std::move(path)); }
+};
+
+}  // namespace
+
+TEST_F(CommandsTest, SavingADictionarySortsItDropsRepeatsAndEmptyLinesAndStoresThePath) {
+    const std::string path = dataFolder.File("words.zkw");
+    dictionary.text = "b\r\nA\r\n\r\na\r\nB";
+    Answer(path);
+    EXPECT_TRUE(app::SaveDictionaryCommand(window, dialogs, appDir));
+    EXPECT_EQ(dictionary.text, "A\r\nb\r\n");
+    EXPECT_EQ(test::Slurp(path), "A\r\nb\r\n");
+    EXPECT_EQ(Stored("Dictionary"), path);
+    EXPECT_EQ(window.dictionaryName.caption, path);
+    EXPECT_TRUE(dialogs.wasSave[0]);
+    EXPECT_EQ(dialogs.shown[0].defaultExtension, "zkw");
+    EXPECT_EQ(dialogs.shown[0].initialName, "*.zkw");
+    EXPECT_EQ(dialogs.shown[0].filterMask, "*.zkw");
+
+    // An empty dictionary gives a file of 0 bytes, and its path is stored too.
+    const std::string empty = dataFolder.File("empty.zkw");
+    dictionary.text = "\r\n\r\n";
+    Answer(empty);
+    app::SaveDictionaryCommand(window, dialogs, appDir);
+    EXPECT_EQ(dictionary.text, "");
+    EXPECT_TRUE(std::filesystem::exists(empty));
+    EXPECT_EQ(std::filesystem::file_size(empty), 0u);
+    EXPECT_EQ(Stored("Dictionary"), empty);
+}
+
+TEST_F(CommandsTest, LoadingADictionaryTakesAnyTextAndGivesCrLfOnTheNextSave) {
+    const std::string path = dataFolder.File("lf.zkw");
+    test::Spit(path, test::W("яблоко\nВишня\n\nвишня"));
+    Answer(path);
+    EXPECT_TRUE(app::LoadDictionaryCommand(window, dialogs, appDir));
+    EXPECT_EQ(dictionary.text, test::W("яблоко\r\nВишня\r\n\r\nвишня"));  // unchanged apart from line breaks
+    EXPECT_EQ(dictionary.changes, 1);
+    EXPECT_EQ(Stored("Dictionary"), path);
+    EXPECT_FALSE(dialogs.wasSave[0]);
+
+    Answer(path);
+    app::SaveDictionaryCommand(window, dialogs, appDir);
+    EXPECT_EQ(test::Slurp(path), test::W("Вишня\r\nяблоко\r\n"));
+}
+
+TEST_F(CommandsTest, TheLabelShowsTheShortenedPathAfterACommandAndTheFullOneAtStartUp) {
+    std::filesystem::create_directories(dataFolder.path / "deep" / "er");
+    const std::string path = dataFolder.File("deep/er/r.zkp");
+    test::Spit(path, "a=b\r\n");
+    window.rulesName.width = 12;
+    Answer(path);
+    EXPECT_TRUE(app::LoadRulesCommand(window, dialogs, appDir));
+    EXPECT_EQ(window.rulesName.caption, "/.../r.zkp");
+    EXPECT_EQ(window.rules.Strings().Text(), "a=b\r\n");
+    EXPECT_EQ(window.rulesReplaced, 1);
+    EXPECT_EQ(Stored("Rulez"), path);
+
+    // At start-up the same path is shown in full.
+    test::FakeWindow started;
+    started.rulesName.width = 12;
+    app::RunStartUp(started, appDir);
+    EXPECT_EQ(started.rulesName.caption, path);
+}
+
+TEST_F(CommandsTest, SavingRulesWritesEveryLineWithCrLf) {
+    const std::string path = dataFolder.File("r.zkp");
+    window.rules.Strings().SetText(test::W("а=a\nе=e"));
+    Answer(path);
+    EXPECT_TRUE(app::SaveRulesCommand(window, dialogs, appDir));
+    EXPECT_EQ(test::Slurp(path), test::W("а=a\r\nе=e\r\n"));
+    EXPECT_EQ(Stored("Rulez"), path);
+    EXPECT_EQ(dialogs.shown[0].defaultExtension, "zkp");
+}
+
+TEST_F(CommandsTest, ACancelledDialogChangesNothing) {
+    dictionary.text = "b\r\na";
+    search.text = "x";
+    window.rules.Strings().SetText("k=v");
+    for (int i = 0; i < 5; ++i) Answer(std::nullopt);
+    EXPECT_FALSE(app::LoadDictionaryCommand(window, dialogs, appDir));
+    EXPECT_FALSE(app::SaveDictionaryCommand(window, dialogs, appDir));
+    EXPECT_FALSE(app::LoadRulesCommand(window, dialogs, appDir));
+    EXPECT_FALSE(app::SaveRulesCommand(window, dialogs, appDir));
+    EXPECT_FALSE(app::LoadSourceTextCommand(window, dialogs));
+    EXPECT_EQ(dictionary.text, "b\r\na");
+    EXPECT_EQ(search.text, "x");
+    EXPECT_EQ(window.rules.Strings().Text(), "k=v\r\n");
+    EXPECT_TRUE(window.NamesUntouched());
+    EXPECT_EQ(appFolder.EntryCount(), 0u);
+    EXPECT_EQ(dataFolder.EntryCount(), 0u);
+}
+
+TEST_F(CommandsTest, ASourceTextIsLoadedWithoutTouchingTheSettings) {
+    const std::string path = dataFolder.File("text.txt");
+    test::Spit(path, std::string("one\r\xFF\x98\x81\0three", 13));
+    Answer(path);
+    EXPECT_TRUE(app::LoadSourceTextCommand(window, dialogs));
+    EXPECT_EQ(search.text, "one\r\n\xFF\x98\x81");  // byte for byte up to the NUL
+    EXPECT_EQ(window.textName.caption, path);       // in full
+    EXPECT_EQ(dialogs.shown[0].initialName, "*.txt");
+    EXPECT_FALSE(std::filesystem::exists(ini));
+
+    // A text that cannot be opened: the label already names it, the text stays.
+    const std::string missing = dataFolder.File("missing.txt");
+    Answer(missing);
+    try {
+        app::LoadSourceTextCommand(window, dialogs);
+        ADD_FAILURE() << "no error";
+    } catch (const EFOpenError& e) {
+        EXPECT_EQ(e.what(), "Cannot open file " + missing);
+    }
+    EXPECT_EQ(window.textName.caption, missing);
+    EXPECT_EQ(search.text, "one\r\n\xFF\x98\x81");
+    EXPECT_EQ(search.changes, 1);
+}
+
+TEST_F(CommandsTest, LoadsThatFailLeaveContentLabelAndSettingsAlone) {
+    dictionary.text = "keep";
+    window.rules.Strings().SetText("k=v");
+    const std::string folder = dataFolder.Dir();
+    for (const std::string& path : {dataFolder.File("missing.zkw"), folder}) {
+        Answer(path);
+        EXPECT_THROW(app::LoadDictionaryCommand(window, dialogs, appDir), EFOpenError);
+        Answer(path);
+        EXPECT_THROW(app::LoadRulesCommand(window, dialogs, appDir), EFOpenError);
+    }
+    EXPECT_EQ(dictionary.text, "keep");
+    EXPECT_EQ(window.rules.Strings().Text(), "k=v\r\n");
+    EXPECT_EQ(window.rulesReplaced, 0);
+    EXPECT_TRUE(window.NamesUntouched());
+    EXPECT_FALSE(std::filesystem::exists(ini));
+}
+
+TEST_F(CommandsTest, ASettingsWriteThatFailsAfterALoadKeepsTheLoadAndTheLabel) {
+    const std::string path = dataFolder.File("d.zkw");
+    test::Spit(path, "w\r\n");
+    test::ReadOnlyMount readOnly(appDir);
+    SKIP_UNLESS_READ_ONLY(readOnly);
+    Answer(path);
+    try {
+        app::LoadDictionaryCommand(window, dialogs, appDir);
+        ADD_FAILURE() << "no error";
+    } catch (const EIniFileException& e) {
+        EXPECT_EQ(e.what(), "Unable to write to " + ini);
+    }
+    EXPECT_EQ(dictionary.text, "w\r\n");
+    EXPECT_EQ(window.dictionaryName.caption, ".");
+}
+
+TEST_F(CommandsTest, AShortWriteKeepsTheOldFileAndStoresNothing) {
+    const std::string dict = dataFolder.File("d.zkw"), rules = dataFolder.File("r.zkp"),
+                      text = dataFolder.File("t.txt");
+    for (const auto& p : {dict, rules, text}) test::Spit(p, "old\r\n");
+    dictionary.text = "new words\r\nmore\r\n";
+    window.rules.Strings().SetText("a=b\r\nc=d\r\ne=f");
+    SetSaveWriteLimiterForTesting([](std::size_t n) { return n / 2; });
+    Answer(dict);
+    EXPECT_THROW(app::SaveDictionaryCommand(window, dialogs, appDir), EWriteError);
+    Answer(rules);
+    EXPECT_THROW(app::SaveRulesCommand(window, dialogs, appDir), EWriteError);
+    try {
+        SaveTextFile(dictionary.text, text);
+        ADD_FAILURE() << "no error";
+    } catch (const EWriteError& e) {
+        EXPECT_STREQ(e.what(), "Stream write error");
+    }
+    SetSaveWriteLimiterForTesting(nullptr);
+    for (const auto& p : {dict, rules, text}) EXPECT_EQ(test::Slurp(p), "old\r\n") << p;
+    EXPECT_EQ(dataFolder.EntryCount(), 3u);               // no temporary file left
+    EXPECT_EQ(dictionary.text, "more\r\nnew words\r\n");  // tidied before the save
+    EXPECT_TRUE(window.NamesUntouched());
+    EXPECT_FALSE(std::filesystem::exists(ini));
+}
+
+TEST_F(CommandsTest, SavesIntoAReadOnlyFolderAreRefusedAndKeepTheOldFiles) {
+    const std::string dict = dataFolder.File("d.zkw"), rules = dataFolder.File("r.zkp");
+    test::Spit(dict, "old\r\n");
+    test::Spit(rules, "old\r\n");
+    dictionary.text = "new\r\n";
+    test::ReadOnlyMount readOnly(dataFolder.Dir());
+    SKIP_UNLESS_READ_ONLY(readOnly);
+    for (const auto& path : {dict, dataFolder.File("new.zkw")}) {
+        Answer(path);
+        try {
+            app::SaveDictionaryCommand(window, dialogs, appDir);
+            ADD_FAILURE() << "no error";
+        } catch (const EFCreateError& e) {
+            EXPECT_EQ(e.what(), "Cannot create file " + path);
+        }
+    }
+    Answer(rules);
+    EXPECT_THROW(app::SaveRulesCommand(window, dialogs, appDir), EFCreateError);
+    EXPECT_EQ(test::Slurp(dict), "old\r\n");
+    EXPECT_EQ(test::Slurp(rules), "old\r\n");
+    EXPECT_FALSE(std::filesystem::exists(dataFolder.File("new.zkw")));
+    EXPECT_TRUE(window.NamesUntouched());
+    EXPECT_FALSE(std::filesystem::exists(ini));
+}
+
+TEST_F(CommandsTest, ReadOnlyPermissionsRefuseTheSaveEvenForRoot) {
+    const std::string dict = dataFolder.File("d.zkw");
+    test::Spit(dict, "old\r\n");
+    std::filesystem::permissions(dict, std::filesystem::perms::owner_read);
+    dictionary.text = "new\r\n";
+    Answer(dict);
+    EXPECT_THROW(app::SaveDictionaryCommand(window, dialogs, appDir), EFCreateError);
+    EXPECT_EQ(test::Slurp(dict), "old\r\n");
+    EXPECT_EQ(std::filesystem::status(dict).permissions(), std::filesystem::perms::owner_read);
+
+    // A folder without write permission takes no new file.
+    std::filesystem::permissions(dataFolder.path,
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    Answer(dataFolder.File("new.zkw"));
+    EXPECT_THROW(app::SaveDictionaryCommand(window, dialogs, appDir), EFCreateError);
+    EXPECT_FALSE(std::filesystem::exists(dataFolder.File("new.zkw")));
+    std::filesystem::permissions(dataFolder.path, std::filesystem::perms::owner_all);
+    EXPECT_EQ(dataFolder.EntryCount(), 1u);
+}
+
+TEST_F(CommandsTest, MergingFoundWordsKeepsTheDictionarysSpelling) {
+    struct Case {
+        std::string dictionary, found, merged;
+    };
+    const Case cases[] = {
+        {"b\r\nd\r\n", "c", "b\r\nc\r\nd\r\n"},  // a final CR LF gives no empty line
+        {"b\r\nd", "c\r\n", "b\r\nc\r\nd\r\n"},  // the joining CR LF keeps d and c apart
+        {test::W("Мама\r\n"), test::W("мама\r\nМАМА\r\nрама"), test::W("Мама\r\nрама\r\n")},
+        {"", "x\r\nX", "x\r\n"},  // of two in the found words, the first stays
+        {"a\r\n", "\r\n\r\n", "a\r\n"},
+        // A dictionary already in order takes the words in one merge: before,
+        // between, equal to (its spelling stays) and after its own.
+        {"B\r\nd\r\nf\nh", "i\r\nb\r\nA\r\nD\r\ne\r\ni\r\nI", "A\r\nB\r\nd\r\ne\r\nf\r\nh\r\ni\r\n"},
+        {"-ab\r\nab\r\nac", "a-b\r\nAB", "-ab\r\na-b\r\nab\r\nac\r\n"},
+        {"ab\r\na-b\r\nac", "a-b\r\nab\r\n-ab", "-ab\r\na-b\r\nab\r\nac\r\n"},  // not in order
+        // Out of order, with a repeat or an empty line: put in order first.
+        {"d\r\nb", "c", "b\r\nc\r\nd\r\n"},
+        {"b\r\nB\r\nc", "a", "a\r\nb\r\nc\r\n"},
+        {"b\r\n\r\nc", "a", "a\r\nb\r\nc\r\n"},
+    };
+    for (const auto& c : cases) {
+        dictionary.text = c.dictionary;
+        search.text = c.found;
+        app::AddToDictionaryCommand(window);
+        EXPECT_EQ(dictionary.text, c.merged) << c.found;
+        EXPECT_EQ(search.text, c.found);
+    }
+    EXPECT_FALSE(std::filesystem::exists(ini));
+}
+
+TEST(WindowTexts, ANewTextIsAChangeOnlyWhenItDiffersAndATooLargeOneIsRefused) {
+    test::FakeWindow window;
+    test::FakeText& area = window.search;
+    app::ShowSearchText(window, "a\nb");
+    EXPECT_EQ(area.text, "a\r\nb");
+    EXPECT_EQ(area.changes, 1);
+    app::ShowSearchText(window, "a\r\nb");  // the same text once normalised
+    app::ShowSearchText(window, std::string("a\rb\0zz", 6));
+    EXPECT_EQ(area.changes, 1);
+
+    // Half the capacity of lone line breaks doubles past it.
+    try {
+        app::ShowSearchText(window, std::string(kMemoCapacity / 2 + 1, '\n'));
+        ADD_FAILURE() << "no error";
+    } catch (const EMemoCapacityError& e) {
+        EXPECT_STREQ(e.what(), "Text exceeds memo capacity");
+    }
+    EXPECT_EQ(area.text, "a\r\nb");
+    EXPECT_EQ(area.changes, 1);
+}

@@ -1,0 +1,90 @@
+// A main window of plain members, as the application layer sees it.
+#pragma once
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "minimize_name.h"
+#include "rules_table.h"
+#include "window_port.h"
+
+namespace test {
+
+// A text of the window that counts its changes.
+struct FakeText {
+    std::string text;
+    int changes = 0;
+};
+
+// A file name label in which every character is 1 pixel wide.
+struct FakeLabel {
+    std::string caption = ".";
+    int width = 1000;
+    void Show(const std::string& text, zerkalon::app::PathForm form) {
+        caption =
+            form == zerkalon::app::PathForm::AsGiven
+                ? text
+                : zerkalon::MinimizeName(text, width, [](std::string_view t) { return static_cast<int>(t.size()); });
+    }
+};
+
+struct FakeWindow : zerkalon::app::WindowPort {
+    FakeText dictionary, search;
+    zerkalon::RulesTable rules;
+    int rulesReplaced = 0;
+    FakeLabel dictionaryName, rulesName, textName;
+
+    std::string DictionaryText() const override { return dictionary.text; }
+    void SetDictionaryText(std::string t) override {
+        dictionary.text = std::move(t);
+        ++dictionary.changes;
+    }
+    std::string SearchText() const override { return search.text; }
+    void SetSearchText(std::string t) override {
+        search.text = std::move(t);
+        ++search.changes;
+    }
+    zerkalon::RulesTable& Rules() override { return rules; }
+    void RulesReplaced() override { ++rulesReplaced; }
+    void ShowFileName(zerkalon::app::FileKind file, const std::string& text, zerkalon::app::PathForm form) override {
+        Label(file).Show(text, form);
+    }
+    FakeLabel& Label(zerkalon::app::FileKind file) {
+        switch (file) {
+            case zerkalon::app::FileKind::Dictionary:
+                return dictionaryName;
+            case zerkalon::app::FileKind::Rules:
+                return rulesName;
+            default:
+                return textName;
+        }
+    }
+    // No file name was shown.
+    bool NamesUntouched() const {
+        return dictionaryName.caption == "." && rulesName.caption == "." && textName.caption == ".";
+    }
+};
+
+struct FakeDialogs : zerkalon::app::FileDialogs {
+    std::deque<std::optional<std::string>> answers;  // nullopt = cancel
+    std::vector<zerkalon::app::FileDialogSetup> shown;
+    std::vector<bool> wasSave;
+    std::optional<std::string> Answer(const zerkalon::app::FileDialogSetup& setup, bool save) {
+        shown.push_back(setup);
+        wasSave.push_back(save);
+        if (answers.empty()) return std::nullopt;  // an unplanned dialog is cancelled
+        auto a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    std::optional<std::string> ChooseOpenPath(const zerkalon::app::FileDialogSetup& s) override {
+        return Answer(s, false);
+    }
+    std::optional<std::string> ChooseSavePath(const zerkalon::app::FileDialogSetup& s) override {
+        return Answer(s, true);
+    }
+};
+
+}  // namespace test

@@ -1,0 +1,21 @@
+#include "window_frame.h"
+
+#include <QWidget>
+#include <algorithm>
+
+namespace zerkalon::ui {
+
+QMargins FrameMargins(const QWidget& window) {
+    const QRect frame = window.frameGeometry();
+    const QRect client = window.geometry();
+    return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+            frame.bottom() - client.bottom()};
+}
+
+QSize ClientSizeFor(const QWidget& window, QSize outer) {
+    const QMargins frame = FrameMargins(window);
+    return {std::max(1, outer.width() - frame.left() - frame.right()),
+            std::max(1, outer.height() - frame.top() - frame.bottom())};
+}
+
+}  // namespace zerkalon::ui
