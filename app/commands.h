@@ -67,7 +67,9 @@ void ShowSearchText(WindowPort& window, std::string_view bytes);
 // followed by CR LF.
 std::string TidiedDictionary(std::string_view dictionary);
 // The found words merged into the dictionary through a sorted list
-// (dictionary first, so its own spelling of a word wins), empty line dropped.
+// (dictionary first, so its own spelling of a word wins), empty line dropped,
+// in the tidy form TidiedDictionary gives. A dictionary already in order, as
+// saved, takes the found words without being sorted again.
 std::string MergedDictionary(std::string_view dictionary, std::string_view found);
 
 }  // namespace zerkalon::app

@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
     QtFileDialogs::QueueAnswerForTesting(textPath);
     form.pages()->setCurrentIndex(2);
     const double read = Time([&] { (void)zerkalon::ReadFileBytes(textPath); });
-    const double load = Time([&] { form.button(ui::Command::LoadText)->click(); });
+    const double load = Time([&] { form.button(zerkalon::ui::Command::LoadText)->click(); });
     std::printf("load command (read, line breaks, conversion, set, counts): %.3f s (file read alone %.3f s)\n", load,
                 read);
     std::printf("  memo: %lld lines, %lld characters\n", form.resultsEdit()->LineCount(),
@@ -125,7 +125,7 @@ int main(int argc, char** argv) {
     });
     timer->start(10);
     runStart = Clock::now();
-    form.button(ui::Command::StartSearch)->click();
+    form.button(zerkalon::ui::Command::StartSearch)->click();
     std::printf("search run in the window, start to end (all publications): %.2f s\n", runSeconds);
     std::printf("  result: %lld lines\n", memo->LineCount());
     std::filesystem::remove_all(appDir);

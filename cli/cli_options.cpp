@@ -74,6 +74,21 @@ CliOptions ParseCommandLine(const std::vector<std::string>& args) {
             flag(o.search.LatAlso);
         else if (name == "--add")
             flag(o.add);
+        else if (name == "--mirror" || name == "--restore" || name == "--detect") {
+            bool given = false;
+            flag(given);
+            const LookAlikeCommand c = name == "--mirror"    ? LookAlikeCommand::Mirror
+                                       : name == "--restore" ? LookAlikeCommand::Restore
+                                                             : LookAlikeCommand::Detect;
+            if (o.lookAlike != LookAlikeCommand::None && o.lookAlike != c)
+                throw UsageError{"only one of --mirror, --restore and --detect"};
+            o.lookAlike = c;
+        } else if (name == "--known-only")
+            flag(o.knownOnly);
+        else if (name == "--partial")
+            flag(o.partial);
+        else if (name == "--merge")
+            flag(o.merge);
         else if (name == "--quiet")
             flag(o.quiet);
         else if (name == "--crlf")
@@ -86,9 +101,34 @@ CliOptions ParseCommandLine(const std::vector<std::string>& args) {
             throw UsageError{"unknown option '" + name + "'"};
     }
     if (o.help || o.version) return o;
-    if (positional.empty()) throw UsageError{"no source text given (a file name, or - for standard input)"};
-    if (positional.size() > 1) throw UsageError{"only one source text, not '" + positional[1] + "' too"};
-    o.text = positional[0];
+    if (o.knownOnly && o.lookAlike != LookAlikeCommand::Mirror) throw UsageError{"--known-only goes with --mirror"};
+    if (o.lookAlike != LookAlikeCommand::None) {
+        // Options of a search run that rewriting a text has no use for; letter
+        // case in particular is never changed by these commands.
+        const char* command = o.lookAlike == LookAlikeCommand::Mirror    ? "--mirror"
+                              : o.lookAlike == LookAlikeCommand::Restore ? "--restore"
+                                                                         : "--detect";
+        const std::pair<bool, const char*> runOnly[] = {{o.search.UpperCase, "--upper-case"},
+                                                        {o.search.LowerCase, "--lower-case"},
+                                                        {o.search.UniqOnly, "--uniq-only"},
+                                                        {o.add, "--add"}};
+        for (const auto& [given, option] : runOnly) {
+            if (given) throw UsageError{std::string(option) + " cannot go with " + command};
+        }
+        if (o.partial || o.merge) throw UsageError{std::string(command) + " cannot go with --partial or --merge"};
+        if (positional.size() > 1) {
+            throw UsageError{std::string(command) + " rewrites one text, not '" + positional[1] + "' too"};
+        }
+    }
+    if (o.partial && o.merge) throw UsageError{"--partial and --merge cannot go together"};
+    if (o.partial && (o.add || o.search.UniqOnly)) {
+        throw UsageError{std::string(o.add ? "--add" : "--uniq-only") + " belongs to the --merge run, not --partial"};
+    }
+    if (positional.empty()) {
+        throw UsageError{o.merge ? "no part file given"
+                                 : "no source text given (a file name, or - for standard input)"};
+    }
+    o.texts = std::move(positional);
     if (o.output && *o.output == "-") o.output.reset();
     return o;
 }
@@ -105,17 +145,37 @@ void CheckAddTarget(const CliOptions& o) {
         return dictExists && other != "-" && ::stat(other.c_str(), &st) == 0 && st.st_dev == dict.st_dev &&
                st.st_ino == dict.st_ino;
     };
-    if (same(o.text)) throw UsageError{"--add would write into the source text '" + o.text + "'"};
+    for (const std::string& text : o.texts) {
+        if (same(text)) {
+            throw UsageError{std::string(o.merge ? "--add would write into the part file '"
+                                                 : "--add would write into the source text '") +
+                             text + "'"};
+        }
+    }
     if (o.rules && same(*o.rules)) throw UsageError{"--add would write into the rules file '" + *o.rules + "'"};
 }
 
 std::string UsageText() {
-    return R"(Usage: zerkalon-cli [options] TEXT
+    return R"(Usage: zerkalon-cli [options] TEXT...
+       zerkalon-cli --partial [--lower-case] [--encoding ENC] TEXT... > PART
+       zerkalon-cli --merge [options] PART...
+       zerkalon-cli --mirror [--known-only] [options] TEXT
+       zerkalon-cli --restore [options] TEXT
+       zerkalon-cli --detect [options] TEXT
 
 Finds the Russian words of TEXT written only with Cyrillic letters that the
 rules map to Latin look-alikes, and prints them converted, one per line
 (the word list a completed search run leaves). TEXT may be - for standard
-input.
+input. Several texts are searched as one text, as if joined by line breaks
+(each read in the given encoding). Texts are read in pieces: memory follows
+the number of distinct words, not the size of the text.
+
+For a text split into shards (on several machines, say): --partial writes
+what one shard contributes (its distinct words, in order of first
+appearance); --merge runs the remaining stages over part files in the order
+given, with the usual options, and prints exactly what one run over all the
+shards' texts in that order prints. Give --lower-case to --partial too, or
+only to --merge.
 
 Options:
   --rules FILE       rules file, one "Cyrillic=Latin" rule per line
@@ -134,7 +194,8 @@ Options:
                      byte-order mark (UTF-8, UTF-16), valid UTF-8, KOI8-R or
                      CP866 where the text makes it clear, else Windows-1251
                      (short texts too). Standard input is read the same way.
-                     The rules and dictionary files are always detected so.
+                     With several texts, all are read in the first one's
+                     encoding, told from its first 16 MB. The rules and dictionary files are always detected so.
                      The words go out in the text's encoding; --add writes
                      the dictionary back in its own (a new one in
                      Windows-1251). A word holding a character Windows-1251
@@ -147,13 +208,40 @@ Options:
                      and without repeats, as "Занести в словарь" and a save
                      do; the file is replaced only once completely written
                      (a missing dictionary file is created)
+  --partial          write the texts' part file (to standard output, or
+                     to --output FILE) instead of searching
+  --merge            search the texts of the part files named
   --quiet            no progress bar and no summary
+
+Look-alikes in the whole text, instead of a search run. The result goes out
+in the text's encoding, to standard output or --output; every byte outside
+the rewritten words stays as it was. A word is a run of characters between
+the delimiters (space tab . , ! ? : ; " ( ) [ ] { } * \ / -) and line ends.
+  --mirror           rewrite each word of at least --min-length characters
+                     whose letters the rules all allow (--lat-also counts),
+                     as a search run converts it; letter case stays, so
+                     --upper-case and --lower-case do not go with it
+  --known-only       with --mirror: only the words whose Latin form the
+                     dictionary holds (letter case ignored)
+  --restore          rewrite look-alike words back to Cyrillic: each Latin
+                     value of a one-letter rule back to its letter (of rules
+                     sharing a value the first wins, the longest value that
+                     fits is taken), in words made only of Cyrillic letters
+                     and such values that mix both or that the dictionary
+                     holds; reads neither --min-length nor --lat-also
+  --detect           list the words --restore would change, one per line:
+                     LINE:COLUMN<TAB>WORD<TAB>RESTORED (from 1, in
+                     characters; CR LF, CR and LF each end a line)
+  Examples:
+    zerkalon-cli --mirror --known-only --output letter-latin.txt letter.txt
+    zerkalon-cli --restore --rules unicode.zkp comments.txt
+    zerkalon-cli --detect --encoding utf-8 post.txt
   --help             show this help
   --version          show the version
 
 A progress bar is shown on standard error when it is a terminal.
-Exit status: 0 completed run; 1 the run stopped on its error (message on
-standard error); 2 usage error, refused start, or a file that cannot be read
+Exit status: 0 completed run or look-alike command; 1 the run or --mirror
+stopped on its error (message on standard error); 2 usage error, refused start, or a file that cannot be read
 or written (nothing is then written); 130 interrupted.
 )";
 }

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <future>
 #include <climits>
 #include <stdexcept>
 #include <utility>
@@ -11,6 +12,7 @@
 
 #include "cp1251_case.h"
 #include "rules_table.h"
+#include "word_collector.h"
 #include "word_list.h"
 
 namespace zerkalon {
@@ -95,212 +97,6 @@ public:
 private:
     int number_;
     const WordList& list_;
-};
-
-// Byte classes for walking the split text without building it.
-enum : std::uint8_t { kOrdinary, kDelim, kCR, kLF, kNul };
-constexpr std::array<std::uint8_t, 256> MakeClasses() {
-    std::array<std::uint8_t, 256> c{};
-    for (int b = 0; b < 256; ++b)
-        c[static_cast<std::size_t>(b)] = kDelimiter[static_cast<std::size_t>(b)] ? kDelim : kOrdinary;
-    c['\r'] = kCR;
-    c['\n'] = kLF;
-    c[0] = kNul;
-    return c;
-}
-constexpr std::array<std::uint8_t, 256> kClass = MakeClasses();
-
-// Cuts the fully split text into lines as the list's text splitting would
-// see them, fed the position and class of every byte that is not ordinary:
-// CR LF, CR, LF and every delimiter (a CR LF of its own) end a line; NUL ends
-// the text; a line end at the very end adds no empty line.
-class SplitLineCutter {
-public:
-    explicit SplitLineCutter(std::string_view text) : t_(text) {}
-
-    template <typename Fn>
-    void Boundary(std::size_t k, std::uint8_t cls, Fn&& fn) {
-        if (ended_) return;
-        if (cls == kLF && afterCR_) {  // the LF of a CR LF
-            afterCR_ = false;
-            lineStart_ = k + 1;
-            return;
-        }
-        afterCR_ = cls == kCR;
-        if (cls == kNul) {
-            if (k > lineStart_) fn(t_.substr(lineStart_, k - lineStart_));
-            ended_ = true;
-            return;
-        }
-        fn(t_.substr(lineStart_, k - lineStart_));
-        lineStart_ = k + 1;
-    }
-    void Ordinary() { afterCR_ = false; }
-
-    template <typename Fn>
-    void Finish(Fn&& fn) {
-        if (!ended_ && lineStart_ < t_.size()) fn(t_.substr(lineStart_));
-        ended_ = true;
-    }
-
-private:
-    std::string_view t_;
-    std::size_t lineStart_ = 0;
-    bool afterCR_ = false;  // an LF right here belongs to that CR
-    bool ended_ = false;
-};
-
-// The distinct lines (byte for byte) of a text, each at its first
-// occurrence, in text order. Feeding these instead of all lines to a sorted
-// build gives the same list, since the first of each case-insensitive class
-// in the text is the first of its class among them; and it keeps the
-// costlier case-folding work to the vocabulary, not every word of the text.
-//
-// Built for texts of millions of words: the kept lines sit in one arena,
-// each behind its 4-byte length, in first-occurrence order; a slot holds a
-// hash tag and the line's arena offset, so a probe touches the slot and the
-// arena only. Lines are looked up a few behind the one being offered, with
-// their slots fetched ahead, so that memory latency overlaps.
-class DistinctLines {
-public:
-    // Lines offered later lie in one buffer that ends at `end`; words are
-    // read 8 bytes at a time where the buffer allows it.
-    void SetSourceEnd(const char* end) { sourceEnd_ = end; }
-
-    void Offer(std::string_view line) {
-        const std::uint64_t h = Hash(line.data(), line.size(), sourceEnd_);
-        __builtin_prefetch(&slots_[static_cast<std::size_t>(h) & mask_]);
-        pending_[head_++ % kAhead] = {line, h};
-        if (head_ - tail_ > kAhead / 2) {
-            // Half-way: its slot has arrived; fetch the line it points to.
-            const Pending& mid = pending_[(head_ - kAhead / 2 - 1) % kAhead];
-            const std::uint64_t slot = slots_[static_cast<std::size_t>(mid.hash) & mask_];
-            if (slot != 0) __builtin_prefetch(arena_.data() + (slot & kOffsetMask));
-        }
-        if (head_ - tail_ == kAhead) Lookup(pending_[tail_++ % kAhead]);
-    }
-
-    // Offers the lines still waiting; call before reading the result.
-    void Flush() {
-        while (tail_ != head_) Lookup(pending_[tail_++ % kAhead]);
-    }
-
-    // The lines in first-occurrence order, as strings; leaves this set empty.
-    // The hash table goes first and the arena as soon as it is copied, so
-    // no more than the arena and the result are alive at once.
-    std::vector<std::string> TakeLines() {
-        std::vector<std::uint64_t>().swap(slots_);
-        std::vector<std::string> lines;
-        lines.reserve(count_);
-        for (std::size_t off = 1; off < used_;) {
-            const std::uint32_t len = LengthAt(off);
-            lines.emplace_back(arena_.data() + off + 4, len);
-            off += 4 + len;
-        }
-        *this = DistinctLines();
-        return lines;
-    }
-
-private:
-    static constexpr std::size_t kAhead = 16;
-    static constexpr int kOffsetBits = 40;
-    static constexpr std::uint64_t kOffsetMask = (std::uint64_t{1} << kOffsetBits) - 1;
-    static constexpr std::size_t kPad = 8;  // zero bytes kept after the arena's last line
-
-    struct Pending {
-        std::string_view line;
-        std::uint64_t hash;
-    };
-
-    void Lookup(const Pending& p) {
-        const std::uint64_t tag = p.hash >> kOffsetBits;
-        std::size_t s = static_cast<std::size_t>(p.hash) & mask_;
-        for (std::uint64_t slot; (slot = slots_[s]) != 0; s = (s + 1) & mask_) {
-            if ((slot >> kOffsetBits) != tag) continue;
-            const std::size_t off = static_cast<std::size_t>(slot & kOffsetMask);
-            if (LengthAt(off) == p.line.size() && Same(arena_.data() + off + 4, p.line.data(), p.line.size())) return;
-        }
-        if (p.line.size() > UINT32_MAX) throw std::length_error("line too long");
-        slots_[s] = (tag << kOffsetBits) | used_;
-        const std::uint32_t len = static_cast<std::uint32_t>(p.line.size());
-        arena_.resize(used_ + 4 + len + kPad);
-        std::memcpy(arena_.data() + used_, &len, 4);
-        std::memcpy(arena_.data() + used_ + 4, p.line.data(), len);
-        std::memset(arena_.data() + used_ + 4 + len, 0, kPad);
-        used_ += 4 + len;
-        if (++count_ * 2 > mask_) Grow();
-    }
-
-    std::uint32_t LengthAt(std::size_t off) const {
-        std::uint32_t len;
-        std::memcpy(&len, arena_.data() + off, 4);
-        return len;
-    }
-
-    static constexpr bool kLittle = std::endian::native == std::endian::little;
-
-    static std::uint64_t Load(const char* p) {
-        std::uint64_t v;
-        std::memcpy(&v, p, 8);
-        return v;
-    }
-    // The n (< 8) bytes at p as a little-endian number; reads 8 bytes when
-    // they lie before `end`.
-    static std::uint64_t Tail(const char* p, std::size_t n, const char* end) {
-        if (kLittle && end - p >= 8) return Load(p) & ((std::uint64_t{1} << (8 * n)) - 1);
-        std::uint64_t v = 0;
-        for (std::size_t k = 0; k < n; ++k) v |= std::uint64_t{static_cast<unsigned char>(p[k])} << (8 * k);
-        return v;
-    }
-
-    // The arena line `a` (followed by at least 8 readable bytes) against `b`.
-    bool Same(const char* a, const char* b, std::size_t n) const {
-        for (; n >= 8; a += 8, b += 8, n -= 8) {
-            if (Load(a) != Load(b)) return false;
-        }
-        return n == 0 || Tail(a, n, a + kPad) == Tail(b, n, sourceEnd_);
-    }
-
-    static std::uint64_t Hash(const char* p, std::size_t n, const char* end) {
-        std::uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
-        for (; n >= 8; p += 8, n -= 8) {
-            std::uint64_t v;
-            if constexpr (kLittle) {
-                v = Load(p);
-            } else {
-                v = Tail(p, 4, p) | (Tail(p + 4, 4, p) << 32);
-            }
-            h = (h ^ v) * 0xFF51AFD7ED558CCDull;
-            h ^= h >> 32;
-        }
-        if (n) h = (h ^ Tail(p, n, end)) * 0xC4CEB9FE1A85EC53ull;
-        h ^= h >> 29;
-        h *= 0x9E3779B97F4A7C15ull;
-        return h ^ (h >> 32);
-    }
-
-    void Grow() {
-        mask_ = mask_ * 2 + 1;
-        std::vector<std::uint64_t>(mask_ + 1, 0).swap(slots_);
-        for (std::size_t off = 1; off < used_;) {
-            const std::uint32_t len = LengthAt(off);
-            const char* line = arena_.data() + off + 4;
-            const std::uint64_t h = Hash(line, len, line + len + kPad);
-            std::size_t s = static_cast<std::size_t>(h) & mask_;
-            while (slots_[s] != 0) s = (s + 1) & mask_;
-            slots_[s] = ((h >> kOffsetBits) << kOffsetBits) | off;
-            off += 4 + len;
-        }
-    }
-
-    std::size_t mask_ = 4095;
-    std::vector<std::uint64_t> slots_ = std::vector<std::uint64_t>(4096, 0);  // 0 = empty, else tag:offset
-    std::size_t count_ = 0;
-    std::vector<char> arena_ = std::vector<char>(1 + kPad, 0);  // offset 0 marks an empty slot
-    std::size_t used_ = 1;
-    const char* sourceEnd_ = nullptr;
-    Pending pending_[kAhead];
-    std::size_t head_ = 0, tail_ = 0;
 };
 
 // One-pass removal from a list while reporting as if the words were deleted
@@ -430,19 +226,27 @@ private:
         o_.StageBegins(SearchStage::Splitting, length);
         const char* t = text_.data();
         splitEnd_ = n;
-        // The lines for stage 2 are cut in the same pass.
-        SplitLineCutter cutter(text_);
-        distinct_.SetSourceEnd(text_.data() + text_.size());
-        auto offer = [this](std::string_view line) { distinct_.Offer(line); };
+        // The lines for stage 2 are cut and reduced to the distinct ones on
+        // the other threads meanwhile; this one tells the progress, item by
+        // item as ever, and a stop cancels the rest of their work.
+        std::atomic<bool> cancel = false;
+        struct Collection {
+            std::atomic<bool>& cancel;
+            std::future<CollectedWords> words;
+            ~Collection() {  // on every way out, so no thread outlives the text
+                if (words.valid()) {
+                    cancel = true;
+                    words.wait();
+                }
+            }
+        } collection{cancel, std::async(std::launch::async, [this, &cancel] {
+                         WordCollector::Options o;
+                         o.cancel = &cancel;
+                         return CollectWords(text_, o);
+                     })};
         ItemProgress p;
         for (std::size_t k = 0; k < n; ++k) {
-            const std::uint8_t cls = kClass[static_cast<unsigned char>(t[k])];
-            if (cls == kOrdinary) {
-                cutter.Ordinary();
-                continue;
-            }
-            cutter.Boundary(k, cls, offer);
-            if (cls != kDelim) continue;
+            if (!IsDelimiter(t[k])) continue;
             p.index = static_cast<int64_t>(k) + 1 + delimiters_;
             ++delimiters_;
             p.count = length + delimiters_;
@@ -452,15 +256,14 @@ private:
                 return;
             }
         }
-        cutter.Finish(offer);
-        distinct_.Flush();
+        words_ = collection.words.get().words;
     }
 
     void SortAndDeduplicate() {
         o_.StageBegins(SearchStage::Sorting, 0);
         // The lines are byte-distinct already: the list only merges lines
         // equal with case ignored.
-        list_.SetDistinctLines(distinct_.TakeLines());
+        list_.SetDistinctLines(words_.TakeLines());
     }
 
     void RemoveShort() {
@@ -518,9 +321,7 @@ private:
                 }
                 if (v == LetterFilter::Verdict::BrokenRule) {
                     const int rule = filter.BrokenRuleOf(letter);
-                    FailWith(rules_[static_cast<std::size_t>(rule)].key.empty() ? SearchFailure::Cause::EmptyKey
-                                                                                : SearchFailure::Cause::EmptyValue,
-                             rule, rules_);
+                    FailWith(SearchFailure::Cause::EmptyKey, rule, rules_);
                 }
                 rejected = true;
                 break;
@@ -585,7 +386,7 @@ private:
     std::string text_;          // working text (lower-cased when asked)
     std::size_t splitEnd_ = 0;  // bytes of text_ the splitting has gone through
     int64_t delimiters_ = 0;    // delimiters turned into CR LF so far
-    DistinctLines distinct_;    // the lines of the split text, byte-distinct
+    DistinctWords words_;       // the lines of the split text, byte-distinct
     WordList list_;             // working list
     bool stopped_ = false;
 };
@@ -616,12 +417,8 @@ LetterFilter::LetterFilter(const std::vector<RuleRow>& rules, bool latAlso) {
                 v = Verdict::Accept;
                 break;
             }
-            if (latAlso) {
-                if (row.value.empty()) {
-                    v = Verdict::BrokenRule;
-                    broken = static_cast<int>(r);
-                    break;
-                }
+            // An empty value (a deletion rule) accepts no letter.
+            if (latAlso && !row.value.empty()) {
                 if (row.value[0] == c) {
                     v = Verdict::Accept;
                     break;
@@ -647,22 +444,32 @@ Substitution::Substitution(const std::vector<RuleRow>& rules) : rules_(rules) {
 bool Substitution::Convert(std::string_view word, std::string& out, SearchFailure& failure) {
     out.clear();
     frames_.clear();
-    frames_.push_back({word.data(), word.data() + word.size(), {}});
-    int rootRule = -1;
+    frames_.push_back({word.data(), word.data() + word.size(), {}, -1});
     const char* c;
     Keys within;
-    while (Next(c, within)) {
+    int frameRule = -1;
+    // Every character added may cross the bound; the blame goes to the
+    // word-level rule being expanded, or to the word itself.
+    const auto tooLong = [&](int blamed) {
+        if (out.size() <= kMaxConvertedWordLength) return false;
+        Fail(SearchFailure::Cause::TooLongWord, blamed, failure);
+        return true;
+    };
+    while (Next(c, within, frameRule)) {
         const unsigned char b = static_cast<unsigned char>(*c);
         const int r = first_[b];
         if (r < 0) {
             out += *c;
+            if (tooLong(frameRule)) return false;
             continue;
         }
-        if (within.None()) rootRule = r;
+        const int root = frameRule < 0 ? r : frameRule;
         const std::string& value = rules_[static_cast<std::size_t>(r)].value;
         if (value.empty()) {
             Keys ignored;
-            if (Next(c, ignored)) out += *c;
+            int ignoredRule;
+            if (Next(c, ignored, ignoredRule)) out += *c;
+            if (tooLong(root)) return false;
             continue;
         }
         out += value[0];
@@ -670,27 +477,31 @@ bool Substitution::Convert(std::string_view word, std::string& out, SearchFailur
             if (within.Has(b)) return Fail(SearchFailure::Cause::LoopingRule, r, failure);
             Keys inner = within;
             inner.Set(b);
-            frames_.push_back({value.data() + 1, value.data() + value.size(), inner});
+            frames_.push_back({value.data() + 1, value.data() + value.size(), inner, root});
         }
-        if (out.size() > kMaxConvertedWordLength) return Fail(SearchFailure::Cause::TooLongWord, rootRule, failure);
+        if (tooLong(root)) return false;
     }
     return true;
 }
 
-bool Substitution::Next(const char*& c, Keys& within) {
+bool Substitution::Next(const char*& c, Keys& within, int& rule) {
     while (!frames_.empty() && frames_.back().p == frames_.back().end) frames_.pop_back();
     if (frames_.empty()) return false;
     Frame& f = frames_.back();
     c = f.p++;
     within = f.within;
+    rule = f.rule;
     return true;
 }
 
 bool Substitution::Fail(SearchFailure::Cause cause, int rule, SearchFailure& failure) const {
+    failure = SearchFailure{};
     failure.cause = cause;
     failure.ruleIndex = rule;
-    failure.key = rules_[static_cast<std::size_t>(rule)].key;
-    failure.value = rules_[static_cast<std::size_t>(rule)].value;
+    if (rule >= 0) {
+        failure.key = rules_[static_cast<std::size_t>(rule)].key;
+        failure.value = rules_[static_cast<std::size_t>(rule)].value;
+    }
     return false;
 }
 

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include "collation.h"
 #include "errors.h"
 #include "file_io.h"
 #include "rules_table.h"

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev libqscintilla2-qt6-dev libicu-dev
+  qt6-base-dev libqscintilla2-qt6-dev libicu-dev qt6-translations-l10n
   fonts-dejavu-core xvfb xauth
   binutils desktop-file-utils
 )

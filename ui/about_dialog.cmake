@@ -8,4 +8,4 @@ add_library(zerkalon_about STATIC
 )
 set_target_properties(zerkalon_about PROPERTIES AUTOMOC ON)
 target_include_directories(zerkalon_about PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-target_link_libraries(zerkalon_about PUBLIC Qt6::Widgets zerkalon_version zerkalon_storage zerkalon_ui_style)
+target_link_libraries(zerkalon_about PUBLIC zerkalon_look Qt6::Widgets zerkalon_version zerkalon_storage)

@@ -9,17 +9,33 @@
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <memory>
 
 #include "app_dir.h"
 #include "cp1251_utf8.h"
-#include "version_record.h"
+#include "look.h"
 #include "window_style.h"
+#include "version_record.h"
 
 namespace zerkalon::ui {
 namespace {
 
 const QColor kDarkGrey(64, 64, 64);
+
+// Where the design puts the picture's top-left corner on its page (a 350 x 300
+// picture centred on a 354 x 312 page); the labels' places count from there.
+const QPoint kDesignPictureOrigin(2, 6);
+constexpr const char* kDesignPlace = "zerkalonDesignPlace";
+
+// Fixed-pitch face with Cyrillic letters, at the pixel height asked for.
+QFont FixedFontOfSize(int pixels) {
+    QFont font = FixedFont();
+    font.setPixelSize(pixels);
+    return font;
+}
 
 // A tick in black outline, for when no image list is at hand.
 QIcon TickIcon() {
@@ -40,11 +56,12 @@ QIcon TickIcon() {
 
 QLabel* PictureLabel(QWidget* page, int x, int y, const QString& text) {
     auto* label = new QLabel(text, page);
-    label->setFont(FixedFont(13));
+    label->setFont(FixedFontOfSize(13));
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, Qt::white);
     label->setPalette(palette);
     label->setAttribute(Qt::WA_TranslucentBackground);
+    label->setProperty(kDesignPlace, QPoint(x, y));
     label->move(x, y);
     label->adjustSize();
     return label;
@@ -81,10 +98,9 @@ QStringList AboutHelpLines() {
         QString(),
         QStringLiteral("P.S.: Для чего эта программка? Да я и сам "),
         QStringLiteral("незнаю..."),
+        // No download or contact address: the program has none that
+        // would lead anywhere, and a dead one only misleads.
         QString(),
-        QStringLiteral("Скачать: https://zerkalon.example.org/"),
-        QStringLiteral("download/zerkalon-latest.tar.gz"),
-        QStringLiteral("Пишите: team@zerkalon.example.org"),
     };
 }
 
@@ -140,9 +156,8 @@ AboutDialog::AboutDialog(QWidget* owner, std::string appDir, const QIcon& closeI
     // A small title bar with a close box only; the size is fixed below.
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFont(WindowFont());
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, WindowColour());
-    setPalette(palette);
+    // The window colour with its dark ink, whatever the desktop's scheme.
+    setPalette(ApricotPalette());
     setAutoFillBackground(true);
 
     pages = new QTabWidget(this);
@@ -161,17 +176,14 @@ AboutDialog::AboutDialog(QWidget* owner, std::string appDir, const QIcon& closeI
     versionCaption = PictureLabel(versionPage, 56, 235, QStringLiteral("Версия:"));
     versionLabel = PictureLabel(versionPage, 56, 251, "0");
     creditLabel = PictureLabel(versionPage, 40, 283, QStringLiteral("Картинка и код: команда Zerkalon"));
+    versionPage->installEventFilter(this);
 
     helpText = new QPlainTextEdit(helpPage);
     helpText->setReadOnly(true);
     helpText->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     helpText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     helpText->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    helpText->setFont(FixedFont(11));
-    QPalette memoPalette = helpText->palette();
-    memoPalette.setColor(QPalette::Base, WindowColour());
-    memoPalette.setColor(QPalette::Text, palette.color(QPalette::WindowText));
-    helpText->setPalette(memoPalette);
+    helpText->setFont(FixedFontOfSize(11));
     helpText->setPlainText(AboutHelpLines().join('\n'));
     auto* memoLayout = new QVBoxLayout(helpPage);
     memoLayout->setContentsMargins(0, 0, 0, 0);
@@ -197,9 +209,9 @@ AboutDialog::AboutDialog(QWidget* owner, std::string appDir, const QIcon& closeI
 }
 
 void AboutDialog::initialise() {
-    // 370 x 400 outside on the frame the window was designed for, which is
-    // this client area; the frame itself belongs to the window manager here.
-    setFixedSize(362, 366);
+    // The outer size; until a window manager frames the window, all of it is
+    // client area (PlaceOnOwner takes the frame off once it is known).
+    setFixedSize(kOuterWidth, kOuterHeight);
     pages->setCurrentWidget(versionPage);
     // The record's texts are Windows-1251, the program's code page.
     versionLabel->setText(QString::fromUtf8(Cp1251ToUtf8(FileVersionText(AppFile(appDir_, "zerkalon")))));
@@ -207,6 +219,44 @@ void AboutDialog::initialise() {
 }
 
 void AboutDialog::onClose() { close(); }
+
+void AboutDialog::PlaceOnOwner() {
+    const QRect outer = frameGeometry();
+    const QRect inner = geometry();
+    setFixedSize(std::max(1, kOuterWidth - (outer.width() - inner.width())),
+                 std::max(1, kOuterHeight - (outer.height() - inner.height())));
+    if (!parentWidget()) return;
+    // Centred as a whole, frame included, on the owner's whole window.
+    const QRect owner = parentWidget()->window()->frameGeometry();
+    move(owner.left() + (owner.width() - kOuterWidth) / 2, owner.top() + (owner.height() - kOuterHeight) / 2);
+}
+
+void AboutDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    PlaceOnOwner();
+    // A window manager tells the frame only some time after the window is
+    // mapped: place the window again once it is known (or give up after a
+    // second: without a window manager there is no frame).
+    auto* timer = new QTimer(this);
+    auto tries = std::make_shared<int>(0);
+    connect(timer, &QTimer::timeout, this, [this, timer, tries] {
+        const bool frameKnown = frameGeometry().size() != geometry().size();
+        if (frameKnown) PlaceOnOwner();
+        if (frameKnown || ++*tries > 40) timer->deleteLater();
+    });
+    timer->start(25);
+}
+
+bool AboutDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == versionPage && event->type() == QEvent::Resize) {
+        // The picture stays centred on its page; the labels stay on the
+        // picture where the design has them.
+        const QPoint origin((versionPage->width() - 350) / 2, (versionPage->height() - 300) / 2);
+        for (QLabel* label : {nameLabel, versionLabel, versionCaption, creditLabel})
+            label->move(label->property(kDesignPlace).toPoint() - kDesignPictureOrigin + origin);
+    }
+    return QDialog::eventFilter(watched, event);
+}
 
 void ShowAboutWindow(QWidget* owner, const std::string& appDir, const QIcon& closeIcon) {
     // Made for this one showing and gone when it returns, however it ends.

@@ -26,7 +26,7 @@ namespace zerkalon::ui {
 // list; without it the window draws its own.
 void ShowAboutWindow(QWidget* owner, const std::string& appDir, const QIcon& closeIcon = QIcon());
 
-// The 31 lines of the help text, as the page "Пара слов" shows them.
+// The lines of the help text, as the page "Пара слов" shows them.
 QStringList AboutHelpLines();
 
 // The picture of the page "Версия": 350 x 300, 24-bit colour, dark grey below
@@ -54,7 +54,18 @@ public:
 
     void onClose();
 
+    // The window's outer size, frame included.
+    static constexpr int kOuterWidth = 370;
+    static constexpr int kOuterHeight = 400;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // Takes the frame off the outer size and centres the whole window on
+    // its owner's window.
+    void PlaceOnOwner();
     // Size, first page and version text; runs once, when the window is made.
     void initialise();
 

@@ -1,14 +1,15 @@
-// Program entry: the application "Zerkalon", its main window and the message
-// loop. No command-line options; the exit code is 0.
+// Program entry: the application "Zerkalon" and its main window. Files named
+// on the command line (`zerkalon FILE...`, as a file manager's "Open with"
+// passes them) are loaded by kind once the window is up. The exit code is 0.
 #include <QApplication>
 
-#include "main_window.h"
+#include "app_setup.h"
 #include "error_display.h"
+#include "main_window.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QString::fromLatin1(zerkalon::ui::kAppTitle));
-    QApplication::setApplicationDisplayName(QString::fromLatin1(zerkalon::ui::kAppTitle));
+    zerkalon::ui::SetUpApplication(app);
     zerkalon::ui::Guarded(nullptr, [] {
         zerkalon::ui::MainWindow window;
         window.show();

@@ -24,6 +24,7 @@
 #include "error_display.h"
 #include "file_dialogs.h"
 #include "images.h"
+#include "latin_marks.h"
 #include "minimize_name.h"
 #include "progress_dialog.h"
 #include "qt_text.h"
@@ -80,6 +81,8 @@ QStatusBar* NewStatusBar(QWidget* parent, QLabel*& text) {
     text = new QLabel(bar);
     text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     bar->addWidget(text, 1);  // one panel over the whole bar
+    // What the colour of Latin letters in the text area means.
+    bar->addPermanentWidget(new LatinLegend(bar));
     return bar;
 }
 
@@ -117,7 +120,7 @@ void MainWindow::buildWindow() {
     setWindowTitle(QString::fromLatin1(kAppTitle));
     setWindowIcon(WindowIcon());
     setFont(WindowFont());
-    setPalette(WindowPalette(palette()));
+    setPalette(ApricotPalette());
     setAutoFillBackground(true);
     resize(500, 500);
 
@@ -232,13 +235,15 @@ QWidget* MainWindow::buildRulesPage() {
     rulesGrid_->setObjectName(QStringLiteral("rulesGrid"));
     rulesGrid_->setFont(FixedFont());
     rulesGrid_->horizontalHeader()->setFont(FixedFont());
-    rulesGrid_->setPalette(WindowPalette(rulesGrid_->palette()));
+    rulesGrid_->setPalette(ApricotPalette());
     splitter_->addWidget(rulesGrid_);
     optionsScroll_ = new QScrollArea(splitter_);
     optionsScroll_->setObjectName(QStringLiteral("optionsScroll"));
     optionsScroll_->setWidget(buildOptionsBox());
     optionsScroll_->setWidgetResizable(false);
     optionsScroll_->setMinimumHeight(20);
+    // The options inside take the focus; the box itself is no Tab stop.
+    optionsScroll_->setFocusPolicy(Qt::NoFocus);
     splitter_->addWidget(optionsScroll_);
     splitter_->setStretchFactor(0, 1);
     splitter_->setStretchFactor(1, 0);
@@ -257,7 +262,7 @@ QWidget* MainWindow::buildOptionsBox() {
     minWordLengthEdit_ = new QLineEdit(box);
     minWordLengthEdit_->setObjectName(QStringLiteral("minWordLengthEdit"));
     minWordLengthEdit_->setGeometry(8, 24, 49, 21);
-    minWordLengthEdit_->setPalette(WindowPalette(minWordLengthEdit_->palette()));
+    minWordLengthEdit_->setPalette(ApricotPalette());
     minWordLengthSpin_ =
         new UpDown(minWordLengthEdit_, SearchOptions::kMinWordLengthLow, SearchOptions::kMinWordLengthHigh, box);
     minWordLengthSpin_->setObjectName(QStringLiteral("minWordLengthSpin"));

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 
+#include "look.h"
 #include "memo.h"
 #include "rules_grid.h"
 #include "search_options.h"

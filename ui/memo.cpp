@@ -3,8 +3,11 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QKeyEvent>
+#include <algorithm>
 
 #include "cp1251_utf8.h"
+#include "latin_marks.h"
+#include "look.h"
 #include "text_encodings.h"
 
 namespace zerkalon::ui {
@@ -45,6 +48,13 @@ Memo::Memo(QWidget* parent) : QsciScintilla(parent) {
     // Insert does not switch to overtype in a memo.
     SendScintilla(SCI_CLEARCMDKEY, static_cast<unsigned long>(SCK_INSERT));
     SendScintilla(SCI_SETMODEVENTMASK, SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE);
+    for (const int indicator : {kLatinColourIndicator, kLatinUnderlineIndicator}) {
+        SendScintilla(SCI_INDICSETSTYLE, indicator,
+                      indicator == kLatinColourIndicator ? long(INDIC_TEXTFORE) : long(INDIC_DOTS));
+        SendScintilla(SCI_INDICSETFORE, indicator, LatinColour());
+        SendScintilla(SCI_INDICSETUNDER, indicator, 1);
+    }
+    connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, &Memo::OnUpdateUi);
     connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
             [this](int, int type, const char*, int, int, int, int, int, int, int) { OnModified(type); });
 }
@@ -94,7 +104,9 @@ void Memo::SetUtf8Text(const std::string& utf8) {
 void Memo::SetLook(const QFont& font, const QColor& paper) {
     // Through Scintilla's styles directly: QsciScintilla::setFont wants a
     // point size, the window's fonts are given in pixels.
-    const QColor ink = palette().color(QPalette::WindowText);
+    // The program's dark ink, not the desktop's text colour: the paper is
+    // the program's own light colour under any scheme.
+    const QColor ink = InkColour();
     SendScintilla(SCI_STYLESETFONT, STYLE_DEFAULT, font.family().toUtf8().constData());
     SendScintilla(SCI_STYLESETSIZEFRACTIONAL, STYLE_DEFAULT,
                   static_cast<long>(font.pixelSize() > 0 ? font.pixelSize() * 75 : font.pointSizeF() * 100));
@@ -103,6 +115,10 @@ void Memo::SetLook(const QFont& font, const QColor& paper) {
     SendScintilla(SCI_STYLECLEARALL);
     setPaper(paper);
     setColor(ink);
+    setCaretForegroundColor(ink);
+    const QPalette look = ApricotPalette();
+    setSelectionBackgroundColor(look.color(QPalette::Highlight));
+    setSelectionForegroundColor(look.color(QPalette::HighlightedText));
 }
 
 bool Memo::IsEmpty() const { return const_cast<Memo*>(this)->SendScintilla(SCI_GETLENGTH) == 0; }
@@ -124,6 +140,68 @@ long long Memo::CharCount() const {
     const long before = self->SendScintilla(SCI_INDEXPOSITIONFROMLINE, lines - 1, SC_LINECHARACTERINDEX_UTF32);
     const long last = self->SendScintilla(SCI_COUNTCHARACTERS, lastStart, length);
     return static_cast<long long>(before) + last;
+}
+
+void Memo::SetLatinMarking(bool on) {
+    if (on == latinMarking_) return;
+    latinMarking_ = on;
+    marked_ = {};
+    if (on)
+        MarkVisibleLatin();
+    else
+        ClearMarks(0, SendScintilla(SCI_GETLENGTH));
+}
+
+bool Memo::IsMarkedLatin(long position) const {
+    auto* self = const_cast<Memo*>(this);
+    return self->SendScintilla(SCI_INDICATORVALUEAT, kLatinColourIndicator, position) != 0 &&
+           self->SendScintilla(SCI_INDICATORVALUEAT, kLatinUnderlineIndicator, position) != 0;
+}
+
+void Memo::OnUpdateUi(int updated) {
+    if (!latinMarking_) return;
+    if (updated & SC_UPDATE_CONTENT) marked_ = {};  // the text under the marks changed
+    MarkVisibleLatin();
+}
+
+void Memo::ClearMarks(long start, long end) {
+    for (const int indicator : {kLatinColourIndicator, kLatinUnderlineIndicator}) {
+        SendScintilla(SCI_SETINDICATORCURRENT, indicator);
+        SendScintilla(SCI_INDICATORCLEARRANGE, start, end - start);
+    }
+}
+
+void Memo::MarkVisibleLatin() {
+    // No wrapping and no folding: display lines are document lines.
+    const long lineCount = SendScintilla(SCI_GETLINECOUNT);
+    const long first = SendScintilla(SCI_GETFIRSTVISIBLELINE);
+    const long last = std::min(lineCount - 1, first + SendScintilla(SCI_LINESONSCREEN) + 1);
+    const Marked now{first, last, static_cast<long>(SendScintilla(SCI_GETXOFFSET)), viewport()->width()};
+    if (now == marked_) return;
+    marked_ = now;
+    // Lines longer than this are marked only where they are on screen.
+    constexpr long kWholeLineLimit = 4096;
+    for (long line = first; line <= last; ++line) {
+        long start = SendScintilla(SCI_POSITIONFROMLINE, line);
+        long end = SendScintilla(SCI_GETLINEENDPOSITION, line);
+        if (end - start > kWholeLineLimit) {
+            const long y = SendScintilla(SCI_POINTYFROMPOSITION, 0, start);
+            const long left = SendScintilla(SCI_POSITIONFROMPOINT, 0, y);
+            const long right = SendScintilla(SCI_POSITIONFROMPOINT, now.width, y);
+            // A little beyond both edges, rounded out to whole characters.
+            start = SendScintilla(SCI_POSITIONBEFORE, std::max(start, left - 16));
+            end = SendScintilla(SCI_POSITIONAFTER, std::min(end, right + 16));
+        }
+        if (start >= end) continue;
+        ClearMarks(start, end);
+        const char* bytes = reinterpret_cast<const char*>(SendScintilla(SCI_GETRANGEPOINTER, start, end - start));
+        for (const LatinRun& run : LatinRuns(std::string_view(bytes, static_cast<std::size_t>(end - start))))
+            for (const int indicator : {kLatinColourIndicator, kLatinUnderlineIndicator}) {
+                SendScintilla(SCI_SETINDICATORCURRENT, indicator);
+                SendScintilla(SCI_INDICATORFILLRANGE, start + static_cast<long>(run.start),
+                              static_cast<long>(run.length));
+            }
+    }
 }
 
 bool Memo::focusNextPrevChild(bool next) { return QWidget::focusNextPrevChild(next); }

@@ -49,6 +49,16 @@ public:
     long long LineCount() const;
     long long CharCount() const;
 
+    // The Latin-letter marks (on by default).
+    void SetLatinMarking(bool on);
+    bool LatinMarking() const { return latinMarking_; }
+    // Whether the character at byte position `position` of the widget's
+    // UTF-8 text carries the mark.
+    bool IsMarkedLatin(long position) const;
+    // The indicators of the marks: text colour and dotted underline.
+    static constexpr int kLatinColourIndicator = 8;
+    static constexpr int kLatinUnderlineIndicator = 9;
+
 signals:
     void changed();
 
@@ -61,6 +71,18 @@ private:
     std::string_view Utf8View() const;
     void OnModified(int modificationType);
     void FlushChange();
+    void OnUpdateUi(int updated);
+    // Marks the Latin letters of the lines on screen (and only the columns
+    // on screen of a very long line).
+    void MarkVisibleLatin();
+    void ClearMarks(long start, long end);
+
+    bool latinMarking_ = true;
+    // What the last marking covered; marked again when it changes.
+    struct Marked {
+        long firstLine = -1, lastLine = -1, xOffset = -1, width = -1;
+        bool operator==(const Marked&) const = default;
+    } marked_;
 
     bool assigning_ = false;
     bool pending_ = false;

@@ -15,7 +15,6 @@
 
 #include "main_window.h"
 #include "window_frame.h"
-#include "window_style.h"
 #include "cp1251_utf8.h"
 #include "error_display.h"
 #include "images.h"
@@ -66,9 +65,7 @@ ProgressDialog::ProgressDialog(MainWindow* mainWindow)
     setWindowTitle(QString::fromUtf8("Обработка"));
     setModal(true);
     setFont(WindowFont());
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, WindowColour());
-    setPalette(pal);
+    setPalette(ApricotPalette());
     setAutoFillBackground(true);
 
     auto* layout = new QVBoxLayout(this);
@@ -121,6 +118,9 @@ ProgressDialog::ProgressDialog(MainWindow* mainWindow)
     button_->setToolTip(QString::fromUtf8("Прервать / Закрыть окно"));
     button_->setAutoRaise(true);
     button_->setFixedSize(25, 22);
+    // No keyboard focus: Space or Enter must not stop a run or close the
+    // window behind the user's back; the button is for the mouse.
+    button_->setFocusPolicy(Qt::NoFocus);
     connect(button_, &QToolButton::clicked, this, &ProgressDialog::onStopOrClose);
     toolBar->addWidget(button_);
 

@@ -1,10 +1,13 @@
 #include "rules_grid.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPainter>
 
 #include "error_display.h"
+#include "latin_marks.h"
 #include "errors.h"
 #include "qt_text.h"
 
@@ -25,11 +28,19 @@ int RulesModel::rowCount(const QModelIndex& parent) const { return parent.isVali
 int RulesModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 2; }
 
 QVariant RulesModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
+    if (!index.isValid()) return {};
+    if (role == Qt::ToolTipRole) {
+        // The codes of each character, so a Latin "a" and a Cyrillic "а"
+        // can be told apart for certain.
+        const QString text = ToQString(table_.Cells(index.column(), index.row() + 1));
+        return text.isEmpty() ? QVariant() : QVariant(CharacterCodes(text));
+    }
+    if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
     return ToQString(table_.Cells(index.column(), index.row() + 1));
 }
 
 QVariant RulesModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role == Qt::ToolTipRole && orientation == Qt::Horizontal) return LatinLegendText();
     if (role != Qt::DisplayRole) return {};
     if (orientation == Qt::Horizontal) return ToQString(RulesTable::TitleCaption(section));
     return section + 1;
@@ -99,6 +110,32 @@ QWidget* RulesDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem
     connect(editor, &QLineEdit::textEdited, editor,
             [grid, editor, row, column](const QString&) { grid->WriteThrough(row, column, editor); });
     return editor;
+}
+
+void RulesDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    QStyleOptionViewItem look = option;
+    initStyleOption(&look, index);
+    if (LatinRuns(look.text).empty()) {
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
+    // The cell without its text (background, selection, focus), then the
+    // text with its Latin letters marked, where the style puts cell text.
+    const QString text = look.text;
+    look.text.clear();
+    const QWidget* widget = look.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &look, painter, widget);
+    look.text = text;
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    const QRect area =
+        style->subElementRect(QStyle::SE_ItemViewItemText, &look, widget).adjusted(margin, 0, -margin, 0);
+    const bool selected = look.state & QStyle::State_Selected;
+    painter->save();
+    painter->setFont(look.font);
+    PaintMarkedText(*painter, area, text, look.palette.color(selected ? QPalette::HighlightedText : QPalette::Text),
+                    selected);
+    painter->restore();
 }
 
 void RulesDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
@@ -266,6 +303,13 @@ void RulesGrid::keyPressEvent(QKeyEvent* event) {
                     edit(currentIndex());
                     return;
                 }
+                break;
+            case Qt::Key_Backspace:
+                // Like a typed character: the editor opens and takes the key.
+                // Qt's views ignore Backspace.
+                if (mods == Qt::NoModifier && state() != EditingState && currentIndex().isValid() &&
+                    edit(currentIndex(), AnyKeyPressed, event))
+                    return;
                 break;
             default:
                 break;

@@ -16,6 +16,10 @@
 //  - Esc in a changed editor puts back the text it had when editing began;
 //    otherwise Esc deletes the current rule when it is empty;
 //  - leaving an empty rule (key and value empty) for another row deletes it.
+//
+// Latin letters in the cells are drawn apart from Cyrillic ones (LatinColour,
+// dotted underline); hovering a cell shows each character's codes, hovering
+// the header what the marks mean.
 #pragma once
 
 #include <QAbstractTableModel>
@@ -93,6 +97,8 @@ public:
     explicit RulesDelegate(RulesGrid* grid);
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // Cell text with its Latin letters marked (LatinColour, dotted underline).
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
     // Everything was written through already.
     void setModelData(QWidget*, QAbstractItemModel*, const QModelIndex&) const override {}

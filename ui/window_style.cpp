@@ -4,31 +4,6 @@
 
 namespace zerkalon::ui {
 
-QColor WindowColour() { return QColor(QLatin1String(kWindowColour)); }
-
-QFont WindowFont() {
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(11);
-    return font;
-}
-
-QFont FixedFont(int pixels) {
-    QFont font(QStringLiteral("DejaVu Sans Mono"));
-    font.setStyleHint(QFont::TypeWriter);
-    font.setFixedPitch(true);
-    font.setPixelSize(pixels);
-    return font;
-}
-
-QPalette WindowPalette(QPalette palette) {
-    const QColor colour = WindowColour();
-    palette.setColor(QPalette::Window, colour);
-    palette.setColor(QPalette::Base, colour);
-    palette.setColor(QPalette::Button, colour);
-    return palette;
-}
-
 QToolBar* NewToolBar(QWidget* parent) {
     auto* bar = new QToolBar(parent);
     bar->setMovable(false);

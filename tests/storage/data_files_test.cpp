@@ -164,7 +164,7 @@ TEST(RulesFiles, SavesEveryLineWithCrLf) {
     }
 }
 
-TEST(TextFiles, ReadingATextStopsAtANulOrOnceItCannotFit) {
+TEST(MemoTextFiles, ReadingATextStopsAtANulOrOnceItCannotFit) {
     test::TempDir dataFolder;
     struct Case {
         std::string bytes;

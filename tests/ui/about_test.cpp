@@ -76,7 +76,7 @@ TEST(AboutWindow, CaptionPagesButtonAndLabels) {
     AppDir dir;
     AboutDialog form(nullptr, dir.path());
     EXPECT_EQ(form.windowTitle(), "About");
-    EXPECT_EQ(form.size(), QSize(362, 366));
+    EXPECT_EQ(form.size(), QSize(370, 400)) << "the outer size; no frame yet";
     EXPECT_EQ(form.minimumSize(), form.maximumSize()) << "fixed size, no resizing";
     EXPECT_TRUE(form.windowFlags() & Qt::WindowCloseButtonHint);
     EXPECT_FALSE(form.windowFlags() & (Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint));
@@ -113,8 +113,8 @@ TEST(AboutWindow, CaptionPagesButtonAndLabels) {
     }
 }
 
-TEST(AboutWindow, HelpTextIsTheThirtyOneLinesReadOnlyAndWrapped) {
-    const QStringList expected28 = {
+TEST(AboutWindow, HelpTextIsReadOnlyWrappedAndNamesNoDeadAddress) {
+    const QStringList expected = {
         "Эта программка предназначена для поиска в ",
         "тексте и дальнейшей конвертации в ",
         "латинскую раскладку русских слов, ",
@@ -147,11 +147,10 @@ TEST(AboutWindow, HelpTextIsTheThirtyOneLinesReadOnlyAndWrapped) {
     AppDir dir;
     AboutDialog form(nullptr, dir.path());
     const QStringList shown = form.helpText->toPlainText().split('\n');
-    ASSERT_EQ(shown.size(), 31);
-    EXPECT_EQ(shown.mid(0, 28), expected28);
+    EXPECT_EQ(shown, expected);
     EXPECT_EQ(shown, AboutHelpLines());
-    EXPECT_TRUE(shown[28].contains("https://") && !shown[29].isEmpty()) << "download address over two lines";
-    EXPECT_TRUE(shown[30].contains('@')) << "contact address";
+    for (const QString& line : shown)
+        EXPECT_FALSE(line.contains("example.") || line.contains("://") || line.contains('@')) << line.toStdString();
     qsizetype longest = 0;
     for (const QString& line : shown) longest = std::max(longest, line.size());
     EXPECT_EQ(longest, 42);
@@ -223,10 +222,12 @@ TEST(AboutWindow, EachShowingIsModalFreshAndLeavesNothingBehind) {
     std::optional<int> secondPage;
     bool ownerBlocked = false;
     std::optional<QPoint> offCentre;
+    std::optional<QSize> outerSize;
     WhenAboutWindowIsUp([&](AboutDialog* form) {
         firstVersion = form->versionLabel->text();
         ownerBlocked = QApplication::activeModalWidget() == form && form->parentWidget() == &owner;
         offCentre = form->frameGeometry().center() - owner.frameGeometry().center();
+        outerSize = form->frameGeometry().size();
         form->pages->setCurrentIndex(1);
         QTest::mouseClick(form->closeButton, Qt::LeftButton);
     });
@@ -234,9 +235,8 @@ TEST(AboutWindow, EachShowingIsModalFreshAndLeavesNothingBehind) {
     EXPECT_EQ(firstVersion, "1.1.1.1");
     EXPECT_TRUE(ownerBlocked);
     ASSERT_TRUE(offCentre);
-    // Without a window manager Qt guesses the frame (up to 40 pixels of title
-    // bar); a window placed anywhere else would be hundreds of pixels off.
-    EXPECT_LE(offCentre->manhattanLength(), 60) << "centred on its owner";
+    EXPECT_LE(offCentre->manhattanLength(), 1) << "centred on its owner, frame and all";
+    EXPECT_EQ(outerSize, QSize(370, 400));
     EXPECT_TRUE(owner.findChildren<AboutDialog*>().isEmpty());
 
     dir.WriteProgram("zerkalon", "2.2.2.2");

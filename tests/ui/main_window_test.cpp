@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QProgressBar>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -449,6 +450,13 @@ TEST_F(MainWindowTest, TheOptionsBoxFocusOrderIsTheLengthThenTheFourSwitches) {
     };
     for (std::size_t i = 0; i + 1 < std::size(order); ++i)
         EXPECT_EQ(nextTabStop(order[i]), order[i + 1]) << i << " " << nextTabStop(order[i])->objectName().toStdString();
+    // Once round the whole window: no stop on the options' scroll box, which
+    // shows no focus of its own.
+    QWidget* w = form->rulesGrid();
+    for (int i = 0; i < 40; ++i) {
+        w = nextTabStop(w);
+        EXPECT_EQ(qobject_cast<QScrollArea*>(w), nullptr) << "an invisible Tab stop";
+    }
 }
 
 TEST_F(MainWindowTest, EveryStartBuildsAFreshProcessingWindow) {

@@ -191,6 +191,7 @@ TEST_F(ProgressDialogTest, ANewWindowHasItsFrameLayoutAndFirstTexts) {
     EXPECT_EQ(proc.StopButton()->toolTip(), U("Прервать / Закрыть окно"));
     EXPECT_EQ(proc.StopButton()->toolButtonStyle(), Qt::ToolButtonIconOnly);
     EXPECT_FALSE(proc.StopButton()->icon().isNull());
+    EXPECT_EQ(proc.StopButton()->focusPolicy(), Qt::NoFocus) << "Space must not stop or close";
 
     // Top to bottom, each part the full width; the tool bar at the bottom
     // edge, the message line taking the room left over.

@@ -1,6 +1,9 @@
 // Editing rules in the grid, key by key, as a user does it.
 #include <gtest/gtest.h>
 
+#include <QHeaderView>
+#include <QImage>
+
 #include "cp1251.h"
 #include "errors.h"
 #include "rules_grid.h"
@@ -205,4 +208,48 @@ TEST(RulesGrid, AnEmptyRuleAddedAndLeftUntypedGoesAgain) {
     Key(&g.grid, Qt::Key_Up);
     EXPECT_EQ(Lines(g.grid), Cp({"а=a"}));
     EXPECT_EQ(g.grid.CurrentRow(), 1);
+}
+
+TEST(RulesGrid, BackspaceOpensTheEditorLikeATypedCharacter) {
+    Grid g({"а=abc"});
+    g.Go(1, 1);
+    ASSERT_FALSE(g.Editing());
+    Key(&g.grid, Qt::Key_Backspace);
+    ASSERT_TRUE(g.Editing());
+    // The editor opens with its text selected, as for a typed character,
+    // so Backspace empties the cell.
+    EXPECT_EQ(Lines(g.grid), Cp({"а="}));
+    Type(&g.grid, "x");
+    EXPECT_EQ(Lines(g.grid), Cp({"а=x"}));
+}
+
+TEST(RulesGrid, LatinLettersAreMarkedAndHoverShowsCharacterCodes) {
+    // "с" Cyrillic in the key, "c" Latin in the value: the same look.
+    Grid g({"с=c", "о=о"});
+    const QAbstractItemModel& model = *g.grid.model();
+    EXPECT_EQ(model.index(0, 0).data(Qt::ToolTipRole).toString(),
+              QString::fromUtf8("с  U+0441  cp1251 0xF1  кириллица"));
+    EXPECT_EQ(model.index(0, 1).data(Qt::ToolTipRole).toString(),
+              QString::fromUtf8("c  U+0063  cp1251 0x63  латиница"));
+    EXPECT_FALSE(model.headerData(1, Qt::Horizontal, Qt::ToolTipRole).toString().isEmpty()) << "what the marks mean";
+
+    // Cells drawn: the Latin value in the Latin colour, the Cyrillic one not.
+    g.grid.setFont(QFont("DejaVu Sans Mono", 20));
+    g.grid.verticalHeader()->setDefaultSectionSize(30);
+    g.grid.clearSelection();
+    g.grid.setCurrentIndex({});
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&g.grid));
+    const QImage image = g.grid.grab().toImage();
+    auto latinPixels = [&](int row) {
+        const QRect cell = g.grid.visualRect(model.index(row, 1)).translated(g.grid.viewport()->pos());
+        int count = 0;
+        for (int y = cell.top(); y <= cell.bottom(); ++y)
+            for (int x = cell.left(); x <= cell.right(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.blue() > 150 && c.red() < 80) ++count;
+            }
+        return count;
+    };
+    EXPECT_GT(latinPixels(0), 5) << "Latin c";
+    EXPECT_EQ(latinPixels(1), 0) << "Cyrillic о";
 }

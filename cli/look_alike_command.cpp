@@ -1,0 +1,108 @@
+#include "look_alike_command.h"
+
+#include "cp1251_utf8.h"
+#include "word_alignment.h"
+
+namespace zerkalon::cli {
+namespace {
+
+// Replaces words of `text` as they are heard (begin/end in `text`).
+class Rewriter {
+public:
+    explicit Rewriter(std::string_view text) : text_(text) {}
+    void Replace(std::size_t begin, std::size_t end, std::string_view replacement) {
+        out_.append(text_, copied_, begin - copied_);
+        out_ += replacement;
+        copied_ = end;
+    }
+    std::string Finish() {
+        out_.append(text_, copied_, std::string_view::npos);
+        return std::move(out_);
+    }
+
+private:
+    std::string_view text_;
+    std::string out_;
+    std::size_t copied_ = 0;
+};
+
+}  // namespace
+
+LookAlikeOutcome RunLookAlikeJob(const LookAlikeJob& job, std::string_view textBytes, Encoding encoding) {
+    LookAlikeOutcome outcome;
+    const WordSet dictionary(job.dictionaryText);
+    // Windows-1251 texts are worked on as they are. UTF-8 texts too, beside
+    // their working text: the working text finds the words, and each found
+    // word is replaced in the UTF-8 bytes, where the words line up (a piece
+    // that is not valid UTF-8 stays as it was). Other encodings go through
+    // their UTF-8 form and back, which gives the same bytes wherever nothing
+    // was replaced.
+    const bool direct = encoding == Encoding::Windows1251;
+    const bool utf8 = encoding == Encoding::Utf8 || encoding == Encoding::Utf8Bom;
+    std::string_view mark;
+    std::string unicode, working;
+    std::string_view form = textBytes;
+    if (utf8) {
+        if (textBytes.starts_with(ByteOrderMark(Encoding::Utf8Bom))) {
+            mark = ByteOrderMark(Encoding::Utf8Bom);
+            form.remove_prefix(mark.size());
+        }
+        working = ToWorkingText(form, Encoding::Utf8);
+    } else if (!direct) {
+        DecodedText decoded = DecodeToUtf8(textBytes, encoding);
+        if (!decoded.exact) {
+            outcome.unreadable = true;
+            return outcome;
+        }
+        unicode = std::move(decoded.utf8);
+        form = unicode;
+        working = Utf8ToWorkingText(unicode);
+    }
+    const std::string_view work = direct ? textBytes : std::string_view(working);
+    WordAlignment align(work, form);
+    Rewriter out(form);
+    auto replace = [&](std::size_t begin, std::size_t, std::string_view replacement) {
+        const WordAlignment::Span s = align.OtherWord(begin);
+        out.Replace(s.begin, s.end, direct ? std::string(replacement) : Cp1251ToUtf8(replacement));
+    };
+
+    std::string result;
+    switch (job.command) {
+        case LookAlikeCommand::Mirror:
+            outcome.failure = ForEachMirroredWord(work, job.rules, dictionary, job.mirror, replace);
+            if (outcome.failure) return outcome;
+            result = out.Finish();
+            break;
+        case LookAlikeCommand::Restore:
+            ForEachRestoredWord(work, job.rules, dictionary, replace);
+            result = out.Finish();
+            break;
+        case LookAlikeCommand::Detect:
+            ForEachLookAlike(work, Restorer(job.rules), dictionary, [&](const LookAlike& a) {
+                const WordAlignment::Span s = align.OtherWord(a.offset);
+                result += std::to_string(a.line);
+                result += ':';
+                result += std::to_string(a.column);
+                result += '\t';
+                result += form.substr(s.begin, s.end - s.begin);
+                result += '\t';
+                result += direct ? std::string(a.restored) : Cp1251ToUtf8(a.restored);
+                result += job.detectLineEnd;
+            });
+            break;
+        case LookAlikeCommand::None:
+            break;
+    }
+    if (direct) {
+        outcome.bytes = std::move(result);
+    } else if (utf8) {
+        outcome.bytes.reserve(mark.size() + result.size());
+        outcome.bytes = mark;
+        outcome.bytes += result;
+    } else {
+        outcome.bytes = EncodeFromUtf8(result, encoding).bytes;
+    }
+    return outcome;
+}
+
+}  // namespace zerkalon::cli

@@ -1,0 +1,121 @@
+// Look-alikes in whole texts: mirror a text into Latin look-alikes with the
+// rules table, restore such words to Cyrillic, and detect them.
+//
+// A word is a maximal run of characters that are neither the search run's
+// delimiters nor CR or LF (IsWordBreak). Everything between words, and every
+// word that is not rewritten, stays byte for byte: line ends of any kind,
+// NUL bytes and characters no rule knows included.
+//
+// Mirror. A word is rewritten when it has at least MinWordLength characters
+// and the search run's letter filter accepts every one of its letters; it is
+// rewritten by the search run's substitution (same bounds, same failures).
+// Letter case is never changed. With knownOnly, only words whose rewritten
+// form the dictionary holds are rewritten.
+//
+// Restore. The reverse table takes every rule whose key is one character and
+// whose value is not empty and holds no Cyrillic letter: value -> key; of
+// rules sharing a value the first wins. Inside a word, at each position the
+// longest value that matches is taken; other characters stay. A word is
+// restored when it consists only of Cyrillic letters and such value pieces,
+// with at least one piece, and it either also holds a Cyrillic letter (mixed
+// script) or the dictionary holds the word as it stands. Restore reads
+// neither MinWordLength nor LatAlso.
+//
+// Detect finds exactly the words that restore changes.
+//
+// Texts are Windows-1251 bytes. Every operation is one pass over the text;
+// none of them changes its input.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "search_options.h"
+#include "search_run.h"
+#include "word_set.h"
+
+namespace zerkalon {
+
+// True for the Cyrillic letters of Windows-1251, both cases.
+bool IsCyrillicLetter(char c);
+
+struct MirrorOptions {
+    std::int16_t minWordLength = SearchOptions{}.MinWordLength;
+    bool latAlso = false;
+    bool knownOnly = false;  // rewrite only words whose Latin form the dictionary holds
+};
+
+// The outcome of a mirror or a restore.
+struct RewriteResult {
+    std::string text;                      // the whole new text; empty when failed
+    std::int64_t rewrittenWords = 0;       // words whose bytes changed
+    std::optional<SearchFailure> failure;  // set when the rules made it fail
+    bool ok() const { return !failure.has_value(); }
+};
+
+// Fails, with no text, exactly where the search run would fail on one of
+// the words it rewrites or examines: an empty key reached by the letter
+// filter, a substitution that loops or grows a word past
+// kMaxConvertedWordLength.
+RewriteResult MirrorText(std::string_view text, const std::vector<RuleRow>& rules, const WordSet& dictionary,
+                         const MirrorOptions& options);
+
+// Hears each rewritten word: its bytes [begin, end) in the text and the
+// new form (valid during the call only).
+using WordRewrite = std::function<void(std::size_t begin, std::size_t end, std::string_view replacement)>;
+
+// The words mirror rewrites, in text order; at a failure it stops and
+// returns it (the words heard so far were before it).
+std::optional<SearchFailure> ForEachMirroredWord(std::string_view text, const std::vector<RuleRow>& rules,
+                                                 const WordSet& dictionary, const MirrorOptions& options,
+                                                 const WordRewrite& rewrite);
+
+// The reverse table of restore.
+class Restorer {
+public:
+    explicit Restorer(const std::vector<RuleRow>& rules);
+
+    // The restored form of `word` into `out`, when restore changes the word.
+    bool Restore(std::string_view word, const WordSet& dictionary, std::string& out) const;
+
+private:
+    struct Piece {
+        std::string value;
+        char key;
+    };
+    // Pieces by their first byte, longest first; empty for most bytes.
+    std::vector<Piece> byFirst_[256];
+    bool starts_[256] = {};
+};
+
+// The words restore rewrites, in text order.
+void ForEachRestoredWord(std::string_view text, const std::vector<RuleRow>& rules, const WordSet& dictionary,
+                         const WordRewrite& rewrite);
+
+// Never fails: restore reads no rule that can break it.
+RewriteResult RestoreText(std::string_view text, const std::vector<RuleRow>& rules, const WordSet& dictionary);
+
+// A word restore would change, as detect reports it.
+struct LookAlike {
+    std::size_t offset = 0;  // of the word's first byte in the text
+    std::size_t length = 0;
+    std::int64_t line = 1;      // from 1; CR LF, CR and LF each end a line
+    std::int64_t column = 1;    // from 1, in characters
+    std::string_view restored;  // valid during the call only
+};
+
+// Calls `found` for every word restore would change, in text order.
+void ForEachLookAlike(std::string_view text, const Restorer& restorer, const WordSet& dictionary,
+                      const std::function<void(const LookAlike&)>& found);
+
+// The listing of detect: per word "LINE:COLUMN<TAB>WORD<TAB>RESTORED" and
+// `lineEnd`.
+std::string DetectListing(std::string_view text, const std::vector<RuleRow>& rules, const WordSet& dictionary,
+                          std::string_view lineEnd);
+
+}  // namespace zerkalon

@@ -1,0 +1,31 @@
+// Where words end: the search run's delimiters, and for whole texts also the
+// line ends.
+#pragma once
+
+#include <array>
+#include <string_view>
+
+namespace zerkalon {
+
+// The characters the search run splits a text at (space tab . , ! ? : ; "
+// ( ) [ ] { } * \ / -).
+inline constexpr std::string_view kSearchDelimiters = " \t.,!?:;\"()[]{}*\\/-";
+
+namespace word_breaks_detail {
+constexpr std::array<bool, 256> Table(bool lineEnds) {
+    std::array<bool, 256> t{};
+    for (unsigned char c : kSearchDelimiters) t[c] = true;
+    if (lineEnds) t['\r'] = t['\n'] = true;
+    return t;
+}
+inline constexpr std::array<bool, 256> kDelimiter = Table(false);
+inline constexpr std::array<bool, 256> kBreak = Table(true);
+}  // namespace word_breaks_detail
+
+inline bool IsSearchDelimiter(char c) { return word_breaks_detail::kDelimiter[static_cast<unsigned char>(c)]; }
+
+// A word of a text is a maximal run of characters for which this is false:
+// the delimiters, CR and LF. Every other byte, NUL included, belongs to words.
+inline bool IsWordBreak(char c) { return word_breaks_detail::kBreak[static_cast<unsigned char>(c)]; }
+
+}  // namespace zerkalon

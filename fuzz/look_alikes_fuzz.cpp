@@ -1,0 +1,142 @@
+// Mirror and restore on fuzzed texts and rules.
+//
+// 1. Round trip: a text without Latin letters (and without NUL bytes, which
+//    end the text for a search run), mirrored with a table of distinct Latin
+//    values (the same Latin letter in the same case for both cases of each
+//    Cyrillic letter it covers), restored with the dictionary a search run builds from the same
+//    text and table, is the original byte for byte; mirroring only the
+//    dictionary's words gives the same text.
+// 2. Locality: with arbitrary rules (values free of word breaks) on an
+//    arbitrary text, mirror either fails and gives no text, or keeps every
+//    character between words and every word as it was, except words of at
+//    least the minimum length whose letters the filter accepts, each of
+//    which becomes exactly its substitution.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "look_alikes.h"
+#include "search_run.h"
+#include "word_breaks.h"
+
+using namespace zerkalon;
+
+namespace {
+
+void Check(bool ok) {
+    if (!ok) __builtin_trap();
+}
+
+struct Segment {
+    bool word;
+    std::string_view text;
+};
+
+std::vector<Segment> Segments(std::string_view t) {
+    std::vector<Segment> out;
+    std::size_t i = 0;
+    while (i < t.size()) {
+        const bool word = !IsWordBreak(t[i]);
+        const std::size_t begin = i;
+        while (i < t.size() && IsWordBreak(t[i]) != word) ++i;
+        out.push_back({word, t.substr(begin, i - begin)});
+    }
+    return out;
+}
+
+void RoundTrip(FuzzedDataProvider& in, std::int16_t minLength, bool latAlso) {
+    // Cyrillic letters а-я and their capitals, each pair given rules or not:
+    // the two cases of one Latin letter, distinct for every pair. The run
+    // keeps one case form of each word, and the dictionary is searched with
+    // case ignored, so the two cases must convert alike.
+    std::string latin = "abcdefghijklmnopqrstuvwxyz";
+    std::vector<RuleRow> rules;
+    for (int b = 0xE0; b <= 0xFF && !latin.empty(); ++b) {
+        if (!in.ConsumeBool()) continue;
+        const std::size_t k = in.ConsumeIntegralInRange<std::size_t>(0, latin.size() - 1);
+        rules.push_back({std::string(1, static_cast<char>(b)), std::string(1, latin[k])});
+        rules.push_back(
+            {std::string(1, static_cast<char>(b - 0x20)), std::string(1, static_cast<char>(latin[k] - 32))});
+        latin.erase(k, 1);
+    }
+    if (rules.empty()) return;
+    std::string text = in.ConsumeRandomLengthString(4096);
+    for (char& c : text) {
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) c = '\xE6';  // ж
+        if (c == '\0') c = ' ';
+    }
+    SearchOptions options;
+    options.MinWordLength = minLength;
+    options.LatAlso = latAlso;
+    SearchObserver quiet;
+    const SearchResult run = RunSearch({text, rules, {}, options}, quiet);
+    Check(run.end == SearchEnd::Completed);
+    std::string words;
+    for (const std::string& w : run.words) words += w + "\r\n";
+    const WordSet dictionary(words);
+
+    const RewriteResult mirrored = MirrorText(text, rules, dictionary, {minLength, latAlso, false});
+    Check(mirrored.ok());
+    const RewriteResult known = MirrorText(text, rules, dictionary, {minLength, latAlso, true});
+    Check(known.ok() && known.text == mirrored.text);
+    const RewriteResult restored = RestoreText(mirrored.text, rules, dictionary);
+    Check(restored.text == text);
+    Check(restored.rewrittenWords == mirrored.rewrittenWords);
+}
+
+void Locality(FuzzedDataProvider& in, std::int16_t minLength, bool latAlso) {
+    std::vector<RuleRow> rules;
+    const int count = in.ConsumeIntegralInRange(0, 8);
+    for (int r = 0; r < count; ++r) {
+        RuleRow row{in.ConsumeRandomLengthString(2), in.ConsumeRandomLengthString(4)};
+        for (char& c : row.value)
+            if (IsWordBreak(c)) c = 'x';
+        rules.push_back(std::move(row));
+    }
+    const std::string dictionaryText = in.ConsumeRandomLengthString(256);
+    const bool knownOnly = in.ConsumeBool();
+    const std::string text = in.ConsumeRemainingBytesAsString();
+    const WordSet dictionary(dictionaryText);
+    const RewriteResult r = MirrorText(text, rules, dictionary, {minLength, latAlso, knownOnly});
+    if (!r.ok()) {
+        Check(r.text.empty());
+        return;
+    }
+    const std::vector<Segment> before = Segments(text), after = Segments(r.text);
+    Check(before.size() == after.size());
+    const LetterFilter filter(rules, latAlso);
+    Substitution substitution(rules);
+    std::string converted;
+    std::int64_t changed = 0;
+    for (std::size_t k = 0; k < before.size(); ++k) {
+        Check(before[k].word == after[k].word);
+        if (before[k].text == after[k].text) continue;
+        Check(before[k].word);
+        const std::string_view w = before[k].text;
+        Check(static_cast<std::int64_t>(w.size()) >= minLength);
+        Check(std::all_of(w.begin(), w.end(), [&](char c) { return filter.Of(c) == LetterFilter::Verdict::Accept; }));
+        SearchFailure failure;
+        Check(substitution.Convert(w, converted, failure) && converted == after[k].text);
+        Check(!knownOnly || dictionary.Holds(converted));
+        ++changed;
+    }
+    Check(changed == r.rewrittenWords);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    FuzzedDataProvider in(data, size);
+    // At least 2: a one-letter word can convert to nothing, which would join
+    // its neighbours and hide the words from the locality check.
+    const auto minLength = static_cast<std::int16_t>(in.ConsumeIntegralInRange(2, 5));
+    const bool latAlso = in.ConsumeBool();
+    if (in.ConsumeBool())
+        RoundTrip(in, minLength, latAlso);
+    else
+        Locality(in, minLength, latAlso);
+    return 0;
+}

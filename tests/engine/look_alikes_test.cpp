@@ -1,0 +1,205 @@
+// Mirror, restore and detect over whole texts.
+#include "look_alikes.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cp1251.h"
+#include "russian_text.h"
+#include "search_run.h"
+#include "word_breaks.h"
+
+namespace zerkalon {
+namespace {
+
+using test::W;
+
+// Rules written as UTF-8 "key=value" lines.
+std::vector<RuleRow> Rules(std::initializer_list<const char*> lines) {
+    std::vector<RuleRow> rows;
+    for (const char* line : lines) {
+        const std::string s = W(line);
+        const std::size_t eq = s.find('=');
+        rows.push_back({s.substr(0, eq), s.substr(eq + 1)});
+    }
+    return rows;
+}
+
+const std::vector<RuleRow> kKot = Rules({"а=a", "о=o", "к=k", "т=t", "К=K", "ы=bl", "ь=b"});
+
+struct MirrorCase {
+    const char* name;
+    std::vector<RuleRow> rules;
+    std::string text;
+    std::string expected;
+    MirrorOptions options = {};
+    std::string dictionary = {};
+};
+
+void PrintTo(const MirrorCase& c, std::ostream* os) { *os << c.name; }
+
+class MirrorTable : public ::testing::TestWithParam<MirrorCase> {};
+
+TEST_P(MirrorTable, RewritesExactlyTheCoveredWords) {
+    const MirrorCase& c = GetParam();
+    const WordSet dictionary(c.dictionary);
+    const RewriteResult r = MirrorText(c.text, c.rules, dictionary, c.options);
+    ASSERT_TRUE(r.ok()) << c.name;
+    EXPECT_EQ(r.text, c.expected) << c.name;
+}
+
+MirrorOptions Min(std::int16_t n) { return {n, false, false}; }
+MirrorOptions LatAlso() { return {3, true, false}; }
+MirrorOptions KnownOnly() { return {3, false, true}; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Definitions, MirrorTable,
+    ::testing::Values(MirrorCase{"covered words, every delimiter and line end kept", kKot,
+                                 W("кот, ток.\r\nтак-то\rкак\n(кто)"), "kot, tok.\r\ntak-" + W("то") + "\rkak\n(kto)"},
+                      MirrorCase{"a letter without a rule keeps the whole word", kKot, W("кит котик кот"),
+                                 W("кит котик ") + "kot"},
+                      MirrorCase{"shorter than the minimum stays", kKot, W("ток то т"), "tok " + W("то т")},
+                      MirrorCase{"the minimum is a setting", kKot, W("ток то т"), "tok to t", Min(1)},
+                      MirrorCase{"case is never changed: a capital needs a rule of its own",
+                                 Rules({"о=o", "т=t", "к=k"}), W("Кот кот"), W("Кот ") + "kot"},
+                      MirrorCase{"capital with its own rule", kKot, W("Кот КОТ"), "Kot " + W("КОТ")},
+                      MirrorCase{"NUL bytes and lone CR are kept; NUL is inside a word", kKot,
+                                 W("кот") + std::string("\0", 1) + W("кот\rток\r"),
+                                 W("кот") + std::string("\0", 1) + W("кот") + "\rtok\r"},
+                      MirrorCase{"values of several characters", kKot, W("быт кыт"), W("быт ") + "kblt"},
+                      MirrorCase{"later characters of a value are looked up as keys", Rules({"ж=>|к", "к=k", "о=o"}),
+                                 W("жок"), ">|kok"},
+                      MirrorCase{"an empty value deletes its letter and passes over the next",
+                                 Rules({"ь=", "к=k", "о=o", "т=t"}), W("коьтк"), "ko" + W("т") + "k"},
+                      MirrorCase{"an empty value accepts no letter with LatAlso and does not fail",
+                                 Rules({"ь=", "к=k", "о=o", "т=t"}), W("кот кoт ь"), "kot kot " + W("ь"), LatAlso()},
+                      MirrorCase{"LatAlso accepts a Latin letter, which stays", kKot, W("кoт"), "kot", LatAlso()},
+                      MirrorCase{"without LatAlso a Latin letter keeps the word", kKot, W("кoт"), W("кoт")},
+                      MirrorCase{"known only: the Latin form must be in the dictionary, case ignored", kKot,
+                                 W("кот ток"), "kot " + W("ток"), KnownOnly(), "KOT\r\nother\r\n"},
+                      MirrorCase{"an empty key behind every covered letter is never reached",
+                                 Rules({"к=k", "о=o", "т=t", "=x"}), W("кот"), "kot"},
+                      MirrorCase{"short words are not examined, so an empty key is not reached", Rules({"к=k", "=x"}),
+                                 W("ёж"), W("ёж")},
+                      MirrorCase{"two-character keys accept but never apply", Rules({"кх=q", "о=o", "т=t"}), W("кот"),
+                                 W("к") + "ot"}),
+    [](const auto& info) {
+        std::string n;
+        for (const char* p = info.param.name; *p; ++p) n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+        return n;
+    });
+
+TEST(Mirror, FailsAsTheRunDoesAndLeavesNoText) {
+    const WordSet none;
+    struct Case {
+        std::vector<RuleRow> rules;
+        std::string text;
+        SearchFailure::Cause cause;
+        int rule;
+    } cases[] = {
+        {Rules({"к=k", "=x", "о=o"}), W("око кот"), SearchFailure::Cause::EmptyKey, 1},
+        {Rules({"а=xа", "к=k"}), W("как"), SearchFailure::Cause::LoopingRule, 0},
+    };
+    for (const Case& c : cases) {
+        const RewriteResult r = MirrorText(c.text, c.rules, none, {});
+        ASSERT_FALSE(r.ok());
+        EXPECT_EQ(r.failure->cause, c.cause);
+        EXPECT_EQ(r.failure->ruleIndex, c.rule);
+        EXPECT_TRUE(r.text.empty());
+    }
+}
+
+struct RestoreCase {
+    const char* name;
+    std::vector<RuleRow> rules;
+    std::string text;
+    std::string expected;
+    std::string dictionary = {};
+};
+
+void PrintTo(const RestoreCase& c, std::ostream* os) { *os << c.name; }
+
+class RestoreTable : public ::testing::TestWithParam<RestoreCase> {};
+
+TEST_P(RestoreTable, RestoresExactlyTheLookAlikes) {
+    const RestoreCase& c = GetParam();
+    const WordSet dictionary(c.dictionary);
+    const RewriteResult r = RestoreText(c.text, c.rules, dictionary);
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(r.text, c.expected) << c.name;
+    // Detect lists exactly the words restore changed.
+    std::int64_t listed = 0;
+    ForEachLookAlike(c.text, Restorer(c.rules), dictionary, [&](const LookAlike&) { ++listed; });
+    EXPECT_EQ(listed, r.rewrittenWords) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Definitions, RestoreTable,
+    ::testing::Values(
+        RestoreCase{"mixed script is restored, all-Latin and all-Cyrillic words are not", kKot, W("кoт, kot, кот, Кat"),
+                    W("кот, ") + "kot" + W(", кот, Кат")},
+        RestoreCase{"the dictionary lets all-Latin words in, case ignored", kKot, "kot tok\r\nKot",
+                    W("кот ") + "tok\r\n" + W("Кот"), "KOT\r\n"},
+        RestoreCase{"a character neither Cyrillic nor a value keeps the word", kKot, W("кot1 кo-т") + "\r\n",
+                    W("кot1 ко-т") + "\r\n"},
+        RestoreCase{"the longest value wins", Rules({"ь=b", "ы=bl", "і=l"}), W("мbl мbbl мlb"), W("мы мьы міь")},
+        RestoreCase{"shared value: the first rule in table order wins", Rules({"в=B", "В=B", "о=o", "т=t"}),
+                    W("Bот вoт"), W("вот вот")},
+        RestoreCase{"shared value, the other order", Rules({"В=B", "в=B", "о=o"}), W("Bот"), W("Вот")},
+        RestoreCase{"rules with Cyrillic in the value, an empty value or a longer key take no part",
+                    Rules({"щ=шч", "ъ=", "кк=k", "о=o"}), W("шчo kо"), W("шчо kо")},
+        RestoreCase{"a value of several characters only where it all matches", Rules({"ю=lO", "о=o"}), W("вlOл вlo"),
+                    W("вюл вlo")},
+        RestoreCase{"NUL bytes and lone CR are kept", kKot, W("кoт") + std::string("\0", 1) + W("кoт\rкoт"),
+                    W("кoт") + std::string("\0", 1) + W("кoт\rкот")}),
+    [](const auto& info) {
+        std::string n;
+        for (const char* p = info.param.name; *p; ++p) n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+        return n;
+    });
+
+TEST(Detect, ListsLineColumnWordAndRestoredFormWithEveryKindOfLineEnd) {
+    const WordSet dictionary("kot\r\n");
+    const std::string text = W("кoт да\r\nнет kot\rи\n  Кat.кoт");
+    EXPECT_EQ(DetectListing(text, kKot, dictionary, "\n"),
+              W("1:1\tкoт\tкот\n2:5\tkot\tкот\n4:3\tКat\tКат\n4:7\tкoт\tкот\n"));
+}
+
+// The rules of a round trip: distinct Latin letters as values, the two
+// cases of a letter given the two cases of one Latin letter (the dictionary
+// keeps one case form of each word and is searched with case ignored).
+const std::vector<RuleRow> kRoundTripRules =
+    Rules({"а=a", "е=e", "о=o", "р=p", "с=c", "у=y", "х=x", "к=k", "м=m", "н=n", "т=t", "в=v",
+           "А=A", "Е=E", "О=O", "Р=P", "С=C", "У=Y", "Х=X", "К=K", "М=M", "Н=N", "Т=T", "В=V"});
+
+// The dictionary a search run with the same rules adds from the text.
+std::string DictionaryFromRun(const std::string& text, const SearchOptions& options) {
+    SearchObserver quiet;
+    const SearchResult result = RunSearch({text, kRoundTripRules, {}, options}, quiet);
+    EXPECT_EQ(result.end, SearchEnd::Completed);
+    std::string dictionary;
+    for (const std::string& w : result.words) dictionary += w + "\r\n";
+    return dictionary;
+}
+
+TEST(RoundTrip, MirroredGeneratedTextRestoresByteForByte) {
+    for (std::int16_t minLength : {3, 5}) {
+        const std::string text = bench::MakeRussianText(2 << 20, 11 + minLength, 20000);
+        SearchOptions options;
+        options.MinWordLength = minLength;
+        const WordSet dictionary(DictionaryFromRun(text, options));
+        const RewriteResult mirrored = MirrorText(text, kRoundTripRules, dictionary, {minLength, false, false});
+        ASSERT_TRUE(mirrored.ok());
+        EXPECT_GT(mirrored.rewrittenWords, 10000);
+        const RewriteResult known = MirrorText(text, kRoundTripRules, dictionary, {minLength, false, true});
+        EXPECT_TRUE(known.text == mirrored.text);  // every mirrored word is in the dictionary
+        const RewriteResult restored = RestoreText(mirrored.text, kRoundTripRules, dictionary);
+        EXPECT_EQ(restored.rewrittenWords, mirrored.rewrittenWords);
+        EXPECT_TRUE(restored.text == text) << "minimum length " << minLength;
+    }
+}
+
+}  // namespace
+}  // namespace zerkalon
