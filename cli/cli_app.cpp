@@ -9,16 +9,21 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "app_dir.h"
 #include "cli_options.h"
+#include "cp1251_case.h"
 #include "cp1251_utf8.h"
 #include "data_files.h"
 #include "encoding_detection.h"
 #include "errors.h"
 #include "file_encodings.h"
+#include "file_io.h"
 #include "file_lock.h"
+#include "part_file.h"
 #include "rules_table.h"
 #include "run_texts.h"
 #include "safe_save.h"
@@ -27,6 +32,8 @@
 #include "terminal_progress.h"
 #include "text_encodings.h"
 #include "text_files.h"
+#include "text_pieces.h"
+#include "word_collector.h"
 
 #ifndef ZERKALON_VERSION
 #define ZERKALON_VERSION "0"
@@ -120,22 +127,161 @@ LoadedData ReadDataFileAt(const std::string& path, const std::string& bytes) {
     }
 }
 
-// A text area over a string, for the dictionary commands.
-class StringArea final : public TextArea {
-public:
-    std::string Text() const override { return text_; }
-    void SetText(std::string text) override { text_ = std::move(text); }
-
-private:
-    std::string text_;
-};
-
 std::string Utf8(std::string_view cp1251) { return Cp1251ToUtf8(cp1251); }
 
 extern "C" void OnInterrupt(int) { TerminalProgress::interrupted = 1; }
 
+// A SIGINT while the texts are read.
+struct Interrupted {};
+
+std::string ShownName(const std::string& path) { return path == "-" ? std::string("standard input") : path; }
+
+// How much of the first text names the encoding when none is given.
+constexpr std::size_t kDetectionBytes = std::size_t{16} << 20;
+constexpr std::size_t kPiece = std::size_t{4} << 20;
+
+// The source texts read in pieces, one after another, into a collector.
+class TextReader {
+public:
+    TextReader(std::optional<Encoding> encoding, WordCollector& collector)
+        : encoding_(encoding), collector_(collector) {}
+
+    // The encoding the texts are read in: the one named, else the first
+    // text's, told from its start.
+    Encoding TextEncoding() const { return encoding_.value_or(Encoding::Windows1251); }
+
+    void Read(const std::string& path) {
+        std::FILE* f = path == "-" ? stdin : std::fopen(path.c_str(), "rb");
+        if (!f) throw FileProblem{"cannot read '" + path + "': " + Reason(errno)};
+        struct Closer {
+            std::FILE* f;
+            ~Closer() {
+                if (f != stdin) std::fclose(f);
+            }
+        } closer{f};
+        std::string start;  // the first text's start, while its encoding is unknown
+        if (!encoding_) {
+            start.resize(kDetectionBytes);
+            start.resize(std::fread(start.data(), 1, start.size(), f));
+            Check(f, path);
+            encoding_ = DetectEncoding(start);
+        }
+        PieceDecoder decoder(*encoding_);
+        const bool cp1251 = *encoding_ == Encoding::Windows1251;
+        std::string buf, working;
+        bool last = false;
+        if (!start.empty() || std::feof(f)) {
+            last = std::feof(f);
+            Take(decoder, start, last, working);
+        }
+        while (!last && !collector_.Ended()) {
+            if (TerminalProgress::interrupted) throw Interrupted{};
+            // Windows-1251 goes straight into the collector's buffer.
+            char* to = cp1251 ? collector_.Space(kPiece) : (buf.resize(kPiece), buf.data());
+            const std::size_t n = std::fread(to, 1, kPiece, f);
+            last = n < kPiece;
+            if (last) Check(f, path);
+            if (cp1251) {
+                collector_.Commit(n);
+            } else {
+                Take(decoder, std::string_view(to, n), last, working);
+            }
+        }
+        if (TerminalProgress::interrupted) throw Interrupted{};
+    }
+
+private:
+    static void Check(std::FILE* f, const std::string& path) {
+        if (std::ferror(f)) throw FileProblem{"cannot read '" + ShownName(path) + "': " + Reason(errno)};
+    }
+    void Take(PieceDecoder& decoder, std::string_view piece, bool last, std::string& working) {
+        working.clear();
+        decoder.Decode(piece, last, working);
+        collector_.Add(working);
+    }
+
+    std::optional<Encoding> encoding_;
+    WordCollector& collector_;
+};
+
+// The texts as one, joined by line breaks.
+CollectedWords CollectTexts(const CliOptions& o, Encoding& encoding) {
+    WordCollector collector({.lowerCase = o.search.LowerCase});
+    TextReader reader(o.encoding, collector);
+    for (std::size_t i = 0; i < o.texts.size() && !collector.Ended(); ++i) {
+        if (i > 0) collector.Add("\n");
+        reader.Read(o.texts[i]);
+    }
+    encoding = reader.TextEncoding();
+    return collector.Finish();
+}
+
+// The part files' texts as one, in the order given; the first part's text
+// encoding is the results'.
+CollectedWords MergeParts(const CliOptions& o, Encoding& encoding) {
+    CollectedWords all;
+    for (std::size_t i = 0; i < o.texts.size(); ++i) {
+        const std::string& path = o.texts[i];
+        std::optional<PartFile> part = ParsePartFile(ReadAll(path));
+        if (!part)
+            throw FileProblem{"cannot read '" + ShownName(path) + "': not a part file of zerkalon-cli --partial"};
+        if (part->lowerCase && !o.search.LowerCase) {
+            throw FileProblem{"'" + ShownName(path) + "' was made with --lower-case: give it to --merge too"};
+        }
+        if (o.search.LowerCase && !part->lowerCase) {
+            // Lower-casing the distinct words keeps each lower-cased word's
+            // first appearance: the same as lower-casing the text first.
+            DistinctWords lowered;
+            std::string w;
+            part->words.words.ForEach([&](std::string_view word) {
+                w = word;
+                LowerCaseInPlace(w);
+                lowered.Offer(w);
+                lowered.Flush();
+            });
+            part->words.words = std::move(lowered);
+        }
+        if (i == 0) {
+            all = std::move(part->words);
+            encoding = part->encoding;
+        } else {
+            AppendText(all, part->words);
+        }
+    }
+    return all;
+}
+
+void WriteOut(const std::string& bytes) {
+    if (!bytes.empty() &&
+        (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::fflush(stdout) != 0)) {
+        throw FileProblem{"cannot write standard output: " + Reason(errno)};
+    }
+}
+
+int Interruption() {
+    std::fputs("zerkalon-cli: interrupted, nothing written\n", stderr);
+    return kExitInterrupted;
+}
+
 int Main(const CliOptions& o) {
     const bool showProgress = !o.quiet && ::isatty(STDERR_FILENO);
+    std::signal(SIGINT, OnInterrupt);
+
+    if (o.partial) {
+        Encoding encoding{};
+        CollectedWords words;
+        try {
+            words = CollectTexts(o, encoding);
+        } catch (const Interrupted&) {
+            return Interruption();
+        }
+        const std::string part = PartFileText(words, o.search.LowerCase, encoding);
+        if (o.output)
+            WriteFile(*o.output, part);
+        else
+            WriteOut(part);
+        return kExitCompleted;
+    }
 
     // Inputs, all read before anything runs or is written.
     const std::string rulesPath = o.rules ? *o.rules : AppFile(kDefaultRulesName);
@@ -145,10 +291,14 @@ int Main(const CliOptions& o) {
     RulesTable rules;
     rules.Strings().SetText(ReadDataFileAt(rulesPath, ReadAll(rulesPath)).working);
 
-    ReadText source = ReadSourceText(ReadAll(o.text), o.encoding);
-    std::string text = std::move(source.working);
-    // A text area holds the text up to its first NUL byte.
-    if (const auto nul = text.find('\0'); nul != std::string::npos) text.resize(nul);
+    // The texts are read in pieces and only their distinct words kept.
+    Encoding textEncoding{};
+    CollectedWords words;
+    try {
+        words = o.merge ? MergeParts(o, textEncoding) : CollectTexts(o, textEncoding);
+    } catch (const Interrupted&) {
+        return Interruption();
+    }
 
     // A new dictionary file is written in Windows-1251, which other tools read.
     LoadedData dictionary{{}, kNewDataFormat};
@@ -162,26 +312,34 @@ int Main(const CliOptions& o) {
     if (o.output) CheckWritable(*o.output);
     if (o.add) CheckWritable(dictPath);
 
-    if (const auto problem = CheckStart(rules.LineCount(), text.size())) {
+    if (const auto problem = CheckStart(rules.LineCount(), words.length)) {
         std::fprintf(stderr, "zerkalon-cli: %s: %s\n", Utf8(StartRefusalCaption()).c_str(),
                      Utf8(StartRefusalText(*problem)).c_str());
         return kExitUsage;
     }
 
-    std::signal(SIGINT, OnInterrupt);
+    // The run goes on from the text's distinct lines, one per line: the same
+    // word list as from the whole text, whose repeats the run drops anyway.
+    std::string text;
+    text.reserve(words.words.LineBytes() + words.words.Count());
+    words.words.ForEach([&text](std::string_view line) {
+        text += line;
+        text += '\n';
+    });
+    words = CollectedWords();
+
     TerminalProgress progress(showProgress);
-    const SearchResult result =
-        RunSearch(SearchInput{std::move(text), RuleRowsOf(rules), dictionary.working, o.search}, progress);
+    // The run reads the dictionary only to drop the words it holds.
+    const SearchResult result = RunSearch(SearchInput{std::move(text), RuleRowsOf(rules),
+                                                      o.search.UniqOnly ? dictionary.working : std::string(), o.search},
+                                          progress);
     progress.Clear();
     if (result.end == SearchEnd::Failed) {
         std::fprintf(stderr, "zerkalon-cli: %s: %s\n", Utf8(FailureCaption()).c_str(),
                      Utf8(FailureMessage(*result.failure)).c_str());
         return kExitRunError;
     }
-    if (result.end == SearchEnd::Stopped) {
-        std::fputs("zerkalon-cli: interrupted, nothing written\n", stderr);
-        return kExitInterrupted;
-    }
+    if (result.end == SearchEnd::Stopped) return Interruption();
 
     // The results as the search page would hold them.
     std::string results;
@@ -192,41 +350,39 @@ int Main(const CliOptions& o) {
     }
     // The words in the text's encoding; nothing at all when there are none.
     if (!results.empty()) {
-        EncodedText encoded = FromWorkingText(results, source.encoding);
+        EncodedText encoded = FromWorkingText(results, textEncoding);
         if (!encoded.exact) {
             std::fprintf(stderr, "zerkalon-cli: %s lacks some characters of the words; they are written as '?'\n",
-                         std::string(EncodingName(source.encoding)).c_str());
+                         std::string(EncodingName(textEncoding)).c_str());
         }
         results = std::move(encoded.bytes);
     }
-    if (o.output) {
+    if (o.output)
         WriteFile(*o.output, results);
-    } else if (!results.empty() &&
-               (std::fwrite(results.data(), 1, results.size(), stdout) != results.size() || std::fflush(stdout) != 0)) {
-        throw FileProblem{"cannot write standard output: " + Reason(errno)};
-    }
+    else
+        WriteOut(results);
 
     if (o.add) {
         // "Занести в словарь", then the dictionary save, under the lock every
         // writer takes and into the dictionary as it is now: words another
-        // program added since the start are kept.
+        // program added since the start are kept. The merge works on the
+        // texts the two areas would hold and leaves the tidy form the save's
+        // tidying would make, so that step has nothing left to do.
         const FolderLock lock(dictPath);
         bool missing = false;
         const std::string now = ReadAll(dictPath, &missing);
         dictionary = missing ? LoadedData{{}, kNewDataFormat} : ReadDataFileAt(dictPath, now);
-        StringArea memo1, memo2;
-        AssignText(memo1, dictionary.working);
         std::string found;
         for (const std::string& w : result.words) {
             found += w;
             found += "\r\n";
         }
-        AssignText(memo2, found);
-        MergeIntoDictionary(memo1, memo2);
-        TidyDictionary(memo1);
+        std::string merged = MergedDictionaryText(NormalizeMemoText(dictionary.working), NormalizeMemoText(found));
+        std::string().swap(dictionary.working);
+        if (merged.size() > kMemoCapacity) throw EMemoCapacityError();  // as the area would refuse it
         std::string bytes;
         try {
-            bytes = EncodeDataFile(dictPath, memo1.Text(), dictionary.format.encoding);
+            bytes = EncodeDataFile(dictPath, merged, dictionary.format.encoding);
         } catch (const EEncodingError&) {
             throw FileProblem{"cannot write '" + dictPath +
                               "': " + std::string(EncodingName(dictionary.format.encoding)) +

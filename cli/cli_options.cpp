@@ -74,6 +74,10 @@ CliOptions ParseCommandLine(const std::vector<std::string>& args) {
             flag(o.search.LatAlso);
         else if (name == "--add")
             flag(o.add);
+        else if (name == "--partial")
+            flag(o.partial);
+        else if (name == "--merge")
+            flag(o.merge);
         else if (name == "--quiet")
             flag(o.quiet);
         else if (name == "--crlf")
@@ -86,9 +90,15 @@ CliOptions ParseCommandLine(const std::vector<std::string>& args) {
             throw UsageError{"unknown option '" + name + "'"};
     }
     if (o.help || o.version) return o;
-    if (positional.empty()) throw UsageError{"no source text given (a file name, or - for standard input)"};
-    if (positional.size() > 1) throw UsageError{"only one source text, not '" + positional[1] + "' too"};
-    o.text = positional[0];
+    if (o.partial && o.merge) throw UsageError{"--partial and --merge cannot go together"};
+    if (o.partial && (o.add || o.search.UniqOnly)) {
+        throw UsageError{std::string(o.add ? "--add" : "--uniq-only") + " belongs to the --merge run, not --partial"};
+    }
+    if (positional.empty()) {
+        throw UsageError{o.merge ? "no part file given"
+                                 : "no source text given (a file name, or - for standard input)"};
+    }
+    o.texts = std::move(positional);
     if (o.output && *o.output == "-") o.output.reset();
     return o;
 }
@@ -105,17 +115,34 @@ void CheckAddTarget(const CliOptions& o) {
         return dictExists && other != "-" && ::stat(other.c_str(), &st) == 0 && st.st_dev == dict.st_dev &&
                st.st_ino == dict.st_ino;
     };
-    if (same(o.text)) throw UsageError{"--add would write into the source text '" + o.text + "'"};
+    for (const std::string& text : o.texts) {
+        if (same(text)) {
+            throw UsageError{std::string(o.merge ? "--add would write into the part file '"
+                                                 : "--add would write into the source text '") +
+                             text + "'"};
+        }
+    }
     if (o.rules && same(*o.rules)) throw UsageError{"--add would write into the rules file '" + *o.rules + "'"};
 }
 
 std::string UsageText() {
-    return R"(Usage: zerkalon-cli [options] TEXT
+    return R"(Usage: zerkalon-cli [options] TEXT...
+       zerkalon-cli --partial [--lower-case] [--encoding ENC] TEXT... > PART
+       zerkalon-cli --merge [options] PART...
 
 Finds the Russian words of TEXT written only with Cyrillic letters that the
 rules map to Latin look-alikes, and prints them converted, one per line
 (the word list a completed search run leaves). TEXT may be - for standard
-input.
+input. Several texts are searched as one text, as if joined by line breaks
+(each read in the given encoding). Texts are read in pieces: memory follows
+the number of distinct words, not the size of the text.
+
+For a text split into shards (on several machines, say): --partial writes
+what one shard contributes (its distinct words, in order of first
+appearance); --merge runs the remaining stages over part files in the order
+given, with the usual options, and prints exactly what one run over all the
+shards' texts in that order prints. Give --lower-case to --partial too, or
+only to --merge.
 
 Options:
   --rules FILE       rules file, one "Cyrillic=Latin" rule per line
@@ -134,7 +161,8 @@ Options:
                      byte-order mark (UTF-8, UTF-16), valid UTF-8, KOI8-R or
                      CP866 where the text makes it clear, else Windows-1251
                      (short texts too). Standard input is read the same way.
-                     The rules and dictionary files are always detected so.
+                     With several texts, all are read in the first one's
+                     encoding, told from its first 16 MB. The rules and dictionary files are always detected so.
                      The words go out in the text's encoding; --add writes
                      the dictionary back in its own (a new one in
                      Windows-1251). A word holding a character Windows-1251
@@ -147,6 +175,9 @@ Options:
                      and without repeats, as "Занести в словарь" and a save
                      do; the file is replaced only once completely written
                      (a missing dictionary file is created)
+  --partial          write the texts' part file (to standard output, or
+                     to --output FILE) instead of searching
+  --merge            search the texts of the part files named
   --quiet            no progress bar and no summary
   --help             show this help
   --version          show the version

@@ -11,13 +11,17 @@
 namespace zerkalon::cli {
 
 struct CliOptions {
-    std::string text;                  // source text path, "-" for standard input
+    // Source texts, searched as one text joined by line breaks ("-" for
+    // standard input); with --merge, the part files.
+    std::vector<std::string> texts;
     std::optional<std::string> rules;  // default: default.zkp in the program's folder
     std::optional<std::string> dict;   // default: default.zkw there
     SearchOptions search;
     std::optional<Encoding> encoding;  // the source text's; nullopt: detected
     std::optional<std::string> output;
     bool add = false;
+    bool partial = false;  // write the texts' part file instead of running
+    bool merge = false;    // run over part files
     bool quiet = false;
     bool crlf = false;  // CR LF on standard output too
     bool help = false;

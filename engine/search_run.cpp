@@ -518,9 +518,7 @@ private:
                 }
                 if (v == LetterFilter::Verdict::BrokenRule) {
                     const int rule = filter.BrokenRuleOf(letter);
-                    FailWith(rules_[static_cast<std::size_t>(rule)].key.empty() ? SearchFailure::Cause::EmptyKey
-                                                                                : SearchFailure::Cause::EmptyValue,
-                             rule, rules_);
+                    FailWith(SearchFailure::Cause::EmptyKey, rule, rules_);
                 }
                 rejected = true;
                 break;
@@ -616,12 +614,8 @@ LetterFilter::LetterFilter(const std::vector<RuleRow>& rules, bool latAlso) {
                 v = Verdict::Accept;
                 break;
             }
-            if (latAlso) {
-                if (row.value.empty()) {
-                    v = Verdict::BrokenRule;
-                    broken = static_cast<int>(r);
-                    break;
-                }
+            // An empty value (a deletion rule) accepts no letter.
+            if (latAlso && !row.value.empty()) {
                 if (row.value[0] == c) {
                     v = Verdict::Accept;
                     break;
@@ -647,22 +641,32 @@ Substitution::Substitution(const std::vector<RuleRow>& rules) : rules_(rules) {
 bool Substitution::Convert(std::string_view word, std::string& out, SearchFailure& failure) {
     out.clear();
     frames_.clear();
-    frames_.push_back({word.data(), word.data() + word.size(), {}});
-    int rootRule = -1;
+    frames_.push_back({word.data(), word.data() + word.size(), {}, -1});
     const char* c;
     Keys within;
-    while (Next(c, within)) {
+    int frameRule = -1;
+    // Every character added may cross the bound; the blame goes to the
+    // word-level rule being expanded, or to the word itself.
+    const auto tooLong = [&](int blamed) {
+        if (out.size() <= kMaxConvertedWordLength) return false;
+        Fail(SearchFailure::Cause::TooLongWord, blamed, failure);
+        return true;
+    };
+    while (Next(c, within, frameRule)) {
         const unsigned char b = static_cast<unsigned char>(*c);
         const int r = first_[b];
         if (r < 0) {
             out += *c;
+            if (tooLong(frameRule)) return false;
             continue;
         }
-        if (within.None()) rootRule = r;
+        const int root = frameRule < 0 ? r : frameRule;
         const std::string& value = rules_[static_cast<std::size_t>(r)].value;
         if (value.empty()) {
             Keys ignored;
-            if (Next(c, ignored)) out += *c;
+            int ignoredRule;
+            if (Next(c, ignored, ignoredRule)) out += *c;
+            if (tooLong(root)) return false;
             continue;
         }
         out += value[0];
@@ -670,27 +674,31 @@ bool Substitution::Convert(std::string_view word, std::string& out, SearchFailur
             if (within.Has(b)) return Fail(SearchFailure::Cause::LoopingRule, r, failure);
             Keys inner = within;
             inner.Set(b);
-            frames_.push_back({value.data() + 1, value.data() + value.size(), inner});
+            frames_.push_back({value.data() + 1, value.data() + value.size(), inner, root});
         }
-        if (out.size() > kMaxConvertedWordLength) return Fail(SearchFailure::Cause::TooLongWord, rootRule, failure);
+        if (tooLong(root)) return false;
     }
     return true;
 }
 
-bool Substitution::Next(const char*& c, Keys& within) {
+bool Substitution::Next(const char*& c, Keys& within, int& rule) {
     while (!frames_.empty() && frames_.back().p == frames_.back().end) frames_.pop_back();
     if (frames_.empty()) return false;
     Frame& f = frames_.back();
     c = f.p++;
     within = f.within;
+    rule = f.rule;
     return true;
 }
 
 bool Substitution::Fail(SearchFailure::Cause cause, int rule, SearchFailure& failure) const {
+    failure = SearchFailure{};
     failure.cause = cause;
     failure.ruleIndex = rule;
-    failure.key = rules_[static_cast<std::size_t>(rule)].key;
-    failure.value = rules_[static_cast<std::size_t>(rule)].value;
+    if (rule >= 0) {
+        failure.key = rules_[static_cast<std::size_t>(rule)].key;
+        failure.value = rules_[static_cast<std::size_t>(rule)].value;
+    }
     return false;
 }
 

@@ -22,9 +22,10 @@
 // later stage begins, but every later publication still takes place, and
 // the result says Stopped.
 //
-// Failure. An empty key, or with LatAlso an empty value, met by the letter
-// filter before the letter's own rule, a rule whose substitution never ends
-// or grows a word beyond kMaxConvertedWordLength, an empty word reaching
+// Failure. An empty key met by the letter filter before the letter's own
+// rule (an empty value only accepts no letter), a rule whose substitution
+// never ends or grows a word beyond kMaxConvertedWordLength (a word longer
+// than that with no rule to blame fails too), an empty word reaching
 // the capitalising, and memory exhaustion end the run at once: no further
 // stage or publication; the result says Failed and why.
 //
@@ -166,9 +167,10 @@ inline constexpr std::size_t kMaxConvertedWordLength = 1u << 20;
 struct SearchFailure {
     enum class Cause {
         EmptyKey,     // a rule with an empty key, met by the letter filter
-        EmptyValue,   // with LatAlso: a rule with an empty value, met likewise
+        EmptyValue,   // no longer raised: an empty value accepts no letter
         LoopingRule,  // the rule's substitution leads back to itself
         TooLongWord,  // the rule's substitution grows a word past the limit
+                      // (ruleIndex -1: the word itself is longer)
         EmptyWord,    // an empty word reached the capitalising
         OutOfMemory,
     };
@@ -241,12 +243,15 @@ private:
     };
     // Text still to scan: the rest of the word under the rests of the
     // values being expanded.
+    // `rule` is the word-level rule whose expansion the frame is part of
+    // (-1: the word itself), the one a too long word is blamed on.
     struct Frame {
         const char* p;
         const char* end;
         Keys within;
+        int rule;
     };
-    bool Next(const char*& c, Keys& within);
+    bool Next(const char*& c, Keys& within, int& rule);
     bool Fail(SearchFailure::Cause cause, int rule, SearchFailure& failure) const;
 
     const std::vector<RuleRow>& rules_;

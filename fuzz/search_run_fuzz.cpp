@@ -186,11 +186,7 @@ private:
                     int broken = -1;
                     const std::optional<bool> allowed =
                         test::LetterAllowedLiterally(CharAt(word, p), in_.rules, o.LatAlso, &broken);
-                    if (!allowed) {
-                        const bool emptyKey = in_.rules[static_cast<std::size_t>(broken)].key.empty();
-                        throw Failed{emptyKey ? SearchFailure::Cause::EmptyKey : SearchFailure::Cause::EmptyValue,
-                                     broken};
-                    }
+                    if (!allowed) throw Failed{SearchFailure::Cause::EmptyKey, broken};
                     if (!*allowed) {
                         ++removed;
                         list.Delete(w);

@@ -7,7 +7,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
+#include <string_view>
+#include <vector>
 
+#include "collation.h"
 #include "errors.h"
 #include "file_lock.h"
 #include "minimize_name.h"
@@ -31,8 +35,38 @@ std::string StartUpChoice(const std::string& configured, const std::string& defa
     return {};
 }
 
-// The lines of `text` through a sorted list, without the empty line.
+// The lines of `text` when they already stand in strict order, none empty:
+// the usual dictionary, as this program saves it. Nothing otherwise.
+std::optional<std::vector<std::string_view>> LinesInStrictOrder(std::string_view text) {
+    if (text.find('\0') != std::string_view::npos) return std::nullopt;
+    std::vector<std::string_view> lines;
+    bool ordered = true;
+    ForEachTextLine(text, [&](std::string_view line) {
+        if (!ordered) return;
+        ordered = !line.empty() && (lines.empty() || CompareStrings(lines.back(), line) < 0);
+        lines.push_back(line);
+    });
+    if (!ordered) return std::nullopt;
+    return lines;
+}
+
+std::string JoinLines(const std::vector<std::string_view>& lines) {
+    std::size_t size = 0;
+    for (std::string_view l : lines) size += l.size() + 2;
+    std::string text;
+    text.reserve(size);
+    for (std::string_view l : lines) {
+        text += l;
+        text += "\r\n";
+    }
+    return text;
+}
+
+// The lines of `text` through a sorted list, without the empty line. A text
+// in order already is that list's text as it stands (a large dictionary
+// need not be sorted again).
 std::string SortedWords(std::string_view text) {
+    if (const auto lines = LinesInStrictOrder(text)) return JoinLines(*lines);
     WordList list;
     list.SetSorted(true);
     list.SetText(text);
@@ -122,9 +156,34 @@ void LoadRulesFile(RulesTable& table, const std::string& path) {
 
 void TidyDictionary(TextArea& memo1) { AssignText(memo1, SortedWords(memo1.Text())); }
 
+std::string MergedDictionaryText(std::string_view dictionary, std::string_view foundWords) {
+    const auto ordered = LinesInStrictOrder(dictionary);
+    if (!ordered) {
+        // The CR LF keeps the last dictionary line and the first found word apart.
+        std::string joined(dictionary);
+        joined += "\r\n";
+        joined += foundWords;
+        return SortedWords(joined);
+    }
+    // A dictionary in order takes the found words, themselves put in order,
+    // in one merge; on equal words its own spelling stays, as through the
+    // sorted list.
+    const std::string foundText = SortedWords(foundWords);
+    std::vector<std::string_view> found;
+    ForEachTextLine(foundText, [&found](std::string_view line) { found.push_back(line); });
+    std::vector<std::string_view> merged;
+    merged.reserve(ordered->size() + found.size());
+    auto d = ordered->begin();
+    for (std::string_view f : found) {
+        for (; d != ordered->end() && CompareStrings(*d, f) < 0; ++d) merged.push_back(*d);
+        if (d == ordered->end() || CompareStrings(*d, f) != 0) merged.push_back(f);
+    }
+    merged.insert(merged.end(), d, ordered->end());
+    return JoinLines(merged);
+}
+
 void MergeIntoDictionary(TextArea& memo1, const TextArea& memo2) {
-    // The CR LF keeps the last dictionary line and the first found word apart.
-    AssignText(memo1, SortedWords(memo1.Text() + "\r\n" + memo2.Text()));
+    AssignText(memo1, MergedDictionaryText(memo1.Text(), memo2.Text()));
 }
 
 bool LoadDictionaryCommand(FileDialogs& dialogs, TextArea& memo1, PathLabel& dictPath, const std::string& appDir) {

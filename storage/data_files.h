@@ -60,6 +60,10 @@ void TidyDictionary(TextArea& memo1);
 // line dropped. Memo2 is unchanged; nothing is written to a file. Switching
 // ToolButton11 off and showing the dictionary page is the window's part.
 void MergeIntoDictionary(TextArea& memo1, const TextArea& memo2);
+// The same on texts: the dictionary text the command makes of the two (in the
+// tidy form TidyDictionary gives). A dictionary already in order, as saved,
+// is merged with the found words without being sorted again.
+std::string MergedDictionaryText(std::string_view dictionary, std::string_view foundWords);
 
 // The dialog commands. Each shows its dialog and returns false when the user
 // cancelled (then nothing changed). After a successful load or save of a

@@ -55,7 +55,18 @@ CompletionLines CompletionLinesOf(std::int64_t found, std::optional<std::int64_t
 
 std::string FailureCaption() { return std::string(texts::kErrorCaption); }
 
-std::string FailureMessage(const SearchFailure& failure) {
+namespace {
+
+// The second line under a failure's message: the rule and its line in the
+// rules table, so the user finds it.
+std::string RuleLineNote(const SearchFailure& failure) {
+    if (failure.ruleIndex < 0) return {};
+    // Правило в строке N: "key=value"
+    return "\n\xCF\xF0\xE0\xE2\xE8\xEB\xEE \xE2 \xF1\xF2\xF0\xEE\xEA\xE5 " + std::to_string(failure.ruleIndex + 1) +
+           ": \"" + RuleLine(failure.key, failure.value) + "\"";
+}
+
+std::string FailureLines(const SearchFailure& failure) {
     switch (failure.cause) {
         case SearchFailure::Cause::LoopingRule: {
             // Правило "<key=value>" зацикливается: подстановка снова и снова
@@ -69,6 +80,13 @@ std::string FailureMessage(const SearchFailure& failure) {
             return s;
         }
         case SearchFailure::Cause::TooLongWord: {
+            if (failure.ruleIndex < 0) {
+                // Слово текста длиннее N символов. Раздели его или убери из текста.
+                return "\xD1\xEB\xEE\xE2\xEE \xF2\xE5\xEA\xF1\xF2\xE0 \xE4\xEB\xE8\xED\xED\xE5\xE5 " +
+                       std::to_string(kMaxConvertedWordLength) +
+                       " \xF1\xE8\xEC\xE2\xEE\xEB\xEE\xE2. \xD0\xE0\xE7\xE4\xE5\xEB\xE8 \xE5\xE3\xEE "
+                       "\xE8\xEB\xE8 \xF3\xE1\xE5\xF0\xE8 \xE8\xE7 \xF2\xE5\xEA\xF1\xF2\xE0.";
+            }
             // Правило "<key=value>" даёт слишком длинное слово (больше N
             // символов). Исправь правила.
             std::string s("\xCF\xF0\xE0\xE2\xE8\xEB\xEE \"");
@@ -87,5 +105,9 @@ std::string FailureMessage(const SearchFailure& failure) {
     }
     return std::string(texts::kRunError);
 }
+
+}  // namespace
+
+std::string FailureMessage(const SearchFailure& failure) { return FailureLines(failure) + RuleLineNote(failure); }
 
 }  // namespace zerkalon

@@ -32,7 +32,9 @@ CompletionLines CompletionLinesOf(std::int64_t found, std::optional<std::int64_t
 
 // The error box of a failed run: its caption "Ошибка!", and its text. A
 // rule that never ends (or grows a word too long) is named as its line
-// "key=value"; every other failure gets the general message.
+// "key=value"; a word longer than the bound by itself says so; every other
+// failure gets the general message. A failure on a rule adds a second line
+// naming the rule and its line in the rules table.
 std::string FailureCaption();
 std::string FailureMessage(const SearchFailure& failure);
 

@@ -6,10 +6,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "cp1251.h"
 #include "text_encodings.h"
+#include "text_pieces.h"
 
 using test::W;
 namespace fs = std::filesystem;
@@ -145,6 +148,9 @@ TEST_F(Cli, RefusedStartsAndTheRunErrorPath) {
         {W("к=k\r\n"), "", 2, "Сначала загрузи текст для анализа!"},
         {"\r\n", W("кот"), 1, "Фигня случилась, батенька! По всей видимости не загружены правила, проверь."},
         {W("к=kк\r\nо=o\r\nт=t\r\n"), W("кот"), 1, "Правило \"к=kк\" зацикливается"},
+        // A broken rule is named with its line under the message.
+        {W("к=k\r\n=x\r\nт=t\r\n"), W("кот"), 1, "проверь.\nПравило в строке 2: \"=x\""},
+        {W("о=o\r\nт=tк\r\nк=kт\r\n"), W("кот"), 1, "правила.\nПравило в строке 3: \"к=kт\""},
     };
     for (const Case& c : cases) {
         Put("out.txt", "old\r\n");
@@ -195,6 +201,125 @@ TEST_F(Cli, Utf8TextsKeepForeignCharactersInsideTheirWords) {
     EXPECT_EQ(add.status, 2);
     EXPECT_NE(add.err.find(dict), std::string::npos);
     EXPECT_EQ(Read("d.zkw"), "\xD1\xA3\r\n");
+}
+
+// A prose-like Windows-1251 text of about `bytes` bytes: words of look-alike
+// letters and others, in several cases, between every kind of delimiter and
+// line end, with repeats near and far.
+std::string ProseText(std::size_t bytes, unsigned seed) {
+    std::mt19937 rng(seed);
+    const std::string letters = W("аокетрсмнхувбдлж");
+    const std::vector<std::string> gaps = {" ", " ", ", ", ". ", "\r\n", "\n", "\r", " - ", "(", ") ", "\t", "!"};
+    std::vector<std::string> vocabulary(30000);
+    for (std::string& w : vocabulary) {
+        for (unsigned k = 0, n = 2 + rng() % 7; k < n; ++k) w += letters[rng() % letters.size()];
+    }
+    std::string t;
+    while (t.size() < bytes) {
+        // Common words often, the rest now and then.
+        std::string w = vocabulary[rng() % 4 ? rng() % 300 : rng() % vocabulary.size()];
+        if (rng() % 5 == 0) w[0] = static_cast<char>(w[0] - 0x20);  // capital
+        t += w;
+        t += gaps[rng() % gaps.size()];
+    }
+    return t;
+}
+
+TEST_F(Cli, SeveralTextsAndMergedShardPartsPrintWhatTheWholeTextDoes) {
+    // Large enough for several chunks on several threads.
+    const std::string whole = ProseText(std::size_t{5} << 20, 5);
+    // Four shards cut right after line ends, so the line breaks joining them
+    // only add empty lines (which no run keeps).
+    std::vector<std::string> shards;
+    std::size_t from = 0;
+    for (std::size_t cut : {whole.size() / 7, whole.size() / 2, whole.size() * 5 / 6}) {
+        const std::size_t end = whole.find('\n', cut) + 1;
+        shards.push_back(Put("s" + std::to_string(shards.size()), whole.substr(from, end - from)));
+        from = end;
+    }
+    shards.push_back(Put("s3", whole.substr(from)));
+    const std::string wholePath = Put("whole.txt", whole);
+    std::string names;
+    for (const std::string& s : shards) names += " '" + s + "'";
+
+    const std::string dict = Put("d.zkw", W("кот\r\nТОК\r\nкок\r\n"));
+    for (const std::string& opts : {std::string(), std::string("--lower-case --min-length 5"),
+                                    std::string("--uniq-only --lat-also --min-length 4 --dict '" + dict + "'")}) {
+        const std::string base = "--rules '" + Rules() + "' " + opts;
+        const Result expected = Run(base + " '" + wholePath + "'");
+        ASSERT_EQ(expected.status, 0) << expected.err;
+        ASSERT_GT(expected.out.size(), 500u) << opts;
+
+        const Result several = Run(base + names);
+        EXPECT_EQ(several.status, 0) << several.err;
+        EXPECT_TRUE(several.out == expected.out) << opts;
+
+        std::string parts;
+        for (std::size_t k = 0; k < shards.size(); ++k) {
+            const std::string part = Path("p" + std::to_string(k));
+            // The first shard through standard input, the others by name.
+            const bool byStdin = k == 0;
+            const std::string lower = opts.find("--lower-case") != std::string::npos && k % 2 ? "--lower-case " : "";
+            const Result r = Run("--partial " + lower + "--output '" + part + "' " +
+                                     (byStdin ? std::string("-") : "'" + shards[k] + "'"),
+                                 byStdin ? shards[k] : "/dev/null");
+            ASSERT_EQ(r.status, 0) << r.err;
+            parts += " '" + part + "'";
+        }
+        const Result merged = Run("--merge " + base + parts);
+        EXPECT_EQ(merged.status, 0) << merged.err;
+        EXPECT_TRUE(merged.out == expected.out) << opts;
+    }
+}
+
+TEST_F(Cli, SeveralTextsJoinByLineBreaks) {
+    const std::string rules = Rules();
+    // "кот" split over two texts stays two words; a NUL byte ends the joined
+    // text, so the texts after it count for nothing.
+    const std::string a = Put("a", W("ток ко")), b = Put("b", W("т рок")), c = Put("c", std::string("\0", 1) + "x");
+    Result r = Run("--rules '" + rules + "' '" + a + "' '" + b + "'");
+    EXPECT_EQ(r.out, "pok\ntok\n");
+    r = Run("--rules '" + rules + "' '" + a + "' '" + c + "' '" + b + "'");
+    EXPECT_EQ(r.out, "tok\n");
+    // Empty texts alone are refused; the line break between two is a text.
+    r = Run("--rules '" + rules + "' '" + Put("e", "") + "'");
+    EXPECT_EQ(r.status, 2);
+    r = Run("--rules '" + rules + "' '" + Path("e") + "' '" + Path("e") + "'");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+}
+
+TEST_F(Cli, PartFilesAreCheckedBeforeTheyAreMerged) {
+    const std::string rules = Rules();
+    const std::string text = Put("t.txt", W("кот ток"));
+    ASSERT_EQ(Run("--partial --output '" + Path("p") + "' '" + text + "'").status, 0);
+    EXPECT_EQ(Read("p"),
+              "zerkalon-part 1\nlength 7\nended-at-nul 0\nbreak-adds-empty-line 0\nlower-case 0\n"
+              "encoding Windows-1251\nwords 2\n" +
+                  W("кот\nток\n"));
+    ASSERT_EQ(Run("--partial --lower-case --output '" + Path("lower") + "' '" + text + "'").status, 0);
+    const std::string good = Read("p");
+    struct Case {
+        std::string args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"--merge '" + Put("bad", good.substr(0, good.size() - 1)) + "'", "not a part file"},
+        {"--merge '" + Put("bad2", good + "x\n") + "'", "not a part file"},
+        {"--merge '" + Put("bad3", "kot\n") + "'", "not a part file"},
+        {"--merge '" + Path("lower") + "'", "--lower-case"},
+        {"--merge", "no part file"},
+        {"--partial --merge '" + text + "'", "cannot go together"},
+        {"--partial --add '" + text + "'", "--add"},
+    };
+    for (const Case& c : cases) {
+        const Result r = Run("--rules '" + rules + "' " + c.args);
+        EXPECT_EQ(r.status, 2) << c.args;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+    const Result r = Run("--rules '" + rules + "' --merge '" + Path("p") + "' '" + Path("p") + "'");
+    EXPECT_EQ(r.out, "kot\ntok\n");
 }
 
 TEST_F(Cli, OutputsThatAreNoRegularFileAreWrittenThroughNeverReplaced) {
@@ -343,6 +468,28 @@ TEST_F(Cli, ANamedEncodingIsTakenAsItIs) {
     // --encoding auto is the default; an unknown name is a usage error.
     EXPECT_EQ(Run("--encoding auto --rules '" + rules + "' '" + text + "'").out, "");
     EXPECT_EQ(Run("--encoding latin1 --rules '" + rules + "' '" + text + "'").status, 2);
+}
+
+TEST(PieceDecoder, PiecesCutAnywhereGiveTheWholeTextsWorkingText) {
+    // Two-, three- and four-byte sequences, stray bytes, a mark inside the
+    // text and a sequence cut off at its very end.
+    const std::string utf8 =
+        "\xEF\xBB\xBF\xD0\xBA\xD0\xBE\xE2\x80\x9C\xF0\x9F\x98\x80x\xFF\xD0\xE2\x80z\xEF\xBB\xBFq\xD1";
+    for (zerkalon::Encoding e : zerkalon::kAllEncodings) {
+        // The same characters in each encoding (what it lacks turns into '?').
+        std::string bytes = zerkalon::EncodeFromUtf8(utf8, e).bytes;
+        if (e == zerkalon::Encoding::Utf8 || e == zerkalon::Encoding::Utf8Bom) bytes = utf8;
+        if (e == zerkalon::Encoding::Utf16Le) bytes += '\x41';  // a lone last byte
+        const std::string expected = zerkalon::ToWorkingText(bytes, e);
+        for (std::size_t piece = 1; piece <= bytes.size(); ++piece) {
+            zerkalon::cli::PieceDecoder d(e);
+            std::string out;
+            for (std::size_t k = 0; k < bytes.size(); k += piece) {
+                d.Decode(std::string_view(bytes).substr(k, piece), k + piece >= bytes.size(), out);
+            }
+            EXPECT_EQ(out, expected) << zerkalon::EncodingName(e) << " in pieces of " << piece;
+        }
+    }
 }
 
 }  // namespace

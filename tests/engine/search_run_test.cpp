@@ -274,7 +274,6 @@ TEST(RunSearch, FailuresSayWhichRuleBroke) {
         {"only line empty", Rules({""}), false, SearchFailure::Cause::EmptyKey, 0, 3},
         {"rule without a key before the letter's own", Rules({"о=o", "=x", "к=k", "т=t"}), false,
          SearchFailure::Cause::EmptyKey, 1, 3},
-        {"empty value reached with LatAlso", Rules({"о=", "к=k", "т=t"}), true, SearchFailure::Cause::EmptyValue, 0, 3},
         {"looping rule", Rules({"о=o", "к=kк", "т=t"}), false, SearchFailure::Cause::LoopingRule, 1, 4},
         {"looping through another key", Rules({"о=o", "к=kт", "т=tк"}), false, SearchFailure::Cause::LoopingRule, 1, 4},
     };
@@ -311,6 +310,45 @@ TEST(RunSearch, FailuresSayWhichRuleBroke) {
     EXPECT_EQ(r.words[0].size(), 3u * ((1u << 18) - 1));
 }
 
+// A rule with an empty value deletes its letter; it accepts no letter of its
+// own and never fails the run, with or without LatAlso.
+TEST(RunSearch, AnEmptyValueNeverFailsTheRun) {
+    std::vector<std::vector<std::string>> words;
+    for (const bool latAlso : {false, true}) {
+        SearchOptions options;
+        options.LatAlso = latAlso;
+        EventLog log;
+        const SearchResult r = RunSearch({W("кот ток окно"), Rules({"о=", "к=k", "т=t", "н=h"}), "", options}, log);
+        ASSERT_EQ(r.end, SearchEnd::Completed) << latAlso;
+        EXPECT_EQ(r.words.size(), 3u) << latAlso;
+        words.push_back(r.words);
+    }
+    EXPECT_EQ(words[0], words[1]);  // the text has no Latin letter LatAlso could add
+}
+
+// The bound on a converted word holds for every word and blames the rule
+// whose expansion crossed it: here "к=k" followed by 2 MiB of x, whether
+// the word starts with к or reaches it later.
+TEST(RunSearch, TheWordLengthBoundBlamesTheRuleThatCrossedIt) {
+    const std::vector<RuleRow> rules = {
+        {W("к"), "k" + std::string(std::size_t{2} << 20, 'x')}, {W("о"), "o"}, {W("т"), "t"}};
+    for (const char* word : {"кот", "ток", "тоооок"}) {
+        EventLog log;
+        const SearchResult r = RunSearch({W(word), rules, "", {}}, log);
+        ASSERT_EQ(r.end, SearchEnd::Failed) << word;
+        EXPECT_EQ(r.failure->cause, SearchFailure::Cause::TooLongWord) << word;
+        EXPECT_EQ(r.failure->ruleIndex, 0) << word;
+    }
+    // A word longer than the bound by itself, let through by LatAlso with no
+    // rule for its letter, blames no rule.
+    SearchOptions latAlso;
+    latAlso.LatAlso = true;
+    EventLog log;
+    const SearchResult r = RunSearch({std::string(kMaxConvertedWordLength + 1, 'k'), Rules({"к=k"}), "", latAlso}, log);
+    ASSERT_EQ(r.end, SearchEnd::Failed);
+    EXPECT_EQ(r.failure, (SearchFailure{SearchFailure::Cause::TooLongWord, -1, "", ""}));
+}
+
 // The letter filter and the substitution on their own, as other conversions
 // use them.
 TEST(LetterFilter, DecidesEachLetterByTheFirstRuleThatNamesIt) {
@@ -321,8 +359,9 @@ TEST(LetterFilter, DecidesEachLetterByTheFirstRuleThatNamesIt) {
     EXPECT_EQ(plain.Of(W("т")[0]), LetterFilter::Verdict::BrokenRule);  // the empty key comes first
     EXPECT_EQ(plain.BrokenRuleOf(W("т")[0]), 2);
     EXPECT_EQ(latAlso.Of('k'), LetterFilter::Verdict::Accept);
-    EXPECT_EQ(latAlso.Of(W("т")[0]), LetterFilter::Verdict::BrokenRule);  // the empty value comes first
-    EXPECT_EQ(latAlso.BrokenRuleOf(W("т")[0]), 1);
+    // The empty value accepts no letter; the empty key after it still breaks.
+    EXPECT_EQ(latAlso.Of(W("т")[0]), LetterFilter::Verdict::BrokenRule);
+    EXPECT_EQ(latAlso.BrokenRuleOf(W("т")[0]), 2);
     for (int b = 0; b < 256; ++b) {
         const char c = static_cast<char>(b);
         const std::optional<bool> literal = test::LetterAllowedLiterally(c, rules, false);

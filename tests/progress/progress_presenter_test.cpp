@@ -358,11 +358,14 @@ TEST(ProgressPresenter, EmptyRuleCellTakesTheErrorPath) {
         const char* name;
         std::vector<RuleRow> rules;
         bool latAlso;
+        const char* ruleLine;  // the second line of the box
     };
     const Case cases[] = {
-        {"only line empty", Rules({""}), false},
-        {"rule without a key before the letter's own", Rules({"о=o", "=x", "к=k", "т=t"}), false},
-        {"empty value reached with LatAlso", Rules({"о=", "к=k", "т=t"}), true},
+        {"only line empty", Rules({""}), false, "Правило в строке 1: \"=\""},
+        {"rule without a key before the letter's own", Rules({"о=o", "=x", "к=k", "т=t"}), false,
+         "Правило в строке 2: \"=x\""},
+        {"with LatAlso, an empty value before it accepts nothing", Rules({"о=", "=x", "к=k", "т=t"}), true,
+         "Правило в строке 2: \"=x\""},
     };
     for (const Case& c : cases) {
         RecordingHost h;
@@ -371,7 +374,9 @@ TEST(ProgressPresenter, EmptyRuleCellTakesTheErrorPath) {
         h.options.LatAlso = c.latAlso;
         ASSERT_EQ(RunSearch(h), SearchEnd::Failed) << c.name;
         EXPECT_EQ(h.boxes, 1);
-        EXPECT_EQ(h.boxText, W("Фигня случилась, батенька! По всей видимости не загружены правила, проверь."));
+        EXPECT_EQ(h.boxText,
+                  W("Фигня случилась, батенька! По всей видимости не загружены правила, проверь.\n") + W(c.ruleLine))
+            << c.name;
         EXPECT_EQ(h.boxCaption, W("Ошибка!"));
         EXPECT_EQ(h.publications.size(), 3u) << c.name;  // nothing after publication 3
         EXPECT_EQ(h.lines[0], W("Операция: Удаление слов, не содержащих правильных букв")) << c.name;
@@ -387,17 +392,25 @@ TEST(ProgressPresenter, EmptyValueNotReachedIsNoError) {
     h.rules = Rules({"к=k", "о=", "т=t", ""});
     ASSERT_EQ(RunSearch(h), SearchEnd::Completed);
     EXPECT_EQ(h.Words(), Ws({"kт"}));  // о removed, т after it passed over
+    // Nor when LatAlso reads the values: an empty one accepts no letter.
+    RecordingHost lat;
+    lat.source = W("кот");
+    lat.rules = Rules({"о=", "к=k", "т=t"});
+    lat.options.LatAlso = true;
+    ASSERT_EQ(RunSearch(lat), SearchEnd::Completed);
+    EXPECT_EQ(lat.boxes, 0);
 }
 
 TEST(ProgressPresenter, RulesThatExpandForeverEndOnTheErrorPathNamingTheRule) {
     struct Case {
         std::vector<RuleRow> rules;
         const char* named;
+        int line;
     };
     const Case cases[] = {
-        {Rules({"о=o", "к=kк", "т=t"}), "к=kк"},
-        {Rules({"о=o", "к=kт", "т=tк"}), "к=kт"},  // through another key
-        {Rules({"к=xyо", "о=oт", "т=tо"}), "о=oт"},
+        {Rules({"о=o", "к=kк", "т=t"}), "к=kк", 2},
+        {Rules({"о=o", "к=kт", "т=tк"}), "к=kт", 2},  // through another key
+        {Rules({"к=xyо", "о=oт", "т=tо"}), "о=oт", 2},
     };
     for (const Case& c : cases) {
         RecordingHost h;
@@ -407,7 +420,8 @@ TEST(ProgressPresenter, RulesThatExpandForeverEndOnTheErrorPathNamingTheRule) {
         EXPECT_EQ(h.boxCaption, W("Ошибка!"));
         EXPECT_EQ(h.boxText, W("Правило \"") + W(c.named) +
                                  W("\" зацикливается: подстановка снова и снова приводит к той же букве. "
-                                   "Исправь правила."));
+                                   "Исправь правила.\nПравило в строке ") +
+                                 std::to_string(c.line) + ": \"" + W(c.named) + "\"");
         EXPECT_NE(h.boxText.find(W(c.named)), std::string::npos);
         EXPECT_EQ(h.publications.size(), 4u);
         EXPECT_EQ(h.lines[0], W("Операция: Подстановка латинских символов"));
@@ -425,7 +439,7 @@ TEST(ProgressPresenter, ExpansionsBeyondTheWordLimitEndOnTheErrorPath) {
     h.rules = rules;
     ASSERT_EQ(RunSearch(h), SearchEnd::Failed);
     EXPECT_EQ(h.boxText, W("Правило \"A=xBB\" даёт слишком длинное слово (больше 1048576 символов). "
-                           "Исправь правила."));
+                           "Исправь правила.\nПравило в строке 1: \"A=xBB\""));
 
     h = RecordingHost();  // 2^18: fits, converted in full
     h.source = "AAA";

@@ -288,6 +288,15 @@ TEST_F(DataFilesTest, MergingFoundWordsKeepsTheDictionarysSpelling) {
         {test::W("Мама\r\n"), test::W("мама\r\nМАМА\r\nрама"), test::W("Мама\r\nрама\r\n")},
         {"", "x\r\nX", "x\r\n"},  // of two in the found words, the first stays
         {"a\r\n", "\r\n\r\n", "a\r\n"},
+        // A dictionary already in order takes the words in one merge: before,
+        // between, equal to (its spelling stays) and after its own.
+        {"B\r\nd\r\nf\nh", "i\r\nb\r\nA\r\nD\r\ne\r\ni\r\nI", "A\r\nB\r\nd\r\ne\r\nf\r\nh\r\ni\r\n"},
+        {"-ab\r\nab\r\nac", "a-b\r\nAB", "-ab\r\na-b\r\nab\r\nac\r\n"},
+        {"ab\r\na-b\r\nac", "a-b\r\nab\r\n-ab", "-ab\r\na-b\r\nab\r\nac\r\n"},  // not in order
+        // Out of order, with a repeat or an empty line: put in order first.
+        {"d\r\nb", "c", "b\r\nc\r\nd\r\n"},
+        {"b\r\nB\r\nc", "a", "a\r\nb\r\nc\r\n"},
+        {"b\r\n\r\nc", "a", "a\r\nb\r\nc\r\n"},
     };
     for (const auto& c : cases) {
         memo1.text = c.dictionary;

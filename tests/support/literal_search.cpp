@@ -24,12 +24,13 @@ std::optional<bool> LetterAllowedLiterally(char letter, const std::vector<zerkal
                                            int* brokenRule) {
     for (std::size_t i = 0; i < rules.size(); ++i) {
         const zerkalon::RuleRow& r = rules[i];
-        if (r.key.empty() || (latAlso && r.key[0] != letter && r.value.empty())) {
+        if (r.key.empty()) {
             if (brokenRule) *brokenRule = static_cast<int>(i);
             return std::nullopt;
         }
         if (r.key[0] == letter) return true;
-        if (latAlso && r.value[0] == letter) return true;
+        // An empty value (a deletion rule) accepts no letter.
+        if (latAlso && !r.value.empty() && r.value[0] == letter) return true;
     }
     return false;
 }

@@ -27,8 +27,8 @@ LiteralSplit SplitLiterally(std::string text, int stopAfter = -1);
 
 // Whether a rule allows `letter` as the letter filter reads the rules (in
 // order, the first rule whose key, or with LatAlso whose value, starts with
-// it); nullopt when a rule with an empty key (or value, with LatAlso) comes
-// first: the run fails there, and `brokenRule` (when given) says which.
+// it; an empty value accepts none); nullopt when a rule with an empty key
+// comes first: the run fails there, and `brokenRule` (when given) says which.
 std::optional<bool> LetterAllowedLiterally(char letter, const std::vector<zerkalon::RuleRow>& rules, bool latAlso,
                                            int* brokenRule = nullptr);
 

@@ -1,0 +1,65 @@
+#include "text_pieces.h"
+
+namespace zerkalon::cli {
+namespace {
+
+// Where the characters a piece holds whole end, so that reading on from
+// there meets every character as the whole text's reading does.
+std::size_t WholeCharactersEnd(std::string_view s, Encoding encoding) {
+    if (encoding == Encoding::Utf8 || encoding == Encoding::Utf8Bom) {
+        // Before a lead byte near the end whose sequence runs past it. A lead
+        // byte is never a continuation byte, so no sequence read before it
+        // reaches into it.
+        for (std::size_t back = 1; back <= 3 && back <= s.size(); ++back) {
+            const unsigned char c = static_cast<unsigned char>(s[s.size() - back]);
+            if ((c & 0xC0u) == 0x80) continue;
+            const std::size_t need = c >= 0xC2 && c <= 0xDF   ? 2
+                                     : c >= 0xE0 && c <= 0xEF ? 3
+                                     : c >= 0xF0 && c <= 0xF4 ? 4
+                                                              : 1;
+            return need > back ? s.size() - back : s.size();
+        }
+        return s.size();
+    }
+    if (encoding == Encoding::Utf16Le || encoding == Encoding::Utf16Be) {
+        // Whole units, and a leading surrogate waits for what follows it.
+        std::size_t end = s.size() - s.size() % 2;
+        if (end >= 2) {
+            const unsigned char high = static_cast<unsigned char>(s[encoding == Encoding::Utf16Le ? end - 1 : end - 2]);
+            if (high >= 0xD8 && high <= 0xDB) end -= 2;
+        }
+        return end;
+    }
+    return s.size();  // one byte, one character
+}
+
+}  // namespace
+
+void PieceDecoder::Decode(std::string_view piece, bool last, std::string& out) {
+    std::string joined;
+    if (!held_.empty()) {
+        joined = std::move(held_);
+        held_.clear();
+        joined.append(piece);
+        piece = joined;
+    }
+    if (first_ && !last && piece.size() < 4) {  // a byte-order mark may still be cut
+        held_ = std::string(piece);
+        return;
+    }
+    const std::size_t end = last ? piece.size() : WholeCharactersEnd(piece, encoding_);
+    const std::string_view whole = piece.substr(0, end);
+    if (first_) {
+        out += ToWorkingText(whole, encoding_);
+    } else {
+        // The conversion drops a byte-order mark at the start of what it is
+        // given: give it one, so a mark inside the text stays a character.
+        std::string marked(encoding_ == Encoding::Utf8 ? std::string_view("\xEF\xBB\xBF") : ByteOrderMark(encoding_));
+        marked.append(whole);
+        out += ToWorkingText(marked, encoding_);
+    }
+    first_ = first_ && end == 0;
+    held_ = std::string(piece.substr(end));
+}
+
+}  // namespace zerkalon::cli
