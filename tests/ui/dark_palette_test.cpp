@@ -119,7 +119,7 @@ TEST_F(DarkSchemeTest, TheOtherWindowsKeepTheirTextDarkToo) {
     MainWindow form(dir_.string());
     zerkalon::ui::ProgressDialog progress(&form);
     zerkalon::ui::AboutDialog about(&form, dir_.string());
-    about.PageControl1->setCurrentIndex(1);
+    about.pages->setCurrentIndex(1);
     for (QWidget* w : std::initializer_list<QWidget*>{progress.LineLabel(zerkalon::ProgressLine::Operation),
                                                       about.helpText->viewport()}) {
         w->window()->show();
