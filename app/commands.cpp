@@ -7,6 +7,7 @@
 #include "data_files.h"
 #include "settings.h"
 #include "text_area.h"
+#include "text_files.h"
 #include "word_list.h"
 
 namespace zerkalon::app {
@@ -89,6 +90,25 @@ void Remember(WindowPort& window, const std::string& appDir, FileKind file, cons
     window.ShowFileName(file, path, PathForm::Shortened);
 }
 
+// The format a page's file is saved in: the one it came in, or a new file's.
+FileFormat FormatOf(const WindowPort& window, FileKind file, const FileFormat& newFile) {
+    const auto open = window.OpenFileOf(file);
+    return open ? open->format : newFile;
+}
+
+// Dictionary commands rewrite the dictionary as a working text: a character
+// Windows-1251 lacks would be lost, so they refuse first.
+void RequireWorkingDictionary(const WindowPort& window) {
+    if (window.DictionaryHoldsForeignCharacters())
+        throw EEncodingError(
+            "В словаре есть символы, которых нет в Windows-1251; словарь и его файл оставлены как были");
+}
+
+void ShowRules(WindowPort& window, const std::string& working) {
+    window.Rules().Strings().SetText(working);
+    window.RulesReplaced();
+}
+
 }  // namespace
 
 void ShowDictionary(WindowPort& window, std::string_view bytes) {
@@ -110,7 +130,9 @@ std::string MergedDictionary(std::string_view dictionary, std::string_view found
 bool LoadDictionaryCommand(WindowPort& window, FileDialogs& dialogs, const std::string& appDir) {
     const auto path = dialogs.ChooseOpenPath(kDictionaryDialog);
     if (!path) return false;
-    ShowDictionary(window, ReadMemoText(*path));
+    const LoadedData data = ReadDataFile(*path);
+    ShowDictionary(window, data.working);
+    window.SetOpenFile(FileKind::Dictionary, OpenFile{*path, data.format});
     Remember(window, appDir, FileKind::Dictionary, *path);
     return true;
 }
@@ -119,7 +141,9 @@ bool SaveDictionaryCommand(WindowPort& window, FileDialogs& dialogs, const std::
     const auto path = dialogs.ChooseSavePath(kDictionaryDialog);
     if (!path) return false;
     TidyDictionaryCommand(window);
-    SaveTextFile(window.DictionaryText(), *path);
+    const FileFormat format = FormatOf(window, FileKind::Dictionary, kNewDataFormat);
+    WriteDataFile(*path, window.DictionaryText(), format.encoding);
+    window.SetOpenFile(FileKind::Dictionary, OpenFile{*path, format});
     Remember(window, appDir, FileKind::Dictionary, *path);
     return true;
 }
@@ -127,8 +151,9 @@ bool SaveDictionaryCommand(WindowPort& window, FileDialogs& dialogs, const std::
 bool LoadRulesCommand(WindowPort& window, FileDialogs& dialogs, const std::string& appDir) {
     const auto path = dialogs.ChooseOpenPath(kRulesDialog);
     if (!path) return false;
-    LoadRulesFile(window.Rules(), *path);
-    window.RulesReplaced();
+    const LoadedData data = ReadDataFile(*path);
+    ShowRules(window, data.working);
+    window.SetOpenFile(FileKind::Rules, OpenFile{*path, data.format});
     Remember(window, appDir, FileKind::Rules, *path);
     return true;
 }
@@ -136,7 +161,9 @@ bool LoadRulesCommand(WindowPort& window, FileDialogs& dialogs, const std::strin
 bool SaveRulesCommand(WindowPort& window, FileDialogs& dialogs, const std::string& appDir) {
     const auto path = dialogs.ChooseSavePath(kRulesDialog);
     if (!path) return false;
-    SaveRulesFile(window.Rules(), *path);
+    const FileFormat format = FormatOf(window, FileKind::Rules, kNewDataFormat);
+    WriteDataFile(*path, window.Rules().Strings().Text(), format.encoding);
+    window.SetOpenFile(FileKind::Rules, OpenFile{*path, format});
     Remember(window, appDir, FileKind::Rules, *path);
     return true;
 }
@@ -145,16 +172,73 @@ bool LoadSourceTextCommand(WindowPort& window, FileDialogs& dialogs) {
     const auto path = dialogs.ChooseOpenPath(kTextDialog);
     if (!path) return false;
     window.ShowFileName(FileKind::SourceText, *path, PathForm::AsGiven);
-    ShowSearchText(window, ReadMemoText(*path));
+    LoadedText text = ReadTextFile(*path);
+    if (window.SearchTextUnicode() != text.utf8) window.SetSearchTextUnicode(std::move(text.utf8));
+    window.SetOpenFile(FileKind::SourceText, OpenFile{*path, text.format});
     return true;
 }
 
-void TidyDictionaryCommand(WindowPort& window) { ShowDictionary(window, SortedWords(window.DictionaryText())); }
+bool SaveSourceTextCommand(WindowPort& window, FileDialogs& dialogs, bool askForName) {
+    const auto open = window.OpenFileOf(FileKind::SourceText);
+    std::optional<std::string> path;
+    if (open && !open->path.empty() && !askForName)
+        path = open->path;
+    else
+        path = dialogs.ChooseSavePath(kTextDialog);
+    if (!path) return false;
+    const FileFormat format = open ? open->format : kNewTextFormat;
+    WriteTextFile(*path, window.SearchTextUnicode(), format);
+    window.SetOpenFile(FileKind::SourceText, OpenFile{*path, format});
+    window.ShowFileName(FileKind::SourceText, *path, PathForm::AsGiven);
+    return true;
+}
+
+bool ReopenInEncodingCommand(WindowPort& window, FileKind file, Encoding encoding) {
+    const auto open = window.OpenFileOf(file);
+    if (!open || open->path.empty()) return false;
+    switch (file) {
+        case FileKind::Dictionary: {
+            const LoadedData data = ReadDataFile(open->path, encoding);
+            ShowDictionary(window, data.working);
+            window.SetOpenFile(file, OpenFile{open->path, data.format});
+            break;
+        }
+        case FileKind::Rules: {
+            const LoadedData data = ReadDataFile(open->path, encoding);
+            ShowRules(window, data.working);
+            window.SetOpenFile(file, OpenFile{open->path, data.format});
+            break;
+        }
+        case FileKind::SourceText: {
+            LoadedText text = ReadTextFile(open->path, encoding);
+            if (window.SearchTextUnicode() != text.utf8) window.SetSearchTextUnicode(std::move(text.utf8));
+            window.SetOpenFile(file, OpenFile{open->path, text.format});
+            break;
+        }
+    }
+    return true;
+}
+
+void SearchTextReplaced(WindowPort& window) {
+    if (auto open = window.OpenFileOf(FileKind::SourceText)) {
+        open->path.clear();
+        window.SetOpenFile(FileKind::SourceText, std::move(open));
+    }
+}
+
+void TidyDictionaryCommand(WindowPort& window) {
+    RequireWorkingDictionary(window);
+    ShowDictionary(window, SortedWords(window.DictionaryText()));
+}
 
 void AddToDictionaryCommand(WindowPort& window) {
+    RequireWorkingDictionary(window);
     ShowDictionary(window, MergedDictionary(window.DictionaryText(), window.SearchText()));
 }
 
-void ClearSearchTextCommand(WindowPort& window) { ShowSearchText(window, {}); }
+void ClearSearchTextCommand(WindowPort& window) {
+    ShowSearchText(window, {});
+    SearchTextReplaced(window);
+}
 
 }  // namespace zerkalon::app

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "text_encodings.h"
 #include "window_port.h"
 
 namespace zerkalon::app {
@@ -28,8 +29,21 @@ bool SaveRulesCommand(WindowPort& window, FileDialogs& dialogs, const std::strin
 // "Загрузить исходный текст": shows the chosen path in full first, then loads
 // the text into the search page. Nothing is stored in the settings file.
 bool LoadSourceTextCommand(WindowPort& window, FileDialogs& dialogs);
+// "Сохранить текст": the search page's text into its file, in the file's own
+// encoding and line ends (a text loaded and saved unchanged is the same file).
+// With `askForName`, or when the page's text is not a file's (a run's words,
+// or none loaded), the save dialog asks for the name; a new file is UTF-8.
+bool SaveSourceTextCommand(WindowPort& window, FileDialogs& dialogs, bool askForName);
+// Reads a page's file again in `encoding` (its own choice replaced); false
+// when the page shows no file.
+bool ReopenInEncodingCommand(WindowPort& window, FileKind file, Encoding encoding);
+// The search page's text is no longer its file's (a run published its
+// words): a save asks for a name, the format stays.
+void SearchTextReplaced(WindowPort& window);
 
-// The dictionary put in order (see TidiedDictionary).
+// The dictionary put in order (see TidiedDictionary). This and the adding
+// below refuse (EEncodingError, nothing changed) while the dictionary holds a
+// character Windows-1251 lacks.
 void TidyDictionaryCommand(WindowPort& window);
 // "Занести в словарь": the search page's words merged into the dictionary
 // (see MergedDictionary). The search page keeps its text; nothing is written

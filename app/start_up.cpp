@@ -4,6 +4,7 @@
 #include "commands.h"
 #include "data_files.h"
 #include "errors.h"
+#include "text_files.h"
 
 namespace zerkalon::app {
 namespace {
@@ -33,11 +34,17 @@ StartUp RunStartUp(WindowPort& window, const std::string& appDir) {
         }
     };
     step(FileKind::Rules, ReadFilePath(appDir, kRulesKey), kDefaultRulesName, [&](const std::string& path) {
-        LoadRulesFile(window.Rules(), path);
+        const LoadedData data = ReadDataFile(path);
+        window.Rules().Strings().SetText(data.working);
         window.RulesReplaced();
+        window.SetOpenFile(FileKind::Rules, OpenFile{path, data.format});
     });
     step(FileKind::Dictionary, ReadFilePath(appDir, kDictionaryKey), kDefaultDictionaryName,
-         [&](const std::string& path) { ShowDictionary(window, ReadMemoText(path)); });
+         [&](const std::string& path) {
+             const LoadedData data = ReadDataFile(path);
+             ShowDictionary(window, data.working);
+             window.SetOpenFile(FileKind::Dictionary, OpenFile{path, data.format});
+         });
     result.settings = ReadWindowSettings(appDir);
     return result;
 }

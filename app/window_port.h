@@ -14,6 +14,7 @@
 #include <string>
 
 #include "rules_table.h"
+#include "text_files.h"
 
 namespace zerkalon::app {
 
@@ -37,6 +38,13 @@ public:
 
 // The files the window names above its pages.
 enum class FileKind { Dictionary, Rules, SourceText };
+
+// A file a page shows, and the format it is in: the page's file is saved back
+// in it and can be read again in another encoding.
+struct OpenFile {
+    std::string path;  // "" once the page's text is no longer the file's (a run's words)
+    FileFormat format;
+};
 
 // How a path is shown: as given (at start-up, and for the source text), or
 // shortened with "..." in place of leading folders until it fits.
@@ -62,6 +70,19 @@ public:
 
     // Shows `text` (a path, or "File not found!") as the name of the file.
     virtual void ShowFileName(FileKind file, const std::string& text, PathForm form) = 0;
+
+    // The search page's text in Unicode (UTF-8, line breaks CR LF), every
+    // character kept, even one the working code page lacks: a source text is
+    // loaded into this form and saved from it.
+    virtual std::string SearchTextUnicode() const = 0;
+    virtual void SetSearchTextUnicode(std::string utf8) = 0;
+    // True when the dictionary page holds a character Windows-1251 lacks
+    // (typed or pasted): a dictionary command would lose it.
+    virtual bool DictionaryHoldsForeignCharacters() const = 0;
+
+    // The file each page shows (nullopt: none); the window shows its format.
+    virtual std::optional<OpenFile> OpenFileOf(FileKind file) const = 0;
+    virtual void SetOpenFile(FileKind file, std::optional<OpenFile> open) = 0;
 };
 
 }  // namespace zerkalon::app

@@ -150,4 +150,14 @@ std::string EncodeDataFile(const std::string& path, std::string_view working, En
     return std::move(encoded.bytes);
 }
 
+LoadedData ReadDataFile(const std::string& path, std::optional<Encoding> encoding, std::size_t capacity) {
+    LoadedData data = DecodeDataFile(path, ReadBounded(path, capacity * kMaxBytesPerCharacter + 4), encoding);
+    data.working = NormalizeMemoText(data.working, capacity);
+    return data;
+}
+
+void WriteDataFile(const std::string& path, std::string_view working, Encoding encoding) {
+    SaveFile(path, EncodeDataFile(path, working, encoding));
+}
+
 }  // namespace zerkalon

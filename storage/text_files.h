@@ -87,4 +87,16 @@ LoadedData DecodeDataFile(const std::string& path, std::string_view bytes,
 // EEncodingError naming `path` when the encoding lacks some character.
 std::string EncodeDataFile(const std::string& path, std::string_view working, Encoding encoding);
 
+// A dictionary or rules file read as the window's text areas and grid take
+// it: DecodeDataFile, then cut at the first NUL and every line break made
+// CR LF. EFOpenError when it cannot be read; EMemoCapacityError when the
+// text would exceed `capacity`.
+LoadedData ReadDataFile(const std::string& path, std::optional<Encoding> encoding = std::nullopt,
+                        std::size_t capacity = kMemoCapacity);
+
+// Writes a working text as a dictionary or rules file in `encoding`, as
+// SaveFile does; EEncodingError, with nothing written, when the encoding
+// lacks some character.
+void WriteDataFile(const std::string& path, std::string_view working, Encoding encoding);
+
 }  // namespace zerkalon

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QScreen>
+#include <QMenu>
 #include <QScrollArea>
 #include <QShowEvent>
 #include <QSplitter>
@@ -68,7 +69,13 @@ constexpr OptionBox kLatinAlsoBox{"Слова могут содержать ра
 constexpr const char* kButtonNames[] = {
     "exitButton",      "aboutButton",    "loadDictionaryButton", "saveDictionaryButton",  "loadRulesButton",
     "saveRulesButton", "loadTextButton", "startSearchButton",    "addToDictionaryButton", "clearButton",
+    "saveTextButton",
 };
+
+constexpr const char* kFormatButtonNames[] = {"dictionaryFormatButton", "rulesFormatButton", "textFormatButton"};
+constexpr const char* kReopenTitle = "Открыть в кодировке";
+
+int Index(app::FileKind file) { return static_cast<int>(file); }
 
 int Index(Command command) { return static_cast<int>(command); }
 
@@ -206,6 +213,7 @@ QWidget* MainWindow::buildDictionaryPage() {
     layout->addWidget(dictionaryEdit_, 1);
     QStatusBar* status = NewStatusBar(page, dictionaryStatus_);
     status->setObjectName(QStringLiteral("dictionaryStatusBar"));
+    status->addPermanentWidget(buildFormatButton(app::FileKind::Dictionary, status));
     layout->addWidget(status);
     return page;
 }
@@ -220,6 +228,11 @@ QWidget* MainWindow::buildRulesPage() {
     bar->setObjectName(QStringLiteral("rulesToolBar"));
     addButton(bar, Command::LoadRules, kPicLoad, "Загрузить правила", &MainWindow::onLoadRules);
     addButton(bar, Command::SaveRules, kPicSave, "Сохранить правила", &MainWindow::onSaveRules);
+    // The rules page has no status line: the format stands at the tool bar's end.
+    auto* stretch = new QWidget(bar);
+    stretch->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    bar->addWidget(stretch);
+    bar->addWidget(buildFormatButton(app::FileKind::Rules, bar));
     layout->addWidget(bar);
 
     splitter_ = new QSplitter(Qt::Vertical, page);
@@ -286,6 +299,7 @@ QWidget* MainWindow::buildSearchPage() {
     QToolBar* bar = NewToolBar(page);
     bar->setObjectName(QStringLiteral("searchToolBar"));
     addButton(bar, Command::LoadText, kPicLoad, "Загрузить исходный текст", &MainWindow::onLoadText);
+    addButton(bar, Command::SaveText, kPicSave, "Сохранить текст", &MainWindow::onSaveText);
     addSeparator(bar, 8);
     addButton(bar, Command::StartSearch, kPicStart, "Запустить поиск слов", &MainWindow::onStartSearch);
     addSeparator(bar, 8);
@@ -300,11 +314,38 @@ QWidget* MainWindow::buildSearchPage() {
     layout->addWidget(resultsEdit_, 1);
     QStatusBar* status = NewStatusBar(page, resultsStatus_);
     status->setObjectName(QStringLiteral("resultsStatusBar"));
+    status->addPermanentWidget(buildFormatButton(app::FileKind::SourceText, status));
     layout->addWidget(status);
     return page;
 }
 
 QToolButton* MainWindow::button(Command command) const { return buttons_[Index(command)]; }
+
+QToolButton* MainWindow::buildFormatButton(app::FileKind file, QWidget* parent) {
+    auto* button = new QToolButton(parent);
+    button->setObjectName(QString::fromLatin1(kFormatButtonNames[Index(file)]));
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setPopupMode(QToolButton::InstantPopup);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    button->setToolTip(QString::fromUtf8(kReopenTitle));
+    auto* menu = new QMenu(QString::fromUtf8(kReopenTitle), this);
+    menu->setObjectName(QString::fromLatin1(kFormatButtonNames[Index(file)]) + QStringLiteral("Menu"));
+    for (Encoding encoding : kAllEncodings) {
+        QAction* action = menu->addAction(QString::fromUtf8(std::string(EncodingName(encoding)).c_str()));
+        action->setCheckable(true);
+        action->setData(static_cast<int>(encoding));
+        connect(action, &QAction::triggered, this, [this, file, encoding] { onReopen(file, encoding); });
+    }
+    button->setMenu(menu);
+    button->hide();
+    formatButtons_[Index(file)] = button;
+    reopenMenus_[Index(file)] = menu;
+    return button;
+}
+
+QToolButton* MainWindow::formatButton(app::FileKind file) const { return formatButtons_[Index(file)]; }
+QMenu* MainWindow::reopenMenu(app::FileKind file) const { return reopenMenus_[Index(file)]; }
 
 SearchOptions MainWindow::searchOptions() const {
     SearchOptions options;
@@ -401,6 +442,23 @@ void MainWindow::ShowFileName(app::FileKind file, const std::string& text, app::
         label->showText(text);
 }
 
+std::string MainWindow::SearchTextUnicode() const { return resultsEdit_->Utf8Text(); }
+void MainWindow::SetSearchTextUnicode(std::string utf8) { resultsEdit_->SetUtf8Text(utf8); }
+bool MainWindow::DictionaryHoldsForeignCharacters() const { return dictionaryEdit_->HoldsForeignCharacters(); }
+
+std::optional<app::OpenFile> MainWindow::OpenFileOf(app::FileKind file) const { return openFiles_[Index(file)]; }
+
+void MainWindow::SetOpenFile(app::FileKind file, std::optional<app::OpenFile> open) {
+    openFiles_[Index(file)] = open;
+    QToolButton* button = formatButtons_[Index(file)];
+    button->setVisible(open.has_value());
+    if (open) button->setText(QString::fromUtf8(FormatName(open->format).c_str()));
+    // Reading again needs a file to read.
+    button->setEnabled(open && !open->path.empty());
+    for (QAction* action : reopenMenus_[Index(file)]->actions())
+        action->setChecked(open && action->data().toInt() == static_cast<int>(open->format.encoding));
+}
+
 // ---------------------------------------------------------------- handlers
 
 void MainWindow::startUp() {
@@ -452,6 +510,24 @@ void MainWindow::onStartSearch() {
         Proceed = 1;
         ProgressDialog progress(this);
         progress.exec();
+        // The page now holds the run's words, no longer its file's text.
+        app::SearchTextReplaced(*this);
+    });
+}
+
+void MainWindow::onSaveText() {
+    Guarded(this, [this] { app::SaveSourceTextCommand(*this, *dialogs_, false); });
+}
+
+void MainWindow::onSaveTextAs() {
+    Guarded(this, [this] { app::SaveSourceTextCommand(*this, *dialogs_, true); });
+}
+
+void MainWindow::onReopen(app::FileKind file, Encoding encoding) {
+    Guarded(this, [this, file, encoding] {
+        // The menu shows the present encoding checked until a read succeeds.
+        SetOpenFile(file, OpenFileOf(file));
+        app::ReopenInEncodingCommand(*this, file, encoding);
     });
 }
 

@@ -24,6 +24,7 @@
 
 class QCheckBox;
 class QAction;
+class QMenu;
 class QLineEdit;
 class QMenu;
 class QMenuBar;
@@ -67,6 +68,7 @@ enum class Command {
     StartSearch,
     AddToDictionary,
     Clear,
+    SaveText,
 };
 
 class MainWindow : public QWidget, private app::WindowPort {
@@ -106,6 +108,14 @@ public:
     PathLabel* textPathLabel() const { return textPath_; }
     QLabel* dictionaryStatus() const { return dictionaryStatus_; }
     QLabel* resultsStatus() const { return resultsStatus_; }
+    // The format of a page's file (its encoding, and a text's line ends when
+    // not CR LF), shown in the page's status line or, for the rules, on their
+    // tool bar; hidden while the page shows no file. Pressed, it offers the
+    // file's reopening in another encoding (reopenMenu).
+    QToolButton* formatButton(app::FileKind file) const;
+    // "Открыть в кодировке": one entry per encoding, the present one checked;
+    // for a menu bar to take too.
+    QMenu* reopenMenu(app::FileKind file) const;
     QLineEdit* minWordLengthEdit() const { return minWordLengthEdit_; }
     UpDown* minWordLengthSpin() const { return minWordLengthSpin_; }
     QCheckBox* upperCaseBox() const { return upperCaseBox_; }
@@ -124,6 +134,9 @@ public:
     void onLoadRules();
     void onSaveRules();
     void onLoadText();
+    void onSaveText();
+    void onSaveTextAs();
+    void onReopen(app::FileKind file, Encoding encoding);
     void onStartSearch();
     void onAddToDictionary();
     void onClear();
@@ -168,6 +181,13 @@ private:
     RulesTable& Rules() override;
     void RulesReplaced() override;
     void ShowFileName(app::FileKind file, const std::string& text, app::PathForm form) override;
+    std::string SearchTextUnicode() const override;
+    void SetSearchTextUnicode(std::string utf8) override;
+    bool DictionaryHoldsForeignCharacters() const override;
+    std::optional<app::OpenFile> OpenFileOf(app::FileKind file) const override;
+    void SetOpenFile(app::FileKind file, std::optional<app::OpenFile> open) override;
+
+    QToolButton* buildFormatButton(app::FileKind file, QWidget* parent);
 
     // Bounds set before the window was shown: applied again once its frame
     // is known, since the stored sizes are outer sizes.
@@ -182,7 +202,12 @@ private:
     QAction* encodingSection_ = nullptr;
     QAction* saveAction_ = nullptr;
     QAction* addToDictionaryAction_ = nullptr;
-    QToolButton* buttons_[static_cast<int>(Command::Clear) + 1] = {};
+    QToolButton* buttons_[static_cast<int>(Command::SaveText) + 1] = {};
+    // Per file kind (dictionary, rules, source text): the file shown, its
+    // format button and reopen menu.
+    std::optional<app::OpenFile> openFiles_[3];
+    QToolButton* formatButtons_[3] = {};
+    QMenu* reopenMenus_[3] = {};
     Memo* dictionaryEdit_ = nullptr;
     Memo* resultsEdit_ = nullptr;
     RulesGrid* rulesGrid_ = nullptr;

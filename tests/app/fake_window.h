@@ -2,12 +2,15 @@
 #pragma once
 
 #include <deque>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "cp1251_utf8.h"
 #include "minimize_name.h"
 #include "rules_table.h"
+#include "text_encodings.h"
 #include "window_port.h"
 
 namespace test {
@@ -43,6 +46,7 @@ struct FakeWindow : zerkalon::app::WindowPort {
     }
     std::string SearchText() const override { return search.text; }
     void SetSearchText(std::string t) override {
+        searchUnicode.reset();
         search.text = std::move(t);
         ++search.changes;
     }
@@ -50,6 +54,29 @@ struct FakeWindow : zerkalon::app::WindowPort {
     void RulesReplaced() override { ++rulesReplaced; }
     void ShowFileName(zerkalon::app::FileKind file, const std::string& text, zerkalon::app::PathForm form) override {
         Label(file).Show(text, form);
+    }
+    // The search page in Unicode: what was set so, else the working text's.
+    std::optional<std::string> searchUnicode;
+    std::string SearchTextUnicode() const override {
+        return searchUnicode ? *searchUnicode : zerkalon::Cp1251ToUtf8(search.text);
+    }
+    void SetSearchTextUnicode(std::string utf8) override {
+        search.text = zerkalon::Utf8ToWorkingText(utf8);
+        searchUnicode = std::move(utf8);
+        ++search.changes;
+    }
+    bool dictionaryForeign = false;
+    bool DictionaryHoldsForeignCharacters() const override { return dictionaryForeign; }
+    std::map<zerkalon::app::FileKind, zerkalon::app::OpenFile> openFiles;
+    std::optional<zerkalon::app::OpenFile> OpenFileOf(zerkalon::app::FileKind file) const override {
+        const auto it = openFiles.find(file);
+        return it == openFiles.end() ? std::nullopt : std::optional(it->second);
+    }
+    void SetOpenFile(zerkalon::app::FileKind file, std::optional<zerkalon::app::OpenFile> open) override {
+        if (open)
+            openFiles[file] = *open;
+        else
+            openFiles.erase(file);
     }
     FakeLabel& Label(zerkalon::app::FileKind file) {
         switch (file) {

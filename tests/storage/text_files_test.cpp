@@ -155,4 +155,17 @@ TEST_F(TextFiles, DataFilesAreWorkingTextsOrRefused) {
     EXPECT_THROW(EncodeDataFile("d.zkw", "\xB9", Encoding::Koi8R), EEncodingError);  // №
 }
 
+TEST_F(TextFiles, DataFilesReadAsTheWindowTakesThemAndWriteInTheirEncoding) {
+    const std::string words = "коврик\nмолоко\nподорожник\nсамовар\nтоп\n";
+    const std::string path = Put(EncodeFromUtf8(words, Encoding::Koi8R).bytes + std::string("\0rest", 5));
+    const LoadedData data = ReadDataFile(path);
+    EXPECT_EQ(data.format.encoding, Encoding::Koi8R);
+    EXPECT_EQ(data.working, W("коврик\r\nмолоко\r\nподорожник\r\nсамовар\r\nтоп\r\n"));
+    WriteDataFile(path, data.working, data.format.encoding);
+    EXPECT_EQ(Read(path),
+              EncodeFromUtf8("коврик\r\nмолоко\r\nподорожник\r\nсамовар\r\nтоп\r\n", Encoding::Koi8R).bytes);
+    EXPECT_THROW(WriteDataFile(path, "\xB9", Encoding::Koi8R), EEncodingError);  // №
+    EXPECT_EQ(ReadDataFile(path).working, data.working);
+}
+
 }  // namespace

@@ -13,6 +13,7 @@
 #include <QDropEvent>
 #include <QTest>
 #include <QUrl>
+#include <QMenu>
 #include <QProgressBar>
 #include <QScrollArea>
 #include <QTabWidget>
@@ -27,6 +28,7 @@
 #include "file_dialogs.h"
 #include "ini_file.h"
 #include "qt_text.h"
+#include "text_encodings.h"
 #include "text_area.h"
 #include "ui_test_util.h"
 #include "up_down.h"
@@ -432,6 +434,7 @@ TEST_F(MainWindowTest, EveryCommandHasAButtonWithItsHintAndEveryOptionItsText) {
         {ui::Command::StartSearch, "Запустить поиск слов"},
         {ui::Command::AddToDictionary, "Занести в словарь"},
         {ui::Command::Clear, "Фсе ф памойку!"},
+        {ui::Command::SaveText, "Сохранить текст"},
     };
     for (const auto& c : commands) {
         QToolButton* button = form->button(c.command);
@@ -559,5 +562,108 @@ TEST_F(MainWindowTest, FilesNamedOrDroppedLoadByTheirKind) {
     QCoreApplication::sendEvent(form.get(), &drop);
     EXPECT_EQ(form->resultsEdit()->Text(), "\xEC\xE0\xEC\xE0\r\n");
     EXPECT_EQ(form->pages()->currentIndex(), 2);
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+// ---------------------------------------------------------------- encodings
+
+namespace {
+
+// A few lines of prose with words of look-alike letters only.
+const char* const kProse =
+    "Утром Вера вышла к реке. Над рекой стоял туман, а на траве блестела роса.\r\n"
+    "У самой воды сидел старый рыбак Тарас и смотрел на поплавок. Рядом на\r\n"
+    "камне грелся кот, а в кустах у берега кричала ворона. Ток, сок, хор.\r\n";
+
+std::string FormatShown(MainWindow& form, app::FileKind file) {
+    QToolButton* button = form.formatButton(file);
+    return button->isHidden() ? std::string("<hidden>") : button->text().toStdString();
+}
+
+}  // namespace
+
+TEST_F(MainWindowTest, TheSameWordsComeOutOfATextInEveryEncodingAndTheStatusLineNamesIt) {
+    WriteFile(dir / "default.zkp", kRules);
+    auto form = Start();
+    EXPECT_EQ(FormatShown(*form, app::FileKind::Rules), "Windows-1251");
+    EXPECT_EQ(FormatShown(*form, app::FileKind::SourceText), "<hidden>");
+    const fs::path text = dir / "t.txt";
+    for (Encoding e : kAllEncodings) {
+        const std::string name(EncodingName(e));
+        WriteFile(text, EncodeFromUtf8(kProse, e).bytes);
+        QtFileDialogs::QueueAnswerForTesting(text.string());
+        form->button(ui::Command::LoadText)->click();
+        EXPECT_EQ(FormatShown(*form, app::FileKind::SourceText), name);
+        EXPECT_EQ(form->resultsEdit()->Utf8Text(), kProse) << name;
+        PressProcButton({Done}, nullptr);
+        form->button(ui::Command::StartSearch)->click();
+        EXPECT_EQ(form->resultsEdit()->Text(), "poca\r\nxop\r\n") << name;
+    }
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_F(MainWindowTest, ATextLoadedAndSavedWithoutARunIsTheSameFile) {
+    auto form = Start();
+    const fs::path text = dir / "t.txt";
+    const std::string cases[] = {
+        "кѣт Ω ok\nдва\n",                                                 // UTF-8, LF, characters Windows-1251 lacks
+        W("Утро.\r\nКот.\r\n"),                                            // Windows-1251, CR LF
+        EncodeFromUtf8("кот\r\n\U0001F600\r\n", Encoding::Utf16Le).bytes,  // UTF-16
+    };
+    for (const std::string& bytes : cases) {
+        WriteFile(text, bytes);
+        QtFileDialogs::QueueAnswerForTesting(text.string());
+        form->button(ui::Command::LoadText)->click();
+        form->button(ui::Command::SaveText)->click();
+        EXPECT_EQ(ReadFile(text), bytes);
+    }
+    EXPECT_EQ(QtFileDialogs::RequestsForTesting().size(), 3u) << "saving a loaded text asks for no name";
+    EXPECT_TRUE(boxes.boxes.empty());
+
+    // The characters Windows-1251 lacks stay in the text area.
+    WriteFile(text, "кѣт Ω\n");
+    QtFileDialogs::QueueAnswerForTesting(text.string());
+    form->button(ui::Command::LoadText)->click();
+    EXPECT_EQ(form->resultsEdit()->Utf8Text(), "кѣт Ω\r\n");
+    EXPECT_EQ(FormatShown(*form, app::FileKind::SourceText), "UTF-8, LF");
+}
+
+TEST_F(MainWindowTest, AFileIsReopenedInTheEncodingChosenFromItsStatusLine) {
+    auto form = Start();
+    const fs::path text = dir / "k.txt";
+    WriteFile(text, EncodeFromUtf8("кот", Encoding::Koi8R).bytes);  // too short to tell
+    QtFileDialogs::QueueAnswerForTesting(text.string());
+    form->button(ui::Command::LoadText)->click();
+    EXPECT_EQ(FormatShown(*form, app::FileKind::SourceText), "Windows-1251");
+    QMenu* menu = form->reopenMenu(app::FileKind::SourceText);
+    ASSERT_EQ(menu, form->formatButton(app::FileKind::SourceText)->menu());
+    for (QAction* action : menu->actions()) {
+        if (action->text() == QStringLiteral("Windows-1251")) EXPECT_TRUE(action->isChecked());
+        if (action->text() == QStringLiteral("KOI8-R")) action->trigger();
+    }
+    EXPECT_EQ(form->resultsEdit()->Utf8Text(), "кот");
+    EXPECT_EQ(FormatShown(*form, app::FileKind::SourceText), "KOI8-R");
+    for (QAction* action : menu->actions())
+        EXPECT_EQ(action->isChecked(), action->text() == QStringLiteral("KOI8-R")) << action->text().toStdString();
+    // Saved back in the encoding chosen.
+    form->button(ui::Command::SaveText)->click();
+    EXPECT_EQ(ReadFile(text), EncodeFromUtf8("кот", Encoding::Koi8R).bytes);
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_F(MainWindowTest, AfterARunTheTextSaveAsksForANameAndLeavesTheSourceAlone) {
+    WriteFile(dir / "default.zkp", kRules);
+    auto form = Start();
+    const fs::path text = dir / "t.txt";
+    WriteFile(text, "сор хор\n");
+    QtFileDialogs::QueueAnswerForTesting(text.string());
+    form->button(ui::Command::LoadText)->click();
+    PressProcButton({Done}, nullptr);
+    form->button(ui::Command::StartSearch)->click();
+    const fs::path words = dir / "words.txt";
+    QtFileDialogs::QueueAnswerForTesting(words.string());
+    form->button(ui::Command::SaveText)->click();
+    EXPECT_EQ(ReadFile(text), "сор хор\n");
+    EXPECT_EQ(ReadFile(words), "cop\nxop\n") << "the words in the text's format";
     EXPECT_TRUE(boxes.boxes.empty());
 }
