@@ -127,8 +127,7 @@ QSize LatinLegend::sizeHint() const {
 
 void LatinLegend::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    PaintMarkedText(painter, rect().adjusted(4, 0, -4, 0), Sample() + Meaning(), palette().color(QPalette::WindowText),
-                    false);
+    PaintMarkedText(painter, rect().adjusted(4, 0, -4, 0), Sample() + Meaning(), InkColour(), false);
 }
 
 }  // namespace zerkalon::ui

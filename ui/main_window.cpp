@@ -83,7 +83,9 @@ QStatusBar* NewStatusBar(QWidget* parent, QLabel*& text) {
     auto* bar = new QStatusBar(parent);
     bar->setSizeGripEnabled(false);
     bar->setFixedHeight(19);
-    bar->setStyleSheet(QStringLiteral("QStatusBar { background: %1; }").arg(QLatin1String(kWindowColour)));
+    // A style sheet gives its widget the desktop's text colour: name the ink too.
+    bar->setStyleSheet(QStringLiteral("QStatusBar, QStatusBar QLabel { background: %1; color: %2; }")
+                           .arg(QLatin1String(kWindowColour), InkColour().name()));
     text = new QLabel(bar);
     text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     bar->addWidget(text, 1);  // one panel over the whole bar
