@@ -50,9 +50,16 @@ QMenuBar* MainWindow::BuildMenuBar() {
     // Saving is per page: the dictionary page saves the dictionary, the rules
     // page the rules.
     saveAction_ = add(fileMenu_, "Сохранить", kPicSave, QKeySequence::Save, [this] { SaveCurrentPage(); });
-    add(fileMenu_, "Сохранить как…", -1, QKeySequence(QStringLiteral("Ctrl+Shift+S")), [this] { SaveCurrentPage(); });
+    add(fileMenu_, "Сохранить как…", -1, QKeySequence(QStringLiteral("Ctrl+Shift+S")), [this] {
+        // The text page asks for a new name; the dictionary and rules saves always do.
+        if (pages_->currentIndex() == 2)
+            onSaveTextAs();
+        else
+            SaveCurrentPage();
+    });
     add(fileMenu_, "Сохранить словарь…", kPicSave, {}, press(Command::SaveDictionary));
     add(fileMenu_, "Сохранить правила…", kPicSave, {}, press(Command::SaveRules));
+    add(fileMenu_, "Сохранить текст", kPicSave, {}, press(Command::SaveText));
     fileMenu_->addSeparator();
     // Entries about how files are read and written (their encodings) go here.
     encodingSection_ = fileMenu_->addSeparator();
@@ -92,7 +99,6 @@ QMenuBar* MainWindow::BuildMenuBar() {
     // The menu entry follows its button's state.
     addToDictionaryAction_->setEnabled(button(Command::AddToDictionary)->isEnabled());
     button(Command::AddToDictionary)->installEventFilter(this);
-    connect(pages_, &QTabWidget::currentChanged, this, [this](int page) { saveAction_->setEnabled(page != 2); });
     return bar;
 }
 
@@ -100,6 +106,7 @@ void MainWindow::SaveCurrentPage() {
     const int page = pages_->currentIndex();
     if (page == 0) button(Command::SaveDictionary)->click();
     if (page == 1) button(Command::SaveRules)->click();
+    if (page == 2) button(Command::SaveText)->click();
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {

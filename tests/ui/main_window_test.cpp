@@ -638,7 +638,9 @@ TEST_F(MainWindowTest, AFileIsReopenedInTheEncodingChosenFromItsStatusLine) {
     QMenu* menu = form->reopenMenu(app::FileKind::SourceText);
     ASSERT_EQ(menu, form->formatButton(app::FileKind::SourceText)->menu());
     for (QAction* action : menu->actions()) {
-        if (action->text() == QStringLiteral("Windows-1251")) EXPECT_TRUE(action->isChecked());
+        if (action->text() == QStringLiteral("Windows-1251")) {
+            EXPECT_TRUE(action->isChecked());
+        }
         if (action->text() == QStringLiteral("KOI8-R")) action->trigger();
     }
     EXPECT_EQ(form->resultsEdit()->Utf8Text(), "кот");
