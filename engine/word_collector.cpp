@@ -77,6 +77,9 @@ WordCollector::~WordCollector() {
 }
 
 void WordCollector::Add(std::string_view bytes) {
+    // An empty piece (an empty text, say) may carry no pointer at all, which
+    // memcpy must not be given even for zero bytes.
+    if (bytes.empty()) return;
     std::memcpy(Space(bytes.size()), bytes.data(), bytes.size());
     Commit(bytes.size());
 }
