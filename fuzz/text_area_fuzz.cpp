@@ -44,6 +44,12 @@ struct Window : zerkalon::app::WindowPort {
     zerkalon::RulesTable& Rules() override { return rules; }
     void RulesReplaced() override {}
     void ShowFileName(zerkalon::app::FileKind, const std::string&, zerkalon::app::PathForm) override {}
+    // The search text's Unicode view and the files' formats play no part here.
+    std::string SearchTextUnicode() const override { return {}; }
+    void SetSearchTextUnicode(std::string) override {}
+    bool DictionaryHoldsForeignCharacters() const override { return false; }
+    std::optional<zerkalon::app::OpenFile> OpenFileOf(zerkalon::app::FileKind) const override { return std::nullopt; }
+    void SetOpenFile(zerkalon::app::FileKind, std::optional<zerkalon::app::OpenFile>) override {}
 };
 
 }  // namespace
