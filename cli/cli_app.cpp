@@ -24,7 +24,7 @@
 #include "file_io.h"
 #include "file_lock.h"
 #include "look_alike_command.h"
-#include "part_file.h"
+#include "shard_file.h"
 #include "rules_table.h"
 #include "run_texts.h"
 #include "safe_save.h"
@@ -230,7 +230,7 @@ CollectedWords MergeParts(const CliOptions& o, Encoding& encoding) {
     CollectedWords all;
     for (std::size_t i = 0; i < o.texts.size(); ++i) {
         const std::string& path = o.texts[i];
-        std::optional<PartFile> part = ParsePartFile(ReadAll(path));
+        std::optional<ShardFile> part = ParseShardFile(ReadAll(path));
         if (!part)
             throw FileProblem{"cannot read '" + ShownName(path) + "': not a part file of zerkalon-cli --partial"};
         if (part->lowerCase && !o.search.LowerCase) {
@@ -283,7 +283,7 @@ int Main(const CliOptions& o) {
         } catch (const Interrupted&) {
             return Interruption();
         }
-        const std::string part = PartFileText(words, o.search.LowerCase, encoding);
+        const std::string part = ShardFileText(words, o.search.LowerCase, encoding);
         if (o.output)
             WriteFile(*o.output, part);
         else

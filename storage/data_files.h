@@ -20,7 +20,6 @@
 
 namespace zerkalon {
 
-
 // True when a regular file (not a folder) exists at the path.
 bool IsExistingFile(const std::string& path);
 

@@ -289,7 +289,7 @@ TEST_F(Cli, SeveralTextsJoinByLineBreaks) {
     EXPECT_EQ(r.out, "");
 }
 
-TEST_F(Cli, PartFilesAreCheckedBeforeTheyAreMerged) {
+TEST_F(Cli, ShardFilesAreCheckedBeforeTheyAreMerged) {
     const std::string rules = Rules();
     const std::string text = Put("t.txt", W("кот ток"));
     ASSERT_EQ(Run("--partial --output '" + Path("p") + "' '" + text + "'").status, 0);

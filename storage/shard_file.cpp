@@ -1,4 +1,4 @@
-#include "part_file.h"
+#include "shard_file.h"
 
 #include <charconv>
 #include <cstdint>
@@ -41,7 +41,7 @@ bool EncodingField(std::string_view& rest, Encoding& encoding) {
 
 }  // namespace
 
-std::string PartFileText(const CollectedWords& c, bool lowerCase, Encoding encoding) {
+std::string ShardFileText(const CollectedWords& c, bool lowerCase, Encoding encoding) {
     std::string out(kMagic);
     out += "\nlength " + std::to_string(c.length);
     out += "\nended-at-nul " + std::to_string(c.endedAtNul ? 1 : 0);
@@ -58,10 +58,10 @@ std::string PartFileText(const CollectedWords& c, bool lowerCase, Encoding encod
     return out;
 }
 
-std::optional<PartFile> ParsePartFile(std::string_view rest) {
+std::optional<ShardFile> ParseShardFile(std::string_view rest) {
     if (rest.substr(0, kMagic.size() + 1) != std::string(kMagic) + "\n") return std::nullopt;
     rest.remove_prefix(kMagic.size() + 1);
-    PartFile p;
+    ShardFile p;
     std::uint64_t count = 0;
     if (!Field(rest, "length", p.words.length) || !Flag(rest, "ended-at-nul", p.words.endedAtNul) ||
         !Flag(rest, "break-adds-empty-line", p.words.breakAddsEmptyLine) || !Flag(rest, "lower-case", p.lowerCase) ||

@@ -1,5 +1,5 @@
-// Part files: what one shard of a text contributes to a search run, written
-// by `zerkalon-cli --partial` and joined by `zerkalon-cli --merge`.
+// Shard files: what one shard of a text contributes to a search run,
+// written by `zerkalon-cli --partial` and joined by `zerkalon-cli --merge`.
 //
 // Format (bytes; lines end in LF; words in Windows-1251):
 //   zerkalon-part 1
@@ -22,15 +22,15 @@
 
 namespace zerkalon {
 
-struct PartFile {
+struct ShardFile {
     CollectedWords words;
     bool lowerCase = false;
     Encoding encoding = Encoding::Windows1251;
 };
 
-std::string PartFileText(const CollectedWords& words, bool lowerCase, Encoding encoding);
+std::string ShardFileText(const CollectedWords& words, bool lowerCase, Encoding encoding);
 
 // Nothing when the bytes are not a whole part file of this format.
-std::optional<PartFile> ParsePartFile(std::string_view bytes);
+std::optional<ShardFile> ParseShardFile(std::string_view bytes);
 
 }  // namespace zerkalon
