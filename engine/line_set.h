@@ -119,11 +119,7 @@ public:
     std::vector<std::string_view> Views() const {
         std::vector<std::string_view> lines;
         lines.reserve(count_);
-        for (std::size_t off = 1; off < used_;) {
-            const std::uint32_t len = LengthAt(off);
-            lines.emplace_back(arena_.data() + off + 4, len);
-            off += 4 + len;
-        }
+        ForEachKept([&](const char* data, std::uint32_t len) { lines.emplace_back(data, len); });
         return lines;
     }
 
@@ -134,16 +130,23 @@ public:
         std::vector<std::uint64_t>().swap(slots_);
         std::vector<std::string> lines;
         lines.reserve(count_);
-        for (std::size_t off = 1; off < used_;) {
-            const std::uint32_t len = LengthAt(off);
-            lines.emplace_back(arena_.data() + off + 4, len);
-            off += 4 + len;
-        }
+        ForEachKept([&](const char* data, std::uint32_t len) { lines.emplace_back(data, len); });
         *this = LineSet();
         return lines;
     }
 
 private:
+    // Visits the kept lines in the arena's order: each is a 4-byte length
+    // followed by its bytes.
+    template <class Fn>
+    void ForEachKept(Fn&& fn) const {
+        for (std::size_t off = 1; off < used_;) {
+            const std::uint32_t len = LengthAt(off);
+            fn(arena_.data() + off + 4, len);
+            off += 4 + len;
+        }
+    }
+
     static constexpr std::size_t kAhead = 16;
     static constexpr int kOffsetBits = 40;
     static constexpr std::uint64_t kOffsetMask = (std::uint64_t{1} << kOffsetBits) - 1;

@@ -3,13 +3,11 @@
 // literal single pass over the whole (joined) text.
 #include <cstddef>
 #include <cstdint>
-#include <set>
 #include <string>
 #include <vector>
 
-#include "cp1251_case.h"
+#include "literal_search.h"
 #include "word_collector.h"
-#include "word_list.h"
 
 using namespace zerkalon;
 
@@ -17,31 +15,6 @@ namespace {
 
 void Check(bool ok) {
     if (!ok) __builtin_trap();
-}
-
-// Delimiters become CR LF; lines read as a text area does; first of each kept.
-std::vector<std::string> ReferenceWords(std::string text, bool lowerCase) {
-    text = text.substr(0, text.find('\0'));
-    if (lowerCase) LowerCaseInPlace(text);
-    std::string split;
-    for (char c : text) {
-        if (std::string_view(" \t.,!?:;\"()[]{}*\\/-").find(c) != std::string_view::npos)
-            split += "\r\n";
-        else
-            split += c;
-    }
-    std::vector<std::string> words;
-    std::set<std::string> seen;
-    ForEachTextLine(split, [&](std::string_view line) {
-        if (seen.insert(std::string(line)).second) words.emplace_back(line);
-    });
-    return words;
-}
-
-std::vector<std::string> Lines(const DistinctWords& words) {
-    std::vector<std::string> out;
-    words.ForEach([&](std::string_view line) { out.emplace_back(line); });
-    return out;
 }
 
 }  // namespace
@@ -66,12 +39,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (k) joined += '\n';
         joined += texts[k];
     }
-    const std::vector<std::string> expected = ReferenceWords(joined, lower);
+    const std::vector<std::string> expected = test::DistinctWordsLiterally(joined, lower);
     const WordCollector::Options o{lower, threads, chunk};
 
     // Whole, single-threaded and in large chunks: the plain path.
     const CollectedWords plain = CollectWords(joined, {lower, 1, std::size_t{1} << 30});
-    Check(Lines(plain.words) == expected);
+    Check(test::LinesOf(plain.words) == expected);
     Check(plain.length == joined.substr(0, joined.find('\0')).size());
     Check(plain.endedAtNul == (joined.find('\0') != std::string::npos));
 

@@ -11,24 +11,11 @@
 #include "word_list.h"
 
 using namespace zerkalon;
+using test::RuleRows;
 using test::W;
+using test::Ws;
 
 namespace {
-
-std::vector<RuleRow> Rules(std::initializer_list<const char*> utf8Lines) {
-    std::vector<RuleRow> rows;
-    for (const char* l : utf8Lines) {
-        const std::string line = W(l);
-        rows.push_back({std::string(RulesTable::KeyOf(line)), std::string(RulesTable::ValueOf(line))});
-    }
-    return rows;
-}
-
-std::vector<std::string> Ws(std::initializer_list<const char*> utf8) {
-    std::vector<std::string> v;
-    for (const char* s : utf8) v.push_back(W(s));
-    return v;
-}
 
 std::string JoinLines(const std::vector<std::string>& words) {
     std::string s;
@@ -37,7 +24,7 @@ std::string JoinLines(const std::vector<std::string>& words) {
 }
 
 // Cyrillic look-alikes used by most cases: а о к е р с т.
-std::vector<RuleRow> LookAlikes() { return Rules({"а=a", "о=o", "к=k", "е=e", "р=p", "с=c", "т=t"}); }
+std::vector<RuleRow> LookAlikes() { return RuleRows({"а=a", "о=o", "к=k", "е=e", "р=p", "с=c", "т=t"}); }
 
 const char* StageName(SearchStage s) {
     static const char* const names[] = {"split", "sort", "short", "capital", "filter", "subst", "dict"};
@@ -93,7 +80,7 @@ TEST(CheckStart, RulesAreTestedBeforeTheText) {
 TEST(RunSearch, TellsEveryStageAndItemInOrder) {
     EventLog log;
     const SearchResult r =
-        RunSearch({W("Око кот"), Rules({"о=o", "к=k", "О=O", "К=K"}), "oko\r\n", {3, true, true, true, false}}, log);
+        RunSearch({W("Око кот"), RuleRows({"о=o", "к=k", "О=O", "К=K"}), "oko\r\n", {3, true, true, true, false}}, log);
     ASSERT_EQ(r.end, SearchEnd::Completed);
     const std::vector<std::string> expected = {
         "run 3",
@@ -179,12 +166,12 @@ TEST(RunSearch, ListStagesMainPaths) {
     };
     const SearchOptions plain{};
     const Case cases[] = {
-        {"к decides between кот and око", "кот око", plain, Rules({"а=a", "о=o"}), "", {}},
-        {"а о к: око passes, кот does not", "кот око", plain, Rules({"а=a", "о=o", "к=k"}), "", Ws({"oko"})},
+        {"к decides between кот and око", "кот око", plain, RuleRows({"а=a", "о=o"}), "", {}},
+        {"а о к: око passes, кот does not", "кот око", plain, RuleRows({"а=a", "о=o", "к=k"}), "", Ws({"oko"})},
         {"case-insensitive repeats, first form kept",
          "Окоп ОКОП окоп",
          {3, false, false, false, false},
-         Rules({"О=O", "к=k", "о=o", "п=n", "К=K", "П=N"}),
+         RuleRows({"О=O", "к=k", "о=o", "п=n", "К=K", "П=N"}),
          "",
          Ws({"Okon"})},
         {"lower-case pre-pass", "ТОК Кот", {3, false, false, true, false}, LookAlikes(), "", Ws({"kot", "tok"})},
@@ -192,43 +179,43 @@ TEST(RunSearch, ListStagesMainPaths) {
         {"short words go, a word of exactly the minimum stays",
          "тот то ток токарь",
          {4, false, false, false, false},
-         Rules({"т=t", "о=o", "к=k", "а=a", "р=p", "ь=b"}),
+         RuleRows({"т=t", "о=o", "к=k", "а=a", "р=p", "ь=b"}),
          "",
          Ws({"tokapb"})},
         {"capital without a rule is filtered",
          "орех",
          {3, true, false, false, false},
-         Rules({"о=o", "р=p", "е=e", "х=x"}),
+         RuleRows({"о=o", "р=p", "е=e", "х=x"}),
          "",
          {}},
         {"capital accepted through a value with LatAlso, left as it is",
          "орех",
          {3, true, false, false, true},
-         Rules({"о=o", "р=p", "е=e", "х=x", "я=О"}),
+         RuleRows({"о=o", "р=p", "е=e", "х=x", "я=О"}),
          "",
          Ws({"Оpex"})},
-        {"two-character key: accepted by the filter, never applied", "шах", plain, Rules({"шш=w", "а=a", "х=x"}), "",
+        {"two-character key: accepted by the filter, never applied", "шах", plain, RuleRows({"шш=w", "а=a", "х=x"}), "",
          Ws({"шax"})},
         {"LatAlso: a Latin letter passes unchanged",
          "коt",
          {3, false, false, false, true},
-         Rules({"к=k", "о=o", "т=t"}),
+         RuleRows({"к=k", "о=o", "т=t"}),
          "",
          Ws({"kot"})},
-        {"first of two rules with the same key", "ооо", plain, Rules({"о=o", "о=0"}), "", Ws({"ooo"})},
-        {"second character of a value is looked up", "ююю", plain, Rules({"ю=Ia", "a=o"}), "", Ws({"IoIoIo"})},
-        {"empty value removes the letter, the next is not looked up", "кот", plain, Rules({"к=", "о=o", "т=t"}), "",
+        {"first of two rules with the same key", "ооо", plain, RuleRows({"о=o", "о=0"}), "", Ws({"ooo"})},
+        {"second character of a value is looked up", "ююю", plain, RuleRows({"ю=Ia", "a=o"}), "", Ws({"IoIoIo"})},
+        {"empty value removes the letter, the next is not looked up", "кот", plain, RuleRows({"к=", "о=o", "т=t"}), "",
          Ws({"оt"})},
         {"words made equal stay side by side",
          "сор cop",
          {3, false, false, false, true},
-         Rules({"с=c", "о=o", "р=p"}),
+         RuleRows({"с=c", "о=o", "р=p"}),
          "",
          Ws({"cop", "cop"})},
         {"dictionary removes case-insensitively",
          "кот ток рот сок",
          {3, false, true, false, false},
-         Rules({"к=k", "о=o", "т=t", "р=p", "с=c"}),
+         RuleRows({"к=k", "о=o", "т=t", "р=p", "с=c"}),
          "TOK\r\npot\r\n",
          Ws({"cok", "kot"})},
     };
@@ -271,11 +258,12 @@ TEST(RunSearch, FailuresSayWhichRuleBroke) {
         int publications;  // made before the failure
     };
     const Case cases[] = {
-        {"only line empty", Rules({""}), false, SearchFailure::Cause::EmptyKey, 0, 3},
-        {"rule without a key before the letter's own", Rules({"о=o", "=x", "к=k", "т=t"}), false,
+        {"only line empty", RuleRows({""}), false, SearchFailure::Cause::EmptyKey, 0, 3},
+        {"rule without a key before the letter's own", RuleRows({"о=o", "=x", "к=k", "т=t"}), false,
          SearchFailure::Cause::EmptyKey, 1, 3},
-        {"looping rule", Rules({"о=o", "к=kк", "т=t"}), false, SearchFailure::Cause::LoopingRule, 1, 4},
-        {"looping through another key", Rules({"о=o", "к=kт", "т=tк"}), false, SearchFailure::Cause::LoopingRule, 1, 4},
+        {"looping rule", RuleRows({"о=o", "к=kк", "т=t"}), false, SearchFailure::Cause::LoopingRule, 1, 4},
+        {"looping through another key", RuleRows({"о=o", "к=kт", "т=tк"}), false, SearchFailure::Cause::LoopingRule, 1,
+         4},
     };
     for (const Case& c : cases) {
         SearchOptions options;
@@ -318,7 +306,7 @@ TEST(RunSearch, AnEmptyValueNeverFailsTheRun) {
         SearchOptions options;
         options.LatAlso = latAlso;
         EventLog log;
-        const SearchResult r = RunSearch({W("кот ток окно"), Rules({"о=", "к=k", "т=t", "н=h"}), "", options}, log);
+        const SearchResult r = RunSearch({W("кот ток окно"), RuleRows({"о=", "к=k", "т=t", "н=h"}), "", options}, log);
         ASSERT_EQ(r.end, SearchEnd::Completed) << latAlso;
         EXPECT_EQ(r.words.size(), 3u) << latAlso;
         words.push_back(r.words);
@@ -344,7 +332,8 @@ TEST(RunSearch, TheWordLengthBoundBlamesTheRuleThatCrossedIt) {
     SearchOptions latAlso;
     latAlso.LatAlso = true;
     EventLog log;
-    const SearchResult r = RunSearch({std::string(kMaxConvertedWordLength + 1, 'k'), Rules({"к=k"}), "", latAlso}, log);
+    const SearchResult r =
+        RunSearch({std::string(kMaxConvertedWordLength + 1, 'k'), RuleRows({"к=k"}), "", latAlso}, log);
     ASSERT_EQ(r.end, SearchEnd::Failed);
     EXPECT_EQ(r.failure, (SearchFailure{SearchFailure::Cause::TooLongWord, -1, "", ""}));
 }
@@ -352,7 +341,7 @@ TEST(RunSearch, TheWordLengthBoundBlamesTheRuleThatCrossedIt) {
 // The letter filter and the substitution on their own, as other conversions
 // use them.
 TEST(LetterFilter, DecidesEachLetterByTheFirstRuleThatNamesIt) {
-    const std::vector<RuleRow> rules = Rules({"к=k", "о=", "=z", "т=t"});
+    const std::vector<RuleRow> rules = RuleRows({"к=k", "о=", "=z", "т=t"});
     const LetterFilter plain(rules, false), latAlso(rules, true);
     EXPECT_EQ(plain.Of(W("к")[0]), LetterFilter::Verdict::Accept);
     EXPECT_EQ(plain.Of(W("о")[0]), LetterFilter::Verdict::Accept);

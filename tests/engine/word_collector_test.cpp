@@ -4,42 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <random>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "cp1251.h"
-#include "cp1251_case.h"
+#include "literal_search.h"
 #include "word_collector.h"
-#include "word_list.h"
 
 using namespace zerkalon;
 using test::W;
 
 namespace {
-
-std::vector<std::string> ReferenceWords(std::string text, bool lowerCase = false) {
-    if (lowerCase) LowerCaseInPlace(text);
-    std::string split;
-    for (char c : text) {
-        if (std::string_view(" \t.,!?:;\"()[]{}*\\/-").find(c) != std::string_view::npos)
-            split += "\r\n";
-        else
-            split += c;
-    }
-    std::vector<std::string> words;
-    std::set<std::string> seen;
-    ForEachTextLine(split, [&](std::string_view line) {
-        if (seen.insert(std::string(line)).second) words.emplace_back(line);
-    });
-    return words;
-}
-
-std::vector<std::string> Lines(const DistinctWords& words) {
-    std::vector<std::string> out;
-    words.ForEach([&](std::string_view line) { out.emplace_back(line); });
-    return out;
-}
 
 // Feeds the text in pieces of `piece` bytes.
 CollectedWords Streamed(std::string_view text, WordCollector::Options o, std::size_t piece) {
@@ -86,7 +61,7 @@ TEST(WordCollector, ChunksThreadsAndPiecesGiveTheSinglePassWords) {
     texts.push_back(LongText());
     for (const std::string& text : texts) {
         for (bool lower : {false, true}) {
-            const std::vector<std::string> expected = ReferenceWords(text.substr(0, text.find('\0')), lower);
+            const std::vector<std::string> expected = test::DistinctWordsLiterally(text, lower);
             // Tiny chunks on the short texts, so that cuts fall at every byte.
             const bool longText = text.size() > 1000;
             for (std::size_t chunk : {std::size_t{1}, std::size_t{3}, std::size_t{4096}, std::size_t{4} << 20}) {
@@ -96,10 +71,10 @@ TEST(WordCollector, ChunksThreadsAndPiecesGiveTheSinglePassWords) {
                     SCOPED_TRACE(testing::Message() << "text " << text.substr(0, 20) << " chunk " << chunk
                                                     << " threads " << threads << " lower " << lower);
                     const CollectedWords whole = CollectWords(text, o);
-                    EXPECT_EQ(Lines(whole.words), expected);
+                    EXPECT_EQ(test::LinesOf(whole.words), expected);
                     for (std::size_t piece : {std::size_t{1}, std::size_t{7}, std::size_t{1000}}) {
                         const CollectedWords streamed = Streamed(text, o, piece);
-                        EXPECT_EQ(Lines(streamed.words), expected);
+                        EXPECT_EQ(test::LinesOf(streamed.words), expected);
                         EXPECT_EQ(streamed.length, whole.length);
                         EXPECT_EQ(streamed.endedAtNul, whole.endedAtNul);
                         EXPECT_EQ(streamed.breakAddsEmptyLine, whole.breakAddsEmptyLine);
@@ -122,7 +97,7 @@ TEST(WordCollector, TextsJoinAsIfSeparatedByALineBreak) {
                 AppendText(parts, CollectWords(c));
                 const CollectedWords whole = CollectWords(joined);
                 SCOPED_TRACE(testing::Message() << "a=" << a << " b=" << b << " c=" << c);
-                EXPECT_EQ(Lines(parts.words), Lines(whole.words));
+                EXPECT_EQ(test::LinesOf(parts.words), test::LinesOf(whole.words));
                 EXPECT_EQ(parts.length, whole.length);
                 EXPECT_EQ(parts.endedAtNul, whole.endedAtNul);
             }
@@ -137,10 +112,10 @@ TEST(WordCollector, ANulByteEndsTheTextAndEverythingJoinedAfterIt) {
     EXPECT_TRUE(c.Ended());
     c.Add("four");
     CollectedWords first = c.Finish();
-    EXPECT_EQ(Lines(first.words), (std::vector<std::string>{"one", "two"}));
+    EXPECT_EQ(test::LinesOf(first.words), (std::vector<std::string>{"one", "two"}));
     EXPECT_EQ(first.length, 7u);
     AppendText(first, CollectWords("five"));
-    EXPECT_EQ(Lines(first.words), (std::vector<std::string>{"one", "two"}));
+    EXPECT_EQ(test::LinesOf(first.words), (std::vector<std::string>{"one", "two"}));
 }
 
 TEST(DistinctWords, KeepsTheFirstOfEqualLinesInOrderAcrossGrowth) {
@@ -151,7 +126,7 @@ TEST(DistinctWords, KeepsTheFirstOfEqualLinesInOrderAcrossGrowth) {
     for (const std::string& s : storage) d.Offer(s);
     d.Flush();
     for (int k = 0; k < 12000; ++k) expected.push_back(std::string("w").append(std::to_string(k)));
-    EXPECT_EQ(Lines(d), expected);
+    EXPECT_EQ(test::LinesOf(d), expected);
     EXPECT_EQ(d.Count(), 12000u);
     EXPECT_EQ(d.TakeLines(), expected);
     EXPECT_EQ(d.Count(), 0u);

@@ -11,30 +11,17 @@
 #include "run_texts.h"
 
 using namespace zerkalon;
+using test::RuleRows;
 using test::SplitLiterally;
 using test::W;
+using test::Ws;
 using LiteralSplit = test::LiteralSplit;
 using RecordingHost = test::RecordingWindow;
 
 namespace {
 
-std::vector<RuleRow> Rules(std::initializer_list<const char*> utf8Lines) {
-    std::vector<RuleRow> rows;
-    for (const char* l : utf8Lines) {
-        const std::string line = W(l);
-        rows.push_back({std::string(RulesTable::KeyOf(line)), std::string(RulesTable::ValueOf(line))});
-    }
-    return rows;
-}
-
-std::vector<std::string> Ws(std::initializer_list<const char*> utf8) {
-    std::vector<std::string> v;
-    for (const char* s : utf8) v.push_back(W(s));
-    return v;
-}
-
 // Cyrillic look-alikes used by most cases: а о к е р с т.
-std::vector<RuleRow> LookAlikes() { return Rules({"а=a", "о=o", "к=k", "е=e", "р=p", "с=c", "т=t"}); }
+std::vector<RuleRow> LookAlikes() { return RuleRows({"а=a", "о=o", "к=k", "е=e", "р=p", "с=c", "т=t"}); }
 
 SearchEnd RunSearch(RecordingHost& h) { return h.Run(); }
 
@@ -69,7 +56,7 @@ TEST(ProgressPresenter, WritesEveryTextInOrder) {
     RecordingHost h;
     h.source = W("Око кот");
     h.options = {3, true, true, true, false};
-    h.rules = Rules({"о=o", "к=k", "О=O", "К=K"});
+    h.rules = RuleRows({"о=o", "к=k", "О=O", "К=K"});
     h.dictionary = "oko\r\n";
     ASSERT_EQ(RunSearch(h), SearchEnd::Completed);
 
@@ -252,7 +239,7 @@ TEST(ProgressPresenter, CompletionCountsNewAndRepeatedWords) {
 TEST(ProgressPresenter, BlanksOnlyGiveAnEmptyListAndNoRuleIsRead) {
     RecordingHost h;
     h.source = "   ";
-    h.rules = Rules({""});  // would fail as soon as a letter is examined
+    h.rules = RuleRows({""});  // would fail as soon as a letter is examined
     h.options.UpperCase = h.options.UniqOnly = true;
     ASSERT_EQ(RunSearch(h), SearchEnd::Completed);
     EXPECT_EQ(h.publications[0], "\r\n\r\n\r\n");
@@ -296,7 +283,7 @@ TEST(ProgressPresenter, AbortAtAChosenReportOfEachStage) {
         RecordingHost h;
         h.source = W("ток сок рот нос кот дом ад");
         h.options = {2, true, true, false, false};
-        h.rules = Rules({"К=K", "о=o", "т=t", "Н=H", "с=c", "Р=P", "С=C", "Т=T", "к=k"});
+        h.rules = RuleRows({"К=K", "о=o", "т=t", "Н=H", "с=c", "Р=P", "С=C", "Т=T", "к=k"});
         h.dictionary = "hoc\r\npot\r\ncok\r\n";
         h.stopTitle = W(c.title);
         h.stopAtReport = c.report;
@@ -361,10 +348,10 @@ TEST(ProgressPresenter, EmptyRuleCellTakesTheErrorPath) {
         const char* ruleLine;  // the second line of the box
     };
     const Case cases[] = {
-        {"only line empty", Rules({""}), false, "Правило в строке 1: \"=\""},
-        {"rule without a key before the letter's own", Rules({"о=o", "=x", "к=k", "т=t"}), false,
+        {"only line empty", RuleRows({""}), false, "Правило в строке 1: \"=\""},
+        {"rule without a key before the letter's own", RuleRows({"о=o", "=x", "к=k", "т=t"}), false,
          "Правило в строке 2: \"=x\""},
-        {"with LatAlso, an empty value before it accepts nothing", Rules({"о=", "=x", "к=k", "т=t"}), true,
+        {"with LatAlso, an empty value before it accepts nothing", RuleRows({"о=", "=x", "к=k", "т=t"}), true,
          "Правило в строке 2: \"=x\""},
     };
     for (const Case& c : cases) {
@@ -389,13 +376,13 @@ TEST(ProgressPresenter, EmptyRuleCellTakesTheErrorPath) {
 TEST(ProgressPresenter, EmptyValueNotReachedIsNoError) {
     RecordingHost h;
     h.source = W("кот");
-    h.rules = Rules({"к=k", "о=", "т=t", ""});
+    h.rules = RuleRows({"к=k", "о=", "т=t", ""});
     ASSERT_EQ(RunSearch(h), SearchEnd::Completed);
     EXPECT_EQ(h.Words(), Ws({"kт"}));  // о removed, т after it passed over
     // Nor when LatAlso reads the values: an empty one accepts no letter.
     RecordingHost lat;
     lat.source = W("кот");
-    lat.rules = Rules({"о=", "к=k", "т=t"});
+    lat.rules = RuleRows({"о=", "к=k", "т=t"});
     lat.options.LatAlso = true;
     ASSERT_EQ(RunSearch(lat), SearchEnd::Completed);
     EXPECT_EQ(lat.boxes, 0);
@@ -408,9 +395,9 @@ TEST(ProgressPresenter, RulesThatExpandForeverEndOnTheErrorPathNamingTheRule) {
         int line;
     };
     const Case cases[] = {
-        {Rules({"о=o", "к=kк", "т=t"}), "к=kк", 2},
-        {Rules({"о=o", "к=kт", "т=tк"}), "к=kт", 2},  // through another key
-        {Rules({"к=xyо", "о=oт", "т=tо"}), "о=oт", 2},
+        {RuleRows({"о=o", "к=kк", "т=t"}), "к=kк", 2},
+        {RuleRows({"о=o", "к=kт", "т=tк"}), "к=kт", 2},  // through another key
+        {RuleRows({"к=xyо", "о=oт", "т=tо"}), "о=oт", 2},
     };
     for (const Case& c : cases) {
         RecordingHost h;

@@ -1,8 +1,11 @@
 #include "literal_search.h"
 
+#include <set>
 #include <string_view>
 
+#include "cp1251_case.h"
 #include "text_ops.h"
+#include "word_list.h"
 
 namespace test {
 
@@ -49,6 +52,17 @@ std::optional<std::string> SubstituteLiterally(std::string word, const std::vect
         if (word.size() > lengthLimit || (budget && *budget < 0)) return std::nullopt;
     }
     return word;
+}
+
+std::vector<std::string> DistinctWordsLiterally(std::string text, bool lowerCase) {
+    text = text.substr(0, text.find('\0'));
+    if (lowerCase) zerkalon::LowerCaseInPlace(text);
+    std::vector<std::string> words;
+    std::set<std::string> seen;
+    zerkalon::ForEachTextLine(SplitLiterally(std::move(text)).text, [&](std::string_view line) {
+        if (seen.insert(std::string(line)).second) words.emplace_back(line);
+    });
+    return words;
 }
 
 }  // namespace test

@@ -6,14 +6,37 @@
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "cp1251.h"
+#include "rules_table.h"
 #include "search_run.h"
 
 namespace test {
+
+// Rule rows written as UTF-8 "key=value" lines, split as the rules table
+// splits its lines.
+inline std::vector<zerkalon::RuleRow> RuleRows(std::initializer_list<const char*> utf8Lines) {
+    std::vector<zerkalon::RuleRow> rows;
+    for (const char* l : utf8Lines) {
+        const std::string line = W(l);
+        rows.push_back(
+            {std::string(zerkalon::RulesTable::KeyOf(line)), std::string(zerkalon::RulesTable::ValueOf(line))});
+    }
+    return rows;
+}
+
+// Words written in UTF-8, in the program's code page.
+inline std::vector<std::string> Ws(std::initializer_list<const char*> utf8) {
+    std::vector<std::string> v;
+    for (const char* s : utf8) v.push_back(W(s));
+    return v;
+}
 
 // The splitting: every delimiter becomes CR LF, in place. `reports` holds
 // (position, length) after each delimiter: the 1-based position of the
@@ -38,5 +61,18 @@ std::optional<bool> LetterAllowedLiterally(char letter, const std::vector<zerkal
 // decreased by the characters scanned.
 std::optional<std::string> SubstituteLiterally(std::string word, const std::vector<zerkalon::RuleRow>& rules,
                                                std::size_t lengthLimit, long long* budget = nullptr);
+
+// The distinct words of a text as the word pass keeps them: the text cut at
+// its first NUL, lower-cased when asked, split literally, and its lines (as a
+// text area reads them) kept in order of first appearance.
+std::vector<std::string> DistinctWordsLiterally(std::string text, bool lowerCase = false);
+
+// The lines a set of distinct words holds, in its order.
+template <class Lines>
+std::vector<std::string> LinesOf(const Lines& words) {
+    std::vector<std::string> out;
+    words.ForEach([&](std::string_view line) { out.emplace_back(line); });
+    return out;
+}
 
 }  // namespace test
