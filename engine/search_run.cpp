@@ -13,21 +13,13 @@
 #include "cp1251_case.h"
 #include "rules_table.h"
 #include "word_collector.h"
+#include "word_breaks.h"
 #include "word_list.h"
 
 namespace zerkalon {
 namespace {
 
 using std::int64_t;
-
-// The 19 delimiters of the splitting.
-constexpr std::array<bool, 256> MakeDelimiters() {
-    std::array<bool, 256> d{};
-    for (unsigned char c : std::string_view(" \t.,!?:;\"()[]{}*\\/-")) d[c] = true;
-    return d;
-}
-constexpr std::array<bool, 256> kDelimiter = MakeDelimiters();
-inline bool IsDelimiter(char c) { return kDelimiter[static_cast<unsigned char>(c)]; }
 
 // Publication 1: the working text with the delimiters of its first
 // `splitEnd` bytes turned into CR LF, built only on request.
@@ -44,7 +36,7 @@ public:
         out.reserve(text_.size() + static_cast<std::size_t>(delimiters_));
         for (std::size_t k = 0; k < splitEnd_; ++k) {
             const char c = text_[k];
-            if (IsDelimiter(c))
+            if (IsSearchDelimiter(c))
                 out += "\r\n";
             else
                 out += c;
@@ -62,7 +54,7 @@ public:
         const TextCounts original = CountText(text_);
         const bool originalEndsInPair = text_.size() >= 2 && text_.compare(text_.size() - 2, 2, "\r\n") == 0;
         const int64_t originalPairs = original.lines - 1 + (originalEndsInPair ? 1 : 0);
-        const bool endsInPair = originalEndsInPair || (splitEnd_ == text_.size() && IsDelimiter(text_.back()));
+        const bool endsInPair = originalEndsInPair || (splitEnd_ == text_.size() && IsSearchDelimiter(text_.back()));
         c.lines = originalPairs + delimiters_ + 1 - (endsInPair ? 1 : 0);
         return c;
     }
@@ -246,7 +238,7 @@ private:
                      })};
         ItemProgress p;
         for (std::size_t k = 0; k < n; ++k) {
-            if (!IsDelimiter(t[k])) continue;
+            if (!IsSearchDelimiter(t[k])) continue;
             p.index = static_cast<int64_t>(k) + 1 + delimiters_;
             ++delimiters_;
             p.count = length + delimiters_;

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "cp1251_case.h"
+#include "word_breaks.h"
 
 namespace zerkalon {
 namespace {
@@ -14,7 +15,7 @@ namespace {
 enum : std::uint8_t { kOrdinary, kDelim, kCR, kLF };
 constexpr std::array<std::uint8_t, 256> MakeClasses() {
     std::array<std::uint8_t, 256> c{};
-    for (unsigned char d : std::string_view(" \t.,!?:;\"()[]{}*\\/-")) c[d] = kDelim;
+    for (unsigned char d : kSearchDelimiters) c[d] = kDelim;
     c['\r'] = kCR;
     c['\n'] = kLF;
     return c;
