@@ -66,6 +66,8 @@ FolderLock::FolderLock(const std::string& path) {
     }
 }
 
+bool FolderLock::Held() const { return entry_ && entry_->fd >= 0; }
+
 FolderLock::~FolderLock() {
     if (!entry_) return;
     if (--entry_->depth == 0 && entry_->fd >= 0) {

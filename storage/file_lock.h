@@ -20,6 +20,9 @@ public:
     // locks) the writer goes on without it.
     explicit FolderLock(const std::string& path);
     ~FolderLock();
+    // Whether the folder is locked (false where it could not be).
+    bool Held() const;
+
     FolderLock(const FolderLock&) = delete;
     FolderLock& operator=(const FolderLock&) = delete;
 

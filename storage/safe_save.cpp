@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstring>
 #include <cstdint>
+#include <filesystem>
 #include <random>
 #include <utility>
 #include <vector>
@@ -129,6 +130,8 @@ public:
     }
     int Error() const { return error_; }
     int Fd() const { return fd_.fd; }
+    // The name it has while written, where the system makes no unnamed files.
+    const std::string& Name() const { return named_; }
 
     // Gives the complete file the name `target`, failing with EEXIST when
     // that is taken.
@@ -266,10 +269,24 @@ void OverwriteInPlace(const std::string& requested, const std::string& target, s
     SyncFolder(folder);
 }
 
+constexpr std::string_view kTempPrefix = ".zerkalon-save-";
+
+// A save killed between naming its complete copy and renaming it leaves that
+// copy under its temporary name. Under the folder lock no other save is in
+// that step, so every such name there is a leftover.
+void RemoveLeftoverCopies(const std::string& folder, const std::string& own) {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with(kTempPrefix) && entry.path().string() != own) ::unlink(entry.path().c_str());
+    }
+}
+
 void Replace(const std::string& requested, const std::string& target, std::string_view bytes, bool exists,
-             const struct stat& st) {
+             const struct stat& st, bool folderLocked) {
     const std::string folder = FolderOf(target);
-    UnnamedFile temp(folder, ".zerkalon-save-");
+    UnnamedFile temp(folder, std::string(kTempPrefix));
+    if (folderLocked) RemoveLeftoverCopies(folder, temp.Name());
     if (temp.Error()) throw SaveCreateError(requested, temp.Error());
     if (exists && !TakesIdentity(temp.Fd(), target, st)) {
         OverwriteInPlace(requested, target, bytes, st);
@@ -368,7 +385,7 @@ void SaveFile(const std::string& path, std::string_view bytes) {
     const SignalsHeld held;
     // Looked at again under the lock: another writer may have made the file.
     if (const int err = RefusalOf(target.path, exists, st)) throw SaveCreateError(path, err);
-    Replace(path, target.path, bytes, exists, st);
+    Replace(path, target.path, bytes, exists, st, lock.Held());
 }
 
 std::string ReadRegularFile(const std::string& path, std::size_t limit) {

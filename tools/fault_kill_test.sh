@@ -54,7 +54,16 @@ for ((i = 1; i <= rounds; i++)); do
   signal=KILL; ((i % 3 == 0)) && signal=TERM
   kill -$signal "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
-  temps=$(find "$work/dir" -mindepth 1 ! -name dict.zkw | wc -l)
+  # A kill between naming the complete copy and renaming it may leave that
+  # whole copy under its temporary name (the next save clears it); anything
+  # else left behind is a fault.
+  temps=0
+  for f in $(find "$work/dir" -mindepth 1 ! -name dict.zkw); do
+    case "$(basename "$f")" in
+      .zerkalon-save-*) { cmp -s "$f" "$work/old.zkw" || cmp -s "$f" "$work/new.zkw"; } && continue ;;
+    esac
+    temps=$((temps + 1))
+  done
   if cmp -s "$work/dir/dict.zkw" "$work/old.zkw"; then state=old; old=$((old + 1))
   elif cmp -s "$work/dir/dict.zkw" "$work/new.zkw"; then state=new; new=$((new + 1))
   else state=DAMAGED; bad=$((bad + 1)); fi

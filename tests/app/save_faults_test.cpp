@@ -316,8 +316,20 @@ TEST_P(SaveFaults, AKilledSaveLeavesTheOldOrTheNewFileNeverAMix) {
         const std::string now = test::Slurp(Target());
         EXPECT_TRUE(now == first || now == versions[0] || now == versions[1])
             << "round " << round << ": a file of " << now.size() << " bytes that is no whole version";
-        EXPECT_EQ(TempFiles(dataFolder.Dir(), kind.fileName), 0u) << "round " << round << ": a file left behind";
+        // The one step a kill can strike with a name left: the complete copy
+        // linked under its temporary name, not yet renamed. That copy is whole,
+        // and the next save clears it; anything else left behind is a fault.
+        for (const auto& entry : fs::directory_iterator(dataFolder.Dir())) {
+            const std::string name = entry.path().filename().string();
+            if (name == kind.fileName || name == "zerkalon.ini") continue;
+            const std::string left = test::Slurp(entry.path().string());
+            EXPECT_TRUE(name.starts_with(".zerkalon-save-") && (left == versions[0] || left == versions[1]))
+                << "round " << round << ": " << name << " left behind";
+        }
     }
+    // A save after the kills leaves nothing else in the folder.
+    kind.Save(Target(), appDir, 1000, 0);
+    EXPECT_EQ(TempFiles(dataFolder.Dir(), kind.fileName), 0u) << "a leftover copy outlived the next save";
     std::cout << kind.name << ": " << midSave << " of " << kRounds << " kills struck a save under way\n";
 }
 

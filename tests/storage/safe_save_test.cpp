@@ -13,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <thread>
@@ -209,17 +208,19 @@ TEST(SafeSave, AKilledSaveLeavesNoTemporaryFile) {
         const std::string now = test::Slurp(path);
         EXPECT_TRUE(now == versions[0] || now == versions[1]) << "round " << round;
         std::vector<std::string> strays = Strays(dir, {"words.zkw"});
-        if (round % 2 && strays.size() == 1) {
+        if (strays.size() == 1 && strays[0].starts_with(".zerkalon-save-")) {
             // The one window SIGKILL can hit: the complete copy is linked under
             // its temporary name and not yet renamed. It is whole, never a
             // part; anything else left behind is a fault.
             const std::string stray = test::Slurp(dir.File(strays[0]));
             EXPECT_TRUE(stray == versions[0] || stray == versions[1]) << "round " << round;
-            std::remove(dir.File(strays[0]).c_str());
             strays.clear();
         }
         EXPECT_EQ(strays, std::vector<std::string>{}) << "round " << round;
     }
+    // The next save clears a copy a kill left.
+    SaveFile(path, versions[0]);
+    EXPECT_EQ(Strays(dir, {"words.zkw"}), std::vector<std::string>{});
 }
 
 // Eight processes writing settings keys at once keep every key.
