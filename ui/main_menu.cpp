@@ -46,6 +46,7 @@ QMenuBar* MainWindow::BuildMenuBar() {
     add(fileMenu_, "Открыть текст…", kPicLoad, QKeySequence::Open, press(Command::LoadText));
     add(fileMenu_, "Загрузить словарь…", kPicLoad, {}, press(Command::LoadDictionary));
     add(fileMenu_, "Загрузить правила…", kPicLoad, {}, press(Command::LoadRules));
+    buildRecentMenus(fileMenu_);
     fileMenu_->addSeparator();
     // Saving is per page: the dictionary page saves the dictionary, the rules
     // page the rules.
@@ -118,24 +119,28 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 void MainWindow::OpenFiles(const QStringList& paths) {
     for (const QString& path : paths) {
         const QString absolute = QFileInfo(path).absoluteFilePath();
-        // The load command as if its dialog had answered with this file.
-        dialogs_->AnswerNextOpenWith(PathFromQString(absolute));
-        switch (KindOfFile(absolute)) {
-            case FileKind::Dictionary:
-                pages_->setCurrentIndex(0);
-                button(Command::LoadDictionary)->click();
-                break;
-            case FileKind::Rules:
-                pages_->setCurrentIndex(1);
-                button(Command::LoadRules)->click();
-                break;
-            case FileKind::Text:
-                pages_->setCurrentIndex(2);
-                button(Command::LoadText)->click();
-                break;
-        }
-        dialogs_->AnswerNextOpenWith(std::nullopt);
+        OpenFileAs(KindOfFile(absolute), absolute);
     }
+}
+
+void MainWindow::OpenFileAs(FileKind kind, const QString& path) {
+    // The load command as if its dialog had answered with this file.
+    dialogs_->AnswerNextOpenWith(PathFromQString(path));
+    switch (kind) {
+        case FileKind::Dictionary:
+            pages_->setCurrentIndex(0);
+            button(Command::LoadDictionary)->click();
+            break;
+        case FileKind::Rules:
+            pages_->setCurrentIndex(1);
+            button(Command::LoadRules)->click();
+            break;
+        case FileKind::Text:
+            pages_->setCurrentIndex(2);
+            button(Command::LoadText)->click();
+            break;
+    }
+    dialogs_->AnswerNextOpenWith(std::nullopt);
 }
 
 static QStringList DroppedFiles(const QMimeData* data) {
