@@ -225,7 +225,8 @@ TEST_F(MainWindowTest, SourceTextEnablesAddingAndTheClearCommandEmptiesIt) {
     EXPECT_EQ(Status2(*form), W("Количество строк: 1, Количество символов: 9"));
     EXPECT_TRUE(form->button(ui::Command::AddToDictionary)->isEnabled()) << "enabled by the text, before any run";
     EXPECT_EQ(QtFileDialogs::RequestsForTesting().back().setup.defaultExtension, "txt");
-    EXPECT_FALSE(fs::exists(Ini())) << "a source text's path is not stored";
+    EXPECT_EQ(ReadFile(Ini()).find("[Files]"), std::string::npos)
+        << "a source text is no start-up file: only its recent-files entry is stored";
 
     form->button(ui::Command::Clear)->click();
     EXPECT_TRUE(form->resultsEdit()->IsEmpty());
