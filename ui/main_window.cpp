@@ -472,6 +472,9 @@ void MainWindow::startUp() {
         setSearchOptions(startUp.settings.options);
         setOuterBounds(startUp.settings.bounds);
         showDictionaryPage();
+        // What start-up shows is where undoing ends.
+        dictionaryEdit_->ForgetUndoHistory();
+        resultsEdit_->ForgetUndoHistory();
         if (startUp.fileError) std::rethrow_exception(startUp.fileError);
     });
 }
