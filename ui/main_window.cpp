@@ -473,6 +473,9 @@ void MainWindow::startUp() {
         setOuterBounds(startUp.settings.bounds);
         showDictionaryPage();
         refreshRecentMenus();
+        // What start-up shows is where undoing ends.
+        dictionaryEdit_->ForgetUndoHistory();
+        resultsEdit_->ForgetUndoHistory();
         if (startUp.fileError) std::rethrow_exception(startUp.fileError);
     });
 }

@@ -670,3 +670,43 @@ TEST_F(MainWindowTest, AfterARunTheTextSaveAsksForANameAndLeavesTheSourceAlone) 
     EXPECT_EQ(ReadFile(words), "cop\nxop\n") << "the words in the text's format";
     EXPECT_TRUE(boxes.boxes.empty());
 }
+
+// Nothing the text area held is lost to a run, the clear command or a load:
+// each comes back with one Ctrl+Z, a stopped or failed run's too.
+TEST_F(MainWindowTest, TheTextBeforeARunAClearOrALoadComesBackWithOneUndo) {
+    WriteFile(dir / "default.zkp", kRules);
+    auto form = Start();
+    ui::Memo* area = form->resultsEdit();
+    const auto undoKey = [&] { QTest::keyClick(area, Qt::Key_Z, Qt::ControlModifier); };
+
+    const fs::path file = dir / "text.txt";
+    WriteFile(file, W("сор хор\r\n"));
+    area->SetText(W("набранный текст"));
+    QtFileDialogs::QueueAnswerForTesting(file.string());
+    form->button(ui::Command::LoadText)->click();
+    undoKey();
+    EXPECT_EQ(area->Text(), W("набранный текст")) << "a load over typed text";
+
+    std::string text;
+    for (int i = 0; i < 300000; ++i) text += W("сор хор ");
+    area->SetText(text);
+    PressProcButton({Running, Done}, nullptr);
+    form->button(ui::Command::StartSearch)->click();
+    ASSERT_NE(area->Text(), text);
+    undoKey();
+    EXPECT_EQ(area->Text(), text) << "a stopped run";
+
+    area->SetText(W("сор хор"));
+    PressProcButton({Done}, nullptr);
+    form->button(ui::Command::StartSearch)->click();
+    ASSERT_EQ(area->Text(), "cop\r\nxop\r\n");
+    undoKey();
+    EXPECT_EQ(area->Text(), W("сор хор")) << "a completed run, its publications one step";
+
+    form->button(ui::Command::Clear)->click();
+    ASSERT_TRUE(area->IsEmpty());
+    undoKey();
+    EXPECT_EQ(area->Text(), W("сор хор")) << "the clear command";
+    QTest::keyClick(area, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(area->IsEmpty()) << "and redone";
+}
