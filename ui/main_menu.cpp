@@ -64,6 +64,21 @@ QMenuBar* MainWindow::BuildMenuBar() {
     fileMenu_->addSeparator();
     // Entries about how files are read and written (their encodings) go here.
     encodingSection_ = fileMenu_->addSeparator();
+    // Each file's reading in another encoding, as its status line offers it:
+    // the same entries, so the check marks agree.
+    const std::pair<app::FileKind, const char*> reopens[] = {
+        {app::FileKind::SourceText, "Открыть текст в кодировке"},
+        {app::FileKind::Dictionary, "Открыть словарь в кодировке"},
+        {app::FileKind::Rules, "Открыть правила в кодировке"},
+    };
+    for (const auto& [file, title] : reopens) {
+        QMenu* menu = fileMenu_->addMenu(QString::fromUtf8(title));
+        menu->setObjectName(reopenMenu(file)->objectName() + QStringLiteral("InFileMenu"));
+        menu->addActions(reopenMenu(file)->actions());
+        fileReopenMenus_[static_cast<int>(file)] = menu;
+        ShowReopenState(file);
+    }
+    fileMenu_->addSeparator();
     add(fileMenu_, "Выход", kPicExit, QKeySequence(QStringLiteral("Ctrl+Q")), press(Command::Exit));
 
     QMenu* edit = bar->addMenu(QString::fromUtf8("&Правка"));
@@ -101,6 +116,13 @@ QMenuBar* MainWindow::BuildMenuBar() {
     addToDictionaryAction_->setEnabled(button(Command::AddToDictionary)->isEnabled());
     button(Command::AddToDictionary)->installEventFilter(this);
     return bar;
+}
+
+void MainWindow::ShowReopenState(app::FileKind file) {
+    QMenu* menu = fileReopenMenus_[static_cast<int>(file)];
+    // Reading again needs a file to read, as on the status line.
+    const auto& open = openFiles_[static_cast<int>(file)];
+    if (menu) menu->menuAction()->setEnabled(open && !open->path.empty());
 }
 
 void MainWindow::SaveCurrentPage() {

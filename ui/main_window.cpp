@@ -457,6 +457,7 @@ void MainWindow::SetOpenFile(app::FileKind file, std::optional<app::OpenFile> op
     if (open) button->setText(QString::fromUtf8(FormatName(open->format).c_str()));
     // Reading again needs a file to read.
     button->setEnabled(open && !open->path.empty());
+    ShowReopenState(file);
     for (QAction* action : reopenMenus_[Index(file)]->actions())
         action->setChecked(open && action->data().toInt() == static_cast<int>(open->format.encoding));
 }

@@ -116,6 +116,9 @@ public:
     // "Открыть в кодировке": one entry per encoding, the present one checked;
     // for a menu bar to take too.
     QMenu* reopenMenu(app::FileKind file) const;
+    // The same entries under "Файл" ("Открыть текст в кодировке", "…
+    // словарь …", "… правила …"), after EncodingSection().
+    QMenu* fileReopenMenu(app::FileKind file) const { return fileReopenMenus_[static_cast<int>(file)]; }
     QLineEdit* minWordLengthEdit() const { return minWordLengthEdit_; }
     UpDown* minWordLengthSpin() const { return minWordLengthSpin_; }
     QCheckBox* upperCaseBox() const { return upperCaseBox_; }
@@ -179,6 +182,8 @@ private:
     // Файл, Правка, Поиск, Справка (main_menu.cpp).
     QMenuBar* BuildMenuBar();
     void SaveCurrentPage();
+    // The "Файл" menu's reopen entry of a file enabled as its format button.
+    void ShowReopenState(app::FileKind file);
     // Loads `path` as the load command of `kind` would after its dialog.
     void OpenFileAs(FileKind kind, const QString& path);
     // recent_menus.cpp: the menus, and the page's file recorded after a
@@ -223,6 +228,7 @@ private:
     QToolButton* formatButtons_[3] = {};
     QMenu* reopenMenus_[3] = {};
     QMenu* recentMenus_[3] = {};
+    QMenu* fileReopenMenus_[3] = {};
     Memo* dictionaryEdit_ = nullptr;
     Memo* resultsEdit_ = nullptr;
     RulesGrid* rulesGrid_ = nullptr;

@@ -654,6 +654,42 @@ TEST_F(MainWindowTest, AFileIsReopenedInTheEncodingChosenFromItsStatusLine) {
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
+TEST_F(MainWindowTest, TheFileMenuReopensEachFileInAnotherEncoding) {
+    WriteFile(dir / "default.zkp", kRules);
+    auto form = Start();
+    // After the encoding section: text, dictionary and rules, each enabled
+    // while its page shows a file.
+    const QList<QAction*> entries = form->FileMenu()->actions();
+    const auto section = entries.indexOf(form->EncodingSection());
+    ASSERT_GE(section, 0);
+    QStringList titles;
+    for (auto i = section + 1; i < entries.size() && entries[i]->menu(); ++i) titles << entries[i]->text();
+    EXPECT_EQ(titles, QStringList({U("Открыть текст в кодировке"), U("Открыть словарь в кодировке"),
+                                   U("Открыть правила в кодировке")}));
+    QMenu* textMenu = form->fileReopenMenu(app::FileKind::SourceText);
+    EXPECT_FALSE(textMenu->menuAction()->isEnabled()) << "no text loaded";
+    EXPECT_FALSE(form->fileReopenMenu(app::FileKind::Dictionary)->menuAction()->isEnabled());
+    EXPECT_TRUE(form->fileReopenMenu(app::FileKind::Rules)->menuAction()->isEnabled()) << "the default rules";
+
+    const fs::path text = dir / "k.txt";
+    WriteFile(text, EncodeFromUtf8("кот", Encoding::Koi8R).bytes);
+    QtFileDialogs::QueueAnswerForTesting(text.string());
+    form->button(ui::Command::LoadText)->click();
+    ASSERT_TRUE(textMenu->menuAction()->isEnabled());
+    for (QAction* action : textMenu->actions())
+        if (action->text() == QStringLiteral("KOI8-R")) action->trigger();
+    EXPECT_EQ(form->resultsEdit()->Utf8Text(), "кот");
+    EXPECT_EQ(FormatShown(*form, app::FileKind::SourceText), "KOI8-R");
+    for (QAction* action : form->reopenMenu(app::FileKind::SourceText)->actions())
+        EXPECT_EQ(action->isChecked(), action->text() == QStringLiteral("KOI8-R")) << "the status line agrees";
+
+    // A run's words are no file to read again.
+    PressProcButton({Done}, nullptr);
+    form->button(ui::Command::StartSearch)->click();
+    EXPECT_FALSE(textMenu->menuAction()->isEnabled());
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
 TEST_F(MainWindowTest, AfterARunTheTextSaveAsksForANameAndLeavesTheSourceAlone) {
     WriteFile(dir / "default.zkp", kRules);
     auto form = Start();
