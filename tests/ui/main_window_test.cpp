@@ -225,7 +225,8 @@ TEST_F(MainWindowTest, SourceTextEnablesAddingAndTheClearCommandEmptiesIt) {
     EXPECT_EQ(Status2(*form), W("Количество строк: 1, Количество символов: 9"));
     EXPECT_TRUE(form->button(ui::Command::AddToDictionary)->isEnabled()) << "enabled by the text, before any run";
     EXPECT_EQ(QtFileDialogs::RequestsForTesting().back().setup.defaultExtension, "txt");
-    EXPECT_FALSE(fs::exists(Ini())) << "a source text's path is not stored";
+    EXPECT_EQ(ReadFile(Ini()).find("[Files]"), std::string::npos)
+        << "a source text is no start-up file: only its recent-files entry is stored";
 
     form->button(ui::Command::Clear)->click();
     EXPECT_TRUE(form->resultsEdit()->IsEmpty());
@@ -650,6 +651,42 @@ TEST_F(MainWindowTest, AFileIsReopenedInTheEncodingChosenFromItsStatusLine) {
     // Saved back in the encoding chosen.
     form->button(ui::Command::SaveText)->click();
     EXPECT_EQ(ReadFile(text), EncodeFromUtf8("кот", Encoding::Koi8R).bytes);
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_F(MainWindowTest, TheFileMenuReopensEachFileInAnotherEncoding) {
+    WriteFile(dir / "default.zkp", kRules);
+    auto form = Start();
+    // After the encoding section: text, dictionary and rules, each enabled
+    // while its page shows a file.
+    const QList<QAction*> entries = form->FileMenu()->actions();
+    const auto section = entries.indexOf(form->EncodingSection());
+    ASSERT_GE(section, 0);
+    QStringList titles;
+    for (auto i = section + 1; i < entries.size() && entries[i]->menu(); ++i) titles << entries[i]->text();
+    EXPECT_EQ(titles, QStringList({U("Открыть текст в кодировке"), U("Открыть словарь в кодировке"),
+                                   U("Открыть правила в кодировке")}));
+    QMenu* textMenu = form->fileReopenMenu(app::FileKind::SourceText);
+    EXPECT_FALSE(textMenu->menuAction()->isEnabled()) << "no text loaded";
+    EXPECT_FALSE(form->fileReopenMenu(app::FileKind::Dictionary)->menuAction()->isEnabled());
+    EXPECT_TRUE(form->fileReopenMenu(app::FileKind::Rules)->menuAction()->isEnabled()) << "the default rules";
+
+    const fs::path text = dir / "k.txt";
+    WriteFile(text, EncodeFromUtf8("кот", Encoding::Koi8R).bytes);
+    QtFileDialogs::QueueAnswerForTesting(text.string());
+    form->button(ui::Command::LoadText)->click();
+    ASSERT_TRUE(textMenu->menuAction()->isEnabled());
+    for (QAction* action : textMenu->actions())
+        if (action->text() == QStringLiteral("KOI8-R")) action->trigger();
+    EXPECT_EQ(form->resultsEdit()->Utf8Text(), "кот");
+    EXPECT_EQ(FormatShown(*form, app::FileKind::SourceText), "KOI8-R");
+    for (QAction* action : form->reopenMenu(app::FileKind::SourceText)->actions())
+        EXPECT_EQ(action->isChecked(), action->text() == QStringLiteral("KOI8-R")) << "the status line agrees";
+
+    // A run's words are no file to read again.
+    PressProcButton({Done}, nullptr);
+    form->button(ui::Command::StartSearch)->click();
+    EXPECT_FALSE(textMenu->menuAction()->isEnabled());
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
