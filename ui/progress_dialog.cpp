@@ -125,7 +125,11 @@ ProgressDialog::ProgressDialog(MainWindow* mainWindow)
     connect(button_, &QToolButton::clicked, this, &ProgressDialog::onStopOrClose);
     toolBar->addWidget(button_);
 
-    for (QLabel* label : lineLabels_) layout->addWidget(label);
+    // The message line takes all the room the lines above leave: with no
+    // stretching part, the layout would hand some of it to the lines above
+    // too (up to their size hints, which guess wrapped texts at another
+    // width), leaving blank lines under them.
+    for (QLabel* label : lineLabels_) layout->addWidget(label, label == LineLabel(ProgressLine::Message) ? 1 : 0);
     layout->addWidget(stageBar_);
     layout->addWidget(markLabel_);
     layout->addWidget(itemBar_);
