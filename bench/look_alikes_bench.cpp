@@ -1,8 +1,10 @@
-// Mirror, restore and detect against the search run on the same generated
-// Russian text, side by side (best of several rounds each).
+// Mirror, restore and detect against the search run on the same text, side
+// by side (best of several rounds each), on a generated Russian text and on
+// its mirror (where most words are look-alikes to restore and list).
 //
 // Usage: look_alikes_bench [SIZE_MB=100] [ROUNDS=3]
-// Prints seconds per operation and its ratio to the search run.
+// Prints seconds per operation and its ratio to the search run on the same
+// text.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -43,6 +45,33 @@ double BestOf(int rounds, const std::function<void()>& fn) {
     return best;
 }
 
+// One text's figures: the search run and the look-alike commands on it.
+struct Figures {
+    double search = 0, mirror = 0, mirrorKnown = 0, restore = 0, detect = 0;
+    std::string searchNote, mirrorNote, mirrorKnownNote, restoreNote, detectNote;
+};
+
+Figures Measure(const std::string& text, const std::vector<RuleRow>& rules, const WordSet& dictionary, int rounds) {
+    Figures f;
+    SearchResult run;
+    f.search = BestOf(rounds, [&] {
+        SearchObserver quiet;
+        run = RunSearch({text, rules, {}, SearchOptions{}}, quiet);
+    });
+    f.searchNote = std::to_string(run.words.size()) + " words";
+    RewriteResult r;
+    std::string listing;
+    f.mirror = BestOf(rounds, [&] { r = MirrorText(text, rules, dictionary, {3, false, false}); });
+    f.mirrorNote = std::to_string(r.rewrittenWords) + " rewritten";
+    f.mirrorKnown = BestOf(rounds, [&] { r = MirrorText(text, rules, dictionary, {3, false, true}); });
+    f.mirrorKnownNote = std::to_string(r.rewrittenWords) + " rewritten";
+    f.restore = BestOf(rounds, [&] { r = RestoreText(text, rules, dictionary); });
+    f.restoreNote = std::to_string(r.rewrittenWords) + " restored";
+    f.detect = BestOf(rounds, [&] { listing = DetectListing(text, rules, dictionary, "\r\n"); });
+    f.detectNote = std::to_string(listing.size()) + " bytes listed";
+    return f;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -50,41 +79,31 @@ int main(int argc, char** argv) {
     const int rounds = argc > 2 ? std::atoi(argv[2]) : 3;
     const std::string text = bench::MakeRussianText(static_cast<std::size_t>(mb * 1024 * 1024));
     const std::vector<RuleRow> rules = DefaultRules();
-    SearchOptions options;
 
-    SearchResult run;
-    const double search = BestOf(rounds, [&] {
-        SearchObserver quiet;
-        run = RunSearch({text, rules, {}, options}, quiet);
-    });
+    // The dictionary is the words a search run collects from the text.
+    SearchObserver quiet;
+    const SearchResult run = RunSearch({text, rules, {}, SearchOptions{}}, quiet);
     std::string dictionaryText;
     for (const std::string& w : run.words) dictionaryText += w + "\r\n";
     const WordSet dictionary(dictionaryText);
+    // The hardest case for restore and detect: most words are look-alikes.
+    const std::string mirrored = MirrorText(text, rules, dictionary, {3, false, false}).text;
 
-    RewriteResult mirrored, known, restored;
-    std::string listing;
-    const double mirror = BestOf(rounds, [&] { mirrored = MirrorText(text, rules, dictionary, {3, false, false}); });
-    const double mirrorKnown = BestOf(rounds, [&] { known = MirrorText(text, rules, dictionary, {3, false, true}); });
-    RewriteResult restoredPlain;
-    std::string listingPlain;
-    const double restorePlain = BestOf(rounds, [&] { restoredPlain = RestoreText(text, rules, dictionary); });
-    const double detectPlain = BestOf(rounds, [&] { listingPlain = DetectListing(text, rules, dictionary, "\r\n"); });
-    // The hardest case: every mirrored word is listed and restored.
-    const double restore = BestOf(rounds, [&] { restored = RestoreText(mirrored.text, rules, dictionary); });
-    const double detect = BestOf(rounds, [&] { listing = DetectListing(mirrored.text, rules, dictionary, "\r\n"); });
+    const Figures plain = Measure(text, rules, dictionary, rounds);
+    const Figures look = Measure(mirrored, rules, dictionary, rounds);
 
-    std::printf("text: %.0f MB generated Russian text, %zu dictionary words, best of %d\n", mb, run.words.size(),
-                rounds);
-    std::printf("%-26s %8s %8s  %s\n", "operation", "seconds", "x run", "result");
-    auto row = [&](const char* name, double s, const std::string& note) {
-        std::printf("%-26s %8.3f %8.2f  %s\n", name, s, s / search, note.c_str());
+    std::printf("text: %.0f MB generated Russian text and its mirror, %zu dictionary words, best of %d\n", mb,
+                run.words.size(), rounds);
+    std::printf("x run: the time over the search run's on the same text\n\n");
+    std::printf("%-20s %8s %6s  %-22s %8s %6s  %s\n", "operation", "plain s", "x run", "", "mirror s", "x run", "");
+    auto row = [&](const char* name, double p, const std::string& pNote, double m, const std::string& mNote) {
+        std::printf("%-20s %8.3f %6.2f  %-22s %8.3f %6.2f  %s\n", name, p, p / plain.search, pNote.c_str(), m,
+                    m / look.search, mNote.c_str());
     };
-    row("search run", search, std::to_string(run.words.size()) + " words");
-    row("mirror", mirror, std::to_string(mirrored.rewrittenWords) + " words rewritten");
-    row("mirror --known-only", mirrorKnown, std::to_string(known.rewrittenWords) + " words rewritten");
-    row("restore", restorePlain, std::to_string(restoredPlain.rewrittenWords) + " words restored");
-    row("detect", detectPlain, std::to_string(listingPlain.size()) + " bytes listed");
-    row("restore (mirrored text)", restore, std::to_string(restored.rewrittenWords) + " words restored");
-    row("detect (mirrored text)", detect, std::to_string(listing.size()) + " bytes listed");
+    row("search run", plain.search, plain.searchNote, look.search, look.searchNote);
+    row("mirror", plain.mirror, plain.mirrorNote, look.mirror, look.mirrorNote);
+    row("mirror --known-only", plain.mirrorKnown, plain.mirrorKnownNote, look.mirrorKnown, look.mirrorKnownNote);
+    row("restore", plain.restore, plain.restoreNote, look.restore, look.restoreNote);
+    row("detect", plain.detect, plain.detectNote, look.detect, look.detectNote);
     return 0;
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstring>
+#include <new>
 
 #include "cp1251_case.h"
 #include "word_breaks.h"
@@ -35,14 +37,19 @@ enum class MirrorLetter : std::uint8_t { Reject, Broken, OneToOne, Expands };
 
 bool IsCyrillicLetter(char c) { return static_cast<unsigned char>(c) >= 0x80 && IsLetterByte(c); }
 
-std::optional<SearchFailure> ForEachMirroredWord(std::string_view text, const std::vector<RuleRow>& rules,
-                                                 const WordSet& dictionary, const MirrorOptions& options,
-                                                 const WordRewrite& rewrite) {
+namespace {
+
+// The words mirror rewrites, handed to `rewrite` (a template, so that the
+// whole-text commands pay no indirect call per word).
+template <typename Rewrite>
+std::optional<SearchFailure> MirrorWords(std::string_view text, const std::vector<RuleRow>& rules,
+                                         const WordSet& dictionary, const MirrorOptions& options, Rewrite&& rewrite) {
     const LetterFilter filter(rules, options.latAlso);
     Substitution substitution(rules);
 
     std::array<MirrorLetter, 256> kind{};
     std::array<char, 256> oneToOne{};
+    std::array<bool, 256> changes{};  // OneToOne letters that become another byte
     for (int b = 0; b < 256; ++b) {
         const char c = static_cast<char>(b);
         const LetterFilter::Verdict v = filter.Of(c);
@@ -62,6 +69,7 @@ std::optional<SearchFailure> ForEachMirroredWord(std::string_view text, const st
         } else {
             kind[b] = MirrorLetter::Expands;
         }
+        changes[b] = kind[b] == MirrorLetter::OneToOne && oneToOne[b] != c;
     }
 
     const std::int64_t minLength = options.minWordLength;
@@ -72,9 +80,14 @@ std::optional<SearchFailure> ForEachMirroredWord(std::string_view text, const st
         if (failed || static_cast<std::int64_t>(end - begin) < minLength) return;
         const std::string_view word = text.substr(begin, end - begin);
         bool simple = word.size() <= kMaxConvertedWordLength;
+        bool changed = false;
         for (char c : word) {
-            const MirrorLetter k = kind[static_cast<unsigned char>(c)];
-            if (k == MirrorLetter::OneToOne) continue;
+            const unsigned char b = static_cast<unsigned char>(c);
+            const MirrorLetter k = kind[b];
+            if (k == MirrorLetter::OneToOne) {
+                changed |= changes[b];
+                continue;
+            }
             if (k == MirrorLetter::Expands) {
                 simple = false;
                 continue;
@@ -88,58 +101,80 @@ std::optional<SearchFailure> ForEachMirroredWord(std::string_view text, const st
             return;  // the filter stops at the first letter it does not accept
         }
         if (simple) {
+            if (!changed) return;
             converted.resize(word.size());
             for (std::size_t k = 0; k < word.size(); ++k) converted[k] = oneToOne[static_cast<unsigned char>(word[k])];
-        } else if (!substitution.Convert(word, converted, failure)) {
-            failed = true;
-            return;
+        } else {
+            if (!substitution.Convert(word, converted, failure)) {
+                failed = true;
+                return;
+            }
+            if (converted == word) return;
         }
-        if (converted == word) return;
         if (options.knownOnly && !dictionary.Holds(converted)) return;
-        rewrite(begin, end, converted);
+        rewrite(begin, end, std::string_view(converted));
     });
     if (failed) return failure;
     return std::nullopt;
 }
 
-namespace {
-
-// A text with some of its words replaced, built as the words are heard.
-class TextBuilder {
+// A text with some of its words replaced, built as the words are heard. The
+// new text starts as a copy of the old one and is patched in place while
+// the replacements keep their words' lengths (the usual case: look-alikes
+// of one character each); after the first that does not, the text between
+// replacements is copied behind them.
+class TextPatcher {
 public:
-    explicit TextBuilder(std::string_view text) : text_(text) {}
+    explicit TextPatcher(std::string_view text) : text_(text), out_(text) {}
+
     void Replace(std::size_t begin, std::size_t end, std::string_view replacement) {
-        if (out_.empty()) out_.reserve(text_.size() + text_.size() / 16);
-        out_.append(text_, copied_, begin - copied_);
-        out_ += replacement;
+        const std::size_t gap = begin - copied_;
+        if (written_ + gap + replacement.size() > out_.size())
+            out_.resize(std::max(out_.size() + out_.size() / 2, written_ + gap + replacement.size()));
+        char* out = out_.data();
+        // Bytes at and after written_ were never written: while it equals
+        // copied_, they are still the old text's.
+        if (written_ != copied_) std::memcpy(out + written_, text_.data() + copied_, gap);
+        written_ += gap;
+        std::memcpy(out + written_, replacement.data(), replacement.size());
+        written_ += replacement.size();
         copied_ = end;
         ++replaced_;
     }
+
     RewriteResult Finish() {
+        const std::size_t rest = text_.size() - copied_;
+        if (written_ != copied_) {
+            if (written_ + rest > out_.size()) out_.resize(written_ + rest);
+            std::memcpy(out_.data() + written_, text_.data() + copied_, rest);
+        }
+        out_.resize(written_ + rest);
         RewriteResult r;
         r.rewrittenWords = replaced_;
-        if (replaced_ == 0) {
-            r.text.assign(text_);
-        } else {
-            out_.append(text_, copied_, std::string_view::npos);
-            r.text = std::move(out_);
-        }
+        r.text = std::move(out_);
         return r;
     }
 
 private:
     std::string_view text_;
     std::string out_;
-    std::size_t copied_ = 0;  // text before this is in out_ already
+    std::size_t copied_ = 0;   // the old text before this is in out_ already
+    std::size_t written_ = 0;  // out_ before this is final
     std::int64_t replaced_ = 0;
 };
 
 }  // namespace
 
+std::optional<SearchFailure> ForEachMirroredWord(std::string_view text, const std::vector<RuleRow>& rules,
+                                                 const WordSet& dictionary, const MirrorOptions& options,
+                                                 const WordRewrite& rewrite) {
+    return MirrorWords(text, rules, dictionary, options, rewrite);
+}
+
 RewriteResult MirrorText(std::string_view text, const std::vector<RuleRow>& rules, const WordSet& dictionary,
                          const MirrorOptions& options) {
-    TextBuilder out(text);
-    std::optional<SearchFailure> failure = ForEachMirroredWord(
+    TextPatcher out(text);
+    std::optional<SearchFailure> failure = MirrorWords(
         text, rules, dictionary, options, [&out](std::size_t begin, std::size_t end, std::string_view replacement) {
             out.Replace(begin, end, replacement);
         });
@@ -152,6 +187,9 @@ RewriteResult MirrorText(std::string_view text, const std::vector<RuleRow>& rule
 }
 
 Restorer::Restorer(const std::vector<RuleRow>& rules) {
+    for (int b = 0; b < 256; ++b) {
+        if (IsCyrillicLetter(static_cast<char>(b))) kind_[b] = Kind::Cyrillic;
+    }
     for (const RuleRow& r : rules) {
         if (r.key.size() != 1 || r.value.empty()) continue;
         if (std::any_of(r.value.begin(), r.value.end(), IsCyrillicLetter)) continue;
@@ -159,74 +197,101 @@ Restorer::Restorer(const std::vector<RuleRow>& rules) {
         // Of rules sharing a value, the first in table order wins.
         if (std::any_of(pieces.begin(), pieces.end(), [&r](const Piece& p) { return p.value == r.value; })) continue;
         pieces.push_back({r.value, r.key[0]});
-        starts_[static_cast<unsigned char>(r.value[0])] = true;
     }
-    for (std::vector<Piece>& pieces : byFirst_) {
+    for (int b = 0; b < 256; ++b) {
+        std::vector<Piece>& pieces = byFirst_[b];
+        if (pieces.empty()) continue;
         std::stable_sort(pieces.begin(), pieces.end(),
                          [](const Piece& a, const Piece& b) { return a.value.size() > b.value.size(); });
+        if (pieces.size() == 1 && pieces[0].value.size() == 1) {
+            kind_[b] = Kind::OnePiece;
+            key_[b] = pieces[0].key;
+            changes_[b] = pieces[0].key != static_cast<char>(b);
+        } else {
+            kind_[b] = Kind::Pieces;
+        }
     }
+}
+
+std::size_t Restorer::RestoreInto(std::string_view word, const WordSet& dictionary, char* out) const {
+    constexpr std::size_t kUnchanged = std::string_view::npos;
+    const char* p = word.data();
+    const char* const end = p + word.size();
+    char* o = out;
+    bool piece = false, cyrillic = false, changed = false;
+    while (p != end) {
+        const unsigned char c = static_cast<unsigned char>(*p);
+        switch (kind_[c]) {
+            case Kind::Cyrillic:
+                cyrillic = true;
+                *o++ = *p++;
+                break;
+            case Kind::OnePiece:
+                piece = true;
+                changed |= changes_[c];
+                *o++ = key_[c];
+                ++p;
+                break;
+            case Kind::Pieces: {
+                const std::string_view rest(p, static_cast<std::size_t>(end - p));
+                const auto match = std::find_if(byFirst_[c].begin(), byFirst_[c].end(),
+                                                [rest](const Piece& q) { return rest.starts_with(q.value); });
+                // The byte starts a piece, so it is no Cyrillic letter either.
+                if (match == byFirst_[c].end()) return kUnchanged;
+                piece = true;
+                // A piece leaves the word as it was only when it is its own key.
+                changed |= match->value.size() != 1 || match->key != match->value[0];
+                *o++ = match->key;
+                p += match->value.size();
+                break;
+            }
+            case Kind::Other:
+                return kUnchanged;
+        }
+    }
+    if (!piece || !changed) return kUnchanged;
+    if (!cyrillic && !dictionary.Holds(word)) return kUnchanged;
+    return static_cast<std::size_t>(o - out);
 }
 
 bool Restorer::Restore(std::string_view word, const WordSet& dictionary, std::string& out) const {
-    // Most words of a text hold no value piece at all: tell them at a glance.
-    if (std::none_of(word.begin(), word.end(), [this](char c) { return starts_[static_cast<unsigned char>(c)]; }))
-        return false;
-    out.clear();
-    bool piece = false, cyrillic = false;
-    for (std::size_t i = 0; i < word.size();) {
-        const unsigned char c = static_cast<unsigned char>(word[i]);
-        if (starts_[c]) {
-            const std::string_view rest = word.substr(i);
-            const auto match = std::find_if(byFirst_[c].begin(), byFirst_[c].end(),
-                                            [rest](const Piece& p) { return rest.starts_with(p.value); });
-            if (match != byFirst_[c].end()) {
-                out += match->key;
-                i += match->value.size();
-                piece = true;
-                continue;
-            }
-        }
-        if (!IsCyrillicLetter(word[i])) return false;
-        cyrillic = true;
-        out += word[i];
-        ++i;
-    }
-    if (!piece || out == word) return false;
-    return cyrillic || dictionary.Holds(word);
+    out.resize(word.size());
+    const std::size_t n = RestoreInto(word, dictionary, out.data());
+    if (n == std::string_view::npos) return false;
+    out.resize(n);
+    return true;
 }
 
-void ForEachRestoredWord(std::string_view text, const std::vector<RuleRow>& rules, const WordSet& dictionary,
-                         const WordRewrite& rewrite) {
-    const Restorer restorer(rules);
+namespace {
+
+// The words restore rewrites, handed to `rewrite`.
+template <typename Rewrite>
+void RestoreWords(std::string_view text, const Restorer& restorer, const WordSet& dictionary, Rewrite&& rewrite) {
     std::string restored;
     ForEachWord(text, [&](std::size_t begin, std::size_t end) {
-        if (restorer.Restore(text.substr(begin, end - begin), dictionary, restored)) rewrite(begin, end, restored);
+        const std::size_t length = end - begin;
+        if (restored.size() < length) restored.resize(std::max(length, 2 * restored.size()));
+        const std::size_t n = restorer.RestoreInto(text.substr(begin, length), dictionary, restored.data());
+        if (n != std::string_view::npos) rewrite(begin, end, std::string_view(restored.data(), n));
     });
 }
 
-RewriteResult RestoreText(std::string_view text, const std::vector<RuleRow>& rules, const WordSet& dictionary) {
-    TextBuilder out(text);
-    ForEachRestoredWord(text, rules, dictionary,
-                        [&out](std::size_t begin, std::size_t end, std::string_view replacement) {
-                            out.Replace(begin, end, replacement);
-                        });
-    return out.Finish();
-}
-
-void ForEachLookAlike(std::string_view text, const Restorer& restorer, const WordSet& dictionary,
-                      const std::function<void(const LookAlike&)>& found) {
-    std::string restored;
+// The words restore would change with their lines and columns, handed to
+// `found`. Lines are counted on from the last word found, so the text is
+// read once.
+template <typename Found>
+void LookAlikes(std::string_view text, const Restorer& restorer, const WordSet& dictionary, Found&& found) {
     LookAlike a;
     std::size_t counted = 0;    // line ends before this are in a.line
     std::size_t lineStart = 0;  // offset of the current line's first character
-    ForEachWord(text, [&](std::size_t begin, std::size_t end) {
-        if (!restorer.Restore(text.substr(begin, end - begin), dictionary, restored)) return;
+    RestoreWords(text, restorer, dictionary, [&](std::size_t begin, std::size_t end, std::string_view restored) {
         // Words never hold a line end, so a CR LF pair lies wholly before
         // `begin` or wholly after the word.
+        const char* t = text.data();
         for (std::size_t k = counted; k < begin; ++k) {
-            if (text[k] == '\r') {
-                if (k + 1 < begin && text[k + 1] == '\n') ++k;
-            } else if (text[k] != '\n') {
+            if (t[k] == '\r') {
+                if (k + 1 < begin && t[k + 1] == '\n') ++k;
+            } else if (t[k] != '\n') {
                 continue;
             }
             ++a.line;
@@ -241,23 +306,76 @@ void ForEachLookAlike(std::string_view text, const Restorer& restorer, const Wor
     });
 }
 
+}  // namespace
+
+void ForEachRestoredWord(std::string_view text, const std::vector<RuleRow>& rules, const WordSet& dictionary,
+                         const WordRewrite& rewrite) {
+    RestoreWords(text, Restorer(rules), dictionary, rewrite);
+}
+
+RewriteResult RestoreText(std::string_view text, const std::vector<RuleRow>& rules, const WordSet& dictionary) {
+    TextPatcher out(text);
+    RestoreWords(text, Restorer(rules), dictionary,
+                 [&out](std::size_t begin, std::size_t end, std::string_view replacement) {
+                     out.Replace(begin, end, replacement);
+                 });
+    return out.Finish();
+}
+
+void ForEachLookAlike(std::string_view text, const Restorer& restorer, const WordSet& dictionary,
+                      const std::function<void(const LookAlike&)>& found) {
+    LookAlikes(text, restorer, dictionary, found);
+}
+
 std::string DetectListing(std::string_view text, const std::vector<RuleRow>& rules, const WordSet& dictionary,
                           std::string_view lineEnd) {
+    // Room is reserved for a listing of one and a half times the text (about
+    // what a text of look-alikes lists) without being written, so it costs
+    // only the pages the listing fills and is not copied to grow. Entries are
+    // put together in a small block and appended a block at a time.
     std::string out;
-    char number[24];
-    auto put = [&out, &number](std::int64_t n) {
-        out.append(number, static_cast<std::size_t>(std::to_chars(number, number + sizeof number, n).ptr - number));
-    };
-    ForEachLookAlike(text, Restorer(rules), dictionary, [&](const LookAlike& a) {
-        put(a.line);
-        out += ':';
-        put(a.column);
-        out += '\t';
-        out += text.substr(a.offset, a.length);
-        out += '\t';
-        out += a.restored;
-        out += lineEnd;
+    try {
+        out.reserve(text.size() + text.size() / 2);
+    } catch (const std::bad_alloc&) {
+        // Too much to ask at once: the listing grows as it goes.
+    }
+    constexpr std::size_t kBlock = 1 << 16;
+    char block[kBlock];
+    std::size_t used = 0;
+    LookAlikes(text, Restorer(rules), dictionary, [&](const LookAlike& a) {
+        const std::size_t most = 2 * 20 + 3 + a.length + a.restored.size() + lineEnd.size();
+        if (used + most > kBlock) {
+            out.append(block, used);
+            used = 0;
+        }
+        if (most > kBlock) {  // a word too long for the block
+            out += std::to_string(a.line);
+            out += ':';
+            out += std::to_string(a.column);
+            out += '\t';
+            out += text.substr(a.offset, a.length);
+            out += '\t';
+            out += a.restored;
+            out += lineEnd;
+            return;
+        }
+        char* p = block + used;
+        p = std::to_chars(p, p + 20, a.line).ptr;
+        *p++ = ':';
+        p = std::to_chars(p, p + 20, a.column).ptr;
+        *p++ = '\t';
+        std::memcpy(p, text.data() + a.offset, a.length);
+        p += a.length;
+        *p++ = '\t';
+        std::memcpy(p, a.restored.data(), a.restored.size());
+        p += a.restored.size();
+        std::memcpy(p, lineEnd.data(), lineEnd.size());
+        p += lineEnd.size();
+        used = static_cast<std::size_t>(p - block);
     });
+    out.append(block, used);
+    // A text with few look-alikes gives back the room it did not use.
+    if (out.capacity() > 2 * out.size() + 4096) out.shrink_to_fit();
     return out;
 }
 

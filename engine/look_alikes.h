@@ -83,14 +83,29 @@ public:
     // The restored form of `word` into `out`, when restore changes the word.
     bool Restore(std::string_view word, const WordSet& dictionary, std::string& out) const;
 
+    // The same into `out`, which has room for word.size() bytes (restore
+    // never lengthens a word): the restored form's length, or npos when
+    // restore leaves the word as it is (`out` then holds no meaning).
+    std::size_t RestoreInto(std::string_view word, const WordSet& dictionary, char* out) const;
+
 private:
+    // What a byte of a word is to restore, decided once per byte. Value
+    // pieces never start with a Cyrillic letter, so the kinds do not overlap.
+    enum class Kind : std::uint8_t {
+        Other,     // neither a Cyrillic letter nor the start of a piece: the word stays
+        Cyrillic,  // copied as it is
+        OnePiece,  // starts exactly one piece, one byte long: becomes key_
+        Pieces,    // starts longer pieces: the longest that matches is taken
+    };
     struct Piece {
         std::string value;
         char key;
     };
+    Kind kind_[256] = {};
+    char key_[256] = {};      // OnePiece: the key it restores to
+    bool changes_[256] = {};  // OnePiece: the key differs from the byte
     // Pieces by their first byte, longest first; empty for most bytes.
     std::vector<Piece> byFirst_[256];
-    bool starts_[256] = {};
 };
 
 // The words restore rewrites, in text order.
