@@ -84,8 +84,9 @@ public:
     bool Restore(std::string_view word, const WordSet& dictionary, std::string& out) const;
 
     // The same into `out`, which has room for word.size() bytes (restore
-    // never lengthens a word): the restored form's length, or npos when
-    // restore leaves the word as it is (`out` then holds no meaning).
+    // never lengthens a word): the restored form's length, or
+    // std::string_view::npos when restore leaves the word as it is (`out`
+    // then holds no meaning).
     std::size_t RestoreInto(std::string_view word, const WordSet& dictionary, char* out) const;
 
 private:

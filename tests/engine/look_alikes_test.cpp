@@ -167,6 +167,14 @@ TEST(Detect, ListsLineColumnWordAndRestoredFormWithEveryKindOfLineEnd) {
               W("1:1\tкoт\tкот\n2:5\tkot\tкот\n4:3\tКat\tКат\n4:7\tкoт\tкот\n"));
 }
 
+TEST(Detect, ListsAWordLongerThanItsWritingBlockInPlace) {
+    const std::string longWord = W("к") + std::string(100000, 'o');
+    const std::string restored = W("к") + std::string(100000, W("о")[0]);
+    const std::string text = W("кoт ") + longWord + W(" кoт");
+    EXPECT_TRUE(DetectListing(text, kKot, WordSet(), "\n") ==
+                W("1:1\tкoт\tкот\n1:5\t") + longWord + "\t" + restored + W("\n1:100007\tкoт\tкот\n"));
+}
+
 // The rules of a round trip: distinct Latin letters as values, the two
 // cases of a letter given the two cases of one Latin letter (the dictionary
 // keeps one case form of each word and is searched with case ignored).
