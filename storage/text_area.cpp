@@ -1,13 +1,14 @@
 #include "text_area.h"
 
 #include <cstring>
+#include <utility>
 
 namespace zerkalon {
 
-std::string NormalizeMemoText(std::string_view bytes, std::size_t capacity) {
-    if (const void* nul = std::memchr(bytes.data(), '\0', bytes.size()))
-        bytes = bytes.substr(0, static_cast<std::size_t>(static_cast<const char*>(nul) - bytes.data()));
-    // Size first, so a text over the limit is refused before it is copied.
+namespace {
+
+// The length of the text with every line break made CR LF.
+std::size_t NormalizedSize(std::string_view bytes) {
     std::size_t size = bytes.size();
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         if (bytes[i] == '\r') {
@@ -19,6 +20,29 @@ std::string NormalizeMemoText(std::string_view bytes, std::size_t capacity) {
             ++size;
         }
     }
+    return size;
+}
+
+std::string_view UpToNul(std::string_view bytes) {
+    if (const void* nul = std::memchr(bytes.data(), '\0', bytes.size()))
+        return bytes.substr(0, static_cast<std::size_t>(static_cast<const char*>(nul) - bytes.data()));
+    return bytes;
+}
+
+}  // namespace
+
+std::string NormalizeMemoText(std::string&& bytes, std::size_t capacity) {
+    bytes.resize(UpToNul(bytes).size());
+    const std::size_t size = NormalizedSize(bytes);
+    if (size > capacity) throw EMemoCapacityError();
+    if (size == bytes.size()) return std::move(bytes);
+    return NormalizeMemoText(std::string_view(bytes), capacity);
+}
+
+std::string NormalizeMemoText(std::string_view bytes, std::size_t capacity) {
+    bytes = UpToNul(bytes);
+    // Size first, so a text over the limit is refused before it is copied.
+    const std::size_t size = NormalizedSize(bytes);
     if (size > capacity) throw EMemoCapacityError();
     if (size == bytes.size()) return std::string(bytes);
     std::string out;

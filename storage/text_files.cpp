@@ -103,15 +103,28 @@ std::string WithLineEnds(std::string_view crlfText, LineEnds lineEnds) {
 }
 
 LoadedText ReadTextFile(const std::string& path, std::optional<Encoding> encoding, std::size_t capacity) {
-    const std::string raw = ReadBounded(path, capacity * kMaxBytesPerCharacter + 4);
+    // A large text: no more copies of it alive at once than the step at hand
+    // needs (the file's bytes go once they are decoded; a text that is UTF-8
+    // with CR LF line breaks already is never copied).
+    std::string raw = ReadBounded(path, capacity * kMaxBytesPerCharacter + 4);
     LoadedText out;
     out.format.encoding = encoding ? *encoding : DetectEncoding(raw, Encoding::Utf8);
-    DecodedText decoded = DecodeToUtf8(raw, out.format.encoding);
-    out.exact = decoded.exact;
+    std::string utf8;
+    const bool utf8File = out.format.encoding == Encoding::Utf8 || out.format.encoding == Encoding::Utf8Bom;
+    if (utf8File && IsValidUtf8(raw)) {
+        const std::string_view mark = ByteOrderMark(Encoding::Utf8Bom);
+        if (std::string_view(raw).substr(0, mark.size()) == mark) raw.erase(0, mark.size());
+        utf8 = std::move(raw);
+    } else {
+        DecodedText decoded = DecodeToUtf8(raw, out.format.encoding);
+        std::string().swap(raw);
+        out.exact = decoded.exact;
+        utf8 = std::move(decoded.utf8);
+    }
     // A text area holds the text up to its first NUL character.
-    if (const auto nul = decoded.utf8.find('\0'); nul != std::string::npos) decoded.utf8.resize(nul);
-    out.format.lineEnds = DetectLineEnds(decoded.utf8);
-    out.utf8 = NormalizeMemoText(decoded.utf8, std::string::npos);
+    if (const auto nul = utf8.find('\0'); nul != std::string::npos) utf8.resize(nul);
+    out.format.lineEnds = DetectLineEnds(utf8);
+    out.utf8 = NormalizeMemoText(std::move(utf8), std::string::npos);
     if (CharacterCount(out.utf8) > capacity) throw EMemoCapacityError();
     return out;
 }
