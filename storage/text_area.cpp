@@ -31,7 +31,7 @@ std::string_view UpToNul(std::string_view bytes) {
 
 }  // namespace
 
-std::string NormalizeMemoText(std::string&& bytes, std::size_t capacity) {
+std::string NormalizeMemoTextInPlace(std::string&& bytes, std::size_t capacity) {
     bytes.resize(UpToNul(bytes).size());
     const std::size_t size = NormalizedSize(bytes);
     if (size > capacity) throw EMemoCapacityError();

@@ -26,7 +26,7 @@ public:
 std::string NormalizeMemoText(std::string_view bytes, std::size_t capacity = kMemoCapacity);
 // The same for a text that is no longer needed: when its line breaks are
 // CR LF already, it is the result itself, with no copy made.
-std::string NormalizeMemoText(std::string&& bytes, std::size_t capacity = kMemoCapacity);
+std::string NormalizeMemoTextInPlace(std::string&& bytes, std::size_t capacity = kMemoCapacity);
 
 // The status text of an area holding `text`: the engine's CountsText of
 // CountText(text), "Количество строк: N, Количество символов: M" in

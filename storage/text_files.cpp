@@ -124,7 +124,7 @@ LoadedText ReadTextFile(const std::string& path, std::optional<Encoding> encodin
     // A text area holds the text up to its first NUL character.
     if (const auto nul = utf8.find('\0'); nul != std::string::npos) utf8.resize(nul);
     out.format.lineEnds = DetectLineEnds(utf8);
-    out.utf8 = NormalizeMemoText(std::move(utf8), std::string::npos);
+    out.utf8 = NormalizeMemoTextInPlace(std::move(utf8), std::string::npos);
     if (CharacterCount(out.utf8) > capacity) throw EMemoCapacityError();
     return out;
 }
