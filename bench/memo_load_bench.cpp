@@ -61,6 +61,10 @@ struct EditorOptions {
 void SetInEditor(const std::string& utf8, const EditorOptions& o) {
     auto editor = std::make_unique<QsciScintilla>();
     editor->setUtf8(true);
+    // As the text area: only the "before" modifications are reported (the
+    // others make QScintilla's accessibility layer convert the whole text).
+    editor->SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK,
+                          QsciScintillaBase::SC_MOD_BEFOREINSERT | QsciScintillaBase::SC_MOD_BEFOREDELETE);
     if (o.noStyles) {
         const long doc = editor->SendScintilla(QsciScintillaBase::SCI_CREATEDOCUMENT, 0,
                                                long(QsciScintillaBase::SC_DOCUMENTOPTION_STYLES_NONE));
@@ -114,7 +118,6 @@ int main(int argc, char** argv) {
     SetInEditor(utf8, {.noStyles = true});
     SetInEditor(utf8, {.noStyles = true, .characterIndex = false});
     SetInEditor(utf8, {.noStyles = true, .characterIndex = false, .allocate = true});
-    SetInEditor(utf8, {.noStyles = true, .allocate = true});
     SetInEditor(utf8, {.noStyles = true, .characterIndex = false, .undo = true});
     return 0;
 }

@@ -120,6 +120,19 @@ bool Utf8ToCp1251Exact(std::string_view utf8, std::string& out) { return Convert
 
 bool IsValidUtf8(std::string_view bytes) {
     for (std::size_t i = 0; i < bytes.size();) {
+        if (i + 8 <= bytes.size() && utf8fast::AllAscii(utf8fast::Load8(bytes.data() + i))) {
+            i += 8;
+            continue;
+        }
+#if defined(__SSE2__)
+        if (i + 16 <= bytes.size()) {
+            const utf8fast::Block block = utf8fast::ScanBlock(reinterpret_cast<const unsigned char*>(bytes.data()) + i);
+            if (block.wellFormed) {
+                i += block.length;
+                continue;
+            }
+        }
+#endif
         char32_t cp = 0;
         const std::size_t len = DecodeUtf8(bytes, i, cp);
         if (len == 0) return false;

@@ -9,18 +9,8 @@ namespace {
 
 // The length of the text with every line break made CR LF.
 std::size_t NormalizedSize(std::string_view bytes) {
-    std::size_t size = bytes.size();
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] == '\r') {
-            if (i + 1 < bytes.size() && bytes[i + 1] == '\n')
-                ++i;
-            else
-                ++size;
-        } else if (bytes[i] == '\n') {
-            ++size;
-        }
-    }
-    return size;
+    const LineBreakKinds k = CountLineBreakKinds(bytes);
+    return bytes.size() + k.lf + k.cr;
 }
 
 std::string_view UpToNul(std::string_view bytes) {
@@ -30,6 +20,31 @@ std::string_view UpToNul(std::string_view bytes) {
 }
 
 }  // namespace
+
+LineBreakKinds CountLineBreakKinds(std::string_view text) {
+    // Lines are long next to a byte: jump from LF to LF and from CR to CR
+    // (memchr looks at many bytes at once).
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    const auto each = [&](char c, auto&& found) {
+        for (const char* p = begin; p != end;) {
+            const auto* at = static_cast<const char*>(std::memchr(p, c, static_cast<std::size_t>(end - p)));
+            if (!at) break;
+            found(at);
+            p = at + 1;
+        }
+    };
+    LineBreakKinds k;
+    std::size_t lfs = 0, crs = 0;
+    each('\n', [&](const char* lf) {
+        ++lfs;
+        if (lf != begin && lf[-1] == '\r') ++k.crlf;
+    });
+    each('\r', [&](const char*) { ++crs; });
+    k.lf = lfs - k.crlf;
+    k.cr = crs - k.crlf;
+    return k;
+}
 
 std::string NormalizeMemoTextInPlace(std::string&& bytes, std::size_t capacity) {
     bytes.resize(UpToNul(bytes).size());

@@ -1,5 +1,7 @@
 #include "text_files.h"
 
+#include "utf8_fast_paths.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -47,11 +49,7 @@ std::string ReadBounded(const std::string& path, std::size_t limit) {
 }
 
 // Characters of a UTF-8 text (its bytes that begin one).
-std::size_t CharacterCount(std::string_view utf8) {
-    std::size_t n = 0;
-    for (char c : utf8) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    return n;
-}
+std::size_t CharacterCount(std::string_view utf8) { return utf8fast::CountCharacters(utf8); }
 
 std::string LostCharactersMessage(const std::string& path, Encoding encoding) {
     return "В кодировке " + std::string(EncodingName(encoding)) + " нет некоторых символов текста, файл " + path +
@@ -68,19 +66,7 @@ std::string FormatName(const FileFormat& format) {
 }
 
 LineEnds DetectLineEnds(std::string_view text) {
-    std::size_t crlf = 0, lf = 0, cr = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r') {
-            if (i + 1 < text.size() && text[i + 1] == '\n') {
-                ++crlf;
-                ++i;
-            } else {
-                ++cr;
-            }
-        } else if (text[i] == '\n') {
-            ++lf;
-        }
-    }
+    const auto [crlf, lf, cr] = CountLineBreakKinds(text);
     if (lf > crlf && lf >= cr) return LineEnds::Lf;
     if (cr > crlf && cr > lf) return LineEnds::Cr;
     return LineEnds::CrLf;

@@ -59,6 +59,31 @@ inline std::uint64_t Load8(const char* p) {
 
 inline bool AllAscii(std::uint64_t eightBytes) { return (eightBytes & 0x8080808080808080ull) == 0; }
 
+// The characters (code points) of well-formed UTF-8: every byte but the
+// continuation bytes starts one. Sixteen bytes at a time.
+inline std::size_t CountCharacters(std::string_view utf8) {
+    const auto* in = reinterpret_cast<const unsigned char*>(utf8.data());
+    const std::size_t n = utf8.size();
+    std::size_t continuations = 0, i = 0;
+#if defined(__SSE2__)
+    const __m128i top = _mm_set1_epi8(static_cast<char>(0xC0));
+    const __m128i continuation = _mm_set1_epi8(static_cast<char>(0x80));
+    while (i + 16 <= n) {
+        // Up to 255 blocks in byte-wide counters, then their sum.
+        __m128i counts = _mm_setzero_si128();
+        for (int k = 0; k < 255 && i + 16 <= n; ++k, i += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+            counts = _mm_sub_epi8(counts, _mm_cmpeq_epi8(_mm_and_si128(v, top), continuation));
+        }
+        const __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
+        continuations +=
+            static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) + static_cast<std::size_t>(_mm_extract_epi16(sums, 4));
+    }
+#endif
+    for (; i < n; ++i) continuations += (in[i] & 0xC0) == 0x80;
+    return n - continuations;
+}
+
 // The UTF-8 text of single-byte text.
 std::string ToUtf8(std::string_view bytes, const ByteForms& forms);
 
@@ -119,9 +144,7 @@ std::string FromUtf8(std::string_view utf8, TwoByte&& twoByte, Other&& other) {
     // One byte per character: exact for well-formed UTF-8 (every byte but
     // the continuation bytes starts one); an ill-formed text may need more,
     // which the careful tail below makes room for.
-    std::size_t size = 0;
-    for (std::size_t i = 0; i < n; ++i) size += (in[i] & 0xC0) != 0x80;
-    std::string out(size, '\0');
+    std::string out(CountCharacters(utf8), '\0');
     char* w = out.data();
     std::size_t i = 0;
     // Eight input bytes at a time while there is room for what they make

@@ -251,6 +251,16 @@ TEST(TextEncodings, APieceConvertsTheSameAnywhereInALongText) {
             }
         }
     }
+    // Validity: an ill-formed piece anywhere makes the whole ill-formed.
+    EXPECT_TRUE(IsValidUtf8(around + around + around));
+    for (const std::string& piece : pieces) {
+        for (std::size_t offset = 0; offset <= 40; ++offset) {
+            std::size_t cut = offset;
+            while (cut < around.size() && (static_cast<unsigned char>(around[cut]) & 0xC0) == 0x80) ++cut;
+            const std::string text = around.substr(0, cut) + piece + around + around;
+            EXPECT_EQ(IsValidUtf8(text), IsValidUtf8(piece)) << offset << " " << piece;
+        }
+    }
     // And the exactness: one inexact piece anywhere makes the whole inexact.
     std::string out;
     EXPECT_TRUE(Utf8ToCp1251Exact(around + around + around, out));
