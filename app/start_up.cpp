@@ -4,6 +4,11 @@
 #include "commands.h"
 #include "data_files.h"
 #include "errors.h"
+#include "file_io.h"
+#include "file_stamp.h"
+#include "settings.h"
+
+#include <unistd.h>
 #include "text_files.h"
 
 namespace zerkalon::app {
@@ -34,18 +39,36 @@ StartUp RunStartUp(WindowPort& window, const std::string& appDir) {
         }
     };
     step(FileKind::Rules, ReadFilePath(appDir, kRulesKey), kDefaultRulesName, [&](const std::string& path) {
+        const auto stamp = StampOf(path);
         const LoadedData data = ReadDataFile(path);
         window.Rules().Strings().SetText(data.working);
         window.RulesReplaced();
-        window.SetOpenFile(FileKind::Rules, OpenFile{path, data.format});
+        window.SetOpenFile(FileKind::Rules, OpenFile{path, data.format, stamp, data.cut});
+        if (data.cut) window.Tell(CutFileNote(path));
     });
     step(FileKind::Dictionary, ReadFilePath(appDir, kDictionaryKey), kDefaultDictionaryName,
          [&](const std::string& path) {
+             const auto stamp = StampOf(path);
              const LoadedData data = ReadDataFile(path);
              ShowDictionary(window, data.working);
-             window.SetOpenFile(FileKind::Dictionary, OpenFile{path, data.format});
+             window.SetOpenFile(FileKind::Dictionary, OpenFile{path, data.format, stamp, data.cut});
+             if (data.cut) window.Tell(CutFileNote(path));
          });
     result.settings = ReadWindowSettings(appDir);
+    // A settings file that is there but cannot be read (a FIFO, a device, a
+    // folder, no permission) gives the defaults without waiting on it; the
+    // user is told why.
+    const std::string settingsPath = SettingsPath(appDir);
+    if (!result.fileError && ::access(settingsPath.c_str(), F_OK) == 0) {
+        try {
+            (void)ReadFileBytes(settingsPath, {.maxBytes = 1, .regularOnly = true});
+        } catch (const Error&) {
+            result.fileError = std::current_exception();
+        }
+    }
+    // What start-up shows is what the files hold.
+    for (const FileKind file : {FileKind::Dictionary, FileKind::Rules, FileKind::SourceText})
+        window.SetEdited(file, false);
     return result;
 }
 

@@ -79,19 +79,36 @@ int Index(app::FileKind file) { return static_cast<int>(file); }
 
 int Index(Command command) { return static_cast<int>(command); }
 
+// Widgets inside a tool bar (which has a style sheet for its border) do not
+// inherit the window's font and palette: a desktop theme's fonts for labels
+// and buttons, and its light text, would reach them. They get both here.
+template <typename W>
+W* WithWindowLook(W* widget) {
+    widget->setFont(WindowFont());
+    widget->setPalette(ApricotPalette());
+    return widget;
+}
+
 QStatusBar* NewStatusBar(QWidget* parent, QLabel*& text) {
     auto* bar = new QStatusBar(parent);
     bar->setSizeGripEnabled(false);
     bar->setFixedHeight(19);
-    // A style sheet gives its widget the desktop's text colour: name the ink too.
-    bar->setStyleSheet(QStringLiteral("QStatusBar, QStatusBar QLabel { background: %1; color: %2; }")
-                           .arg(QLatin1String(kWindowColour), InkColour().name()));
+    // The window's palette and font, inherited (no style sheet, which would
+    // stop both from reaching the bar's children).
+    bar->setAutoFillBackground(true);
     text = new QLabel(bar);
     text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     bar->addWidget(text, 1);  // one panel over the whole bar
-    // What the colour of Latin letters in the text area means.
-    bar->addPermanentWidget(new LatinLegend(bar));
     return bar;
+}
+
+// The tool bar's right end: what the colour of Latin letters in the text area
+// means (the status line below keeps its room for the counts).
+void AddLatinLegend(QToolBar* bar) {
+    auto* stretch = new QWidget(bar);
+    stretch->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    bar->addWidget(stretch);
+    bar->addWidget(WithWindowLook(new LatinLegend(bar)));
 }
 
 }  // namespace
@@ -207,6 +224,7 @@ QWidget* MainWindow::buildDictionaryPage() {
     bar->setObjectName(QStringLiteral("dictionaryToolBar"));
     addButton(bar, Command::LoadDictionary, kPicLoad, "Загрузить словарь", &MainWindow::onLoadDictionary);
     addButton(bar, Command::SaveDictionary, kPicSave, "Сохранить словарь", &MainWindow::onSaveDictionary);
+    AddLatinLegend(bar);
     layout->addWidget(bar);
     dictionaryEdit_ = new Memo(page);
     dictionaryEdit_->setObjectName(QStringLiteral("dictionaryEdit"));
@@ -234,7 +252,13 @@ QWidget* MainWindow::buildRulesPage() {
     auto* stretch = new QWidget(bar);
     stretch->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     bar->addWidget(stretch);
-    bar->addWidget(buildFormatButton(app::FileKind::Rules, bar));
+    // A widget of a tool bar shows and hides only through its action: the
+    // button, shown while the page has a file, sits in a box of its own.
+    auto* formatBox = new QWidget(bar);
+    auto* formatLayout = new QHBoxLayout(formatBox);
+    formatLayout->setContentsMargins(0, 0, 0, 0);
+    formatLayout->addWidget(buildFormatButton(app::FileKind::Rules, formatBox));
+    bar->addWidget(formatBox);
     layout->addWidget(bar);
 
     splitter_ = new QSplitter(Qt::Vertical, page);
@@ -246,6 +270,13 @@ QWidget* MainWindow::buildRulesPage() {
     rulesGrid_->setFont(FixedFont());
     rulesGrid_->horizontalHeader()->setFont(FixedFont());
     rulesGrid_->setPalette(ApricotPalette());
+    // The "*" on the page's tab follows every change of the rules.
+    QAbstractItemModel* rules = rulesGrid_->model();
+    const auto markRules = [this] { ShowEditMark(app::FileKind::Rules); };
+    connect(rules, &QAbstractItemModel::dataChanged, this, markRules);
+    connect(rules, &QAbstractItemModel::rowsInserted, this, markRules);
+    connect(rules, &QAbstractItemModel::rowsRemoved, this, markRules);
+    connect(rules, &QAbstractItemModel::modelReset, this, markRules);
     splitter_->addWidget(rulesGrid_);
     optionsScroll_ = new QScrollArea(splitter_);
     optionsScroll_->setObjectName(QStringLiteral("optionsScroll"));
@@ -308,6 +339,7 @@ QWidget* MainWindow::buildSearchPage() {
     addButton(bar, Command::AddToDictionary, kPicMerge, "Занести в словарь", &MainWindow::onAddToDictionary);
     addSeparator(bar, 20);
     addButton(bar, Command::Clear, kPicClear, "Фсе ф памойку!", &MainWindow::onClear);
+    AddLatinLegend(bar);
     layout->addWidget(bar);
     resultsEdit_ = new Memo(page);
     resultsEdit_->setObjectName(QStringLiteral("resultsEdit"));
@@ -324,7 +356,7 @@ QWidget* MainWindow::buildSearchPage() {
 QToolButton* MainWindow::button(Command command) const { return buttons_[Index(command)]; }
 
 QToolButton* MainWindow::buildFormatButton(app::FileKind file, QWidget* parent) {
-    auto* button = new QToolButton(parent);
+    auto* button = WithWindowLook(new QToolButton(parent));
     button->setObjectName(QString::fromLatin1(kFormatButtonNames[Index(file)]));
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus);
@@ -450,6 +482,57 @@ bool MainWindow::DictionaryHoldsForeignCharacters() const { return dictionaryEdi
 
 std::optional<app::OpenFile> MainWindow::OpenFileOf(app::FileKind file) const { return openFiles_[Index(file)]; }
 
+bool MainWindow::IsEdited(app::FileKind file) const {
+    if (file == app::FileKind::Rules) return savedRules_ != rulesGrid_->Table().Strings().Text();
+    return textEdited_[Index(file)];
+}
+
+void MainWindow::SetEdited(app::FileKind file, bool edited) {
+    if (file == app::FileKind::Rules)
+        savedRules_ = edited ? std::nullopt : std::optional(rulesGrid_->Table().Strings().Text());
+    else
+        textEdited_[Index(file)] = edited;
+    ShowEditMark(file);
+}
+
+void MainWindow::ShowEditMark(app::FileKind file) {
+    static const char* const kNames[] = {kDictTab, kRulesTab, kSearchTab};
+    QString name = QString::fromUtf8(kNames[Index(file)]);
+    if (IsEdited(file)) name += QLatin1Char('*');
+    if (pages_->tabText(Index(file)) != name) pages_->setTabText(Index(file), name);
+}
+
+app::Answer MainWindow::Ask(const std::string& question, const std::vector<app::Answer>& answers) {
+    QStringList labels;
+    for (const app::Answer answer : answers) {
+        switch (answer) {
+            case app::Answer::Save:
+                labels << QString::fromUtf8("Сохранить");
+                break;
+            case app::Answer::Discard:
+                labels << QString::fromUtf8("Не сохранять");
+                break;
+            case app::Answer::Merge:
+                labels << QString::fromUtf8("Добавить и сохранить");
+                break;
+            case app::Answer::Overwrite:
+                labels << QString::fromUtf8("Сохранить поверх");
+                break;
+            case app::Answer::Cancel:
+                labels << QString::fromUtf8("Отмена");
+                break;
+        }
+    }
+    const int chosen =
+        Questions::Ask(this, QString::fromUtf8(question.c_str()), QString::fromLatin1(kAppTitle), labels);
+    return chosen >= 0 && chosen < static_cast<int>(answers.size()) ? answers[static_cast<std::size_t>(chosen)]
+                                                                    : app::Answer::Cancel;
+}
+
+void MainWindow::Tell(const std::string& note) {
+    MessageBoxes::Show(this, QString::fromUtf8(note.c_str()), QString::fromLatin1(kAppTitle), QMessageBox::Warning);
+}
+
 void MainWindow::SetOpenFile(app::FileKind file, std::optional<app::OpenFile> open) {
     openFiles_[Index(file)] = open;
     QToolButton* button = formatButtons_[Index(file)];
@@ -548,7 +631,7 @@ void MainWindow::onReopen(app::FileKind file, Encoding encoding) {
     Guarded(this, [this, file, encoding] {
         // The menu shows the present encoding checked until a read succeeds.
         SetOpenFile(file, OpenFileOf(file));
-        app::ReopenInEncodingCommand(*this, file, encoding);
+        app::ReopenInEncodingCommand(*this, *dialogs_, userDir_, file, encoding);
     });
 }
 
@@ -565,16 +648,26 @@ void MainWindow::onClear() {
 }
 
 void MainWindow::onDictionaryChanged() {
+    SetEdited(app::FileKind::Dictionary, true);
     dictionaryStatus_->setText(
         ToQString(CountsText(TextCounts{dictionaryEdit_->LineCount(), dictionaryEdit_->CharCount()})));
 }
 
 void MainWindow::onResultsChanged() {
+    SetEdited(app::FileKind::SourceText, true);
     resultsStatus_->setText(ToQString(CountsText(TextCounts{resultsEdit_->LineCount(), resultsEdit_->CharCount()})));
     button(Command::AddToDictionary)->setEnabled(!resultsEdit_->IsEmpty());
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    // Unsaved edits are saved or discarded as the user answers; a cancel (or
+    // a failed save) keeps the window open.
+    bool confirmed = false;
+    Guarded(this, [this, &confirmed] { confirmed = app::ConfirmClose(*this, *dialogs_, userDir_); });
+    if (!confirmed) {
+        event->ignore();
+        return;
+    }
     // The window's settings to the settings file; the window closes even
     // when that write fails (the error has been shown).
     Guarded(this, [this] { app::RunClose(userDir_, {searchOptions(), outerBounds()}); });
