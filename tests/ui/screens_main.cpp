@@ -8,9 +8,11 @@
 // the environment, the picture names start with ZERKALON_SHOT_PREFIX.
 //
 // Usage: ui_screens PROGRAM_FOLDER SOURCE_TEXT OUTPUT_FOLDER
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
 #include <QMenu>
+#include <QMessageBox>
 #include <QProcess>
 #include <QScreen>
 #include <QTabWidget>
@@ -18,6 +20,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 
 #include "app_setup.h"
@@ -87,6 +90,13 @@ int main(int argc, char** argv) {
     outDir = QString::fromLocal8Bit(argv[3]);
     const std::string sourceText = argv[2];
 
+    // A window nobody answers (a new question of the program) must not hang
+    // the script: give up after two minutes.
+    QTimer::singleShot(120000, [] {
+        std::fprintf(stderr, "ui_screens: a window waits for an answer; giving up\n");
+        std::_Exit(3);
+    });
+
     MainWindow form(argv[1]);
     form.show();
     QTest::qWait(300);
@@ -141,6 +151,14 @@ int main(int argc, char** argv) {
     });
     form.button(zerkalon::ui::Command::About)->click();
 
+    // The merged dictionary is unsaved: the close asks, and is told not to
+    // save (the program folder is a scratch copy anyway).
+    WhenShown<QMessageBox>([](QMessageBox& ask) {
+        if (QAbstractButton* discard = ask.button(QMessageBox::Discard))
+            discard->click();
+        else
+            ask.reject();
+    });
     form.close();
     return failures == 0 ? 0 : 1;
 }
