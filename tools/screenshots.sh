@@ -1,19 +1,21 @@
 #!/usr/bin/env bash
 # Photographs every page of the program's windows (under a light and under a
 # dark desktop colour scheme, with the Файл menu open and the rules grid's
-# Latin letters marked) with real data (the shipped
+# Latin letters marked, and the look-alike commands: the Поиск menu, a
+# mirrored text, detected words highlighted) with real data (the shipped
 # rules and dictionary, the sample Russian text) on a virtual X display, so
 # the look can be checked by eye. Pictures go to build/screenshots (or the
 # folder given as the first argument); they are not kept in the repository.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/tools/build.sh"
-# ImageMagick's import takes the pictures; only this script needs it.
-if ! command -v import >/dev/null; then
+# ImageMagick's import takes the pictures and openbox frames the windows as
+# a desktop would; only this script needs them.
+if ! command -v import >/dev/null || ! command -v openbox >/dev/null; then
   sudo=""
   [ "$(id -u)" -ne 0 ] && sudo="sudo"
   $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends imagemagick >/dev/null
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends imagemagick openbox >/dev/null
 fi
 out="$(realpath -m "${1:-$root/build/screenshots}")"
 mkdir -p "$out"
@@ -28,6 +30,9 @@ unset WAYLAND_DISPLAY
 # The program itself as it starts, then the windows driven through a session.
 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   set -e
+  openbox >/dev/null 2>&1 & wm=$!
+  trap "kill $wm 2>/dev/null || true" EXIT
+  sleep 1
   "$1/zerkalon" & pid=$!
   sleep 2
   import -window root "$2/0-program-start.png" && echo "shot $2/0-program-start.png"

@@ -1,6 +1,6 @@
 #include "look_alike_marks.h"
 
-#include <QLabel>
+#include <QStatusBar>
 #include <algorithm>
 
 #include "qt_text.h"
@@ -14,13 +14,12 @@ const QColor kHighlight(215, 0, 40);
 
 }  // namespace
 
-LookAlikeMarks::LookAlikeMarks(Memo* memo, QLabel* status) : QObject(memo), memo_(memo), status_(status) {
+LookAlikeMarks::LookAlikeMarks(Memo* memo, QStatusBar* status) : QObject(memo), memo_(memo), status_(status) {
     memo_->SendScintilla(QsciScintillaBase::SCI_INDICSETSTYLE, kIndicator, long(QsciScintillaBase::INDIC_STRAIGHTBOX));
     memo_->SendScintilla(QsciScintillaBase::SCI_INDICSETFORE, kIndicator, kHighlight);
     memo_->SendScintilla(QsciScintillaBase::SCI_INDICSETALPHA, kIndicator, 60);
     memo_->SendScintilla(QsciScintillaBase::SCI_INDICSETOUTLINEALPHA, kIndicator, 200);
     memo_->SendScintilla(QsciScintillaBase::SCI_INDICSETUNDER, kIndicator, 1);
-    status_->hide();
     // An edit, a load, a run's publication or a rewrite: the places are stale.
     connect(memo_, &Memo::changed, this, &LookAlikeMarks::Clear);
 }
@@ -38,8 +37,7 @@ void LookAlikeMarks::Show(std::vector<app::FoundLookAlike> found) {
 }
 
 void LookAlikeMarks::Clear() {
-    status_->clear();
-    status_->hide();
+    status_->clearMessage();
     if (found_.empty()) return;
     found_.clear();
     memo_->SendScintilla(QsciScintillaBase::SCI_SETINDICATORCURRENT, kIndicator);
@@ -48,10 +46,7 @@ void LookAlikeMarks::Clear() {
     emit countChanged(0);
 }
 
-void LookAlikeMarks::Say(const QString& text) {
-    status_->setText(text);
-    status_->show();
-}
+void LookAlikeMarks::Say(const QString& text) { status_->showMessage(text); }
 
 bool LookAlikeMarks::Next() {
     if (found_.empty()) return false;
@@ -76,7 +71,7 @@ void LookAlikeMarks::Visit(std::size_t index) {
     const auto begin = static_cast<long>(word.begin), end = static_cast<long>(word.end);
     memo_->SendScintilla(QsciScintillaBase::SCI_SETSEL, static_cast<unsigned long>(begin), end);
     memo_->SendScintilla(QsciScintillaBase::SCI_SCROLLRANGE, static_cast<unsigned long>(end), begin);
-    Say(QString::fromUtf8("Подменённое слово %1 из %2, строка %3: %4")
+    Say(QString::fromUtf8("Слово %1 из %2, строка %3: %4")
             .arg(index + 1)
             .arg(found_.size())
             .arg(word.line)

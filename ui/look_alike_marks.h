@@ -1,7 +1,7 @@
 // LookAlikeMarks: the detected look-alike words of a text area, highlighted
-// with a Scintilla indicator, counted in a status label, and visited one by
-// one (next / previous, round at the ends). Any change of the text clears
-// them, since their places would no longer be right.
+// with a Scintilla indicator, counted in the page's status bar, and visited
+// one by one (next / previous, round at the ends). Any change of the text
+// clears them, since their places would no longer be right.
 #pragma once
 
 #include <QObject>
@@ -12,7 +12,7 @@
 #include "look_alike_commands.h"
 #include "memo.h"
 
-class QLabel;
+class QStatusBar;
 
 namespace zerkalon::ui {
 
@@ -24,15 +24,16 @@ public:
     static constexpr int kIndicator = 10;
     static_assert(kIndicator != Memo::kLatinColourIndicator && kIndicator != Memo::kLatinUnderlineIndicator);
 
-    // `status` shows the count and the word visited; hidden while empty.
-    LookAlikeMarks(Memo* memo, QLabel* status);
+    // `status` shows the count and the word visited as its message, in
+    // place of its usual texts until the marks go.
+    LookAlikeMarks(Memo* memo, QStatusBar* status);
 
     // Highlights `found` (byte places in the memo's UTF-8 text) and shows
     // how many there are; the earlier marks go.
     void Show(std::vector<app::FoundLookAlike> found);
     // Removes the marks and the status text.
     void Clear();
-    // Shows a text in the status label that the next change removes (a
+    // Shows a text in the status bar that the next change removes (a
     // rewrite's count).
     void Say(const QString& text);
 
@@ -54,7 +55,7 @@ private:
     void Visit(std::size_t index);
 
     Memo* memo_;
-    QLabel* status_;
+    QStatusBar* status_;
     std::vector<app::FoundLookAlike> found_;
 };
 

@@ -5,7 +5,6 @@
 // look_alike_commands.h); here they get their buttons, menu entries and
 // messages.
 #include <QAction>
-#include <QLabel>
 #include <QMenu>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -43,10 +42,10 @@ const LookAlikeCommand kRewrites[] = {
 const LookAlikeCommand kDetection[] = {
     {Command::DetectLookAlikes, kPicDetect, "Найти подменённые слова", "Найти подменённые слова",
      &MainWindow::onDetectLookAlikes},
-    {Command::PreviousLookAlike, kPicPreviousFound, "Предыдущее подменённое слово", "Предыдущее подменённое слово",
-     &MainWindow::onPreviousLookAlike},
     {Command::NextLookAlike, kPicNextFound, "Следующее подменённое слово", "Следующее подменённое слово",
      &MainWindow::onNextLookAlike},
+    {Command::PreviousLookAlike, kPicPreviousFound, "Предыдущее подменённое слово", "Предыдущее подменённое слово",
+     &MainWindow::onPreviousLookAlike},
 };
 
 bool Navigates(Command command) { return command == Command::NextLookAlike || command == Command::PreviousLookAlike; }
@@ -54,10 +53,7 @@ bool Navigates(Command command) { return command == Command::NextLookAlike || co
 }  // namespace
 
 void MainWindow::addLookAlikeButtons(QToolBar* bar, QStatusBar* status) {
-    auto* label = new QLabel(status);
-    label->setObjectName(QStringLiteral("lookAlikeStatus"));
-    status->addWidget(label);
-    lookAlikeMarks_ = new LookAlikeMarks(resultsEdit_, label);
+    lookAlikeMarks_ = new LookAlikeMarks(resultsEdit_, status);
     addSeparator(bar, 20);
     for (const LookAlikeCommand& c : kRewrites) addButton(bar, c.command, c.picture, c.hint, c.handler);
     addSeparator(bar, 8);

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QLabel>
+#include <QStatusBar>
 #include <QMenu>
 #include <QTabWidget>
 #include <QTest>
@@ -63,9 +63,9 @@ protected:
         ADD_FAILURE() << "no menu entry " << text;
         return nullptr;
     }
+    // The search page's status bar message (in place of the counts).
     static QString Status(MainWindow& form) {
-        auto* label = form.findChild<QLabel*>(QStringLiteral("lookAlikeStatus"));
-        return label && label->isVisible() ? label->text() : QString();
+        return form.findChild<QStatusBar*>(QStringLiteral("resultsStatusBar"))->currentMessage();
     }
 
     fs::path dir;
@@ -170,7 +170,7 @@ TEST_F(LookAlikeWindowTest, DetectHighlightsCountsAndVisitsTheWordsUntilTheTextC
         QTest::keyClick(form.get(), key, mods);
         EXPECT_EQ(selected(), U(word));
     }
-    EXPECT_EQ(Status(*form), U("Подменённое слово 2 из 3, строка 1: сок"));
+    EXPECT_EQ(Status(*form), U("Слово 2 из 3, строка 1: сок"));
     form->button(Command::NextLookAlike)->click();
     EXPECT_EQ(selected(), U("opex"));
 

@@ -2,12 +2,14 @@
 // photographs the screen at each step with ImageMagick's import: the
 // dictionary page, its open dialog, the rules page, the search page with a source text, the
 // processing window at the end of a run, the found words, the merged
-// dictionary and the About window. tools/screenshots.sh runs it under Xvfb.
+// dictionary, the look-alike commands (the Поиск menu, a mirrored text, the
+// detected words highlighted) and the About window. tools/screenshots.sh runs it under Xvfb.
 //
 // Usage: ui_screens PROGRAM_FOLDER SOURCE_TEXT OUTPUT_FOLDER
 #include <QApplication>
 #include <QFileDialog>
 #include <QMenu>
+#include <QMenuBar>
 #include <QProcess>
 #include <QTabWidget>
 #include <QTest>
@@ -124,6 +126,24 @@ int main(int argc, char** argv) {
 
     form.button(zerkalon::ui::Command::AddToDictionary)->click();
     Shoot("6-merged-dictionary");
+
+    // The look-alike commands: the source text again, the Поиск menu with
+    // them, the text mirrored into Latin look-alikes, and those words
+    // detected (the dictionary now holds them) with the second one visited.
+    QtFileDialogs::QueueAnswerForTesting(sourceText);
+    form.pages()->setCurrentIndex(2);
+    form.button(zerkalon::ui::Command::LoadText)->click();
+    auto* menuBar = form.findChild<QMenuBar*>(QStringLiteral("menuBar"));
+    const QRect searchEntry = menuBar->actionGeometry(form.SearchMenu()->menuAction());
+    form.SearchMenu()->popup(menuBar->mapToGlobal(searchEntry.bottomLeft()));
+    Shoot("6b-search-menu");
+    form.SearchMenu()->hide();
+    form.button(zerkalon::ui::Command::Mirror)->click();
+    Shoot("6c-mirrored");
+    form.button(zerkalon::ui::Command::DetectLookAlikes)->click();
+    form.button(zerkalon::ui::Command::NextLookAlike)->click();
+    form.button(zerkalon::ui::Command::NextLookAlike)->click();
+    Shoot("6d-look-alikes");
 
     WhenShown<QDialog>([](QDialog& about) {
         Shoot("7-about");
