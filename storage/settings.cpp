@@ -70,9 +70,13 @@ std::string ReadFilePath(const std::string& appDir, std::string_view key) {
 }
 
 void StoreFilePath(const std::string& appDir, std::string_view key, const std::string& path) {
+    IniFile(SettingsPath(appDir)).WriteString(kFilesSection, key, SettingFromFilePath(path));
+}
+
+std::string SettingFromFilePath(const std::string& path) {
     std::string cp1251;
     const bool representable = IsValidUtf8(path) && Utf8ToCp1251Exact(path, cp1251);
-    IniFile(SettingsPath(appDir)).WriteString(kFilesSection, key, representable ? cp1251 : path);
+    return representable ? cp1251 : path;
 }
 
 std::string FilePathFromSetting(const std::string& value) {

@@ -61,5 +61,8 @@ void StoreFilePath(const std::string& appDir, std::string_view key, const std::s
 // The path a stored "Files" value names (the inverse of StoreFilePath's
 // encoding; an empty value gives an empty path).
 std::string FilePathFromSetting(const std::string& value);
+// A path as StoreFilePath stores it: Windows-1251 when all its characters
+// have one, else its own bytes.
+std::string SettingFromFilePath(const std::string& path);
 
 }  // namespace zerkalon

@@ -46,6 +46,7 @@ QMenuBar* MainWindow::BuildMenuBar() {
     add(fileMenu_, "Открыть текст…", kPicLoad, QKeySequence::Open, press(Command::LoadText));
     add(fileMenu_, "Загрузить словарь…", kPicLoad, {}, press(Command::LoadDictionary));
     add(fileMenu_, "Загрузить правила…", kPicLoad, {}, press(Command::LoadRules));
+    buildRecentMenus(fileMenu_);
     fileMenu_->addSeparator();
     // Saving is per page: the dictionary page saves the dictionary, the rules
     // page the rules.
@@ -63,6 +64,21 @@ QMenuBar* MainWindow::BuildMenuBar() {
     fileMenu_->addSeparator();
     // Entries about how files are read and written (their encodings) go here.
     encodingSection_ = fileMenu_->addSeparator();
+    // Each file's reading in another encoding, as its status line offers it:
+    // the same entries, so the check marks agree.
+    const std::pair<app::FileKind, const char*> reopens[] = {
+        {app::FileKind::SourceText, "Открыть текст в кодировке"},
+        {app::FileKind::Dictionary, "Открыть словарь в кодировке"},
+        {app::FileKind::Rules, "Открыть правила в кодировке"},
+    };
+    for (const auto& [file, title] : reopens) {
+        QMenu* menu = fileMenu_->addMenu(QString::fromUtf8(title));
+        menu->setObjectName(reopenMenu(file)->objectName() + QStringLiteral("InFileMenu"));
+        menu->addActions(reopenMenu(file)->actions());
+        fileReopenMenus_[static_cast<int>(file)] = menu;
+        ShowReopenState(file);
+    }
+    fileMenu_->addSeparator();
     add(fileMenu_, "Выход", kPicExit, QKeySequence(QStringLiteral("Ctrl+Q")), press(Command::Exit));
 
     QMenu* edit = bar->addMenu(QString::fromUtf8("&Правка"));
@@ -102,6 +118,13 @@ QMenuBar* MainWindow::BuildMenuBar() {
     return bar;
 }
 
+void MainWindow::ShowReopenState(app::FileKind file) {
+    QMenu* menu = fileReopenMenus_[static_cast<int>(file)];
+    // Reading again needs a file to read, as on the status line.
+    const auto& open = openFiles_[static_cast<int>(file)];
+    if (menu) menu->menuAction()->setEnabled(open && !open->path.empty());
+}
+
 void MainWindow::SaveCurrentPage() {
     const int page = pages_->currentIndex();
     if (page == 0) button(Command::SaveDictionary)->click();
@@ -118,24 +141,28 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 void MainWindow::OpenFiles(const QStringList& paths) {
     for (const QString& path : paths) {
         const QString absolute = QFileInfo(path).absoluteFilePath();
-        // The load command as if its dialog had answered with this file.
-        dialogs_->AnswerNextOpenWith(PathFromQString(absolute));
-        switch (KindOfFile(absolute)) {
-            case FileKind::Dictionary:
-                pages_->setCurrentIndex(0);
-                button(Command::LoadDictionary)->click();
-                break;
-            case FileKind::Rules:
-                pages_->setCurrentIndex(1);
-                button(Command::LoadRules)->click();
-                break;
-            case FileKind::Text:
-                pages_->setCurrentIndex(2);
-                button(Command::LoadText)->click();
-                break;
-        }
-        dialogs_->AnswerNextOpenWith(std::nullopt);
+        OpenFileAs(KindOfFile(absolute), absolute);
     }
+}
+
+void MainWindow::OpenFileAs(FileKind kind, const QString& path) {
+    // The load command as if its dialog had answered with this file.
+    dialogs_->AnswerNextOpenWith(PathFromQString(path));
+    switch (kind) {
+        case FileKind::Dictionary:
+            pages_->setCurrentIndex(0);
+            button(Command::LoadDictionary)->click();
+            break;
+        case FileKind::Rules:
+            pages_->setCurrentIndex(1);
+            button(Command::LoadRules)->click();
+            break;
+        case FileKind::Text:
+            pages_->setCurrentIndex(2);
+            button(Command::LoadText)->click();
+            break;
+    }
+    dialogs_->AnswerNextOpenWith(std::nullopt);
 }
 
 static QStringList DroppedFiles(const QMimeData* data) {

@@ -474,6 +474,7 @@ void MainWindow::SetOpenFile(app::FileKind file, std::optional<app::OpenFile> op
     if (open) button->setText(QString::fromUtf8(FormatName(open->format).c_str()));
     // Reading again needs a file to read.
     button->setEnabled(open && !open->path.empty());
+    ShowReopenState(file);
     for (QAction* action : reopenMenus_[Index(file)]->actions())
         action->setChecked(open && action->data().toInt() == static_cast<int>(open->format.encoding));
 }
@@ -489,6 +490,10 @@ void MainWindow::startUp() {
         setSearchOptions(startUp.settings.options);
         setOuterBounds(startUp.settings.bounds);
         showDictionaryPage();
+        refreshRecentMenus();
+        // What start-up shows is where undoing ends.
+        dictionaryEdit_->ForgetUndoHistory();
+        resultsEdit_->ForgetUndoHistory();
         if (startUp.fileError) std::rethrow_exception(startUp.fileError);
     });
 }
@@ -496,23 +501,33 @@ void MainWindow::startUp() {
 void MainWindow::onExit() { close(); }
 
 void MainWindow::onLoadDictionary() {
-    Guarded(this, [this] { app::LoadDictionaryCommand(*this, *dialogs_, userDir_); });
+    Guarded(this, [this] {
+        if (app::LoadDictionaryCommand(*this, *dialogs_, userDir_)) rememberRecentFile(app::FileKind::Dictionary);
+    });
 }
 
 void MainWindow::onSaveDictionary() {
-    Guarded(this, [this] { app::SaveDictionaryCommand(*this, *dialogs_, userDir_); });
+    Guarded(this, [this] {
+        if (app::SaveDictionaryCommand(*this, *dialogs_, userDir_)) rememberRecentFile(app::FileKind::Dictionary);
+    });
 }
 
 void MainWindow::onLoadRules() {
-    Guarded(this, [this] { app::LoadRulesCommand(*this, *dialogs_, userDir_); });
+    Guarded(this, [this] {
+        if (app::LoadRulesCommand(*this, *dialogs_, userDir_)) rememberRecentFile(app::FileKind::Rules);
+    });
 }
 
 void MainWindow::onSaveRules() {
-    Guarded(this, [this] { app::SaveRulesCommand(*this, *dialogs_, userDir_); });
+    Guarded(this, [this] {
+        if (app::SaveRulesCommand(*this, *dialogs_, userDir_)) rememberRecentFile(app::FileKind::Rules);
+    });
 }
 
 void MainWindow::onLoadText() {
-    Guarded(this, [this] { app::LoadSourceTextCommand(*this, *dialogs_); });
+    Guarded(this, [this] {
+        if (app::LoadSourceTextCommand(*this, *dialogs_)) rememberRecentFile(app::FileKind::SourceText);
+    });
 }
 
 void MainWindow::onAbout() {
@@ -535,11 +550,15 @@ void MainWindow::onStartSearch() {
 }
 
 void MainWindow::onSaveText() {
-    Guarded(this, [this] { app::SaveSourceTextCommand(*this, *dialogs_, false); });
+    Guarded(this, [this] {
+        if (app::SaveSourceTextCommand(*this, *dialogs_, false)) rememberRecentFile(app::FileKind::SourceText);
+    });
 }
 
 void MainWindow::onSaveTextAs() {
-    Guarded(this, [this] { app::SaveSourceTextCommand(*this, *dialogs_, true); });
+    Guarded(this, [this] {
+        if (app::SaveSourceTextCommand(*this, *dialogs_, true)) rememberRecentFile(app::FileKind::SourceText);
+    });
 }
 
 void MainWindow::onReopen(app::FileKind file, Encoding encoding) {

@@ -130,6 +130,9 @@ public:
     // "Открыть в кодировке": one entry per encoding, the present one checked;
     // for a menu bar to take too.
     QMenu* reopenMenu(app::FileKind file) const;
+    // The same entries under "Файл" ("Открыть текст в кодировке", "…
+    // словарь …", "… правила …"), after EncodingSection().
+    QMenu* fileReopenMenu(app::FileKind file) const { return fileReopenMenus_[static_cast<int>(file)]; }
     QLineEdit* minWordLengthEdit() const { return minWordLengthEdit_; }
     UpDown* minWordLengthSpin() const { return minWordLengthSpin_; }
     QCheckBox* upperCaseBox() const { return upperCaseBox_; }
@@ -173,6 +176,13 @@ public:
     QAction* EncodingSection() const { return encodingSection_; }
     QMenu* SearchMenu() const { return searchMenu_; }
 
+    // The "Файл" menu's recent files of a kind ("Недавние словари", "…
+    // правила", "… тексты"; recent_menus.cpp), most recent first, read from
+    // the settings file each time the "Файл" menu opens. Choosing an entry
+    // loads the file as its load command would.
+    QMenu* recentMenu(app::FileKind file) const { return recentMenus_[static_cast<int>(file)]; }
+    void refreshRecentMenus();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -202,6 +212,15 @@ private:
     // The search page shown; true when the rules and the text allow a
     // look-alike command (else the search start's refusal is shown).
     bool readyForLookAlikes();
+    // The "Файл" menu's reopen entry of a file enabled as its format button.
+    void ShowReopenState(app::FileKind file);
+    // Loads `path` as the load command of `kind` would after its dialog.
+    void OpenFileAs(FileKind kind, const QString& path);
+    // recent_menus.cpp: the menus, and the page's file recorded after a
+    // successful load or save.
+    void buildRecentMenus(QMenu* fileMenu);
+    void rememberRecentFile(app::FileKind file);
+    void onOpenRecent(app::FileKind file, const std::string& path);
 
     // ---- app::WindowPort
     std::string DictionaryText() const override;
@@ -238,6 +257,8 @@ private:
     std::optional<app::OpenFile> openFiles_[3];
     QToolButton* formatButtons_[3] = {};
     QMenu* reopenMenus_[3] = {};
+    QMenu* recentMenus_[3] = {};
+    QMenu* fileReopenMenus_[3] = {};
     Memo* dictionaryEdit_ = nullptr;
     Memo* resultsEdit_ = nullptr;
     RulesGrid* rulesGrid_ = nullptr;

@@ -7,6 +7,7 @@
 #include <QDropEvent>
 #include <QDragEnterEvent>
 #include <algorithm>
+#include <utility>
 
 #include "cp1251_utf8.h"
 #include "latin_marks.h"
@@ -86,8 +87,17 @@ void Memo::SetUtf8Text(const std::string& utf8) {
         const char* p = reinterpret_cast<const char*>(SendScintilla(SCI_GETCHARACTERPOINTER));
         if (std::string_view(p, utf8.size()) == utf8) return;
     }
+    if (groupDepth_ == 0 || !std::exchange(groupStepTaken_, true)) {
+        undoTexts_.push_back(KeepPresentText());
+        redoTexts_.clear();
+        TrimKeptTexts();
+    }
+    Assign(utf8);
+}
+
+void Memo::Assign(const std::string& utf8) {
     assigning_ = true;
-    // No undo of an assignment: the old text is not kept.
+    // Scintilla keeps no copy of the old text: the step is ours (undoTexts_).
     SendScintilla(SCI_SETUNDOCOLLECTION, 0);
     // SCI_SETTEXT wants a NUL-terminated text; the bytes end at their first NUL
     // anyway (the text load cuts there).
@@ -103,6 +113,70 @@ void Memo::SetUtf8Text(const std::string& utf8) {
     assigning_ = false;
     emit changed();
 }
+
+Memo::KeptText Memo::KeepPresentText() const {
+    KeptText kept;
+    if (!Utf8ToCp1251Exact(Utf8View(), kept.bytes)) {
+        kept.bytes.assign(Utf8View());
+        kept.isUtf8 = true;
+    }
+    return kept;
+}
+
+void Memo::RestoreKept(std::vector<KeptText>& from, std::vector<KeptText>& to) {
+    KeptText kept = std::move(from.back());
+    from.pop_back();
+    to.push_back(KeepPresentText());
+    Assign(kept.isUtf8 ? kept.bytes : Cp1251ToUtf8(kept.bytes));
+    TrimKeptTexts();
+}
+
+void Memo::TrimKeptTexts() {
+    // Redo texts go before undo texts, the oldest first; the newest step of
+    // each kind stays whatever its size.
+    auto over = [this] { return KeptTextBytes() > keptTextBudget_; };
+    while (over() && redoTexts_.size() > 1) redoTexts_.erase(redoTexts_.begin());
+    while (over() && undoTexts_.size() > 1) undoTexts_.erase(undoTexts_.begin());
+}
+
+std::size_t Memo::KeptTextBytes() const {
+    std::size_t bytes = 0;
+    for (const auto* texts : {&undoTexts_, &redoTexts_})
+        for (const KeptText& kept : *texts) bytes += kept.bytes.size();
+    return bytes;
+}
+
+bool Memo::CanUndo() const { return !undoTexts_.empty() || const_cast<Memo*>(this)->SendScintilla(SCI_CANUNDO) != 0; }
+
+bool Memo::CanRedo() const { return !redoTexts_.empty() || const_cast<Memo*>(this)->SendScintilla(SCI_CANREDO) != 0; }
+
+void Memo::undo() {
+    // Scintilla's steps all came after the last whole-text step (assigning
+    // a text empties its history).
+    if (SendScintilla(SCI_CANUNDO))
+        QsciScintilla::undo();
+    else if (!undoTexts_.empty())
+        RestoreKept(undoTexts_, redoTexts_);
+}
+
+void Memo::redo() {
+    if (SendScintilla(SCI_CANREDO))
+        QsciScintilla::redo();
+    else if (!redoTexts_.empty())
+        RestoreKept(redoTexts_, undoTexts_);
+}
+
+void Memo::ForgetUndoHistory() {
+    undoTexts_.clear();
+    redoTexts_.clear();
+    SendScintilla(SCI_EMPTYUNDOBUFFER);
+}
+
+Memo::OneUndoStep::OneUndoStep(Memo& memo) : memo_(memo) {
+    if (memo_.groupDepth_++ == 0) memo_.groupStepTaken_ = false;
+}
+
+Memo::OneUndoStep::~OneUndoStep() { --memo_.groupDepth_; }
 
 void Memo::SetLook(const QFont& font, const QColor& paper) {
     // Through Scintilla's styles directly: QsciScintilla::setFont wants a
@@ -231,6 +305,16 @@ void Memo::dropEvent(QDropEvent* event) {
 bool Memo::focusNextPrevChild(bool next) { return QWidget::focusNextPrevChild(next); }
 
 void Memo::keyPressEvent(QKeyEvent* event) {
+    // Undo and redo reach the whole-text steps too, not only Scintilla's own.
+    if (event->matches(QKeySequence::Undo)) {
+        undo();
+        return;
+    }
+    if (event->matches(QKeySequence::Redo) ||
+        (event->key() == Qt::Key_Z && event->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier))) {
+        redo();
+        return;
+    }
     // Tab and Shift+Tab move the focus, as in a memo that does not want tabs.
     if ((event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) &&
         !(event->modifiers() & Qt::ControlModifier)) {
@@ -242,6 +326,8 @@ void Memo::keyPressEvent(QKeyEvent* event) {
 
 void Memo::OnModified(int modificationType) {
     if (assigning_ || !(modificationType & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE))) return;
+    // A new edit (not an undo or redo) makes the kept redo texts stale.
+    if (modificationType & SC_PERFORMED_USER) redoTexts_.clear();
     if (!pending_) {
         pending_ = true;
         // Edits made from code rather than by an event still get reported.

@@ -13,14 +13,22 @@
 // before it (a second per keystroke at the end of 50 MB). So the memo has an
 // accessible interface of its own (a plain editable-text widget), Scintilla
 // reports only the "before" modifications, and changed() is emitted once the
-// event that made the change has been handled. SetText clears the undo
-// history instead of keeping the old text in it, as a memo does.
+// event that made the change has been handled.
+//
+// Undo: typing and pasting undo as Scintilla records them. A whole-text
+// replacement (a load, the clear command, a run's words, a rewrite) is one
+// Undo step of its own: the text it replaced is kept aside (as Windows-1251
+// bytes when it has no other character, so a 100 MB text costs 100 MB) and
+// comes back with one undo(); Scintilla itself would keep both texts. Typing
+// made before such a step stays in the text it replaced, but is no longer
+// undone key by key.
 #pragma once
 
 #include <Qsci/qsciscintilla.h>
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zerkalon::ui {
 
@@ -32,7 +40,8 @@ public:
     // The working text: every character Windows-1251 lacks is the
     // foreign-character stand-in, so no word holding one is ever found.
     std::string Text() const;
-    // Replaces the whole text; nothing happens when it is the same.
+    // Replaces the whole text as one Undo step; nothing happens when it is
+    // the same.
     void SetText(std::string bytes);
     // The text as the widget holds it, in UTF-8: every character kept (a text
     // file is loaded into and saved from this form).
@@ -43,6 +52,31 @@ public:
     // The fixed-pitch font and the background colour.
     void SetLook(const QFont& font, const QColor& paper);
     bool IsEmpty() const;
+
+    // Undo and redo over both kinds of steps (typing and whole-text
+    // replacements); the keys and the menu come here.
+    void undo() override;
+    void redo() override;
+    bool CanUndo() const;
+    bool CanRedo() const;
+    // Drops every Undo step (the texts shown at start-up are no step).
+    void ForgetUndoHistory();
+    // While one lives, the whole-text replacements made undo together: the
+    // text before the first comes back with one undo (a run's publications).
+    class OneUndoStep {
+    public:
+        explicit OneUndoStep(Memo& memo);
+        ~OneUndoStep();
+        OneUndoStep(const OneUndoStep&) = delete;
+        OneUndoStep& operator=(const OneUndoStep&) = delete;
+
+    private:
+        Memo& memo_;
+    };
+    // The bytes the kept texts take at most (512 MiB unless set); the oldest
+    // steps go first, the latest one is always kept.
+    void SetKeptTextBudget(std::size_t bytes) { keptTextBudget_ = bytes; }
+    std::size_t KeptTextBytes() const;
 
     // Lines and characters as the status text counts them: every CR LF is two
     // characters; a final line break does not begin a further line.
@@ -88,8 +122,23 @@ private:
         bool operator==(const Marked&) const = default;
     } marked_;
 
+    // A text kept for a whole-text Undo or Redo step.
+    struct KeptText {
+        std::string bytes;
+        bool isUtf8 = false;  // else Windows-1251, every character exact
+    };
+    KeptText KeepPresentText() const;
+    void Assign(const std::string& utf8);
+    void RestoreKept(std::vector<KeptText>& from, std::vector<KeptText>& to);
+    void TrimKeptTexts();
+
     bool assigning_ = false;
     bool pending_ = false;
+    std::vector<KeptText> undoTexts_;
+    std::vector<KeptText> redoTexts_;
+    std::size_t keptTextBudget_ = std::size_t{512} << 20;
+    int groupDepth_ = 0;
+    bool groupStepTaken_ = false;
 };
 
 }  // namespace zerkalon::ui

@@ -169,6 +169,8 @@ void ProgressDialog::onActivated() {
     input.rules = RuleRowsOf(main_->rulesGrid()->Table());
     input.options = main_->searchOptions();
     if (input.options.UniqOnly) input.dictionaryText = main_->dictionaryEdit()->Text();
+    // Completed, stopped or failed, one undo brings back the text the run replaced.
+    const Memo::OneUndoStep oneStep(*main_->resultsEdit());
     const SearchResult result = RunSearch(std::move(input), Observer());
     presenter_.Finish(result);
     running_ = false;

@@ -225,7 +225,8 @@ TEST_F(MainWindowTest, SourceTextEnablesAddingAndTheClearCommandEmptiesIt) {
     EXPECT_EQ(Status2(*form), W("Количество строк: 1, Количество символов: 9"));
     EXPECT_TRUE(form->button(ui::Command::AddToDictionary)->isEnabled()) << "enabled by the text, before any run";
     EXPECT_EQ(QtFileDialogs::RequestsForTesting().back().setup.defaultExtension, "txt");
-    EXPECT_FALSE(fs::exists(Ini())) << "a source text's path is not stored";
+    EXPECT_EQ(ReadFile(Ini()).find("[Files]"), std::string::npos)
+        << "a source text is no start-up file: only its recent-files entry is stored";
 
     form->button(ui::Command::Clear)->click();
     EXPECT_TRUE(form->resultsEdit()->IsEmpty());
@@ -653,6 +654,42 @@ TEST_F(MainWindowTest, AFileIsReopenedInTheEncodingChosenFromItsStatusLine) {
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
+TEST_F(MainWindowTest, TheFileMenuReopensEachFileInAnotherEncoding) {
+    WriteFile(dir / "default.zkp", kRules);
+    auto form = Start();
+    // After the encoding section: text, dictionary and rules, each enabled
+    // while its page shows a file.
+    const QList<QAction*> entries = form->FileMenu()->actions();
+    const auto section = entries.indexOf(form->EncodingSection());
+    ASSERT_GE(section, 0);
+    QStringList titles;
+    for (auto i = section + 1; i < entries.size() && entries[i]->menu(); ++i) titles << entries[i]->text();
+    EXPECT_EQ(titles, QStringList({U("Открыть текст в кодировке"), U("Открыть словарь в кодировке"),
+                                   U("Открыть правила в кодировке")}));
+    QMenu* textMenu = form->fileReopenMenu(app::FileKind::SourceText);
+    EXPECT_FALSE(textMenu->menuAction()->isEnabled()) << "no text loaded";
+    EXPECT_FALSE(form->fileReopenMenu(app::FileKind::Dictionary)->menuAction()->isEnabled());
+    EXPECT_TRUE(form->fileReopenMenu(app::FileKind::Rules)->menuAction()->isEnabled()) << "the default rules";
+
+    const fs::path text = dir / "k.txt";
+    WriteFile(text, EncodeFromUtf8("кот", Encoding::Koi8R).bytes);
+    QtFileDialogs::QueueAnswerForTesting(text.string());
+    form->button(ui::Command::LoadText)->click();
+    ASSERT_TRUE(textMenu->menuAction()->isEnabled());
+    for (QAction* action : textMenu->actions())
+        if (action->text() == QStringLiteral("KOI8-R")) action->trigger();
+    EXPECT_EQ(form->resultsEdit()->Utf8Text(), "кот");
+    EXPECT_EQ(FormatShown(*form, app::FileKind::SourceText), "KOI8-R");
+    for (QAction* action : form->reopenMenu(app::FileKind::SourceText)->actions())
+        EXPECT_EQ(action->isChecked(), action->text() == QStringLiteral("KOI8-R")) << "the status line agrees";
+
+    // A run's words are no file to read again.
+    PressProcButton({Done}, nullptr);
+    form->button(ui::Command::StartSearch)->click();
+    EXPECT_FALSE(textMenu->menuAction()->isEnabled());
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
 TEST_F(MainWindowTest, AfterARunTheTextSaveAsksForANameAndLeavesTheSourceAlone) {
     WriteFile(dir / "default.zkp", kRules);
     auto form = Start();
@@ -668,4 +705,44 @@ TEST_F(MainWindowTest, AfterARunTheTextSaveAsksForANameAndLeavesTheSourceAlone) 
     EXPECT_EQ(ReadFile(text), "сор хор\n");
     EXPECT_EQ(ReadFile(words), "cop\nxop\n") << "the words in the text's format";
     EXPECT_TRUE(boxes.boxes.empty());
+}
+
+// Nothing the text area held is lost to a run, the clear command or a load:
+// each comes back with one Ctrl+Z, a stopped or failed run's too.
+TEST_F(MainWindowTest, TheTextBeforeARunAClearOrALoadComesBackWithOneUndo) {
+    WriteFile(dir / "default.zkp", kRules);
+    auto form = Start();
+    ui::Memo* area = form->resultsEdit();
+    const auto undoKey = [&] { QTest::keyClick(area, Qt::Key_Z, Qt::ControlModifier); };
+
+    const fs::path file = dir / "text.txt";
+    WriteFile(file, W("сор хор\r\n"));
+    area->SetText(W("набранный текст"));
+    QtFileDialogs::QueueAnswerForTesting(file.string());
+    form->button(ui::Command::LoadText)->click();
+    undoKey();
+    EXPECT_EQ(area->Text(), W("набранный текст")) << "a load over typed text";
+
+    std::string text;
+    for (int i = 0; i < 300000; ++i) text += W("сор хор ");
+    area->SetText(text);
+    PressProcButton({Running, Done}, nullptr);
+    form->button(ui::Command::StartSearch)->click();
+    ASSERT_NE(area->Text(), text);
+    undoKey();
+    EXPECT_EQ(area->Text(), text) << "a stopped run";
+
+    area->SetText(W("сор хор"));
+    PressProcButton({Done}, nullptr);
+    form->button(ui::Command::StartSearch)->click();
+    ASSERT_EQ(area->Text(), "cop\r\nxop\r\n");
+    undoKey();
+    EXPECT_EQ(area->Text(), W("сор хор")) << "a completed run, its publications one step";
+
+    form->button(ui::Command::Clear)->click();
+    ASSERT_TRUE(area->IsEmpty());
+    undoKey();
+    EXPECT_EQ(area->Text(), W("сор хор")) << "the clear command";
+    QTest::keyClick(area, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(area->IsEmpty()) << "and redone";
 }

@@ -125,11 +125,11 @@ TEST(Memo, ANewTextIsShownFromItsStart) {
     EXPECT_EQ(memo.verticalScrollBar()->value(), 0);
 }
 
-TEST(Memo, EditsAreReportedOnceDoneAndAssignmentsCannotBeUndone) {
+TEST(Memo, EditsAreReportedOnceDone) {
     Memo memo;
     memo.show();
     memo.SetText("abc");
-    EXPECT_FALSE(memo.isUndoAvailable()) << "an assigned text keeps no undo history";
+    memo.ForgetUndoHistory();
     QSignalSpy spy(&memo, &Memo::changed);
     QString seen;
     QObject::connect(&memo, &Memo::changed, [&] { seen = QString::fromStdString(memo.Text()); });
@@ -144,4 +144,75 @@ TEST(Memo, EditsAreReportedOnceDoneAndAssignmentsCannotBeUndone) {
     QTest::keyClick(&memo, Qt::Key_Insert);
     QTest::keyClick(&memo, Qt::Key_Y);
     EXPECT_EQ(memo.Text(), "aybc") << "Insert does not switch to overtype";
+}
+
+// Whole-text replacements (loads, the clear command, a run's words) are Undo
+// steps of their own, between the typed ones.
+TEST(Memo, WholeTextReplacementsUndoAndRedoOneStepEach) {
+    Memo memo;
+    memo.show();
+    memo.SetText(W("исходный текст"));
+    memo.ForgetUndoHistory();
+    EXPECT_FALSE(memo.CanUndo()) << "the text shown at start is no step";
+
+    QTest::keyClick(&memo, Qt::Key_End);
+    QTest::keyClick(&memo, Qt::Key_X);
+    memo.SetText(W("слова\r\n"));
+    {
+        Memo::OneUndoStep step(memo);  // as a run publishes several times
+        memo.SetText(W("слова\r\nещё\r\n"));
+        memo.SetText(W("итог\r\n"));
+    }
+    std::string foreign = "\xCE\xA9 omega";  // a character Windows-1251 lacks
+    memo.SetUtf8Text(foreign);
+    QTest::keyClick(&memo, Qt::Key_Y);
+
+    // Typing before a replacement is kept in its text, but no longer undone
+    // key by key.
+    const std::vector<std::string> back = {foreign, W("итог\r\n"), W("слова\r\n"), W("исходный текстx")};
+    std::vector<std::string> seen;
+    while (memo.CanUndo()) {
+        memo.undo();
+        seen.push_back(memo.Utf8Text() == foreign ? foreign : memo.Text());
+    }
+    EXPECT_EQ(seen, back) << "each replacement, the run's together, then the typing";
+    memo.undo();
+    EXPECT_EQ(memo.Text(), W("исходный текстx")) << "nothing more to undo";
+
+    memo.redo();
+    memo.redo();
+    EXPECT_EQ(memo.Text(), W("итог\r\n"));
+    memo.redo();
+    EXPECT_EQ(memo.Utf8Text(), foreign) << "a character Windows-1251 lacks comes back whole";
+
+    memo.undo();
+    QTest::keyClick(&memo, Qt::Key_Z);
+    EXPECT_FALSE(memo.CanRedo()) << "a new edit ends what could be redone";
+}
+
+TEST(Memo, UndoAndRedoKeysReachTheWholeTextSteps) {
+    Memo memo;
+    memo.show();
+    memo.SetText("before");
+    memo.ForgetUndoHistory();
+    memo.SetText("after");
+    QTest::keyClick(&memo, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(memo.Text(), "before");
+    QTest::keyClick(&memo, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(memo.Text(), "after");
+}
+
+TEST(Memo, KeptTextsStayWithinTheirBudgetKeepingTheLatestStep) {
+    Memo memo;
+    constexpr std::size_t kBudget = 3000;
+    memo.SetKeptTextBudget(kBudget);
+    for (char c : {'a', 'b', 'c', 'd', 'e'}) {
+        memo.SetText(std::string(1000, c));
+        EXPECT_LE(memo.KeptTextBytes(), kBudget);
+    }
+    memo.SetText(std::string(kBudget + 1, 'f'));
+    memo.SetText("g");
+    memo.undo();
+    EXPECT_EQ(memo.Text(), std::string(kBudget + 1, 'f')) << "the latest step is kept whatever its size";
+    EXPECT_FALSE(memo.CanUndo()) << "older steps made room for it";
 }

@@ -1,0 +1,125 @@
+// The "Файл" menu's recent files: one submenu per kind of file, filled from
+// the settings file whenever the "Файл" menu opens (another window of the
+// program may have added files meanwhile). A file that is gone is shown
+// disabled; one that went after the menu was filled is dropped from its list
+// with a message when chosen.
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QMenu>
+
+#include "data_files.h"
+#include "error_display.h"
+#include "main_window.h"
+#include "qt_text.h"
+#include "recent_files.h"
+
+namespace zerkalon::ui {
+namespace {
+
+constexpr const char* kRecentTitles[] = {"Недавние словари", "Недавние правила", "Недавние тексты"};
+constexpr const char* kRecentNames[] = {"recentDictionariesMenu", "recentRulesMenu", "recentTextsMenu"};
+constexpr app::FileKind kRecentOrder[] = {app::FileKind::SourceText, app::FileKind::Dictionary, app::FileKind::Rules};
+
+RecentKind RecentKindOf(app::FileKind file) {
+    switch (file) {
+        case app::FileKind::Dictionary:
+            return RecentKind::Dictionary;
+        case app::FileKind::Rules:
+            return RecentKind::Rules;
+        case app::FileKind::SourceText:
+            break;
+    }
+    return RecentKind::Text;
+}
+
+FileKind LoadKindOf(app::FileKind file) {
+    switch (file) {
+        case app::FileKind::Dictionary:
+            return FileKind::Dictionary;
+        case app::FileKind::Rules:
+            return FileKind::Rules;
+        case app::FileKind::SourceText:
+            break;
+    }
+    return FileKind::Text;
+}
+
+// "&1 name — folder": the number to pick it by key, the file's name, and its
+// folder with the home folder as "~", shortened in the middle when long.
+QString EntryText(int number, const std::string& path, const QFontMetrics& metrics) {
+    const QFileInfo info(PathToQString(path));
+    QString folder = info.absolutePath();
+    const QString home = QDir::homePath();
+    if (home != QLatin1String("/") && (folder == home || folder.startsWith(home + QLatin1Char('/'))))
+        folder = QLatin1Char('~') + folder.mid(home.size());
+    folder = metrics.elidedText(folder, Qt::ElideMiddle, 40 * metrics.averageCharWidth());
+    QString name = info.fileName();
+    // A "&" in a name is a letter, not a mnemonic.
+    name.replace(QLatin1Char('&'), QLatin1String("&&"));
+    folder.replace(QLatin1Char('&'), QLatin1String("&&"));
+    return QStringLiteral("&%1 %2 — %3").arg(number).arg(name, folder);
+}
+
+}  // namespace
+
+void MainWindow::buildRecentMenus(QMenu* fileMenu) {
+    for (app::FileKind file : kRecentOrder) {
+        const int index = static_cast<int>(file);
+        auto* menu = fileMenu->addMenu(QString::fromUtf8(kRecentTitles[index]));
+        menu->setObjectName(QString::fromLatin1(kRecentNames[index]));
+        menu->setToolTipsVisible(true);
+        recentMenus_[index] = menu;
+    }
+    connect(fileMenu, &QMenu::aboutToShow, this, [this] { Guarded(this, [this] { refreshRecentMenus(); }); });
+}
+
+void MainWindow::refreshRecentMenus() {
+    // Before the start-up the settings folder is not known yet.
+    if (userDir_.empty()) return;
+    for (app::FileKind file : kRecentOrder) {
+        QMenu* menu = recentMenu(file);
+        // The entry being chosen may be what refreshes the menu: its action
+        // must outlive its own signal.
+        for (QAction* old : menu->actions()) {
+            menu->removeAction(old);
+            old->deleteLater();
+        }
+        const std::vector<std::string> paths = ReadRecentFiles(userDir_, RecentKindOf(file));
+        int number = 0;
+        for (const std::string& path : paths) {
+            QAction* action = menu->addAction(EntryText(++number, path, menu->fontMetrics()));
+            const bool exists = IsExistingFile(path);
+            action->setEnabled(exists);
+            action->setToolTip(exists ? PathToQString(path)
+                                      : PathToQString(path) + QString::fromUtf8(" — файл не найден"));
+            connect(action, &QAction::triggered, this, [this, file, path] { onOpenRecent(file, path); });
+        }
+        menu->menuAction()->setEnabled(!paths.empty());
+    }
+}
+
+void MainWindow::rememberRecentFile(app::FileKind file) {
+    const auto open = OpenFileOf(file);
+    if (!open || open->path.empty()) return;
+    AddRecentFile(userDir_, RecentKindOf(file), open->path);
+    refreshRecentMenus();
+}
+
+void MainWindow::onOpenRecent(app::FileKind file, const std::string& path) {
+    Guarded(this, [this, file, path] {
+        if (!IsExistingFile(path)) {
+            RemoveRecentFile(userDir_, RecentKindOf(file), path);
+            refreshRecentMenus();
+            MessageBoxes::Show(
+                this,
+                QString::fromUtf8("Файл «%1» не найден; он убран из списка недавних файлов.").arg(PathToQString(path)),
+                QString::fromLatin1(kAppTitle), QMessageBox::Warning);
+            return;
+        }
+        OpenFileAs(LoadKindOf(file), PathToQString(path));
+    });
+}
+
+}  // namespace zerkalon::ui
