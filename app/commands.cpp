@@ -5,6 +5,8 @@
 
 #include "collation.h"
 #include "data_files.h"
+#include "file_lock.h"
+#include "file_stamp.h"
 #include "settings.h"
 #include "text_area.h"
 #include "text_files.h"
@@ -109,7 +111,81 @@ void ShowRules(WindowPort& window, const std::string& working) {
     window.RulesReplaced();
 }
 
+std::string UnsavedQuestion(FileKind file) {
+    switch (file) {
+        case FileKind::Dictionary:
+            return "Словарь изменён и не сохранён. Сохранить его?";
+        case FileKind::Rules:
+            return "Правила изменены и не сохранены. Сохранить их?";
+        case FileKind::SourceText:
+            break;
+    }
+    return "Текст на странице «Поиск» изменён и не сохранён. Сохранить его?";
+}
+
+// Whether a save into `path` may go on: it asks first when the page's file is
+// that path and saving would lose what the page never held (the rest of a
+// cut file) or what another program wrote since (for the dictionary, merging
+// that in is offered). Overwrite when the save may go on as it is.
+Answer CheckOverwrite(WindowPort& window, FileKind file, const std::string& path) {
+    const auto open = window.OpenFileOf(file);
+    if (!open || open->path.empty() || open->path != path) return Answer::Overwrite;
+    if (open->cut)
+        return window.Ask("Файл " + path +
+                              " был загружен не полностью: за нулевым байтом в нём есть ещё данные, "
+                              "и сохранение их потеряет. Сохранить поверх него?",
+                          {Answer::Overwrite, Answer::Cancel});
+    const auto now = StampOf(path);
+    if (!open->stamp || !now || *now == *open->stamp) return Answer::Overwrite;
+    if (file == FileKind::Dictionary)
+        return window.Ask("Файл словаря " + path +
+                              " изменён другой программой после загрузки. Добавить его слова в словарь "
+                              "перед сохранением?",
+                          {Answer::Merge, Answer::Overwrite, Answer::Cancel});
+    return window.Ask("Файл " + path + " изменён другой программой после загрузки. Сохранить поверх него?",
+                      {Answer::Overwrite, Answer::Cancel});
+}
+
+// After a page's file was read or written: the page shows that file as it now
+// is, with nothing unsaved.
+void Opened(WindowPort& window, FileKind file, const std::string& path, const FileFormat& format,
+            std::optional<FileStamp> stamp, bool cut = false) {
+    window.SetOpenFile(file, OpenFile{path, format, stamp, cut});
+    window.SetEdited(file, false);
+    if (cut) window.Tell(CutFileNote(path));
+}
+
 }  // namespace
+
+std::string CutFileNote(const std::string& path) {
+    return "Файл " + path + " содержит нулевой байт: загружено только то, что стоит до него.";
+}
+
+bool ConfirmDiscardingEdits(WindowPort& window, FileDialogs& dialogs, const std::string& appDir, FileKind file) {
+    if (!window.IsEdited(file)) return true;
+    switch (window.Ask(UnsavedQuestion(file), {Answer::Save, Answer::Discard, Answer::Cancel})) {
+        case Answer::Save:
+            switch (file) {
+                case FileKind::Dictionary:
+                    return SaveDictionaryCommand(window, dialogs, appDir);
+                case FileKind::Rules:
+                    return SaveRulesCommand(window, dialogs, appDir);
+                case FileKind::SourceText:
+                    return SaveSourceTextCommand(window, dialogs, false);
+            }
+            return false;
+        case Answer::Discard:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool ConfirmClose(WindowPort& window, FileDialogs& dialogs, const std::string& appDir) {
+    for (const FileKind file : {FileKind::Dictionary, FileKind::Rules, FileKind::SourceText})
+        if (!ConfirmDiscardingEdits(window, dialogs, appDir, file)) return false;
+    return true;
+}
 
 void ShowDictionary(WindowPort& window, std::string_view bytes) {
     std::string text = NormalizeMemoText(bytes);
@@ -128,11 +204,14 @@ std::string MergedDictionary(std::string_view dictionary, std::string_view found
 }
 
 bool LoadDictionaryCommand(WindowPort& window, FileDialogs& dialogs, const std::string& appDir) {
+    if (!ConfirmDiscardingEdits(window, dialogs, appDir, FileKind::Dictionary)) return false;
     const auto path = dialogs.ChooseOpenPath(kDictionaryDialog);
     if (!path) return false;
+    // Looked at before reading: a change made meanwhile is noticed later.
+    const auto stamp = StampOf(*path);
     const LoadedData data = ReadDataFile(*path);
     ShowDictionary(window, data.working);
-    window.SetOpenFile(FileKind::Dictionary, OpenFile{*path, data.format});
+    Opened(window, FileKind::Dictionary, *path, data.format, stamp, data.cut);
     Remember(window, appDir, FileKind::Dictionary, *path);
     return true;
 }
@@ -140,20 +219,33 @@ bool LoadDictionaryCommand(WindowPort& window, FileDialogs& dialogs, const std::
 bool SaveDictionaryCommand(WindowPort& window, FileDialogs& dialogs, const std::string& appDir) {
     const auto path = dialogs.ChooseSavePath(kDictionaryDialog);
     if (!path) return false;
+    const Answer answer = CheckOverwrite(window, FileKind::Dictionary, *path);
+    if (answer == Answer::Cancel) return false;
     TidyDictionaryCommand(window);
     const FileFormat format = FormatOf(window, FileKind::Dictionary, kNewDataFormat);
-    WriteDataFile(*path, window.DictionaryText(), format.encoding);
-    window.SetOpenFile(FileKind::Dictionary, OpenFile{*path, format});
+    std::optional<FileStamp> stamp;
+    {
+        // The merge's read and the write as one update: no other writer's
+        // words are lost between them.
+        const FolderLock lock(*path);
+        if (answer == Answer::Merge)
+            ShowDictionary(window, MergedDictionary(window.DictionaryText(), ReadDataFile(*path).working));
+        WriteDataFile(*path, window.DictionaryText(), format.encoding);
+        stamp = StampOf(*path);
+    }
+    Opened(window, FileKind::Dictionary, *path, format, stamp);
     Remember(window, appDir, FileKind::Dictionary, *path);
     return true;
 }
 
 bool LoadRulesCommand(WindowPort& window, FileDialogs& dialogs, const std::string& appDir) {
+    if (!ConfirmDiscardingEdits(window, dialogs, appDir, FileKind::Rules)) return false;
     const auto path = dialogs.ChooseOpenPath(kRulesDialog);
     if (!path) return false;
+    const auto stamp = StampOf(*path);
     const LoadedData data = ReadDataFile(*path);
     ShowRules(window, data.working);
-    window.SetOpenFile(FileKind::Rules, OpenFile{*path, data.format});
+    Opened(window, FileKind::Rules, *path, data.format, stamp, data.cut);
     Remember(window, appDir, FileKind::Rules, *path);
     return true;
 }
@@ -161,20 +253,28 @@ bool LoadRulesCommand(WindowPort& window, FileDialogs& dialogs, const std::strin
 bool SaveRulesCommand(WindowPort& window, FileDialogs& dialogs, const std::string& appDir) {
     const auto path = dialogs.ChooseSavePath(kRulesDialog);
     if (!path) return false;
+    if (CheckOverwrite(window, FileKind::Rules, *path) == Answer::Cancel) return false;
     const FileFormat format = FormatOf(window, FileKind::Rules, kNewDataFormat);
-    WriteDataFile(*path, window.Rules().Strings().Text(), format.encoding);
-    window.SetOpenFile(FileKind::Rules, OpenFile{*path, format});
+    std::optional<FileStamp> stamp;
+    {
+        const FolderLock lock(*path);
+        WriteDataFile(*path, window.Rules().Strings().Text(), format.encoding);
+        stamp = StampOf(*path);
+    }
+    Opened(window, FileKind::Rules, *path, format, stamp);
     Remember(window, appDir, FileKind::Rules, *path);
     return true;
 }
 
 bool LoadSourceTextCommand(WindowPort& window, FileDialogs& dialogs) {
+    if (!ConfirmDiscardingEdits(window, dialogs, {}, FileKind::SourceText)) return false;
     const auto path = dialogs.ChooseOpenPath(kTextDialog);
     if (!path) return false;
     window.ShowFileName(FileKind::SourceText, *path, PathForm::AsGiven);
+    const auto stamp = StampOf(*path);
     LoadedText text = ReadTextFile(*path);
     if (window.SearchTextUnicode() != text.utf8) window.SetSearchTextUnicode(std::move(text.utf8));
-    window.SetOpenFile(FileKind::SourceText, OpenFile{*path, text.format});
+    Opened(window, FileKind::SourceText, *path, text.format, stamp, text.cut);
     return true;
 }
 
@@ -186,33 +286,42 @@ bool SaveSourceTextCommand(WindowPort& window, FileDialogs& dialogs, bool askFor
     else
         path = dialogs.ChooseSavePath(kTextDialog);
     if (!path) return false;
+    if (CheckOverwrite(window, FileKind::SourceText, *path) == Answer::Cancel) return false;
     const FileFormat format = open ? open->format : kNewTextFormat;
-    WriteTextFile(*path, window.SearchTextUnicode(), format);
-    window.SetOpenFile(FileKind::SourceText, OpenFile{*path, format});
+    std::optional<FileStamp> stamp;
+    {
+        const FolderLock lock(*path);
+        WriteTextFile(*path, window.SearchTextUnicode(), format);
+        stamp = StampOf(*path);
+    }
+    Opened(window, FileKind::SourceText, *path, format, stamp);
     window.ShowFileName(FileKind::SourceText, *path, PathForm::AsGiven);
     return true;
 }
 
-bool ReopenInEncodingCommand(WindowPort& window, FileKind file, Encoding encoding) {
+bool ReopenInEncodingCommand(WindowPort& window, FileDialogs& dialogs, const std::string& appDir, FileKind file,
+                             Encoding encoding) {
     const auto open = window.OpenFileOf(file);
     if (!open || open->path.empty()) return false;
+    if (!ConfirmDiscardingEdits(window, dialogs, appDir, file)) return false;
+    const auto stamp = StampOf(open->path);
     switch (file) {
         case FileKind::Dictionary: {
             const LoadedData data = ReadDataFile(open->path, encoding);
             ShowDictionary(window, data.working);
-            window.SetOpenFile(file, OpenFile{open->path, data.format});
+            Opened(window, file, open->path, data.format, stamp, data.cut);
             break;
         }
         case FileKind::Rules: {
             const LoadedData data = ReadDataFile(open->path, encoding);
             ShowRules(window, data.working);
-            window.SetOpenFile(file, OpenFile{open->path, data.format});
+            Opened(window, file, open->path, data.format, stamp, data.cut);
             break;
         }
         case FileKind::SourceText: {
             LoadedText text = ReadTextFile(open->path, encoding);
             if (window.SearchTextUnicode() != text.utf8) window.SetSearchTextUnicode(std::move(text.utf8));
-            window.SetOpenFile(file, OpenFile{open->path, text.format});
+            Opened(window, file, open->path, text.format, stamp, text.cut);
             break;
         }
     }
@@ -239,6 +348,8 @@ void AddToDictionaryCommand(WindowPort& window) {
 void ClearSearchTextCommand(WindowPort& window) {
     ShowSearchText(window, {});
     SearchTextReplaced(window);
+    // Thrown away on purpose (and one Undo brings it back): nothing to save.
+    window.SetEdited(FileKind::SourceText, false);
 }
 
 }  // namespace zerkalon::app

@@ -18,6 +18,20 @@
 
 namespace zerkalon::app {
 
+// Unsaved edits: a page marked edited is saved, discarded or kept as the
+// user answers (Save runs the page's save command). False when the user
+// cancelled: the caller then goes no further. Every load and the reopening
+// ask first; ConfirmClose asks for each page before the window closes.
+bool ConfirmDiscardingEdits(WindowPort& window, FileDialogs& dialogs, const std::string& appDir, FileKind file);
+bool ConfirmClose(WindowPort& window, FileDialogs& dialogs, const std::string& appDir);
+
+// A save into the file its page shows asks first when another program has
+// changed that file since it was read or written here (for the dictionary:
+// merge its words in, overwrite, or cancel), or when the page holds only the
+// part of it before a NUL byte. A load of such a cut file tells the user
+// (CutFileNote).
+std::string CutFileNote(const std::string& path);
+
 // "Загрузить словарь": the file's text becomes the dictionary text.
 bool LoadDictionaryCommand(WindowPort& window, FileDialogs& dialogs, const std::string& appDir);
 // "Сохранить словарь": tidies the dictionary first (the user sees the sorted
@@ -36,7 +50,8 @@ bool LoadSourceTextCommand(WindowPort& window, FileDialogs& dialogs);
 bool SaveSourceTextCommand(WindowPort& window, FileDialogs& dialogs, bool askForName);
 // Reads a page's file again in `encoding` (its own choice replaced); false
 // when the page shows no file.
-bool ReopenInEncodingCommand(WindowPort& window, FileKind file, Encoding encoding);
+bool ReopenInEncodingCommand(WindowPort& window, FileDialogs& dialogs, const std::string& appDir, FileKind file,
+                             Encoding encoding);
 // The search page's text is no longer its file's (a run published its
 // words): a save asks for a name, the format stays.
 void SearchTextReplaced(WindowPort& window);

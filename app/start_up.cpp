@@ -4,6 +4,7 @@
 #include "commands.h"
 #include "data_files.h"
 #include "errors.h"
+#include "file_stamp.h"
 #include "text_files.h"
 
 namespace zerkalon::app {
@@ -34,18 +35,25 @@ StartUp RunStartUp(WindowPort& window, const std::string& appDir) {
         }
     };
     step(FileKind::Rules, ReadFilePath(appDir, kRulesKey), kDefaultRulesName, [&](const std::string& path) {
+        const auto stamp = StampOf(path);
         const LoadedData data = ReadDataFile(path);
         window.Rules().Strings().SetText(data.working);
         window.RulesReplaced();
-        window.SetOpenFile(FileKind::Rules, OpenFile{path, data.format});
+        window.SetOpenFile(FileKind::Rules, OpenFile{path, data.format, stamp, data.cut});
+        if (data.cut) window.Tell(CutFileNote(path));
     });
     step(FileKind::Dictionary, ReadFilePath(appDir, kDictionaryKey), kDefaultDictionaryName,
          [&](const std::string& path) {
+             const auto stamp = StampOf(path);
              const LoadedData data = ReadDataFile(path);
              ShowDictionary(window, data.working);
-             window.SetOpenFile(FileKind::Dictionary, OpenFile{path, data.format});
+             window.SetOpenFile(FileKind::Dictionary, OpenFile{path, data.format, stamp, data.cut});
+             if (data.cut) window.Tell(CutFileNote(path));
          });
     result.settings = ReadWindowSettings(appDir);
+    // What start-up shows is what the files hold.
+    for (const FileKind file : {FileKind::Dictionary, FileKind::Rules, FileKind::SourceText})
+        window.SetEdited(file, false);
     return result;
 }
 

@@ -12,7 +12,9 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "file_stamp.h"
 #include "rules_table.h"
 #include "text_files.h"
 
@@ -44,7 +46,16 @@ enum class FileKind { Dictionary, Rules, SourceText };
 struct OpenFile {
     std::string path;  // "" once the page's text is no longer the file's (a run's words)
     FileFormat format;
+    // The file as it was when last read or written here: a save over it
+    // asks first when another program has changed it since.
+    std::optional<FileStamp> stamp;
+    // The file went on past a NUL byte the page could not hold: a save over
+    // it asks first.
+    bool cut = false;
 };
+
+// The answers a question to the user may offer.
+enum class Answer { Save, Discard, Merge, Overwrite, Cancel };
 
 // How a path is shown: as given (at start-up, and for the source text), or
 // shortened with "..." in place of leading folders until it fits.
@@ -83,6 +94,16 @@ public:
     // The file each page shows (nullopt: none); the window shows its format.
     virtual std::optional<OpenFile> OpenFileOf(FileKind file) const = 0;
     virtual void SetOpenFile(FileKind file, std::optional<OpenFile> open) = 0;
+
+    // Whether a page holds edits not yet in its file (the window marks the
+    // page); every change of the page's content sets it, the commands clear it.
+    virtual bool IsEdited(FileKind file) const = 0;
+    virtual void SetEdited(FileKind file, bool edited) = 0;
+
+    // Asks `question` (UTF-8) offering `answers`; closing the question answers
+    // Cancel. Tell shows a note that needs no answer.
+    virtual Answer Ask(const std::string& question, const std::vector<Answer>& answers) = 0;
+    virtual void Tell(const std::string& note) = 0;
 };
 
 }  // namespace zerkalon::app

@@ -50,6 +50,12 @@ struct Window : zerkalon::app::WindowPort {
     bool DictionaryHoldsForeignCharacters() const override { return false; }
     std::optional<zerkalon::app::OpenFile> OpenFileOf(zerkalon::app::FileKind) const override { return std::nullopt; }
     void SetOpenFile(zerkalon::app::FileKind, std::optional<zerkalon::app::OpenFile>) override {}
+    bool IsEdited(zerkalon::app::FileKind) const override { return false; }
+    void SetEdited(zerkalon::app::FileKind, bool) override {}
+    zerkalon::app::Answer Ask(const std::string&, const std::vector<zerkalon::app::Answer>&) override {
+        return zerkalon::app::Answer::Cancel;
+    }
+    void Tell(const std::string&) override {}
 };
 
 }  // namespace

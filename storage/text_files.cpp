@@ -109,7 +109,10 @@ LoadedText ReadTextFile(const std::string& path, std::optional<Encoding> encodin
     DecodedText decoded = DecodeToUtf8(raw, out.format.encoding);
     out.exact = decoded.exact;
     // A text area holds the text up to its first NUL character.
-    if (const auto nul = decoded.utf8.find('\0'); nul != std::string::npos) decoded.utf8.resize(nul);
+    if (const auto nul = decoded.utf8.find('\0'); nul != std::string::npos) {
+        decoded.utf8.resize(nul);
+        out.cut = true;
+    }
     out.format.lineEnds = DetectLineEnds(decoded.utf8);
     out.utf8 = NormalizeMemoText(decoded.utf8, std::string::npos);
     if (CharacterCount(out.utf8) > capacity) throw EMemoCapacityError();
@@ -152,6 +155,7 @@ std::string EncodeDataFile(const std::string& path, std::string_view working, En
 
 LoadedData ReadDataFile(const std::string& path, std::optional<Encoding> encoding, std::size_t capacity) {
     LoadedData data = DecodeDataFile(path, ReadBounded(path, capacity * kMaxBytesPerCharacter + 4), encoding);
+    data.cut = data.working.find('\0') != std::string::npos;  // the text area ends the text there
     data.working = NormalizeMemoText(data.working, capacity);
     return data;
 }

@@ -51,11 +51,13 @@ class EEncodingError : public Error {
 
 // A source text for a text area: UTF-8, cut at the first NUL character,
 // every line break made CR LF. `exact` is false when some bytes were not
-// valid in the encoding (saving would then change them).
+// valid in the encoding (saving would then change them); `cut` is true when
+// the file went on past a NUL (saving it back would lose the rest).
 struct LoadedText {
     std::string utf8;
     FileFormat format;
     bool exact = true;
+    bool cut = false;
 };
 
 // Reads a text file in `encoding`, or in the one detected (a file of plain
@@ -70,10 +72,12 @@ LoadedText ReadTextFile(const std::string& path, std::optional<Encoding> encodin
 // encoding lacks some character of the text.
 void WriteTextFile(const std::string& path, std::string_view utf8, const FileFormat& format);
 
-// A dictionary or rules file as a working text.
+// A dictionary or rules file as a working text; `cut` as for LoadedText
+// (only ReadDataFile cuts).
 struct LoadedData {
     std::string working;
     FileFormat format;
+    bool cut = false;
 };
 
 // The working text of a dictionary or rules file's bytes, in `encoding` or

@@ -1,5 +1,8 @@
 #include "error_display.h"
 
+#include <QAbstractButton>
+#include <QPushButton>
+
 #include <QApplication>
 #include <QWidget>
 
@@ -13,7 +16,31 @@ MessageBoxes::Shower& TestShower() {
     return shower;
 }
 
+Questions::Asker& TestAsker() {
+    static Questions::Asker asker;
+    return asker;
+}
+
 }  // namespace
+
+int Questions::Ask(QWidget* owner, const QString& text, const QString& caption, const QStringList& answers) {
+    if (TestAsker()) return TestAsker()({owner, text, caption, answers});
+    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::NoButton, owner);
+    QList<QAbstractButton*> buttons;
+    for (int i = 0; i < answers.size(); ++i) {
+        const bool cancels = i + 1 == answers.size();
+        buttons << box.addButton(answers[i], cancels ? QMessageBox::RejectRole : QMessageBox::AcceptRole);
+    }
+    if (!buttons.isEmpty()) {
+        box.setDefaultButton(qobject_cast<QPushButton*>(buttons.first()));
+        box.setEscapeButton(buttons.last());
+    }
+    box.exec();
+    const int chosen = static_cast<int>(buttons.indexOf(box.clickedButton()));
+    return chosen < 0 ? static_cast<int>(answers.size()) - 1 : chosen;
+}
+
+void Questions::SetAskerForTesting(Asker asker) { TestAsker() = std::move(asker); }
 
 std::string WithFullStop(std::string_view message) {
     std::string out(message);

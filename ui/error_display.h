@@ -5,6 +5,7 @@
 
 #include <QMessageBox>
 #include <QString>
+#include <QStringList>
 #include <exception>
 #include <functional>
 #include <string>
@@ -36,6 +37,23 @@ public:
     static void Show(QWidget* owner, const QString& text, const QString& caption, QMessageBox::Icon icon);
     // Null restores the real boxes.
     static void SetShowerForTesting(Shower shower);
+};
+
+// A question with a button per answer (UTF-8 labels, the last one the
+// cancelling answer that Esc and the close box give). Ask returns the index
+// of the answer chosen; tests replace the asker to script the answers.
+struct QuestionCall {
+    QWidget* owner;
+    QString text;
+    QString caption;
+    QStringList answers;
+};
+class Questions {
+public:
+    using Asker = std::function<int(const QuestionCall&)>;
+    static int Ask(QWidget* owner, const QString& text, const QString& caption, const QStringList& answers);
+    // Null restores the real questions.
+    static void SetAskerForTesting(Asker asker);
 };
 
 // Shows the current exception (call inside a catch block) in the general

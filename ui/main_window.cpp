@@ -262,6 +262,13 @@ QWidget* MainWindow::buildRulesPage() {
     rulesGrid_->setFont(FixedFont());
     rulesGrid_->horizontalHeader()->setFont(FixedFont());
     rulesGrid_->setPalette(ApricotPalette());
+    // The "*" on the page's tab follows every change of the rules.
+    QAbstractItemModel* rules = rulesGrid_->model();
+    const auto markRules = [this] { ShowEditMark(app::FileKind::Rules); };
+    connect(rules, &QAbstractItemModel::dataChanged, this, markRules);
+    connect(rules, &QAbstractItemModel::rowsInserted, this, markRules);
+    connect(rules, &QAbstractItemModel::rowsRemoved, this, markRules);
+    connect(rules, &QAbstractItemModel::modelReset, this, markRules);
     splitter_->addWidget(rulesGrid_);
     optionsScroll_ = new QScrollArea(splitter_);
     optionsScroll_->setObjectName(QStringLiteral("optionsScroll"));
@@ -467,6 +474,57 @@ bool MainWindow::DictionaryHoldsForeignCharacters() const { return dictionaryEdi
 
 std::optional<app::OpenFile> MainWindow::OpenFileOf(app::FileKind file) const { return openFiles_[Index(file)]; }
 
+bool MainWindow::IsEdited(app::FileKind file) const {
+    if (file == app::FileKind::Rules) return savedRules_ != rulesGrid_->Table().Strings().Text();
+    return textEdited_[Index(file)];
+}
+
+void MainWindow::SetEdited(app::FileKind file, bool edited) {
+    if (file == app::FileKind::Rules)
+        savedRules_ = edited ? std::nullopt : std::optional(rulesGrid_->Table().Strings().Text());
+    else
+        textEdited_[Index(file)] = edited;
+    ShowEditMark(file);
+}
+
+void MainWindow::ShowEditMark(app::FileKind file) {
+    static const char* const kNames[] = {kDictTab, kRulesTab, kSearchTab};
+    QString name = QString::fromUtf8(kNames[Index(file)]);
+    if (IsEdited(file)) name += QLatin1Char('*');
+    if (pages_->tabText(Index(file)) != name) pages_->setTabText(Index(file), name);
+}
+
+app::Answer MainWindow::Ask(const std::string& question, const std::vector<app::Answer>& answers) {
+    QStringList labels;
+    for (const app::Answer answer : answers) {
+        switch (answer) {
+            case app::Answer::Save:
+                labels << QString::fromUtf8("Сохранить");
+                break;
+            case app::Answer::Discard:
+                labels << QString::fromUtf8("Не сохранять");
+                break;
+            case app::Answer::Merge:
+                labels << QString::fromUtf8("Добавить и сохранить");
+                break;
+            case app::Answer::Overwrite:
+                labels << QString::fromUtf8("Сохранить поверх");
+                break;
+            case app::Answer::Cancel:
+                labels << QString::fromUtf8("Отмена");
+                break;
+        }
+    }
+    const int chosen =
+        Questions::Ask(this, QString::fromUtf8(question.c_str()), QString::fromLatin1(kAppTitle), labels);
+    return chosen >= 0 && chosen < static_cast<int>(answers.size()) ? answers[static_cast<std::size_t>(chosen)]
+                                                                    : app::Answer::Cancel;
+}
+
+void MainWindow::Tell(const std::string& note) {
+    MessageBoxes::Show(this, QString::fromUtf8(note.c_str()), QString::fromLatin1(kAppTitle), QMessageBox::Warning);
+}
+
 void MainWindow::SetOpenFile(app::FileKind file, std::optional<app::OpenFile> open) {
     openFiles_[Index(file)] = open;
     QToolButton* button = formatButtons_[Index(file)];
@@ -565,7 +623,7 @@ void MainWindow::onReopen(app::FileKind file, Encoding encoding) {
     Guarded(this, [this, file, encoding] {
         // The menu shows the present encoding checked until a read succeeds.
         SetOpenFile(file, OpenFileOf(file));
-        app::ReopenInEncodingCommand(*this, file, encoding);
+        app::ReopenInEncodingCommand(*this, *dialogs_, userDir_, file, encoding);
     });
 }
 
@@ -582,16 +640,26 @@ void MainWindow::onClear() {
 }
 
 void MainWindow::onDictionaryChanged() {
+    SetEdited(app::FileKind::Dictionary, true);
     dictionaryStatus_->setText(
         ToQString(CountsText(TextCounts{dictionaryEdit_->LineCount(), dictionaryEdit_->CharCount()})));
 }
 
 void MainWindow::onResultsChanged() {
+    SetEdited(app::FileKind::SourceText, true);
     resultsStatus_->setText(ToQString(CountsText(TextCounts{resultsEdit_->LineCount(), resultsEdit_->CharCount()})));
     button(Command::AddToDictionary)->setEnabled(!resultsEdit_->IsEmpty());
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    // Unsaved edits are saved or discarded as the user answers; a cancel (or
+    // a failed save) keeps the window open.
+    bool confirmed = false;
+    Guarded(this, [this, &confirmed] { confirmed = app::ConfirmClose(*this, *dialogs_, userDir_); });
+    if (!confirmed) {
+        event->ignore();
+        return;
+    }
     // The window's settings to the settings file; the window closes even
     // when that write fails (the error has been shown).
     Guarded(this, [this] { app::RunClose(userDir_, {searchOptions(), outerBounds()}); });

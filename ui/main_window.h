@@ -235,6 +235,12 @@ private:
     bool DictionaryHoldsForeignCharacters() const override;
     std::optional<app::OpenFile> OpenFileOf(app::FileKind file) const override;
     void SetOpenFile(app::FileKind file, std::optional<app::OpenFile> open) override;
+    bool IsEdited(app::FileKind file) const override;
+    void SetEdited(app::FileKind file, bool edited) override;
+    app::Answer Ask(const std::string& question, const std::vector<app::Answer>& answers) override;
+    void Tell(const std::string& note) override;
+    // The page tabs show a "*" after the name of a page with unsaved edits.
+    void ShowEditMark(app::FileKind file);
 
     QToolButton* buildFormatButton(app::FileKind file, QWidget* parent);
 
@@ -255,6 +261,10 @@ private:
     // Per file kind (dictionary, rules, source text): the file shown, its
     // format button and reopen menu.
     std::optional<app::OpenFile> openFiles_[3];
+    // Unsaved edits of the two text areas; the rules are edited when their
+    // text differs from the one last loaded or saved (none: edited).
+    bool textEdited_[3] = {};
+    std::optional<std::string> savedRules_;
     QToolButton* formatButtons_[3] = {};
     QMenu* reopenMenus_[3] = {};
     QMenu* recentMenus_[3] = {};

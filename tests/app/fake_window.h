@@ -4,6 +4,7 @@
 #include <deque>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -43,12 +44,14 @@ struct FakeWindow : zerkalon::app::WindowPort {
     void SetDictionaryText(std::string t) override {
         dictionary.text = std::move(t);
         ++dictionary.changes;
+        edited.insert(zerkalon::app::FileKind::Dictionary);
     }
     std::string SearchText() const override { return search.text; }
     void SetSearchText(std::string t) override {
         searchUnicode.reset();
         search.text = std::move(t);
         ++search.changes;
+        edited.insert(zerkalon::app::FileKind::SourceText);
     }
     zerkalon::RulesTable& Rules() override { return rules; }
     void RulesReplaced() override { ++rulesReplaced; }
@@ -64,6 +67,7 @@ struct FakeWindow : zerkalon::app::WindowPort {
         search.text = zerkalon::Utf8ToWorkingText(utf8);
         searchUnicode = std::move(utf8);
         ++search.changes;
+        edited.insert(zerkalon::app::FileKind::SourceText);
     }
     bool dictionaryForeign = false;
     bool DictionaryHoldsForeignCharacters() const override { return dictionaryForeign; }
@@ -78,6 +82,29 @@ struct FakeWindow : zerkalon::app::WindowPort {
         else
             openFiles.erase(file);
     }
+    // Every change of a page's content marks it, as the window's do.
+    std::set<zerkalon::app::FileKind> edited;
+    bool IsEdited(zerkalon::app::FileKind file) const override { return edited.count(file) != 0; }
+    void SetEdited(zerkalon::app::FileKind file, bool on) override {
+        if (on)
+            edited.insert(file);
+        else
+            edited.erase(file);
+    }
+    // Questions asked and the answers planned for them; an unplanned
+    // question is cancelled.
+    std::deque<zerkalon::app::Answer> answers;
+    std::vector<std::string> questions;
+    std::vector<std::string> notes;
+    zerkalon::app::Answer Ask(const std::string& question, const std::vector<zerkalon::app::Answer>&) override {
+        questions.push_back(question);
+        if (answers.empty()) return zerkalon::app::Answer::Cancel;
+        const auto answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    void Tell(const std::string& note) override { notes.push_back(note); }
+
     FakeLabel& Label(zerkalon::app::FileKind file) {
         switch (file) {
             case zerkalon::app::FileKind::Dictionary:

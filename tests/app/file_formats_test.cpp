@@ -127,7 +127,7 @@ TEST_F(FileFormatsTest, AFileIsReadAgainInTheEncodingTheUserNames) {
     Answer(path);
     app::LoadSourceTextCommand(window, dialogs);
     EXPECT_EQ(Format(FileKind::SourceText).encoding, Encoding::Windows1251);
-    ASSERT_TRUE(app::ReopenInEncodingCommand(window, FileKind::SourceText, Encoding::Koi8R));
+    ASSERT_TRUE(app::ReopenInEncodingCommand(window, dialogs, appDir, FileKind::SourceText, Encoding::Koi8R));
     EXPECT_EQ(window.SearchTextUnicode(), "кот");
     EXPECT_EQ(Format(FileKind::SourceText).encoding, Encoding::Koi8R);
 
@@ -136,9 +136,9 @@ TEST_F(FileFormatsTest, AFileIsReadAgainInTheEncodingTheUserNames) {
     test::Spit(dict, EncodeFromUtf8("кот\r\n", Encoding::Cp866).bytes);
     Answer(dict);
     app::LoadDictionaryCommand(window, dialogs, appDir);
-    ASSERT_TRUE(app::ReopenInEncodingCommand(window, FileKind::Dictionary, Encoding::Cp866));
+    ASSERT_TRUE(app::ReopenInEncodingCommand(window, dialogs, appDir, FileKind::Dictionary, Encoding::Cp866));
     EXPECT_EQ(window.dictionary.text, test::W("кот\r\n"));
-    EXPECT_FALSE(app::ReopenInEncodingCommand(window, FileKind::Rules, Encoding::Utf8));
+    EXPECT_FALSE(app::ReopenInEncodingCommand(window, dialogs, appDir, FileKind::Rules, Encoding::Utf8));
 }
 
 TEST_F(FileFormatsTest, StartUpNotesTheFormatOfTheFilesItLoads) {

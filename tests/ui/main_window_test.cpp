@@ -746,3 +746,34 @@ TEST_F(MainWindowTest, TheTextBeforeARunAClearOrALoadComesBackWithOneUndo) {
     QTest::keyClick(area, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_TRUE(area->IsEmpty()) << "and redone";
 }
+
+// A page with unsaved edits carries a "*" on its tab, and closing the window
+// asks about it: a cancel keeps the window open, a save writes the file.
+TEST_F(MainWindowTest, EditedPagesAreMarkedAndClosingAsksAboutThem) {
+    WriteFile(dir / "default.zkp", kRules);
+    WriteFile(dir / "default.zkw", "cop\r\n");
+    auto form = Start();
+    for (int page = 0; page < 3; ++page)
+        EXPECT_FALSE(form->pages()->tabText(page).endsWith(QLatin1Char('*'))) << "nothing unsaved at start";
+
+    form->pages()->setCurrentIndex(0);
+    form->dictionaryEdit()->setFocus();
+    QTest::keyClick(form->dictionaryEdit(), Qt::Key_X);
+    EXPECT_EQ(form->pages()->tabText(0), U("Словарь*"));
+    form->rulesGrid()->Table().Strings().Add("\xEA=k");
+    form->rulesGrid()->Refresh();
+    EXPECT_EQ(form->pages()->tabText(1), U("Правила*"));
+
+    boxes.plannedAnswers = {U("Отмена")};
+    form->close();
+    EXPECT_TRUE(form->isVisible()) << "a cancel keeps the window open";
+    ASSERT_EQ(boxes.questions.size(), 1u);
+    EXPECT_TRUE(boxes.questions[0].text.startsWith(U("Словарь изменён")));
+
+    boxes.plannedAnswers = {U("Сохранить"), U("Не сохранять")};
+    QtFileDialogs::QueueAnswerForTesting((dir / "default.zkw").string());
+    form->close();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(ReadFile(dir / "default.zkw"), "xcop\r\n") << "typed at the start";
+    EXPECT_EQ(ReadFile(dir / "default.zkp"), kRules) << "the rules' edit was discarded";
+}

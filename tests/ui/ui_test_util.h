@@ -28,14 +28,31 @@ inline void Key(QWidget* w, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModi
     QTest::keyClick(target, key, mods);
 }
 
-// Records every message box instead of showing it.
+// Records every message box and question instead of showing it. A question
+// takes the next planned answer (a button's label); unplanned, it is
+// answered "Не сохранять" where that is offered, else cancelled.
 struct BoxRecorder {
     std::vector<zerkalon::ui::MessageBoxCall> boxes;
+    std::vector<zerkalon::ui::QuestionCall> questions;
+    std::vector<QString> plannedAnswers;
     BoxRecorder() {
         zerkalon::ui::MessageBoxes::SetShowerForTesting(
             [this](const zerkalon::ui::MessageBoxCall& call) { boxes.push_back(call); });
+        zerkalon::ui::Questions::SetAskerForTesting([this](const zerkalon::ui::QuestionCall& call) {
+            questions.push_back(call);
+            QString answer = QString::fromUtf8("Не сохранять");
+            if (!plannedAnswers.empty()) {
+                answer = plannedAnswers.front();
+                plannedAnswers.erase(plannedAnswers.begin());
+            }
+            const auto at = call.answers.indexOf(answer);
+            return at >= 0 ? static_cast<int>(at) : static_cast<int>(call.answers.size()) - 1;
+        });
     }
-    ~BoxRecorder() { zerkalon::ui::MessageBoxes::SetShowerForTesting(nullptr); }
+    ~BoxRecorder() {
+        zerkalon::ui::MessageBoxes::SetShowerForTesting(nullptr);
+        zerkalon::ui::Questions::SetAskerForTesting(nullptr);
+    }
 };
 
 }  // namespace uitest

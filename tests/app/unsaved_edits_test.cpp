@@ -1,0 +1,168 @@
+// Nothing the user typed or another program wrote is lost without a question:
+// unsaved pages, files changed on disk since they were read, and files the
+// window could hold only up to a NUL byte.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "commands.h"
+#include "cp1251.h"
+#include "fake_window.h"
+#include "fs_helpers.h"
+
+using namespace zerkalon;
+using app::Answer;
+using app::FileKind;
+
+namespace {
+
+struct UnsavedEditsTest : ::testing::Test {
+    test::TempDir appFolder, dataFolder;
+    std::string appDir = appFolder.Dir();
+    test::FakeDialogs dialogs;
+    test::FakeWindow window;
+
+    void Choose(std::optional<std::string> path) { dialogs.answers.push_back(std::move(path)); }
+    // Another program rewrites the file; the pause makes its time differ
+    // even on a file system with coarse times (the size may not).
+    static void Rewrite(const std::string& path, const std::string& bytes) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        test::Spit(path, bytes);
+    }
+};
+
+TEST_F(UnsavedEditsTest, ALoadOverAnEditedPageAsksToSaveDiscardOrCancel) {
+    const std::string older = dataFolder.File("old.zkw"), newer = dataFolder.File("new.zkw");
+    test::Spit(older, test::W("кот\r\n"));
+    test::Spit(newer, test::W("пёс\r\n"));
+    Choose(older);
+    ASSERT_TRUE(app::LoadDictionaryCommand(window, dialogs, appDir));
+    EXPECT_TRUE(window.questions.empty()) << "a page just loaded holds nothing unsaved";
+
+    window.SetDictionaryText(test::W("кот\r\nмышь\r\n"));  // typed
+    window.answers = {Answer::Cancel};
+    EXPECT_FALSE(app::LoadDictionaryCommand(window, dialogs, appDir));
+    EXPECT_EQ(window.dictionary.text, test::W("кот\r\nмышь\r\n"));
+    EXPECT_EQ(dialogs.shown.size(), 1u) << "cancelled before the open dialog";
+
+    window.answers = {Answer::Save};
+    Choose(older);  // the save dialog
+    Choose(newer);  // then the open dialog
+    ASSERT_TRUE(app::LoadDictionaryCommand(window, dialogs, appDir));
+    EXPECT_EQ(test::Slurp(older), test::W("кот\r\nмышь\r\n"));
+    EXPECT_EQ(window.dictionary.text, test::W("пёс\r\n"));
+
+    window.SetDictionaryText(test::W("лишнее\r\n"));
+    window.answers = {Answer::Discard};
+    Choose(older);
+    ASSERT_TRUE(app::LoadDictionaryCommand(window, dialogs, appDir));
+    EXPECT_EQ(window.dictionary.text, test::W("кот\r\nмышь\r\n"));
+    EXPECT_EQ(test::Slurp(newer), test::W("пёс\r\n")) << "discarded edits are not written";
+    EXPECT_EQ(window.questions.size(), 3u);
+}
+
+TEST_F(UnsavedEditsTest, ClosingAsksForEachEditedPageAndACancelKeepsTheWindowOpen) {
+    window.SetSearchText(test::W("набранный текст"));
+    window.SetEdited(FileKind::Rules, true);
+    EXPECT_TRUE(app::ConfirmClose(window, dialogs, appDir) == false) << "an unplanned question is cancelled";
+    ASSERT_EQ(window.questions.size(), 1u);
+    EXPECT_NE(window.questions[0].find("Правила"), std::string::npos);
+
+    window.questions.clear();
+    const std::string text = dataFolder.File("t.txt");
+    window.answers = {Answer::Discard, Answer::Save};
+    Choose(text);
+    EXPECT_TRUE(app::ConfirmClose(window, dialogs, appDir));
+    EXPECT_EQ(window.questions.size(), 2u) << "the dictionary holds no edits";
+    EXPECT_EQ(test::Slurp(text), "набранный текст") << "a new text file is UTF-8";
+
+    window.SetSearchText(test::W("ещё"));
+    app::ClearSearchTextCommand(window);
+    window.SetEdited(FileKind::Rules, false);
+    window.questions.clear();
+    EXPECT_TRUE(app::ConfirmClose(window, dialogs, appDir));
+    EXPECT_TRUE(window.questions.empty()) << "a cleared text was thrown away on purpose";
+}
+
+TEST_F(UnsavedEditsTest, ASaveOverADictionaryChangedOnDiskOffersToMergeItsWords) {
+    const std::string dict = dataFolder.File("d.zkw");
+    test::Spit(dict, test::W("кот\r\nпёс\r\n"));
+    Choose(dict);
+    ASSERT_TRUE(app::LoadDictionaryCommand(window, dialogs, appDir));
+    window.SetDictionaryText(test::W("кот\r\nмышь\r\nпёс\r\n"));
+    const std::string added = test::W("кот\r\nпёс\r\nсова\r\n");
+    Rewrite(dict, added);  // as zerkalon-cli --add would
+
+    window.answers = {Answer::Cancel};
+    Choose(dict);
+    EXPECT_FALSE(app::SaveDictionaryCommand(window, dialogs, appDir));
+    EXPECT_EQ(test::Slurp(dict), added) << "a cancelled save leaves the file";
+    EXPECT_EQ(window.dictionary.text, test::W("кот\r\nмышь\r\nпёс\r\n"));
+
+    window.answers = {Answer::Merge};
+    Choose(dict);
+    ASSERT_TRUE(app::SaveDictionaryCommand(window, dialogs, appDir));
+    EXPECT_EQ(test::Slurp(dict), test::W("кот\r\nмышь\r\nпёс\r\nсова\r\n"));
+    EXPECT_EQ(window.dictionary.text, test::Slurp(dict));
+    EXPECT_EQ(window.questions.size(), 2u);
+
+    Choose(dict);
+    ASSERT_TRUE(app::SaveDictionaryCommand(window, dialogs, appDir));
+    EXPECT_EQ(window.questions.size(), 2u) << "saved here last: nothing to ask";
+
+    Rewrite(dict, test::W("другое\r\n"));
+    window.answers = {Answer::Overwrite};
+    Choose(dict);
+    ASSERT_TRUE(app::SaveDictionaryCommand(window, dialogs, appDir));
+    EXPECT_EQ(test::Slurp(dict), window.dictionary.text);
+}
+
+TEST_F(UnsavedEditsTest, TheRulesAndTheTextAskBeforeOverwritingAChangedFile) {
+    const std::string rules = dataFolder.File("r.zkp"), text = dataFolder.File("t.txt");
+    test::Spit(rules, test::W("а=a\r\n"));
+    test::Spit(text, "текст\n");
+    Choose(rules);
+    app::LoadRulesCommand(window, dialogs, appDir);
+    Choose(text);
+    app::LoadSourceTextCommand(window, dialogs);
+    Rewrite(rules, test::W("о=o\r\n"));
+    Rewrite(text, "другой\n");
+
+    Choose(rules);
+    EXPECT_FALSE(app::SaveRulesCommand(window, dialogs, appDir));
+    EXPECT_FALSE(app::SaveSourceTextCommand(window, dialogs, false));
+    EXPECT_EQ(test::Slurp(rules), test::W("о=o\r\n"));
+    EXPECT_EQ(test::Slurp(text), "другой\n");
+    EXPECT_EQ(window.questions.size(), 2u);
+
+    window.answers = {Answer::Overwrite};
+    ASSERT_TRUE(app::SaveSourceTextCommand(window, dialogs, false));
+    EXPECT_EQ(test::Slurp(text), "текст\n");
+}
+
+TEST_F(UnsavedEditsTest, AFileCutAtANulIsToldAndNotSavedOverWithoutAsking) {
+    const std::string dict = dataFolder.File("d.zkw");
+    const std::string bytes = test::W("кот\r\n") + std::string("\0", 1) + test::W("пёс\r\n");
+    test::Spit(dict, bytes);
+    Choose(dict);
+    ASSERT_TRUE(app::LoadDictionaryCommand(window, dialogs, appDir));
+    EXPECT_EQ(window.dictionary.text, test::W("кот\r\n"));
+    ASSERT_EQ(window.notes.size(), 1u);
+    EXPECT_EQ(window.notes[0], app::CutFileNote(dict));
+
+    Choose(dict);
+    EXPECT_FALSE(app::SaveDictionaryCommand(window, dialogs, appDir));
+    EXPECT_EQ(test::Slurp(dict), bytes);
+    ASSERT_EQ(window.questions.size(), 1u);
+    EXPECT_NE(window.questions[0].find("не полностью"), std::string::npos);
+
+    const std::string copy = dataFolder.File("copy.zkw");
+    Choose(copy);
+    EXPECT_TRUE(app::SaveDictionaryCommand(window, dialogs, appDir)) << "another file is no loss";
+    Choose(copy);
+    EXPECT_TRUE(app::SaveDictionaryCommand(window, dialogs, appDir));
+    EXPECT_EQ(window.questions.size(), 1u);
+}
+
+}  // namespace
