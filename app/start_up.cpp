@@ -4,7 +4,11 @@
 #include "commands.h"
 #include "data_files.h"
 #include "errors.h"
+#include "file_io.h"
 #include "file_stamp.h"
+#include "settings.h"
+
+#include <unistd.h>
 #include "text_files.h"
 
 namespace zerkalon::app {
@@ -51,6 +55,17 @@ StartUp RunStartUp(WindowPort& window, const std::string& appDir) {
              if (data.cut) window.Tell(CutFileNote(path));
          });
     result.settings = ReadWindowSettings(appDir);
+    // A settings file that is there but cannot be read (a FIFO, a device, a
+    // folder, no permission) gives the defaults without waiting on it; the
+    // user is told why.
+    const std::string settingsPath = SettingsPath(appDir);
+    if (!result.fileError && ::access(settingsPath.c_str(), F_OK) == 0) {
+        try {
+            (void)ReadFileBytes(settingsPath, {.maxBytes = 1, .regularOnly = true});
+        } catch (const Error&) {
+            result.fileError = std::current_exception();
+        }
+    }
     // What start-up shows is what the files hold.
     for (const FileKind file : {FileKind::Dictionary, FileKind::Rules, FileKind::SourceText})
         window.SetEdited(file, false);

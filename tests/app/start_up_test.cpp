@@ -3,6 +3,7 @@
 #include "start_up.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "cp1251.h"
 #include "errors.h"
@@ -122,4 +123,16 @@ TEST_F(StartUpTest, StartUpLoadPicksConfiguredThenDefaultThenNothing) {
     app::RunStartUp(w, appDir);
     EXPECT_EQ(w.dictionary.changes, 0);
     EXPECT_EQ(w.dictionaryName.caption, configured);
+}
+
+TEST_F(StartUpTest, ASettingsFileThatIsNoRegularFileGivesTheDefaultsAndIsReportedWithoutWaiting) {
+    ASSERT_EQ(::mkfifo(ini.c_str(), 0600), 0);  // no writer: a read would wait for ever
+    const app::StartUp startUp = app::RunStartUp(window, appDir);
+    EXPECT_EQ(startUp.settings, WindowSettings{});
+    ASSERT_TRUE(startUp.fileError);
+    try {
+        std::rethrow_exception(startUp.fileError);
+    } catch (const EFOpenError& e) {
+        EXPECT_NE(std::string(e.what()).find(ini), std::string::npos) << e.what();
+    }
 }
