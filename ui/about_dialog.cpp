@@ -104,8 +104,14 @@ QStringList AboutHelpLines() {
     };
 }
 
-QImage AboutPicture() {
-    QImage image(350, 300, QImage::Format_RGB888);
+QImage AboutPicture(qreal scale) {
+    // Drawn in logical pixels on an image with the screen's pixel ratio.
+    const auto sized = [scale](int width, int height, QImage::Format format) {
+        QImage image(qRound(width * scale), qRound(height * scale), format);
+        image.setDevicePixelRatio(scale);
+        return image;
+    };
+    QImage image = sized(350, 300, QImage::Format_RGB888);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
@@ -127,7 +133,7 @@ QImage AboutPicture() {
     big.setPixelSize(52);
     big.setBold(true);
     const QString word = QStringLiteral("МОРЕ");
-    QImage letters(350, horizon, QImage::Format_ARGB32_Premultiplied);
+    QImage letters = sized(350, horizon, QImage::Format_ARGB32_Premultiplied);
     letters.fill(Qt::transparent);
     {
         QPainter lp(&letters);
@@ -167,7 +173,7 @@ AboutDialog::AboutDialog(QWidget* owner, std::string appDir, const QIcon& closeI
     pages->addTab(helpPage, QStringLiteral("Пара слов"));
 
     picture = new QLabel(versionPage);
-    picture->setPixmap(QPixmap::fromImage(AboutPicture()));
+    picture->setPixmap(QPixmap::fromImage(AboutPicture(devicePixelRatioF())));
     picture->setAlignment(Qt::AlignCenter);  // centred, never stretched
     auto* imageLayout = new QVBoxLayout(versionPage);
     imageLayout->setContentsMargins(0, 0, 0, 0);

@@ -30,8 +30,10 @@ void ShowAboutWindow(QWidget* owner, const std::string& appDir, const QIcon& clo
 QStringList AboutHelpLines();
 
 // The picture of the page "Версия": 350 x 300, 24-bit colour, dark grey below
-// the line kAboutPictureDarkTop, where the white labels stand.
-QImage AboutPicture();
+// the line kAboutPictureDarkTop, where the white labels stand. On a screen
+// with a scale factor it is drawn with `scale` times the pixels (the same
+// 350 x 300 in logical pixels), so it stays sharp.
+QImage AboutPicture(qreal scale = 1);
 inline constexpr int kAboutPictureDarkTop = 186;
 
 class AboutDialog : public QDialog {

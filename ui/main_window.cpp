@@ -95,19 +95,36 @@ int Index(app::FileKind file) { return static_cast<int>(file); }
 
 int Index(Command command) { return static_cast<int>(command); }
 
+// Widgets inside a tool bar (which has a style sheet for its border) do not
+// inherit the window's font and palette: a desktop theme's fonts for labels
+// and buttons, and its light text, would reach them. They get both here.
+template <typename W>
+W* WithWindowLook(W* widget) {
+    widget->setFont(WindowFont());
+    widget->setPalette(ApricotPalette());
+    return widget;
+}
+
 QStatusBar* NewStatusBar(QWidget* parent, QLabel*& text) {
     auto* bar = new QStatusBar(parent);
     bar->setSizeGripEnabled(false);
     bar->setFixedHeight(19);
-    // A style sheet gives its widget the desktop's text colour: name the ink too.
-    bar->setStyleSheet(QStringLiteral("QStatusBar, QStatusBar QLabel { background: %1; color: %2; }")
-                           .arg(QLatin1String(kWindowColour), InkColour().name()));
+    // The window's palette and font, inherited (no style sheet, which would
+    // stop both from reaching the bar's children).
+    bar->setAutoFillBackground(true);
     text = new QLabel(bar);
     text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     bar->addWidget(text, 1);  // one panel over the whole bar
-    // What the colour of Latin letters in the text area means.
-    bar->addPermanentWidget(new LatinLegend(bar));
     return bar;
+}
+
+// The tool bar's right end: what the colour of Latin letters in the text area
+// means (the status line below keeps its room for the counts).
+void AddLatinLegend(QToolBar* bar) {
+    auto* stretch = new QWidget(bar);
+    stretch->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    bar->addWidget(stretch);
+    bar->addWidget(WithWindowLook(new LatinLegend(bar)));
 }
 
 }  // namespace
@@ -223,6 +240,7 @@ QWidget* MainWindow::buildDictionaryPage() {
     bar->setObjectName(QStringLiteral("dictionaryToolBar"));
     addButton(bar, Command::LoadDictionary, kPicLoad, "Загрузить словарь", &MainWindow::onLoadDictionary);
     addButton(bar, Command::SaveDictionary, kPicSave, "Сохранить словарь", &MainWindow::onSaveDictionary);
+    AddLatinLegend(bar);
     layout->addWidget(bar);
     dictionaryEdit_ = new Memo(page);
     dictionaryEdit_->setObjectName(QStringLiteral("dictionaryEdit"));
@@ -250,7 +268,13 @@ QWidget* MainWindow::buildRulesPage() {
     auto* stretch = new QWidget(bar);
     stretch->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     bar->addWidget(stretch);
-    bar->addWidget(buildFormatButton(app::FileKind::Rules, bar));
+    // A widget of a tool bar shows and hides only through its action: the
+    // button, shown while the page has a file, sits in a box of its own.
+    auto* formatBox = new QWidget(bar);
+    auto* formatLayout = new QHBoxLayout(formatBox);
+    formatLayout->setContentsMargins(0, 0, 0, 0);
+    formatLayout->addWidget(buildFormatButton(app::FileKind::Rules, formatBox));
+    bar->addWidget(formatBox);
     layout->addWidget(bar);
 
     splitter_ = new QSplitter(Qt::Vertical, page);
@@ -331,6 +355,7 @@ QWidget* MainWindow::buildSearchPage() {
     addButton(bar, Command::AddToDictionary, kPicMerge, "Занести в словарь", &MainWindow::onAddToDictionary);
     addSeparator(bar, 20);
     addButton(bar, Command::Clear, kPicClear, "Фсе ф памойку!", &MainWindow::onClear);
+    AddLatinLegend(bar);
     layout->addWidget(bar);
     resultsEdit_ = new Memo(page);
     resultsEdit_->setObjectName(QStringLiteral("resultsEdit"));
@@ -348,7 +373,7 @@ QWidget* MainWindow::buildSearchPage() {
 QToolButton* MainWindow::button(Command command) const { return buttons_[Index(command)]; }
 
 QToolButton* MainWindow::buildFormatButton(app::FileKind file, QWidget* parent) {
-    auto* button = new QToolButton(parent);
+    auto* button = WithWindowLook(new QToolButton(parent));
     button->setObjectName(QString::fromLatin1(kFormatButtonNames[Index(file)]));
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus);

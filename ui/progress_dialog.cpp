@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <limits>
+#include <memory>
 #include <utility>
 
 #include "main_window.h"
@@ -150,6 +151,18 @@ bool ProgressDialog::event(QEvent* event) {
 void ProgressDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     PlaceOnMainWindow();
+    // A window manager tells the frame only some time after the window is
+    // mapped, maybe after the activation that starts the run: place the window
+    // again once the frame is known (the run's event pumps get here too), or
+    // give up after a second (no window manager, no frame).
+    auto* timer = new QTimer(this);
+    auto tries = std::make_shared<int>(0);
+    connect(timer, &QTimer::timeout, this, [this, timer, tries] {
+        const bool frameKnown = !FrameMargins(*this).isNull();
+        if (frameKnown) PlaceOnMainWindow();
+        if (frameKnown || ++*tries > 40) timer->deleteLater();
+    });
+    timer->start(25);
     // Without a window manager the window may never be activated; start the
     // run anyway once the window is up.
     QTimer::singleShot(100, this, [this] { onActivated(); });

@@ -167,6 +167,13 @@ TEST(AboutWindow, LabelsStandOnTheDarkGreyOfAnUnstretchedPicture) {
     const QImage picture = AboutPicture();
     EXPECT_EQ(picture.size(), QSize(350, 300));
     EXPECT_EQ(picture.depth(), 24);
+    // On a screen scaled by 2: twice the pixels for the same logical picture.
+    const QImage sharp = AboutPicture(2);
+    EXPECT_EQ(sharp.size(), QSize(700, 600));
+    EXPECT_EQ(sharp.deviceIndependentSize(), QSizeF(350, 300));
+    for (const int y : {zerkalon::ui::kAboutPictureDarkTop - 3, zerkalon::ui::kAboutPictureDarkTop + 3, 150, 299})
+        for (const int x : {5, 175, 345})
+            EXPECT_LT(std::abs(qGray(sharp.pixel(2 * x, 2 * y)) - qGray(picture.pixel(x, y))), 12) << x << "," << y;
 
     AppDir dir;
     dir.WriteProgram("zerkalon", "2006.10.30.1040");

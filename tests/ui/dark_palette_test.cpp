@@ -12,6 +12,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 #include <filesystem>
 #include <fstream>
 
@@ -105,14 +106,41 @@ TEST_F(DarkSchemeTest, EveryTextOnTheLightBackgroundStaysDark) {
         {1, "option label", form.findChild<QLabel*>(QStringLiteral("minWordLengthLabel"))},
         {1, "minimum length", form.minWordLengthEdit()},
         {2, "text path", form.textPathLabel()},
+        {0, "dictionary file format", form.formatButton(zerkalon::app::FileKind::Dictionary)},
+        {1, "rules file format", form.formatButton(zerkalon::app::FileKind::Rules)},
     };
     for (const Shown& s : widgets) {
         ASSERT_NE(s.widget, nullptr) << s.what;
         form.pages()->setCurrentIndex(s.page);
         QTest::qWait(20);
+        EXPECT_TRUE(s.widget->isVisible()) << s.what;
         const double contrast = TextContrast(s.widget->grab().toImage());
         EXPECT_GE(contrast, 7.0) << s.what << ": light text on the light background";
     }
+}
+
+TEST_F(DarkSchemeTest, TheDesktopsFontsForLabelsAndButtonsLeaveTheStatusLinesWholeInTheWindowFont) {
+    // A desktop theme gives labels and buttons fonts of their own (qt6ct
+    // does): the status lines keep the window's font, and at the window's
+    // first size their counts are not cut off.
+    QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 16), "QLabel");
+    QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 16), "QToolButton");
+    MainWindow form(dir_.string());
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QApplication::setFont(QApplication::font(), "QLabel");
+    QApplication::setFont(QApplication::font(), "QToolButton");
+    QLabel* status = form.dictionaryStatus();
+    QToolButton* format = form.formatButton(zerkalon::app::FileKind::Dictionary);
+    EXPECT_EQ(status->font().pixelSize(), form.font().pixelSize());
+    EXPECT_EQ(format->font().pixelSize(), form.font().pixelSize());
+    // A large dictionary: a hundred thousand words, a million characters.
+    std::string words;
+    for (int n = 0; n < 100000; ++n) words += "abcdefgh\r\n";
+    form.dictionaryEdit()->SetText(words);
+    QTest::qWait(20);
+    EXPECT_GE(status->width(), status->fontMetrics().horizontalAdvance(status->text()))
+        << status->text().toStdString() << " cut off";
 }
 
 TEST_F(DarkSchemeTest, TheOtherWindowsKeepTheirTextDarkToo) {

@@ -8,6 +8,7 @@
 #include <QLayout>
 #include <QPointer>
 #include <QProgressBar>
+#include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -233,6 +234,34 @@ TEST_F(ProgressDialogTest, LinesWrapAndATwoLineCounterShrinksTheMessageLine) {
     EXPECT_GT(Label(proc, 0)->height(), oneLine);
     EXPECT_EQ(Label(proc, 0)->width(), 400);
     EXPECT_EQ(Label(proc, 1)->y(), Label(proc, 0)->geometry().bottom() + 1);
+}
+
+TEST_F(ProgressDialogTest, ALabelTakesItsTextsHeightWhenATitleWrapsAndWhenItNoLongerDoes) {
+    // As a run does it: stage titles through the window's lines, shown at
+    // the next pump while the window is up.
+    RecordingDialog proc(form.get());
+    proc.show();
+    QTest::qWait(20);
+    const auto showTitle = [&proc](const char* utf8) {
+        proc.SetLine(ProgressLine::Operation, LineText::Owned(ui::FromQString(U(utf8))));
+        proc.SetResultsStatus("");  // pushes the lines out at once, as a stage's end does
+        QCoreApplication::processEvents();
+    };
+    QLabel* title = Label(proc, 0);
+    const int lineHeight = title->fontMetrics().lineSpacing();
+    showTitle("Операция: Разбиение");
+    const int oneLine = title->height();
+    EXPECT_GE(oneLine, lineHeight);
+
+    showTitle("Операция: Удаление дубликатов и упорядочивание слов по алфавиту");
+    EXPECT_GE(title->height(), oneLine + lineHeight) << "a wrapped title is not clipped";
+    EXPECT_GE(title->height(), title->heightForWidth(title->width()));
+    EXPECT_EQ(Label(proc, 1)->y(), title->geometry().bottom() + 1);
+
+    showTitle("Операция: Разбиение");
+    EXPECT_EQ(title->height(), oneLine) << "no blank line under a title that fits one line again";
+    EXPECT_EQ(Label(proc, 1)->y(), title->geometry().bottom() + 1);
+    proc.hide();
 }
 
 TEST_F(ProgressDialogTest, TheRunStartsOnceOnTheFirstActivationAndTheWindowIsCentred) {

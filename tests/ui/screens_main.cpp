@@ -1,9 +1,12 @@
 // Drives the real windows through a working session on an X display and
-// photographs the screen at each step with ImageMagick's import: the
-// dictionary page, its open dialog, the rules page, the search page with a source text, the
-// processing window at the end of a run, the found words, the merged
-// dictionary, the look-alike commands (the Поиск menu, a mirrored text, the
-// detected words highlighted) and the About window. tools/screenshots.sh runs it under Xvfb.
+// photographs each step with ImageMagick's import, cut to the windows on
+// screen: the three pages, the open dialog, the Файл menu with its recent
+// texts, the rules grid with its Latin letters marked, the processing window
+// at the end of a run, the found words, the merged dictionary, the look-alike
+// commands (the Поиск menu, a mirrored text, the detected words highlighted)
+// and the About window. tools/screenshots.sh runs it under Xvfb with a window manager, once
+// per look (light, dark desktop scheme, doubled scale); the look comes from
+// the environment, the picture names start with ZERKALON_SHOT_PREFIX.
 //
 // Usage: ui_screens PROGRAM_FOLDER SOURCE_TEXT OUTPUT_FOLDER
 #include <QApplication>
@@ -11,6 +14,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -19,9 +23,9 @@
 #include <functional>
 
 #include "app_setup.h"
+#include "file_dialogs.h"
 #include "main_window.h"
 #include "progress_dialog.h"
-#include "file_dialogs.h"
 
 using zerkalon::ui::MainWindow;
 using zerkalon::ui::ProgressDialog;
@@ -30,14 +34,28 @@ using zerkalon::ui::QtFileDialogs;
 namespace {
 
 QString outDir;
+QString prefix;
 int failures = 0;
 
-QString prefix;  // "dark-" for the pass under a dark desktop scheme
+// The screen area, in device pixels, of every visible window and menu, with a
+// margin for frames and shadows.
+QRect WindowsOnScreen() {
+    QRect area;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible()) area |= w->frameGeometry();
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const qreal ratio = screen->devicePixelRatio();
+    area = area.adjusted(-8, -8, 8, 8).intersected(screen->geometry());
+    return {QPoint(qRound(area.left() * ratio), qRound(area.top() * ratio)),
+            QSize(qRound(area.width() * ratio), qRound(area.height() * ratio))};
+}
 
 void Shoot(const QString& name) {
-    QTest::qWait(400);  // let the windows paint
+    QTest::qWait(500);  // let the windows paint and the window manager frame them
     const QString file = outDir + "/" + prefix + name + ".png";
-    const int rc = QProcess::execute(QStringLiteral("import"), {"-window", "root", file});
+    const QRect r = WindowsOnScreen();
+    const QString crop = QStringLiteral("%1x%2+%3+%4").arg(r.width()).arg(r.height()).arg(r.left()).arg(r.top());
+    const int rc = QProcess::execute(QStringLiteral("import"), {"-window", "root", "-crop", crop, "+repage", file});
     std::printf("%s %s\n", rc == 0 ? "shot" : "FAILED", qPrintable(file));
     if (rc != 0) ++failures;
 }
@@ -67,21 +85,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     zerkalon::ui::SetUpApplication(app);
-    // ZERKALON_DARK=1: a dark desktop scheme, light text on dark grey, as a
-    // dark theme gives every Qt program.
-    if (qEnvironmentVariableIntValue("ZERKALON_DARK") == 1) {
-        prefix = QStringLiteral("dark-");
-        QPalette dark;
-        for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-            dark.setColor(group, QPalette::Window, QColor(45, 45, 48));
-            dark.setColor(group, QPalette::Base, QColor(30, 30, 32));
-            dark.setColor(group, QPalette::Button, QColor(55, 55, 58));
-            dark.setColor(group, QPalette::WindowText, QColor(230, 230, 230));
-            dark.setColor(group, QPalette::Text, QColor(230, 230, 230));
-            dark.setColor(group, QPalette::ButtonText, QColor(230, 230, 230));
-        }
-        QApplication::setPalette(dark);
-    }
+    prefix = qEnvironmentVariable("ZERKALON_SHOT_PREFIX");
     outDir = QString::fromLocal8Bit(argv[3]);
     const std::string sourceText = argv[2];
 
@@ -95,10 +99,6 @@ int main(int argc, char** argv) {
         dialog.reject();
     });
     form.button(zerkalon::ui::Command::LoadDictionary)->click();
-    // The Файл menu open.
-    form.FileMenu()->popup(form.mapToGlobal(QPoint(4, 20)));
-    Shoot("1c-file-menu");
-    form.FileMenu()->hide();
     form.pages()->setCurrentIndex(1);
     // The rules grid: Latin letters of the second column marked.
     Shoot("2-rules");
@@ -108,6 +108,16 @@ int main(int argc, char** argv) {
     form.pages()->setCurrentIndex(2);
     form.button(zerkalon::ui::Command::LoadText)->click();
     Shoot("3-search-text");
+
+    // The Файл menu open, with the text just loaded among its recent texts.
+    QMenu* file = form.FileMenu();
+    file->popup(form.mapToGlobal(QPoint(4, 20)));
+    QTest::qWait(200);
+    file->setActiveAction(form.recentMenu(zerkalon::app::FileKind::SourceText)->menuAction());
+    QTest::keyClick(file, Qt::Key_Right);
+    Shoot("3b-file-menu");
+    form.recentMenu(zerkalon::app::FileKind::SourceText)->hide();
+    file->hide();
 
     // A run: photograph the processing window once the run is over.
     WhenShown<ProgressDialog>([](ProgressDialog& proc) {
