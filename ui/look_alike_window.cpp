@@ -52,15 +52,18 @@ bool Navigates(Command command) { return command == Command::NextLookAlike || co
 
 }  // namespace
 
-void MainWindow::addLookAlikeButtons(QToolBar* bar, QStatusBar* status) {
-    lookAlikeMarks_ = new LookAlikeMarks(resultsEdit_, status);
+void MainWindow::addLookAlikeButtons(QToolBar* bar) {
     addSeparator(bar, 20);
     for (const LookAlikeCommand& c : kRewrites) addButton(bar, c.command, c.picture, c.hint, c.handler);
     addSeparator(bar, 8);
-    for (const LookAlikeCommand& c : kDetection) {
-        QToolButton* b = addButton(bar, c.command, c.picture, c.hint, c.handler);
-        // Next and previous while there are detected words to visit.
-        if (!Navigates(c.command)) continue;
+    for (const LookAlikeCommand& c : kDetection) addButton(bar, c.command, c.picture, c.hint, c.handler);
+}
+
+void MainWindow::addLookAlikeMarks(QStatusBar* status) {
+    lookAlikeMarks_ = new LookAlikeMarks(resultsEdit_, status);
+    // Next and previous while there are detected words to visit.
+    for (const Command command : {Command::NextLookAlike, Command::PreviousLookAlike}) {
+        QToolButton* b = button(command);
         b->setEnabled(false);
         connect(lookAlikeMarks_, &LookAlikeMarks::countChanged, b, [b](int count) { b->setEnabled(count > 0); });
     }

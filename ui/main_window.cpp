@@ -355,6 +355,7 @@ QWidget* MainWindow::buildSearchPage() {
     addButton(bar, Command::AddToDictionary, kPicMerge, "Занести в словарь", &MainWindow::onAddToDictionary);
     addSeparator(bar, 20);
     addButton(bar, Command::Clear, kPicClear, "Фсе ф памойку!", &MainWindow::onClear);
+    addLookAlikeButtons(bar);
     AddLatinLegend(bar);
     layout->addWidget(bar);
     resultsEdit_ = new Memo(page);
@@ -365,7 +366,7 @@ QWidget* MainWindow::buildSearchPage() {
     QStatusBar* status = NewStatusBar(page, resultsStatus_);
     status->setObjectName(QStringLiteral("resultsStatusBar"));
     status->addPermanentWidget(buildFormatButton(app::FileKind::SourceText, status));
-    addLookAlikeButtons(bar, status);
+    addLookAlikeMarks(status);
     layout->addWidget(status);
     return page;
 }

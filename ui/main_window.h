@@ -203,9 +203,11 @@ private:
     // Файл, Правка, Поиск, Справка (main_menu.cpp).
     QMenuBar* BuildMenuBar();
     void SaveCurrentPage();
-    // The look-alike commands' tool buttons and status label on the search
-    // page, and their menu entries (look_alike_window.cpp).
-    void addLookAlikeButtons(QToolBar* bar, QStatusBar* status);
+    // The look-alike commands' tool buttons on the search page, the marks of
+    // the detected words (reported in the page's status bar), and the menu
+    // entries (look_alike_window.cpp), built in this order.
+    void addLookAlikeButtons(QToolBar* bar);
+    void addLookAlikeMarks(QStatusBar* status);
     void addLookAlikeEntries(QMenu* menu);
     // Runs a rewrite of the search page's text and reports it.
     void rewriteSearchText(const std::function<app::RewriteOutcome()>& rewrite, const char* countCaption);

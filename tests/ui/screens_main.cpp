@@ -23,6 +23,7 @@
 #include <functional>
 
 #include "app_setup.h"
+#include "error_display.h"
 #include "file_dialogs.h"
 #include "main_window.h"
 #include "progress_dialog.h"
@@ -140,6 +141,11 @@ int main(int argc, char** argv) {
     // The look-alike commands: the source text again, the Поиск menu with
     // them, the text mirrored into Latin look-alikes, and those words
     // detected (the dictionary now holds them) with the second one visited.
+    // The session's edits are not kept: the questions of this load and of the
+    // close are answered "Не сохранять".
+    zerkalon::ui::Questions::SetAskerForTesting([](const zerkalon::ui::QuestionCall& question) {
+        return static_cast<int>(question.answers.indexOf(QString::fromUtf8("Не сохранять")));
+    });
     QtFileDialogs::QueueAnswerForTesting(sourceText);
     form.pages()->setCurrentIndex(2);
     form.button(zerkalon::ui::Command::LoadText)->click();
