@@ -142,7 +142,6 @@ int main(int argc, char** argv) {
 
         // The start command's steps with the timed window; the closing
         // press as soon as the run is over.
-        form.Proceed = 1;
         TimedDialog proc(&form);
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -173,7 +172,6 @@ int main(int argc, char** argv) {
                                                                {"substitution", texts::kSubstTitle}};
     for (const auto& [name, title] : stages) {
         form.resultsEdit()->SetText(text);
-        form.Proceed = 1;
         TimedDialog proc(&form);
         proc.pressIn = std::string(title);
         proc.pressAfter = 5000;

@@ -1,6 +1,7 @@
 // LineSet: the first line of each class of equal lines offered, kept in the
-// order met. Equality is a policy: ByteEquality (byte for byte) or
-// FoldedEquality (case ignored, as the word lists compare).
+// order met. Equality is a policy: ByteEquality (byte for byte: the distinct
+// words of a run, distinct_words.h) or FoldedEquality (case ignored, as the
+// word lists compare).
 //
 // Built for texts of millions of words: the kept lines sit in one arena,
 // each behind its 4-byte length, in first-occurrence order; a slot holds a
@@ -10,7 +11,9 @@
 // memory latency overlaps: call Flush() before reading the result.
 #pragma once
 
+#include <algorithm>
 #include <bit>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
@@ -90,14 +93,28 @@ struct FoldedEquality {
 template <typename Equality>
 class LineSet {
 public:
-    // Lines offered later lie in one buffer that ends at `end`: they are
-    // then read 8 bytes at a time where the buffer allows it.
+    // `expected`: about how many lines will be kept (room is made for them).
+    explicit LineSet(std::size_t expected = 0) {
+        std::size_t slots = 4096;
+        while (slots < 2 * expected) slots *= 2;
+        mask_ = slots - 1;
+        slots_.assign(slots, 0);
+        arena_.resize(std::max<std::size_t>(1 + kPad, expected * 8));
+    }
+
+    // Lines offered later without an end of their own lie in one buffer that
+    // ends at `end`: they are then read 8 bytes at a time where it allows.
     void SetSourceEnd(const char* end) { sourceEnd_ = end; }
 
-    void Offer(std::string_view line) {
-        const std::uint64_t h = Equality::Hash(line, sourceEnd_);
+    // Offers a line; it is kept unless an equal one is already there. The
+    // bytes must stay readable until Flush() (lines are looked up a little
+    // later). `readableEnd` marks the end of the buffer the line lies in: the
+    // lookup may read up to 8 bytes past the line before it.
+    void Offer(std::string_view line) { Offer(line, sourceEnd_); }
+    void Offer(std::string_view line, const char* readableEnd) {
+        const std::uint64_t h = Equality::Hash(line, readableEnd);
         __builtin_prefetch(&slots_[static_cast<std::size_t>(h) & mask_]);
-        pending_[head_++ % kAhead] = {line, h};
+        pending_[head_++ % kAhead] = {line, readableEnd, h};
         if (head_ - tail_ > kAhead / 2) {
             // Half-way: its slot has arrived; fetch the line it points to.
             const Pending& mid = pending_[(head_ - kAhead / 2 - 1) % kAhead];
@@ -107,19 +124,40 @@ public:
         if (head_ - tail_ == kAhead) Lookup(pending_[tail_++ % kAhead]);
     }
 
-    // Offers the lines still waiting; call before reading the result.
+    // Settles the lines still waiting; call before reading or adding sets.
     void Flush() {
         while (tail_ != head_) Lookup(pending_[tail_++ % kAhead]);
     }
 
+    // Adds the lines of `later` (a set of text that follows this one's) in
+    // their order: the result is the set of the two texts one after another.
+    void Append(const LineSet& later) {
+        Flush();
+        const char* end = later.arena_.data() + later.arena_.size();
+        later.ForEach([&](std::string_view line) { Offer(line, end); });
+        Flush();
+    }
+
     std::size_t Count() const { return count_; }
+    // Bytes the kept lines take, without their line breaks.
+    std::size_t LineBytes() const { return used_ - 1 - 4 * count_; }
+
+    // Calls fn(std::string_view) with every kept line in first-occurrence order.
+    template <typename Fn>
+    void ForEach(Fn&& fn) const {
+        for (std::size_t off = 1; off < used_;) {
+            const std::uint32_t len = LengthAt(off);
+            fn(std::string_view(arena_.data() + off + 4, len));
+            off += 4 + len;
+        }
+    }
 
     // The kept lines in first-occurrence order, as views valid while this
     // set lives and is not offered more.
     std::vector<std::string_view> Views() const {
         std::vector<std::string_view> lines;
         lines.reserve(count_);
-        ForEachKept([&](const char* data, std::uint32_t len) { lines.emplace_back(data, len); });
+        ForEach([&](std::string_view line) { lines.push_back(line); });
         return lines;
     }
 
@@ -127,33 +165,30 @@ public:
     // empty. The hash table goes first and the arena as soon as it is
     // copied, so no more than the arena and the result are alive at once.
     std::vector<std::string> TakeLines() {
+        Flush();
         std::vector<std::uint64_t>().swap(slots_);
         std::vector<std::string> lines;
         lines.reserve(count_);
-        ForEachKept([&](const char* data, std::uint32_t len) { lines.emplace_back(data, len); });
+        ForEach([&](std::string_view line) { lines.emplace_back(line); });
         *this = LineSet();
         return lines;
     }
 
-private:
-    // Visits the kept lines in the arena's order: each is a 4-byte length
-    // followed by its bytes.
-    template <class Fn>
-    void ForEachKept(Fn&& fn) const {
-        for (std::size_t off = 1; off < used_;) {
-            const std::uint32_t len = LengthAt(off);
-            fn(arena_.data() + off + 4, len);
-            off += 4 + len;
-        }
+    // Both settled: the same lines in the same order make the same arena.
+    friend bool operator==(const LineSet& a, const LineSet& b) {
+        return a.count_ == b.count_ && a.used_ == b.used_ &&
+               std::memcmp(a.arena_.data(), b.arena_.data(), a.used_) == 0;
     }
 
+private:
     static constexpr std::size_t kAhead = 16;
     static constexpr int kOffsetBits = 40;
     static constexpr std::uint64_t kOffsetMask = (std::uint64_t{1} << kOffsetBits) - 1;
-    static constexpr std::size_t kPad = 8;  // zero bytes kept after the arena's last line
+    static constexpr std::size_t kPad = 8;  // readable bytes kept after the arena's last line
 
     struct Pending {
         std::string_view line;
+        const char* end;
         std::uint64_t hash;
     };
 
@@ -163,16 +198,15 @@ private:
         for (std::uint64_t slot; (slot = slots_[s]) != 0; s = (s + 1) & mask_) {
             if ((slot >> kOffsetBits) != tag) continue;
             const std::size_t off = static_cast<std::size_t>(slot & kOffsetMask);
-            if (LengthAt(off) == p.line.size() && Equality::Equal(arena_.data() + off + 4, p.line, sourceEnd_)) return;
+            if (LengthAt(off) == p.line.size() && Equality::Equal(arena_.data() + off + 4, p.line, p.end)) return;
         }
         if (p.line.size() > UINT32_MAX || used_ + 4 + p.line.size() > kOffsetMask)
             throw std::length_error("line set too large");
         slots_[s] = (tag << kOffsetBits) | used_;
         const std::uint32_t len = static_cast<std::uint32_t>(p.line.size());
-        arena_.resize(used_ + 4 + len + kPad);
+        if (used_ + 4 + len + kPad > arena_.size()) arena_.resize(std::max(arena_.size() * 2, used_ + 4 + len + kPad));
         std::memcpy(arena_.data() + used_, &len, 4);
-        std::memcpy(arena_.data() + used_ + 4, p.line.data(), len);
-        std::memset(arena_.data() + used_ + 4 + len, 0, kPad);
+        if (len) std::memcpy(arena_.data() + used_ + 4, p.line.data(), len);
         used_ += 4 + len;
         if (++count_ * 2 > mask_) Grow();
     }
@@ -197,10 +231,10 @@ private:
         }
     }
 
-    std::size_t mask_ = 4095;
-    std::vector<std::uint64_t> slots_ = std::vector<std::uint64_t>(4096, 0);  // 0 = empty, else tag:offset
+    std::size_t mask_ = 0;
+    std::vector<std::uint64_t> slots_;  // 0 = empty, else tag:offset
     std::size_t count_ = 0;
-    std::vector<char> arena_ = std::vector<char>(1 + kPad, 0);  // offset 0 marks an empty slot
+    std::vector<char> arena_;  // offset 0 marks an empty slot; at least kPad bytes after the last line
     std::size_t used_ = 1;
     const char* sourceEnd_ = nullptr;
     Pending pending_[kAhead];

@@ -1,19 +1,8 @@
 #include "rules_table.h"
 
-#include "errors.h"
-
 namespace zerkalon {
 
-RulesTable::RulesTable() {
-    strings_.Add("");
-    strings_.SetOnChange([this](WordList&) { ClampCursor(); });
-}
-
-std::string_view RulesTable::TitleCaption(int column) {
-    if (column == 0) return "\xCA\xE8\xF0\xE8\xEB\xEB\xE8\xF6\xE0";  // Кириллица
-    if (column == 1) return "\xCB\xE0\xF2\xE8\xED\xE8\xF6\xE0";      // Латиница
-    return {};
-}
+RulesTable::RulesTable() { strings_.Add(""); }
 
 std::string_view RulesTable::KeyOf(std::string_view line) {
     const auto eq = line.find('=');
@@ -23,56 +12,6 @@ std::string_view RulesTable::KeyOf(std::string_view line) {
 std::string_view RulesTable::ValueOf(std::string_view line) {
     const auto eq = line.find('=');
     return eq == std::string_view::npos ? line : line.substr(eq + 1);
-}
-
-std::string RulesTable::Cells(int column, int row) const {
-    if (row == 0) return std::string(TitleCaption(column));
-    if (LineCount() == 0) return {};
-    const std::string& line = strings_.Get(row - 1);
-    return std::string(column == 0 ? KeyOf(line) : ValueOf(line));
-}
-
-void RulesTable::SetCells(int column, int row, std::string_view text) {
-    std::string line;
-    if (column == 0) {
-        if (text.find('=') != std::string_view::npos) throw EKeyError(kKeyEqualsMessage);
-        line.append(text).append("=").append(Cells(1, row));
-    } else {
-        line.append(Cells(0, row)).append("=").append(text);
-    }
-    if (row - 1 < LineCount()) {
-        strings_.Put(row - 1, std::move(line));
-    } else {
-        strings_.Add(std::move(line));
-    }
-}
-
-int RulesTable::InsertRow(std::string_view key, std::string_view value, bool append) {
-    const bool rowHoldsLine = row_ - 1 < LineCount();
-    if (rowHoldsLine && Cells(0, row_).empty() && Cells(1, row_).empty()) {
-        const int row = row_;
-        SetCells(0, row, key);
-        SetCells(1, row, value);
-        return row;
-    }
-    std::string line = std::string(key) + "=" + std::string(value);
-    if (append) return strings_.Add(std::move(line)) + 1;
-    const int row = row_;
-    strings_.Insert(row - 1, std::move(line));
-    return row;
-}
-
-void RulesTable::DeleteRow(int row) { strings_.Delete(row - 1); }
-
-void RulesTable::SetCursor(int row, int col) {
-    row_ = row;
-    col_ = col;
-    ClampCursor();
-}
-
-void RulesTable::ClampCursor() {
-    if (row_ > RowCount() - 1) row_ = RowCount() - 1;
-    if (row_ < 1) row_ = 1;
 }
 
 }  // namespace zerkalon

@@ -387,9 +387,11 @@ private:
 
 std::vector<RuleRow> RuleRowsOf(const RulesTable& rules) {
     std::vector<RuleRow> rows;
-    const int n = rules.RowCount();
-    rows.reserve(static_cast<std::size_t>(n > 1 ? n - 1 : 0));
-    for (int r = 1; r < n; ++r) rows.push_back({rules.Cells(0, r), rules.Cells(1, r)});
+    // A table without lines still reads as one empty rule.
+    if (rules.LineCount() == 0) return {RuleRow{}};
+    rows.reserve(static_cast<std::size_t>(rules.LineCount()));
+    for (const std::string& line : rules.Strings().Lines())
+        rows.push_back({std::string(RulesTable::KeyOf(line)), std::string(RulesTable::ValueOf(line))});
     return rows;
 }
 

@@ -64,8 +64,8 @@ struct RuleRow {
     std::string value;
     friend bool operator==(const RuleRow&, const RuleRow&) = default;
 };
-// The rules of a rules table in line order; the table's one empty
-// placeholder row when it has no lines.
+// The rules of a rules table in line order; one empty rule when it has no
+// lines.
 std::vector<RuleRow> RuleRowsOf(const RulesTable& rules);
 
 struct SearchInput {
@@ -167,7 +167,6 @@ inline constexpr std::size_t kMaxConvertedWordLength = 1u << 20;
 struct SearchFailure {
     enum class Cause {
         EmptyKey,     // a rule with an empty key, met by the letter filter
-        EmptyValue,   // no longer raised: an empty value accepts no letter
         LoopingRule,  // the rule's substitution leads back to itself
         TooLongWord,  // the rule's substitution grows a word past the limit
                       // (ruleIndex -1: the word itself is longer)

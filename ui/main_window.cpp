@@ -567,7 +567,6 @@ void MainWindow::SetOpenFile(app::FileKind file, std::optional<app::OpenFile> op
 
 void MainWindow::startUp() {
     Guarded(this, [this] {
-        Proceed = 1;
         if (appDir_.empty()) appDir_ = AppDir();
         userDir_ = UserFilesDir(appDir_);
         const app::StartUp startUp = app::RunStartUp(*this, userDir_);
@@ -625,7 +624,6 @@ void MainWindow::onStartSearch() {
                                QMessageBox::Information);
             return;
         }
-        Proceed = 1;
         ProgressDialog progress(this);
         progress.exec();
         // The page now holds the run's words, no longer its file's text.

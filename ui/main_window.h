@@ -95,9 +95,6 @@ public:
     // Where the settings file and the user's rules and dictionary live: the
     // program folder, or the user's config folder when that is not writable.
     const std::string& userDir() const { return userDir_; }
-    // Cleared by the processing window's stop button; the run stops at its
-    // next look at it.
-    std::int32_t Proceed = 0;
 
     // The search options as the controls hold them, and setting them all.
     SearchOptions searchOptions() const;

@@ -193,7 +193,6 @@ void ProgressDialog::onActivated() {
 }
 
 void ProgressDialog::onStopOrClose() {
-    main_->Proceed = 0;
     presenter_.RequestStop();
     // The close request of a press during the run does not outlive the run:
     // the run sees the request, and the window waits for a second press.

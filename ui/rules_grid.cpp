@@ -25,9 +25,9 @@ constexpr const char* kNoCodePageFormMessage = "Rules may hold only characters t
 
 // ---------------------------------------------------------------- model
 
-RulesModel::RulesModel(RulesTable& table, QObject* parent) : QAbstractTableModel(parent), table_(table) {}
+RulesModel::RulesModel(RulesGridRows& rows, QObject* parent) : QAbstractTableModel(parent), rows_(rows) {}
 
-int RulesModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : table_.RowCount() - 1; }
+int RulesModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_.RowCount() - 1; }
 
 int RulesModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 2; }
 
@@ -36,17 +36,17 @@ QVariant RulesModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::ToolTipRole) {
         // The codes of each character, so a Latin "a" and a Cyrillic "а"
         // can be told apart for certain.
-        const QString text = ToQString(table_.Cells(index.column(), index.row() + 1));
+        const QString text = ToQString(rows_.Cells(index.column(), index.row() + 1));
         return text.isEmpty() ? QVariant() : QVariant(CharacterCodes(text));
     }
     if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
-    return ToQString(table_.Cells(index.column(), index.row() + 1));
+    return ToQString(rows_.Cells(index.column(), index.row() + 1));
 }
 
 QVariant RulesModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (role == Qt::ToolTipRole && orientation == Qt::Horizontal) return LatinLegendText();
     if (role != Qt::DisplayRole) return {};
-    if (orientation == Qt::Horizontal) return ToQString(RulesTable::TitleCaption(section));
+    if (orientation == Qt::Horizontal) return ToQString(RulesGridRows::TitleCaption(section));
     return section + 1;
 }
 
@@ -57,39 +57,39 @@ Qt::ItemFlags RulesModel::flags(const QModelIndex& index) const {
 
 void RulesModel::AddLineForPlaceholder() {
     // The placeholder row stays the same row: only its content is now a line.
-    table_.Strings().Add("");
+    rows_.Strings().Add("");
     CellChanged(1);
 }
 
 void RulesModel::DeleteLine(int line) {
-    if (table_.LineCount() > 1) {
+    if (rows_.LineCount() > 1) {
         beginRemoveRows({}, line, line);
-        table_.Strings().Delete(line);
+        rows_.Strings().Delete(line);
         endRemoveRows();
     } else {
-        table_.Strings().Delete(line);  // the row stays, as the placeholder
+        rows_.Strings().Delete(line);  // the row stays, as the placeholder
         CellChanged(1);
     }
 }
 
 int RulesModel::InsertRow(bool append) {
-    const int lines = table_.LineCount();
-    const int current = table_.Row();
+    const int lines = rows_.LineCount();
+    const int current = rows_.Row();
     const bool fillsEmptyRow =
-        current - 1 < lines && table_.Cells(0, current).empty() && table_.Cells(1, current).empty();
+        current - 1 < lines && rows_.Cells(0, current).empty() && rows_.Cells(1, current).empty();
     if (fillsEmptyRow) {
-        const int row = table_.InsertRow("", "", append);
+        const int row = rows_.InsertRow("", "", append);
         CellChanged(row);
         return row;
     }
     if (lines == 0) {  // the placeholder row becomes the new line
-        const int row = table_.InsertRow("", "", append);
+        const int row = rows_.InsertRow("", "", append);
         CellChanged(1);
         return row;
     }
     const int at = append ? lines : current - 1;
     beginInsertRows({}, at, at);
-    const int row = table_.InsertRow("", "", append);
+    const int row = rows_.InsertRow("", "", append);
     endInsertRows();
     return row;
 }
@@ -166,7 +166,7 @@ bool RulesDelegate::eventFilter(QObject* object, QEvent* event) {
 
 // ---------------------------------------------------------------- grid
 
-RulesGrid::RulesGrid(QWidget* parent) : QTableView(parent), model_(table_) {
+RulesGrid::RulesGrid(QWidget* parent) : QTableView(parent), model_(rows_) {
     setModel(&model_);
     setItemDelegate(new RulesDelegate(this));
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -192,23 +192,23 @@ RulesGrid::RulesGrid(QWidget* parent) : QTableView(parent), model_(table_) {
 
 void RulesGrid::Refresh() {
     model_.Reload();
-    SetCurrentCell(table_.Row(), table_.Col());
+    SetCurrentCell(rows_.Row(), rows_.Col());
 }
 
 int RulesGrid::CurrentRow() const {
     const QModelIndex current = currentIndex();
-    return current.isValid() ? current.row() + 1 : table_.Row();
+    return current.isValid() ? current.row() + 1 : rows_.Row();
 }
 
 void RulesGrid::SetCurrentCell(int gridRow, int column) {
-    const int row = std::clamp(gridRow, 1, table_.RowCount() - 1);
+    const int row = std::clamp(gridRow, 1, rows_.RowCount() - 1);
     setCurrentIndex(model_.index(row - 1, std::clamp(column, 0, 1)));
-    table_.SetCursor(row, std::clamp(column, 0, 1));
+    rows_.SetCursor(row, std::clamp(column, 0, 1));
 }
 
 bool RulesGrid::RowIsEmptyLine(int gridRow) const {
-    return gridRow >= 1 && gridRow - 1 < table_.LineCount() && table_.Cells(0, gridRow).empty() &&
-           table_.Cells(1, gridRow).empty();
+    return gridRow >= 1 && gridRow - 1 < rows_.LineCount() && rows_.Cells(0, gridRow).empty() &&
+           rows_.Cells(1, gridRow).empty();
 }
 
 bool RulesGrid::RowKeyFromEditor(QLineEdit* editor, QKeyEvent* event) {
@@ -229,22 +229,22 @@ bool RulesGrid::WriteThrough(int gridRow, int column, QLineEdit* editor) {
     // "=" in a key is.
     if (!zerkalon::Utf8ToCp1251Exact(editor->text().toStdString(), text)) {
         const int cursor = std::max(0, editor->cursorPosition() - 1);
-        editor->setText(ToQString(table_.Cells(column, gridRow)));
+        editor->setText(ToQString(rows_.Cells(column, gridRow)));
         editor->setCursorPosition(cursor);
         ShowError(this, std::runtime_error(kNoCodePageFormMessage));
         return false;
     }
     try {
-        if (table_.LineCount() == 0 && !text.empty()) model_.AddLineForPlaceholder();
-        if (gridRow - 1 < table_.LineCount() && text != table_.Cells(column, gridRow)) {
-            table_.SetCells(column, gridRow, text);
+        if (rows_.LineCount() == 0 && !text.empty()) model_.AddLineForPlaceholder();
+        if (gridRow - 1 < rows_.LineCount() && text != rows_.Cells(column, gridRow)) {
+            rows_.SetCells(column, gridRow, text);
             model_.CellChanged(gridRow);
         }
         return true;
     } catch (const std::exception& e) {
         // The line keeps its key; so does the editor, the cursor where it was.
         const int cursor = std::max(0, editor->cursorPosition() - 1);
-        editor->setText(ToQString(table_.Cells(column, gridRow)));
+        editor->setText(ToQString(rows_.Cells(column, gridRow)));
         editor->setCursorPosition(cursor);
         ShowError(this, e);
         return false;
@@ -278,13 +278,13 @@ void RulesGrid::keyPressEvent(QKeyEvent* event) {
     const auto mods = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
     const int row = CurrentRow();
     const int column = currentIndex().isValid() ? currentIndex().column() : 0;
-    const int lastRow = table_.RowCount() - 1;
+    const int lastRow = rows_.RowCount() - 1;
     Guarded(this, [&] {
         switch (event->key()) {
             case Qt::Key_Insert:
                 if (mods == Qt::NoModifier) {
-                    if (!table_.Cells(0, row).empty()) {
-                        table_.SetCursor(row, column);
+                    if (!rows_.Cells(0, row).empty()) {
+                        rows_.SetCursor(row, column);
                         const int at = model_.InsertRow(false);
                         SetCurrentCell(at, column);
                     }
@@ -293,8 +293,8 @@ void RulesGrid::keyPressEvent(QKeyEvent* event) {
                 break;
             case Qt::Key_Down:
                 if (mods == Qt::NoModifier && row == lastRow) {
-                    if (!table_.Cells(0, row).empty()) {
-                        table_.SetCursor(row, column);
+                    if (!rows_.Cells(0, row).empty()) {
+                        rows_.SetCursor(row, column);
                         const int at = model_.InsertRow(true);
                         SetCurrentCell(at, column);
                     }
@@ -313,11 +313,11 @@ void RulesGrid::keyPressEvent(QKeyEvent* event) {
                 break;
             case Qt::Key_Delete:
                 if (mods == Qt::ControlModifier) {
-                    if (table_.LineCount() == 0) return;  // the placeholder row
+                    if (rows_.LineCount() == 0) return;  // the placeholder row
                     moving_ = true;
                     model_.DeleteLine(row - 1);
                     moving_ = false;
-                    SetCurrentCell(std::min(row, table_.RowCount() - 1), column);
+                    SetCurrentCell(std::min(row, rows_.RowCount() - 1), column);
                     return;
                 }
                 break;
@@ -351,16 +351,16 @@ void RulesGrid::currentChanged(const QModelIndex& current, const QModelIndex& pr
     int target = current.row() + 1;
     if (previous.isValid() && previous.row() != current.row()) {
         const int left = previous.row() + 1;
-        if (RowIsEmptyLine(left) && left - 1 < table_.LineCount()) {
+        if (RowIsEmptyLine(left) && left - 1 < rows_.LineCount()) {
             // An empty rule the user leaves is dropped again.
             moving_ = true;
             model_.DeleteLine(left - 1);
             if (target > left) --target;
-            setCurrentIndex(model_.index(std::min(target, table_.RowCount() - 1) - 1, current.column()));
+            setCurrentIndex(model_.index(std::min(target, rows_.RowCount() - 1) - 1, current.column()));
             moving_ = false;
         }
     }
-    table_.SetCursor(CurrentRow(), currentIndex().column());
+    rows_.SetCursor(CurrentRow(), currentIndex().column());
 }
 
 }  // namespace zerkalon::ui

@@ -1,5 +1,5 @@
 // RulesGrid: the rules grid of the rules page, a view over the engine's
-// RulesTable with the title row as header ("Кириллица", "Латиница"), the key
+// RulesTable (through RulesGridRows) with the title row as header ("Кириллица", "Латиница"), the key
 // column 200 pixels wide and the value column filling the rest, rows 18 pixels
 // high.
 //
@@ -26,6 +26,7 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 
+#include "rules_grid_rows.h"
 #include "rules_table.h"
 
 class QLineEdit;
@@ -36,7 +37,7 @@ namespace zerkalon::ui {
 class RulesModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    explicit RulesModel(RulesTable& table, QObject* parent = nullptr);
+    explicit RulesModel(RulesGridRows& rows, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -47,13 +48,13 @@ public:
     // Structural changes, told to the views.
     void AddLineForPlaceholder();
     void DeleteLine(int line);
-    // RulesTable::InsertRow at the table's cursor; returns the grid row.
+    // RulesGridRows::InsertRow at the cursor; returns the grid row.
     int InsertRow(bool append);
     void CellChanged(int gridRow);
     void Reload();
 
 private:
-    RulesTable& table_;
+    RulesGridRows& rows_;
 };
 
 class RulesGrid : public QTableView {
@@ -63,6 +64,8 @@ public:
 
     RulesTable& Table() { return table_; }
     RulesModel& Model() { return model_; }
+    // The table's rows as the grid shows them, and the grid's cursor.
+    RulesGridRows& Rows() { return rows_; }
     // After the table was replaced as a whole (a load).
     void Refresh();
 
@@ -89,6 +92,7 @@ private:
     void DeleteEmptyCurrentRow();
 
     RulesTable table_;
+    RulesGridRows rows_{table_};
     RulesModel model_;
     bool moving_ = false;
 };

@@ -98,7 +98,6 @@ std::string FailureLines(const SearchFailure& failure) {
             return s;
         }
         case SearchFailure::Cause::EmptyKey:
-        case SearchFailure::Cause::EmptyValue:
         case SearchFailure::Cause::EmptyWord:
         case SearchFailure::Cause::OutOfMemory:
             break;

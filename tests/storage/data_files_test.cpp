@@ -12,6 +12,7 @@
 #include "data_files.h"
 #include "cp1251.h"
 #include "errors.h"
+#include "search_run.h"
 #include "file_io.h"
 #include "safe_save.h"
 #include "fs_helpers.h"
@@ -36,7 +37,7 @@ struct Row {
 
 std::vector<Row> Rows(const RulesTable& t) {
     std::vector<Row> rows;
-    for (int r = 1; r < t.RowCount(); ++r) rows.push_back({t.Cells(0, r), t.Cells(1, r)});
+    for (const RuleRow& rule : RuleRowsOf(t)) rows.push_back({rule.key, rule.value});
     return rows;
 }
 
@@ -141,7 +142,6 @@ TEST(RulesFiles, LoadsFilesOfEveryShape) {
         RulesTable t;
         LoadRulesFile(t, path);
         EXPECT_EQ(t.LineCount(), c.lines);
-        EXPECT_EQ(t.RowCount(), 1 + std::max(c.lines, 1));
         EXPECT_EQ(Rows(t), c.rows);
     }
 }

@@ -80,7 +80,6 @@ TEST_F(MainWindowTest, StartsWithoutSettingsOrDataFiles) {
     auto form = Start();
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Zerkalon"));
     EXPECT_EQ(form->appDir(), dir.string());
-    EXPECT_EQ(form->Proceed, 1);
     EXPECT_EQ(form->dictionaryPathLabel()->text(), QStringLiteral("File not found!"));
     EXPECT_EQ(form->rulesPathLabel()->text(), QStringLiteral("File not found!"));
     EXPECT_EQ(form->textPathLabel()->text(), U("Загрузите текст"));
@@ -307,7 +306,6 @@ TEST_F(MainWindowTest, StartRefusesWithoutRulesBeforeItRefusesWithoutText) {
     auto form = Start();
     form->rulesGrid()->Table().Strings().Clear();
     form->rulesGrid()->Refresh();
-    form->Proceed = 5;
     form->button(ui::Command::StartSearch)->click();
     form->resultsEdit()->SetText("x");
     form->button(ui::Command::StartSearch)->click();
@@ -322,7 +320,6 @@ TEST_F(MainWindowTest, StartRefusesWithoutRulesBeforeItRefusesWithoutText) {
         EXPECT_EQ(b.caption, U("Внимание"));
         EXPECT_EQ(b.icon, QMessageBox::Information);
     }
-    EXPECT_EQ(form->Proceed, 5) << "a refused start leaves Proceed alone";
 }
 
 namespace {
@@ -364,7 +361,6 @@ TEST_F(MainWindowTest, ARunConvertsTheTextInTheProcessingWindow) {
     EXPECT_EQ(form->resultsEdit()->Text(), "cop\r\n") << "сор in Latin letters; хор is in the dictionary";
     EXPECT_EQ(Status2(*form), W("Количество строк: 1, Количество символов: 5"));
     EXPECT_TRUE(form->button(ui::Command::AddToDictionary)->isEnabled());
-    EXPECT_EQ(form->Proceed, 0) << "the closing press clears Proceed";
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
@@ -380,7 +376,6 @@ TEST_F(MainWindowTest, ThePressDuringARunStopsItAndASecondPressClosesTheWindow) 
     form->button(ui::Command::StartSearch)->click();
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[1], W("Процесс прерван!"));
-    EXPECT_EQ(form->Proceed, 0);
     EXPECT_LT(form->resultsEdit()->CharCount(), static_cast<long long>(text.size()));
 }
 

@@ -126,7 +126,6 @@ protected:
     // once the run has returned and the window waits, then the button is
     // pressed to close it. Returns when the window has closed.
     void RunInWindow(RecordingDialog& proc, const std::function<void()>& whenOver = {}) {
-        form->Proceed = 1;
         bool waited = false;
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -309,7 +308,6 @@ TEST_F(ProgressDialogTest, ACompletedRunShowsItsSummaryAndTheButtonClosesAtOnce)
         proc.close();
         EXPECT_TRUE(proc.isVisible());
     });
-    EXPECT_EQ(form->Proceed, 0) << "the closing press clears Proceed";
     EXPECT_EQ(form->resultsEdit()->LineCount(), 1998);
     EXPECT_TRUE(form->button(ui::Command::AddToDictionary)->isEnabled());
 }
@@ -351,7 +349,6 @@ TEST_F(ProgressDialogTest, APressDuringARunStopsItAtAnyStageAndASecondPressClose
             ExpectShowsLastReports(proc);
             EXPECT_GT(proc.StageBar()->value(), 0) << "an aborted run leaves the bars where they were";
         });
-        EXPECT_EQ(form->Proceed, 0);
         EXPECT_EQ(form->button(ui::Command::AddToDictionary)->isEnabled(), !form->resultsEdit()->IsEmpty())
             << "not enabled by the run, only by the results text";
         if (c.title == texts::kSplitTitle)
@@ -374,7 +371,6 @@ TEST_F(ProgressDialogTest, APressQueuedDuringTheRunReachesItThroughTheEventPump)
         EXPECT_TRUE(proc.isVisible());
     });
     EXPECT_GT(proc.reports, 100);
-    EXPECT_EQ(form->Proceed, 0);
 }
 
 TEST_F(ProgressDialogTest, TheWindowRepaintsOnACadenceNotPerReport) {

@@ -184,7 +184,7 @@ TEST(RulesGrid, CtrlDeleteDeletesTheCurrentRule) {
     EXPECT_EQ(g.grid.CurrentRow(), 1);
     Key(&g.grid, Qt::Key_Delete, Qt::ControlModifier);
     EXPECT_TRUE(Lines(g.grid).empty());
-    EXPECT_EQ(g.grid.Table().RowCount(), 2);
+    EXPECT_EQ(g.grid.Rows().RowCount(), 2);
     EXPECT_EQ(g.grid.model()->rowCount(), 1) << "the placeholder row";
     Key(&g.grid, Qt::Key_Delete, Qt::ControlModifier);
     EXPECT_TRUE(Lines(g.grid).empty());
