@@ -9,6 +9,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <algorithm>
 #include <limits>
 #include <memory>
@@ -125,7 +126,11 @@ ProgressDialog::ProgressDialog(MainWindow* mainWindow)
     connect(button_, &QToolButton::clicked, this, &ProgressDialog::onStopOrClose);
     toolBar->addWidget(button_);
 
-    for (QLabel* label : lineLabels_) layout->addWidget(label);
+    // The message line takes all the room the lines above leave: with no
+    // stretching part, the layout would hand some of it to the lines above
+    // too (up to their size hints, which guess wrapped texts at another
+    // width), leaving blank lines under them.
+    for (QLabel* label : lineLabels_) layout->addWidget(label, label == LineLabel(ProgressLine::Message) ? 1 : 0);
     layout->addWidget(stageBar_);
     layout->addWidget(markLabel_);
     layout->addWidget(itemBar_);
@@ -139,7 +144,16 @@ void ProgressDialog::PlaceOnMainWindow() {
     setFixedSize(ClientSizeFor(*this, QSize(kOuterWidth, kOuterHeight)));
     if (!main_) return;
     const QRect owner = main_->frameGeometry();
-    move(owner.left() + (owner.width() - kOuterWidth) / 2, owner.top() + (owner.height() - kOuterHeight) / 2);
+    const QPoint place(owner.left() + (owner.width() - kOuterWidth) / 2,
+                       owner.top() + (owner.height() - kOuterHeight) / 2);
+    // Moved before the window manager framed it, the window may stand a title
+    // bar's height off while Qt believes it placed: once the frame is known,
+    // the frame's place is told to the window system again, whatever Qt
+    // believes.
+    if (windowHandle() && !FrameMargins(*this).isNull())
+        windowHandle()->setFramePosition(place);
+    else
+        move(place);
 }
 
 bool ProgressDialog::event(QEvent* event) {
@@ -157,10 +171,13 @@ void ProgressDialog::showEvent(QShowEvent* event) {
     // give up after a second (no window manager, no frame).
     auto* timer = new QTimer(this);
     auto tries = std::make_shared<int>(0);
-    connect(timer, &QTimer::timeout, this, [this, timer, tries] {
+    auto framed = std::make_shared<int>(0);
+    connect(timer, &QTimer::timeout, this, [this, timer, tries, framed] {
+        // The frame may be told before the window is up on the screen: the
+        // place is told again for a few ticks after.
         const bool frameKnown = !FrameMargins(*this).isNull();
         if (frameKnown) PlaceOnMainWindow();
-        if (frameKnown || ++*tries > 40) timer->deleteLater();
+        if ((frameKnown && ++*framed > 4) || ++*tries > 40) timer->deleteLater();
     });
     timer->start(25);
     // Without a window manager the window may never be activated; start the

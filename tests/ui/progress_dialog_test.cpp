@@ -235,32 +235,37 @@ TEST_F(ProgressDialogTest, LinesWrapAndATwoLineCounterShrinksTheMessageLine) {
     EXPECT_EQ(Label(proc, 1)->y(), Label(proc, 0)->geometry().bottom() + 1);
 }
 
-TEST_F(ProgressDialogTest, ALabelTakesItsTextsHeightWhenATitleWrapsAndWhenItNoLongerDoes) {
-    // As a run does it: stage titles through the window's lines, shown at
-    // the next pump while the window is up.
+TEST_F(ProgressDialogTest, EveryLineTakesItsTextsHeightNoMoreNoLessThroughARun) {
+    // A run whose stage titles wrap onto two lines and back onto one: after
+    // every title shown, and at the end, each line is exactly as high as its
+    // text (no blank line under a title that fits one line again, no cut
+    // line under one that wraps).
+    form->resultsEdit()->SetText(Words(3000));
+    form->upperCaseBox()->setChecked(true);  // the long title of the capitals stage
     RecordingDialog proc(form.get());
-    proc.show();
-    QTest::qWait(20);
-    const auto showTitle = [&proc](const char* utf8) {
-        proc.SetLine(ProgressLine::Operation, LineText::Owned(ui::FromQString(U(utf8))));
-        proc.SetResultsStatus("");  // pushes the lines out at once, as a stage's end does
-        QCoreApplication::processEvents();
+    QString shown;
+    int titles = 0, wrapped = 0;
+    const auto expectTextHeights = [&proc](const char* when) {
+        for (int n = 0; n < 3; ++n) {
+            QLabel* line = Label(proc, n);
+            EXPECT_EQ(line->height(), line->heightForWidth(line->width()))
+                << when << ", line " << n << ": " << line->text().toStdString();
+            EXPECT_EQ(Label(proc, n + 1)->y(), line->geometry().bottom() + 1) << when;
+        }
     };
-    QLabel* title = Label(proc, 0);
-    const int lineHeight = title->fontMetrics().lineSpacing();
-    showTitle("Операция: Разбиение");
-    const int oneLine = title->height();
-    EXPECT_GE(oneLine, lineHeight);
-
-    showTitle("Операция: Удаление дубликатов и упорядочивание слов по алфавиту");
-    EXPECT_GE(title->height(), oneLine + lineHeight) << "a wrapped title is not clipped";
-    EXPECT_GE(title->height(), title->heightForWidth(title->width()));
-    EXPECT_EQ(Label(proc, 1)->y(), title->geometry().bottom() + 1);
-
-    showTitle("Операция: Разбиение");
-    EXPECT_EQ(title->height(), oneLine) << "no blank line under a title that fits one line again";
-    EXPECT_EQ(Label(proc, 1)->y(), title->geometry().bottom() + 1);
-    proc.hide();
+    proc.afterReport = [&](RecordingDialog& p) {
+        QLabel* title = Label(p, 0);
+        if (title->text() == shown) return;
+        shown = title->text();
+        QCoreApplication::processEvents();  // the layout follows at the next event pump
+        ++titles;
+        if (title->heightForWidth(title->width()) > title->fontMetrics().lineSpacing() + 2) ++wrapped;
+        expectTextHeights(shown.toStdString().c_str());
+    };
+    RunInWindow(proc, [&] { expectTextHeights("at the end"); });
+    EXPECT_GE(titles, 4);
+    EXPECT_GE(wrapped, 1) << "a title wrapped";
+    EXPECT_LT(wrapped, titles) << "and one after it fitted one line";
 }
 
 TEST_F(ProgressDialogTest, TheRunStartsOnceOnTheFirstActivationAndTheWindowIsCentred) {

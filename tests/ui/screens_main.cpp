@@ -9,10 +9,12 @@
 // the environment, the picture names start with ZERKALON_SHOT_PREFIX.
 //
 // Usage: ui_screens PROGRAM_FOLDER SOURCE_TEXT OUTPUT_FOLDER
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QProcess>
 #include <QScreen>
 #include <QTabWidget>
@@ -20,6 +22,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 
 #include "app_setup.h"
@@ -90,6 +93,13 @@ int main(int argc, char** argv) {
     outDir = QString::fromLocal8Bit(argv[3]);
     const std::string sourceText = argv[2];
 
+    // A window nobody answers (a new question of the program) must not hang
+    // the script: give up after two minutes.
+    QTimer::singleShot(120000, [] {
+        std::fprintf(stderr, "ui_screens: a window waits for an answer; giving up\n");
+        std::_Exit(3);
+    });
+
     MainWindow form(argv[1]);
     form.show();
     QTest::qWait(300);
@@ -141,14 +151,14 @@ int main(int argc, char** argv) {
     // The look-alike commands: the source text again, the Поиск menu with
     // them, the text mirrored into Latin look-alikes, and those words
     // detected (the dictionary now holds them) with the second one visited.
-    // The session's edits are not kept: the questions of this load and of the
-    // close are answered "Не сохранять".
+    // The run's words are not kept: the load's question is answered "Не сохранять".
     zerkalon::ui::Questions::SetAskerForTesting([](const zerkalon::ui::QuestionCall& question) {
         return static_cast<int>(question.answers.indexOf(QString::fromUtf8("Не сохранять")));
     });
     QtFileDialogs::QueueAnswerForTesting(sourceText);
     form.pages()->setCurrentIndex(2);
     form.button(zerkalon::ui::Command::LoadText)->click();
+    zerkalon::ui::Questions::SetAskerForTesting(nullptr);
     auto* menuBar = form.findChild<QMenuBar*>(QStringLiteral("menuBar"));
     const QRect searchEntry = menuBar->actionGeometry(form.SearchMenu()->menuAction());
     form.SearchMenu()->popup(menuBar->mapToGlobal(searchEntry.bottomLeft()));
@@ -167,6 +177,14 @@ int main(int argc, char** argv) {
     });
     form.button(zerkalon::ui::Command::About)->click();
 
+    // The merged dictionary is unsaved: the close asks, and is told not to
+    // save (the program folder is a scratch copy anyway).
+    WhenShown<QMessageBox>([](QMessageBox& ask) {
+        if (QAbstractButton* discard = ask.button(QMessageBox::Discard))
+            discard->click();
+        else
+            ask.reject();
+    });
     form.close();
     return failures == 0 ? 0 : 1;
 }
