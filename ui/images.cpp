@@ -179,8 +179,9 @@ void Draw(QPainter& p, int index) {
 
 }  // namespace
 
-QPixmap PicturePixmap(int index) {
-    QPixmap pixmap(16, 16);
+QPixmap PicturePixmap(int index, qreal ratio) {
+    QPixmap pixmap(qRound(16 * ratio), qRound(16 * ratio));
+    pixmap.setDevicePixelRatio(ratio);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     Draw(p, index);
@@ -188,7 +189,8 @@ QPixmap PicturePixmap(int index) {
 }
 
 QIcon PictureIcon(int index) {
-    QIcon icon(PicturePixmap(index));
+    QIcon icon;
+    for (const qreal ratio : {1.0, 1.5, 2.0, 3.0}) icon.addPixmap(PicturePixmap(index, ratio));
     // A disabled button shows its picture greyed by the style; add nothing.
     return icon;
 }

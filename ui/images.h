@@ -31,7 +31,10 @@ enum Picture {
     kPictureCount = 17
 };
 
-QPixmap PicturePixmap(int index);
+// A picture 16 x 16 logical pixels, drawn with `ratio` device pixels to each
+// (a scaled screen gets a sharp picture instead of an enlarged one).
+QPixmap PicturePixmap(int index, qreal ratio = 1);
+// The picture at the usual screen scales (1, 1.5, 2, 3).
 QIcon PictureIcon(int index);
 QIcon WindowIcon();
 

@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "images.h"
 #include "main_window.h"
 #include "progress_dialog.h"
 #include "cp1251.h"
@@ -454,6 +455,26 @@ TEST_F(MainWindowTest, EveryCommandHasAButtonWithItsHintAndEveryOptionItsText) {
         EXPECT_TRUE(o.box->toolTip().isEmpty()) << "only the tool buttons carry hints";
     }
     EXPECT_TRUE(form->dictionaryEdit()->toolTip().isEmpty());
+}
+
+TEST(ToolPictures, AreDrawnForTheScreensScaleNotEnlarged) {
+    for (int picture = 0; picture < ui::kPictureCount; ++picture) {
+        const QIcon icon = ui::PictureIcon(picture);
+        for (const qreal ratio : {1.0, 2.0, 3.0}) {
+            const QPixmap shown = icon.pixmap(QSize(16, 16), ratio);
+            EXPECT_EQ(shown.size(), QSize(16, 16) * ratio) << picture << " at " << ratio;
+        }
+        // At twice the pixels a one-pixel outline is two pixels wide, so the
+        // picture holds the same share of ink.
+        const QImage one = ui::PicturePixmap(picture, 1).toImage(), two = ui::PicturePixmap(picture, 2).toImage();
+        const auto inked = [](const QImage& image) {
+            int n = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) n += qAlpha(image.pixel(x, y)) > 128;
+            return double(n) / (image.width() * image.height());
+        };
+        EXPECT_NEAR(inked(two), inked(one), 0.08) << picture;
+    }
 }
 
 TEST_F(MainWindowTest, TheOptionsBoxFocusOrderIsTheLengthThenTheFourSwitches) {
