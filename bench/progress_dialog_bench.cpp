@@ -61,9 +61,18 @@ public:
     long pressAfter = 0, inStage = 0;
     Clock::time_point pressed{}, stopped{};
 
+    // A stage without item reports (the sorting): the press is made
+    // `pressAfterMs` after its title shows, by a timer, which can fire only
+    // when the window pumps its events.
+    long pressAfterMs = -1;
+
     void SetLine(ProgressLine line, const LineText& text) override {
         if (line == ProgressLine::Operation) {
             operation_ = text.Str();
+            if (pressAfterMs >= 0 && operation_ == pressIn && pressed == Clock::time_point{}) {
+                pressed = Clock::now() + std::chrono::milliseconds(pressAfterMs);
+                QTimer::singleShot(static_cast<int>(pressAfterMs), StopButton(), &QToolButton::click);
+            }
             if (operation_ == texts::kAbortTitle && stopped == Clock::time_point{}) stopped = Clock::now();
         }
         ProgressDialog::SetLine(line, text);
@@ -167,6 +176,7 @@ int main(int argc, char** argv) {
 
     // The stop latency at each long stage.
     const std::pair<const char*, std::string_view> stages[] = {{"splitting", texts::kSplitTitle},
+                                                               {"sorting", texts::kSortTitle},
                                                                {"short words", texts::kShortTitle},
                                                                {"letter filter", texts::kFilterTitle},
                                                                {"substitution", texts::kSubstTitle}};
@@ -175,6 +185,7 @@ int main(int argc, char** argv) {
         TimedDialog proc(&form);
         proc.pressIn = std::string(title);
         proc.pressAfter = 5000;
+        if (title == texts::kSortTitle) proc.pressAfterMs = 20;  // the press is due then
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, [&] {
             if (proc.RunDone()) proc.StopButton()->click();
@@ -184,8 +195,9 @@ int main(int argc, char** argv) {
         if (proc.pressed == Clock::time_point{} || proc.stopped == Clock::time_point{})
             std::printf("stop during %s: stage too short to press in\n", name);
         else
-            std::printf("stop during %s: abort shown %.1f ms after the press\n", name,
-                        1000 * Seconds(proc.stopped - proc.pressed));
+            std::printf("stop during %s: abort shown %.1f ms after the press%s\n", name,
+                        1000 * Seconds(proc.stopped - proc.pressed),
+                        proc.pressAfterMs >= 0 ? " (pressed 20 ms into the stage)" : "");
     }
     fs::remove_all(dir);
     return 0;

@@ -13,6 +13,8 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "main_window.h"
 #include "progress_dialog.h"
@@ -26,6 +28,15 @@ using zerkalon::ui::QtFileDialogs;
 using Clock = std::chrono::steady_clock;
 
 namespace {
+
+// Resident set now and at its peak so far, in MB.
+double StatusMb(const char* key) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(key, 0) == 0) return std::stod(line.substr(std::string(key).size())) / 1024;
+    return 0;
+}
 
 double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
 
@@ -59,10 +70,16 @@ int main(int argc, char** argv) {
 
     QtFileDialogs::QueueAnswerForTesting(textPath);
     form.pages()->setCurrentIndex(2);
+    const double before = StatusMb("VmRSS:");
     const double read = Time([&] { (void)zerkalon::ReadFileBytes(textPath); });
     const double load = Time([&] { form.button(zerkalon::ui::Command::LoadText)->click(); });
     std::printf("load command (read, line breaks, conversion, set, counts): %.3f s (file read alone %.3f s)\n", load,
                 read);
+    // The peak of the whole process up to here: the window before the load
+    // (below), the file read alone, and the load.
+    const double peak = StatusMb("VmHWM:");
+    std::printf("  peak memory of the process %.0f MB = %.2fx the text (the window held %.0f MB before the load)\n",
+                peak, peak / mb, before);
     std::printf("  memo: %lld lines, %lld characters\n", form.resultsEdit()->LineCount(),
                 form.resultsEdit()->CharCount());
     {

@@ -163,7 +163,7 @@ public:
         std::string().swap(text_);
         if (Go()) {
             SortAndDeduplicate();
-            RemoveShort();
+            if (!stopped_) RemoveShort();
         }
         Publish(ListPublication(2, list_));
         if (Go()) {
@@ -254,8 +254,9 @@ private:
     void SortAndDeduplicate() {
         o_.StageBegins(SearchStage::Sorting, 0);
         // The lines are byte-distinct already: the list only merges lines
-        // equal with case ignored.
-        list_.SetDistinctLines(words_.TakeLines());
+        // equal with case ignored. The sort reports no items but asks
+        // whether to stop as it goes; a stop leaves the list empty.
+        list_.SetDistinctLines(words_.TakeLines(), [this] { return StopRequested(); });
     }
 
     void RemoveShort() {

@@ -17,10 +17,10 @@
 //                                                        -> publication 6
 // and the run completes.
 //
-// Stopping. The run asks the observer ShouldStop() after every item and
-// before every stage. Once the answer is yes it calls Stopping() (once), no
-// later stage begins, but every later publication still takes place, and
-// the result says Stopped.
+// Stopping. The run asks the observer ShouldStop() after every item, before
+// every stage, and every few thousand comparisons of the sorting (which has
+// no items). A stop during the sorting leaves the word list empty. Once the answer is yes it calls Stopping() (once),
+// no later stage begins, but every later publication still takes place, and the result says Stopped.
 //
 // Failure. An empty key met by the letter filter before the letter's own
 // rule (an empty value only accepts no letter), a rule whose substitution

@@ -106,19 +106,45 @@ void WordList::Sort() {
     Changed();
 }
 
-std::vector<std::uint32_t> WordList::SortedOrder() const {
+namespace {
+
+// Ends a sort whose stop question said yes.
+struct SortStopped {};
+
+// Asks `stop` once every kAskEvery calls of Due(); nothing when there is no
+// question. A comparison costs tens of nanoseconds, so the questions come
+// well under a millisecond apart and cost nothing measurable.
+class StopAsker {
+public:
+    explicit StopAsker(const WordList::StopQuestion& stop) : stop_(stop) {}
+    void Due() {
+        if (++calls_ % kAskEvery == 0 && stop_ && stop_()) throw SortStopped{};
+    }
+
+private:
+    static constexpr std::uint32_t kAskEvery = 4096;
+    const WordList::StopQuestion& stop_;
+    std::uint32_t calls_ = 0;
+};
+
+}  // namespace
+
+std::vector<std::uint32_t> WordList::SortedOrder(const StopQuestion& stop) const {
     std::vector<std::uint32_t> order(lines_.size());
     for (std::size_t k = 0; k < order.size(); ++k) order[k] = static_cast<std::uint32_t>(k);
-    std::sort(order.begin(), order.end(), [this](std::uint32_t a, std::uint32_t b) {
+    StopAsker asker(stop);
+    std::sort(order.begin(), order.end(), [this, &asker](std::uint32_t a, std::uint32_t b) {
+        asker.Due();
         const int c = CompareStrings(lines_[a], lines_[b]);
         return c < 0 || (c == 0 && a < b);
     });
     return order;
 }
 
-void WordList::Permute(std::vector<std::uint32_t>& order) {
+void WordList::Permute(std::vector<std::uint32_t>& order, const StopQuestion& stop) {
     // Follow each cycle of the permutation once, marking a placed index by
     // pointing it at itself.
+    StopAsker asker(stop);
     for (std::uint32_t i = 0; i < order.size(); ++i) {
         if (order[i] == i) continue;
         std::string held = std::move(lines_[i]);
@@ -132,6 +158,7 @@ void WordList::Permute(std::vector<std::uint32_t>& order) {
             }
             lines_[j] = std::move(lines_[from]);
             j = from;
+            asker.Due();
         }
     }
     std::vector<std::uint32_t>().swap(order);
@@ -199,19 +226,27 @@ void WordList::SetLines(const std::function<void(const LineSink&)>& produce) {
     Changed();
 }
 
-void WordList::SetDistinctLines(std::vector<std::string> lines) {
+bool WordList::SetDistinctLines(std::vector<std::string> lines, const StopQuestion& stop) {
     lines_.swap(lines);
     std::vector<std::string>().swap(lines);
     if (sorted_ && lines_.size() > 1) {
-        // Sorted with ties in text order, the first line of each run of equal
-        // (case-ignored) lines is the one one-by-one adding would keep.
-        std::vector<std::uint32_t> order = SortedOrder();
-        Permute(order);
+        try {
+            // Sorted with ties in text order, the first line of each run of
+            // equal (case-ignored) lines is the one one-by-one adding would
+            // keep.
+            std::vector<std::uint32_t> order = SortedOrder(stop);
+            Permute(order, stop);
+        } catch (const SortStopped&) {
+            std::vector<std::string>().swap(lines_);
+            Changed();
+            return false;
+        }
         lines_.erase(std::unique(lines_.begin(), lines_.end(),
                                  [](const std::string& a, const std::string& b) { return CompareStrings(a, b) == 0; }),
                      lines_.end());
     }
     Changed();
+    return true;
 }
 
 void WordList::Changed() {

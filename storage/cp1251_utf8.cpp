@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "utf8_fast_paths.h"
+
 namespace zerkalon {
 namespace {
 
@@ -18,33 +20,33 @@ constexpr std::array<char16_t, 64> kHigh = {
     0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457,  // B8
 };
 
-char32_t ToUnicode(unsigned char b) {
+constexpr char32_t ToUnicode(unsigned char b) {
     if (b < 0x80) return b;
     if (b >= 0xC0) return 0x0410 + (b - 0xC0);
     return kHigh[b - 0x80];
 }
 
-// -1 when the code page has no such character.
-int FromUnicode(char32_t cp) {
-    if (cp < 0x80) return static_cast<int>(cp);
-    if (cp >= 0x0410 && cp <= 0x044F) return static_cast<int>(0xC0 + (cp - 0x0410));
-    for (std::size_t i = 0; i < kHigh.size(); ++i)
-        if (kHigh[i] == cp) return static_cast<int>(0x80 + i);
-    return -1;
-}
+constexpr std::array<char16_t, 256> kUnicode = [] {
+    std::array<char16_t, 256> u{};
+    for (int b = 0; b < 256; ++b)
+        u[static_cast<std::size_t>(b)] = static_cast<char16_t>(ToUnicode(static_cast<unsigned char>(b)));
+    return u;
+}();
 
-void AppendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
+constexpr utf8fast::ByteForms kForms = utf8fast::MakeByteForms(kUnicode);
+
+// The byte of every code point up to the code page's highest (U+2122); -1
+// where it has none.
+constexpr char32_t kTableEnd = 0x2123;
+constexpr std::array<std::int16_t, kTableEnd> kBytes = [] {
+    std::array<std::int16_t, kTableEnd> t{};
+    for (auto& b : t) b = -1;
+    for (int b = 0; b < 256; ++b) t[kUnicode[static_cast<std::size_t>(b)]] = static_cast<std::int16_t>(b);
+    return t;
+}();
+
+// -1 when the code page has no such character.
+int FromUnicode(char32_t cp) { return cp < kTableEnd ? kBytes[cp] : -1; }
 
 // Decodes one character at `i`; returns its length, 0 when the bytes there
 // are not a well-formed character.
@@ -83,22 +85,22 @@ std::size_t DecodeUtf8(std::string_view s, std::size_t i, char32_t& cp) {
 // Converts; returns false when some character became '?'.
 bool Convert(std::string_view utf8, std::string& out) {
     bool exact = true;
-    out.clear();
-    out.reserve(utf8.size());
-    for (std::size_t i = 0; i < utf8.size();) {
+    const auto byteOf = [&exact](char32_t cp) {
+        const int b = FromUnicode(cp);
+        if (b >= 0) [[likely]]
+            return static_cast<char>(b);
+        exact = false;
+        return '?';
+    };
+    out = utf8fast::FromUtf8(utf8, byteOf, [&](std::size_t i) {
         char32_t cp = 0;
         const std::size_t len = DecodeUtf8(utf8, i, cp);
         if (len == 0) {
-            out += '?';
             exact = false;
-            ++i;
-            continue;
+            return utf8fast::Taken{'?', 1};
         }
-        const int b = FromUnicode(cp);
-        if (b < 0) exact = false;
-        out += static_cast<char>(b < 0 ? '?' : b);
-        i += len;
-    }
+        return utf8fast::Taken{byteOf(cp), len};
+    });
     return exact;
 }
 
@@ -106,12 +108,7 @@ bool Convert(std::string_view utf8, std::string& out) {
 
 char32_t Cp1251ToUnicode(unsigned char byte) { return ToUnicode(byte); }
 
-std::string Cp1251ToUtf8(std::string_view cp1251) {
-    std::string out;
-    out.reserve(cp1251.size() * 2);
-    for (char c : cp1251) AppendUtf8(out, ToUnicode(static_cast<unsigned char>(c)));
-    return out;
-}
+std::string Cp1251ToUtf8(std::string_view cp1251) { return utf8fast::ToUtf8(cp1251, kForms); }
 
 std::string Utf8ToCp1251(std::string_view utf8) {
     std::string out;
@@ -123,6 +120,19 @@ bool Utf8ToCp1251Exact(std::string_view utf8, std::string& out) { return Convert
 
 bool IsValidUtf8(std::string_view bytes) {
     for (std::size_t i = 0; i < bytes.size();) {
+        if (i + 8 <= bytes.size() && utf8fast::AllAscii(utf8fast::Load8(bytes.data() + i))) {
+            i += 8;
+            continue;
+        }
+#if defined(__SSE2__)
+        if (i + 16 <= bytes.size()) {
+            const utf8fast::Block block = utf8fast::ScanBlock(reinterpret_cast<const unsigned char*>(bytes.data()) + i);
+            if (block.wellFormed) {
+                i += block.length;
+                continue;
+            }
+        }
+#endif
         char32_t cp = 0;
         const std::size_t len = DecodeUtf8(bytes, i, cp);
         if (len == 0) return false;

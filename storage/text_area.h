@@ -20,10 +20,20 @@ public:
     EMemoCapacityError() : Error(kMemoCapacityMessage) {}
 };
 
+// The line breaks of a text by kind: CR LF pairs, lone LF, lone CR (LF CR
+// is a lone LF, then a CR that starts whatever follows).
+struct LineBreakKinds {
+    std::size_t crlf = 0, lf = 0, cr = 0;
+};
+LineBreakKinds CountLineBreakKinds(std::string_view text);
+
 // The text as a text area holds it: cut at the first NUL byte, then every
 // line break made CR LF (CR LF stays, a lone CR or LF becomes CR LF, so LF CR
 // is two breaks). EMemoCapacityError when the result would exceed `capacity`.
 std::string NormalizeMemoText(std::string_view bytes, std::size_t capacity = kMemoCapacity);
+// The same for a text that is no longer needed: when its line breaks are
+// CR LF already, it is the result itself, with no copy made.
+std::string NormalizeMemoTextInPlace(std::string&& bytes, std::size_t capacity = kMemoCapacity);
 
 // The status text of an area holding `text`: the engine's CountsText of
 // CountText(text), "Количество строк: N, Количество символов: M" in

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cp1251_utf8.h"
+#include "utf8_fast_paths.h"
 
 namespace zerkalon {
 namespace {
@@ -42,18 +43,16 @@ void AppendUtf8(std::string& out, UChar32 c) {
 // above ASCII (the highest is U+2122); 0 where it has none.
 class WorkingBytes {
 public:
-    WorkingBytes() : byte_(0x2123, 0) {
-        for (int b = 0x80; b < 0x100; ++b) byte_[Cp1251ToUnicode(static_cast<unsigned char>(b))] = static_cast<char>(b);
+    WorkingBytes() : byte_(0x2123, kForeignCharacter) {
+        for (int b = 0; b < 0x100; ++b) byte_[Cp1251ToUnicode(static_cast<unsigned char>(b))] = static_cast<char>(b);
     }
     char Of(UChar32 c) const {
-        if (c >= 0 && c < 0x80) return static_cast<char>(c);
-        if (c > 0 && static_cast<std::size_t>(c) < byte_.size() && byte_[static_cast<std::size_t>(c)] != 0)
-            return byte_[static_cast<std::size_t>(c)];
-        return kForeignCharacter;
+        return c >= 0 && static_cast<std::size_t>(c) < byte_.size() ? byte_[static_cast<std::size_t>(c)]
+                                                                    : kForeignCharacter;
     }
 
 private:
-    std::vector<char> byte_;
+    std::vector<char> byte_;  // every code point up to the highest the code page has
 };
 
 const WorkingBytes& Working() {
@@ -88,26 +87,29 @@ public:
 
     char16_t Unicode(unsigned char b) const { return unicode_[b]; }
     char WorkingByte(unsigned char b) const { return working_[b]; }
+    const utf8fast::ByteForms& Utf8Forms() const { return forms_; }
     // The byte of a code point, or -1 when the encoding has none.
     int Byte(UChar32 c) const {
-        if (c >= 0 && c < 0x80) return c;
-        const auto it = std::lower_bound(back_.begin(), back_.end(), std::pair<UChar32, int>(c, -1));
-        return it != back_.end() && it->first == c ? it->second : -1;
+        return c >= 0 && static_cast<std::size_t>(c) < byte_.size() ? byte_[static_cast<std::size_t>(c)] : -1;
     }
 
 private:
     void Finish() {
+        char16_t highest = 0x7F;
         for (int b = 0; b < 0x100; ++b) {
             const char16_t u = unicode_[static_cast<std::size_t>(b)];
             working_[static_cast<std::size_t>(b)] = Working().Of(u);
-            if (b >= 0x80) back_.emplace_back(u, b);
+            highest = std::max(highest, u);
         }
-        std::sort(back_.begin(), back_.end());
+        byte_.assign(std::size_t{highest} + 1, -1);
+        for (int b = 0; b < 0x100; ++b) byte_[unicode_[static_cast<std::size_t>(b)]] = static_cast<std::int16_t>(b);
+        forms_ = utf8fast::MakeByteForms(unicode_);
     }
 
     std::array<char16_t, 256> unicode_{};
     std::array<char, 256> working_{};
-    std::vector<std::pair<UChar32, int>> back_;  // sorted by code point
+    std::vector<std::int16_t> byte_;  // by code point, up to the highest; -1: none
+    utf8fast::ByteForms forms_;
 };
 
 const SingleByteTable& Table(Encoding encoding) {
@@ -264,9 +266,7 @@ DecodedText DecodeToUtf8(std::string_view bytes, Encoding encoding) {
             out.utf8 = Cp1251ToUtf8(bytes);
             return out;
         }
-        const SingleByteTable& table = Table(encoding);
-        out.utf8.reserve(bytes.size() * 2);
-        for (char c : bytes) AppendUtf8(out.utf8, table.Unicode(static_cast<unsigned char>(c)));
+        out.utf8 = utf8fast::ToUtf8(bytes, Table(encoding).Utf8Forms());
         return out;
     }
     if (IsUtf16(encoding)) {
@@ -295,23 +295,38 @@ EncodedText EncodeFromUtf8(std::string_view utf8, Encoding encoding) {
         out.bytes += utf8;
         return out;
     }
-    const bool single = IsSingleByte(encoding);
-    const SingleByteTable& table = Table(encoding);
+    if (IsSingleByte(encoding)) {
+        const SingleByteTable& table = Table(encoding);
+        bool exact = true;
+        const auto byteOf = [&](UChar32 c) {
+            const int b = table.Byte(c);
+            if (b >= 0) [[likely]]
+                return static_cast<char>(b);
+            exact = false;
+            return '?';
+        };
+        out.bytes += utf8fast::FromUtf8(utf8, byteOf, [&](std::size_t at) {
+            std::int64_t i = static_cast<std::int64_t>(at);
+            const UChar32 c = NextUtf8(utf8, i);
+            const std::size_t length = static_cast<std::size_t>(i) - at;
+            if (c < 0) {
+                exact = false;
+                return utf8fast::Taken{'?', length};
+            }
+            return utf8fast::Taken{byteOf(c), length};
+        });
+        out.exact = exact;
+        return out;
+    }
     const bool bigEndian = encoding == Encoding::Utf16Be;
-    out.bytes.reserve(out.bytes.size() + (single ? utf8.size() : utf8.size() * 2));
+    out.bytes.reserve(out.bytes.size() + utf8.size() * 2);
     for (std::int64_t i = 0; i < static_cast<std::int64_t>(utf8.size());) {
         UChar32 c = NextUtf8(utf8, i);
         if (c < 0) {
             out.exact = false;
-            c = single ? '?' : kReplacement;
+            c = kReplacement;
         }
-        if (single) {
-            const int b = table.Byte(c);
-            if (b < 0) out.exact = false;
-            out.bytes += static_cast<char>(b < 0 ? '?' : b);
-        } else {
-            AppendUtf16(out.bytes, c, bigEndian);
-        }
+        AppendUtf16(out.bytes, c, bigEndian);
     }
     return out;
 }
@@ -334,18 +349,13 @@ std::string ToWorkingText(std::string_view bytes, Encoding encoding) {
 
 std::string Utf8ToWorkingText(std::string_view utf8) {
     const WorkingBytes& working = Working();
-    std::string out;
-    out.reserve(utf8.size());
-    for (std::int64_t i = 0; i < static_cast<std::int64_t>(utf8.size());) {
-        const char c = utf8[static_cast<std::size_t>(i)];
-        if (static_cast<unsigned char>(c) < 0x80) {  // most of a text: copied as it is
-            out += c;
-            ++i;
-            continue;
-        }
-        out += working.Of(NextUtf8(utf8, i));  // an ill-formed piece is negative: foreign
-    }
-    return out;
+    return utf8fast::FromUtf8(
+        utf8, [&working](char32_t c) { return working.Of(static_cast<UChar32>(c)); },
+        [&](std::size_t at) {
+            std::int64_t i = static_cast<std::int64_t>(at);
+            const char byte = working.Of(NextUtf8(utf8, i));  // an ill-formed piece is negative: foreign
+            return utf8fast::Taken{byte, static_cast<std::size_t>(i) - at};
+        });
 }
 
 EncodedText FromWorkingText(std::string_view working, Encoding encoding) {

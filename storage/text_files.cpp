@@ -1,5 +1,7 @@
 #include "text_files.h"
 
+#include "utf8_fast_paths.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -47,11 +49,7 @@ std::string ReadBounded(const std::string& path, std::size_t limit) {
 }
 
 // Characters of a UTF-8 text (its bytes that begin one).
-std::size_t CharacterCount(std::string_view utf8) {
-    std::size_t n = 0;
-    for (char c : utf8) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    return n;
-}
+std::size_t CharacterCount(std::string_view utf8) { return utf8fast::CountCharacters(utf8); }
 
 std::string LostCharactersMessage(const std::string& path, Encoding encoding) {
     return "В кодировке " + std::string(EncodingName(encoding)) + " нет некоторых символов текста, файл " + path +
@@ -68,19 +66,7 @@ std::string FormatName(const FileFormat& format) {
 }
 
 LineEnds DetectLineEnds(std::string_view text) {
-    std::size_t crlf = 0, lf = 0, cr = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r') {
-            if (i + 1 < text.size() && text[i + 1] == '\n') {
-                ++crlf;
-                ++i;
-            } else {
-                ++cr;
-            }
-        } else if (text[i] == '\n') {
-            ++lf;
-        }
-    }
+    const auto [crlf, lf, cr] = CountLineBreakKinds(text);
     if (lf > crlf && lf >= cr) return LineEnds::Lf;
     if (cr > crlf && cr > lf) return LineEnds::Cr;
     return LineEnds::CrLf;
@@ -103,18 +89,31 @@ std::string WithLineEnds(std::string_view crlfText, LineEnds lineEnds) {
 }
 
 LoadedText ReadTextFile(const std::string& path, std::optional<Encoding> encoding, std::size_t capacity) {
-    const std::string raw = ReadBounded(path, capacity * kMaxBytesPerCharacter + 4);
+    // A large text: no more copies of it alive at once than the step at hand
+    // needs (the file's bytes go once they are decoded; a text that is UTF-8
+    // with CR LF line breaks already is never copied).
+    std::string raw = ReadBounded(path, capacity * kMaxBytesPerCharacter + 4);
     LoadedText out;
     out.format.encoding = encoding ? *encoding : DetectEncoding(raw, Encoding::Utf8);
-    DecodedText decoded = DecodeToUtf8(raw, out.format.encoding);
-    out.exact = decoded.exact;
+    std::string utf8;
+    const bool utf8File = out.format.encoding == Encoding::Utf8 || out.format.encoding == Encoding::Utf8Bom;
+    if (utf8File && IsValidUtf8(raw)) {
+        const std::string_view mark = ByteOrderMark(Encoding::Utf8Bom);
+        if (std::string_view(raw).substr(0, mark.size()) == mark) raw.erase(0, mark.size());
+        utf8 = std::move(raw);
+    } else {
+        DecodedText decoded = DecodeToUtf8(raw, out.format.encoding);
+        std::string().swap(raw);
+        out.exact = decoded.exact;
+        utf8 = std::move(decoded.utf8);
+    }
     // A text area holds the text up to its first NUL character.
-    if (const auto nul = decoded.utf8.find('\0'); nul != std::string::npos) {
-        decoded.utf8.resize(nul);
+    if (const auto nul = utf8.find('\0'); nul != std::string::npos) {
+        utf8.resize(nul);
         out.cut = true;
     }
-    out.format.lineEnds = DetectLineEnds(decoded.utf8);
-    out.utf8 = NormalizeMemoText(decoded.utf8, std::string::npos);
+    out.format.lineEnds = DetectLineEnds(utf8);
+    out.utf8 = NormalizeMemoTextInPlace(std::move(utf8), std::string::npos);
     if (CharacterCount(out.utf8) > capacity) throw EMemoCapacityError();
     return out;
 }

@@ -7,8 +7,9 @@
 #   x2-*     the light look at a doubled scale factor (QT_SCALE_FACTOR=2).
 # Each pass shows the three pages, the open dialog, the Файл menu with its
 # recent files, the rules grid with its Latin letters marked, the processing
-# window after a run, the found words, the merged dictionary and the About
-# window. Pictures go to build/screenshots (or the folder given as the first
+# window after a run, the found words, the merged dictionary, the look-alike
+# commands (the Поиск menu, a mirrored text, detected words highlighted) and
+# the About window. Pictures go to build/screenshots (or the folder given as the first
 # argument); they are not kept in the repository.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"

@@ -22,6 +22,30 @@ void Box(QPainter& p, const QColor& front) {
     p.drawRect(2, 4, 9, 10);  // front face
 }
 
+// The look-alike pictures' common part: a mirror line with a shape on its
+// left (`original`, drawn by the caller when null) and the grey mirror image
+// on its right, and an arrow along the bottom pointing right or left.
+void Mirror(QPainter& p, bool arrowRight, bool original = true) {
+    p.setPen(kInk);
+    if (original) {
+        p.setBrush(kWhite);
+        p.drawPolygon(QPolygon({{1, 1}, {6, 5}, {1, 9}}));
+    }
+    p.setBrush(kGrey);
+    p.drawPolygon(QPolygon({{14, 1}, {9, 5}, {14, 9}}));
+    p.drawLine(7, 0, 7, 10);
+    p.drawLine(8, 0, 8, 10);
+    // The arrow: a shaft and a filled head.
+    p.setBrush(kInk);
+    if (arrowRight) {
+        p.drawLine(2, 13, 10, 13);
+        p.drawPolygon(QPolygon({{14, 13}, {10, 10}, {10, 16}}));
+    } else {
+        p.drawLine(5, 13, 13, 13);
+        p.drawPolygon(QPolygon({{1, 13}, {5, 10}, {5, 16}}));
+    }
+}
+
 void Draw(QPainter& p, int index) {
     p.setPen(QPen(kInk, 1));
     switch (index) {
@@ -110,6 +134,43 @@ void Draw(QPainter& p, int index) {
             p.drawRect(8, 10, 6, 4);
             p.setBrush(kInk);
             p.drawPolygon(QPolygon({{1, 7}, {5, 3}, {5, 11}}));
+            break;
+        case kPicMirror:
+            Mirror(p, true);
+            break;
+        case kPicMirrorKnown:
+            // The dictionary tab's squares in place of the shape.
+            p.setBrush(kWhite);
+            p.drawRect(1, 0, 5, 4);
+            p.setBrush(kGrey);
+            p.drawRect(1, 5, 5, 4);
+            Mirror(p, true, false);
+            break;
+        case kPicRestore:
+            Mirror(p, false);
+            break;
+        case kPicDetect:
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(QPen(kInk, 2.6, Qt::SolidLine, Qt::RoundCap));
+            p.drawLine(QPointF(10, 10), QPointF(14, 14));
+            p.setPen(QPen(kInk, 1.2));
+            p.setBrush(kWhite);
+            p.drawEllipse(QPointF(6.5, 6.5), 5, 5);
+            p.setBrush(kGrey);
+            p.setPen(Qt::NoPen);
+            p.drawEllipse(QPointF(5, 5), 1.6, 1.6);  // the glint
+            break;
+        case kPicNextFound:
+            p.setBrush(kWhite);
+            p.drawRect(1, 1, 13, 5);
+            p.setBrush(kInk);
+            p.drawPolygon(QPolygon({{3, 9}, {12, 9}, {8, 14}}));
+            break;
+        case kPicPreviousFound:
+            p.setBrush(kInk);
+            p.drawPolygon(QPolygon({{3, 6}, {12, 6}, {8, 1}}));
+            p.setBrush(kWhite);
+            p.drawRect(1, 9, 13, 5);
             break;
         default:
             break;

@@ -1,4 +1,4 @@
-// ImageList1: the 11 pictures of the tool bars and page tabs (16 x 16, black
+// ImageList1: the pictures of the tool bars and page tabs (16 x 16, black
 // outlines with white and grey fills, transparent background), drawn here, and
 // the window icon.
 #pragma once
@@ -20,7 +20,15 @@ enum Picture {
     kPicRulesTab = 8,   // two arrows, left above right
     kPicSearchTab = 9,  // four squares: dark, white, white, light grey
     kPicMerge = 10,     // three squares with a small arrow pointing left
-    kPictureCount = 11
+    // The look-alike commands: a shape and its mirror image on both sides of
+    // a line, an arrow below saying which way.
+    kPicMirror = 11,         // the shape white, its image grey, arrow right
+    kPicMirrorKnown = 12,    // the dictionary's two squares and the grey image, arrow right
+    kPicRestore = 13,        // the shape white, its image grey, arrow left
+    kPicDetect = 14,         // a magnifying glass
+    kPicNextFound = 15,      // a word (white box) with an arrow pointing down below it
+    kPicPreviousFound = 16,  // an arrow pointing up above a word
+    kPictureCount = 17
 };
 
 // A picture 16 x 16 logical pixels, drawn with `ratio` device pixels to each

@@ -107,7 +107,7 @@ QMenuBar* MainWindow::BuildMenuBar() {
     searchMenu_ = bar->addMenu(QString::fromUtf8("П&оиск"));
     add(searchMenu_, "Запустить поиск слов", kPicStart, QKeySequence(Qt::Key_F5), press(Command::StartSearch));
     addToDictionaryAction_ = add(searchMenu_, "Занести в словарь", kPicMerge, {}, press(Command::AddToDictionary));
-    // Further search commands (look-alike tools) go after a separator here.
+    addLookAlikeEntries(searchMenu_);
 
     QMenu* help = bar->addMenu(QString::fromUtf8("&Справка"));
     add(help, "О программе", kPicAbout, QKeySequence(Qt::Key_F1), press(Command::About));

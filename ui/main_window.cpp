@@ -1,6 +1,7 @@
 #include "main_window.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -67,10 +68,25 @@ constexpr OptionBox kLatinAlsoBox{"Слова могут содержать ра
 
 // The object names of the tool buttons, by command.
 constexpr const char* kButtonNames[] = {
-    "exitButton",      "aboutButton",    "loadDictionaryButton", "saveDictionaryButton",  "loadRulesButton",
-    "saveRulesButton", "loadTextButton", "startSearchButton",    "addToDictionaryButton", "clearButton",
+    "exitButton",
+    "aboutButton",
+    "loadDictionaryButton",
+    "saveDictionaryButton",
+    "loadRulesButton",
+    "saveRulesButton",
+    "loadTextButton",
+    "startSearchButton",
+    "addToDictionaryButton",
+    "clearButton",
     "saveTextButton",
+    "mirrorButton",
+    "mirrorKnownButton",
+    "restoreButton",
+    "detectButton",
+    "nextLookAlikeButton",
+    "previousLookAlikeButton",
 };
+static_assert(std::size(kButtonNames) == kCommandCount);
 
 constexpr const char* kFormatButtonNames[] = {"dictionaryFormatButton", "rulesFormatButton", "textFormatButton"};
 constexpr const char* kReopenTitle = "Открыть в кодировке";
@@ -339,6 +355,7 @@ QWidget* MainWindow::buildSearchPage() {
     addButton(bar, Command::AddToDictionary, kPicMerge, "Занести в словарь", &MainWindow::onAddToDictionary);
     addSeparator(bar, 20);
     addButton(bar, Command::Clear, kPicClear, "Фсе ф памойку!", &MainWindow::onClear);
+    addLookAlikeButtons(bar);
     AddLatinLegend(bar);
     layout->addWidget(bar);
     resultsEdit_ = new Memo(page);
@@ -349,6 +366,7 @@ QWidget* MainWindow::buildSearchPage() {
     QStatusBar* status = NewStatusBar(page, resultsStatus_);
     status->setObjectName(QStringLiteral("resultsStatusBar"));
     status->addPermanentWidget(buildFormatButton(app::FileKind::SourceText, status));
+    addLookAlikeMarks(status);
     layout->addWidget(status);
     return page;
 }

@@ -11,11 +11,13 @@
 #include <QLabel>
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "look.h"
+#include "look_alike_commands.h"
 #include "memo.h"
 #include "rules_grid.h"
 #include "search_options.h"
@@ -30,6 +32,7 @@ class QMenu;
 class QMenuBar;
 class QScrollArea;
 class QSplitter;
+class QStatusBar;
 class QTabWidget;
 class QToolBar;
 class QToolButton;
@@ -38,6 +41,7 @@ namespace zerkalon::ui {
 
 class UpDown;
 class QtFileDialogs;
+class LookAlikeMarks;
 
 // The labels above the pages that name the dictionary, rules and text files.
 class PathLabel : public QLabel {
@@ -69,7 +73,15 @@ enum class Command {
     AddToDictionary,
     Clear,
     SaveText,
+    // The look-alike commands on the search page's text.
+    Mirror,
+    MirrorKnown,
+    Restore,
+    DetectLookAlikes,
+    NextLookAlike,
+    PreviousLookAlike,
 };
+inline constexpr int kCommandCount = static_cast<int>(Command::PreviousLookAlike) + 1;
 
 class MainWindow : public QWidget, private app::WindowPort {
     Q_OBJECT
@@ -105,6 +117,8 @@ public:
     PathLabel* textPathLabel() const { return textPath_; }
     QLabel* dictionaryStatus() const { return dictionaryStatus_; }
     QLabel* resultsStatus() const { return resultsStatus_; }
+    // The look-alike words detected in the search page's text.
+    LookAlikeMarks* lookAlikeMarks() const { return lookAlikeMarks_; }
     // The format of a page's file (its encoding, and a text's line ends when
     // not CR LF), shown in the page's status line or, for the rules, on their
     // tool bar; hidden while the page shows no file. Pressed, it offers the
@@ -142,6 +156,13 @@ public:
     void onClear();
     void onDictionaryChanged();
     void onResultsChanged();
+    // The look-alike commands (look_alike_window.cpp).
+    void onMirror();
+    void onMirrorKnown();
+    void onRestore();
+    void onDetectLookAlikes();
+    void onNextLookAlike();
+    void onPreviousLookAlike();
 
     // Loads each file by its kind, as its load command would after choosing
     // it in the dialog (command line, drops).
@@ -179,6 +200,17 @@ private:
     // Файл, Правка, Поиск, Справка (main_menu.cpp).
     QMenuBar* BuildMenuBar();
     void SaveCurrentPage();
+    // The look-alike commands' tool buttons on the search page, the marks of
+    // the detected words (reported in the page's status bar), and the menu
+    // entries (look_alike_window.cpp), built in this order.
+    void addLookAlikeButtons(QToolBar* bar);
+    void addLookAlikeMarks(QStatusBar* status);
+    void addLookAlikeEntries(QMenu* menu);
+    // Runs a rewrite of the search page's text and reports it.
+    void rewriteSearchText(const std::function<app::RewriteOutcome()>& rewrite, const char* countCaption);
+    // The search page shown; true when the rules and the text allow a
+    // look-alike command (else the search start's refusal is shown).
+    bool readyForLookAlikes();
     // The "Файл" menu's reopen entry of a file enabled as its format button.
     void ShowReopenState(app::FileKind file);
     // Loads `path` as the load command of `kind` would after its dialog.
@@ -224,7 +256,7 @@ private:
     QAction* encodingSection_ = nullptr;
     QAction* saveAction_ = nullptr;
     QAction* addToDictionaryAction_ = nullptr;
-    QToolButton* buttons_[static_cast<int>(Command::SaveText) + 1] = {};
+    QToolButton* buttons_[kCommandCount] = {};
     // Per file kind (dictionary, rules, source text): the file shown, its
     // format button and reopen menu.
     std::optional<app::OpenFile> openFiles_[3];
@@ -244,6 +276,7 @@ private:
     PathLabel* textPath_ = nullptr;
     QLabel* dictionaryStatus_ = nullptr;
     QLabel* resultsStatus_ = nullptr;
+    LookAlikeMarks* lookAlikeMarks_ = nullptr;
     QSplitter* splitter_ = nullptr;
     QScrollArea* optionsScroll_ = nullptr;
     QLineEdit* minWordLengthEdit_ = nullptr;

@@ -13,6 +13,7 @@
 #include "latin_marks.h"
 #include "look.h"
 #include "text_encodings.h"
+#include "utf8_fast_paths.h"
 
 namespace zerkalon::ui {
 namespace {
@@ -31,6 +32,7 @@ Memo::Memo(QWidget* parent) : QsciScintilla(parent) {
         return true;
     }();
     (void)factoryInstalled;
+    UseDocumentWithoutStyles();
     setUtf8(true);
     setEolMode(EolWindows);
     SendScintilla(SCI_SETPASTECONVERTENDINGS, 1);
@@ -47,8 +49,6 @@ Memo::Memo(QWidget* parent) : QsciScintilla(parent) {
     // Horizontal scrolling follows the longest line seen, not a fixed width.
     SendScintilla(SCI_SETSCROLLWIDTH, 1);
     SendScintilla(SCI_SETSCROLLWIDTHTRACKING, 1);
-    // Character counts without walking the whole text at every keystroke.
-    SendScintilla(SCI_ALLOCATELINECHARACTERINDEX, SC_LINECHARACTERINDEX_UTF32);
     // Insert does not switch to overtype in a memo.
     SendScintilla(SCI_CLEARCMDKEY, static_cast<unsigned long>(SCK_INSERT));
     SendScintilla(SCI_SETMODEVENTMASK, SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE);
@@ -60,7 +60,62 @@ Memo::Memo(QWidget* parent) : QsciScintilla(parent) {
     }
     connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, &Memo::OnUpdateUi);
     connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
-            [this](int, int type, const char*, int, int, int, int, int, int, int) { OnModified(type); });
+            [this](int position, int type, const char*, int length, int, int, int, int, int, int) {
+                CountChange(type, position, length);
+                OnModified(type);
+            });
+}
+
+// Scintilla gives every document a style byte per character unless told at
+// its creation; a memo draws all its text in one style, so it takes a
+// document without them (a large text then costs its own size once, not
+// twice). QsciScintilla's record of its document still names the one it
+// made, so that one stays alive, empty, and is put back before the widget
+// goes.
+void Memo::UseDocumentWithoutStyles() {
+    ownDocument_ = SendScintilla(SCI_GETDOCPOINTER);
+    SendScintilla(SCI_ADDREFDOCUMENT, 0, ownDocument_);
+    const long document = SendScintilla(SCI_CREATEDOCUMENT, 0, long(SC_DOCUMENTOPTION_STYLES_NONE));
+    SendScintilla(SCI_SETDOCPOINTER, 0, document);
+    SendScintilla(SCI_RELEASEDOCUMENT, 0, document);
+}
+
+Memo::~Memo() {
+    SendScintilla(SCI_SETDOCPOINTER, 0, ownDocument_);
+    SendScintilla(SCI_RELEASEDOCUMENT, 0, ownDocument_);
+}
+
+namespace {
+
+// Characters (code points) in well-formed UTF-8.
+long long CountCharacters(std::string_view utf8) { return static_cast<long long>(utf8fast::CountCharacters(utf8)); }
+
+}  // namespace
+
+void Memo::CountChange(int type, long position, long length) {
+    // A whole-text assignment counts its new text at once (Assign).
+    if (assigning_) return;
+    SettleInsertion();
+    if (length <= 0) return;
+    if (type & SC_MOD_BEFOREINSERT) {
+        // Scintilla names the text only once it is in place.
+        insertedAt_ = position;
+        insertedLength_ = length;
+    } else if (type & SC_MOD_BEFOREDELETE) {
+        characters_ -= CountCharacters(Range(position, length));
+    }
+}
+
+void Memo::SettleInsertion() const {
+    if (insertedLength_ == 0) return;
+    characters_ += CountCharacters(Range(insertedAt_, insertedLength_));
+    insertedLength_ = 0;
+}
+
+std::string_view Memo::Range(long position, long length) const {
+    const char* p =
+        reinterpret_cast<const char*>(const_cast<Memo*>(this)->SendScintilla(SCI_GETRANGEPOINTER, position, length));
+    return std::string_view(p, static_cast<std::size_t>(length));
 }
 
 std::string_view Memo::Utf8View() const {
@@ -102,6 +157,10 @@ void Memo::Assign(const std::string& utf8) {
     // SCI_SETTEXT wants a NUL-terminated text; the bytes end at their first NUL
     // anyway (the text load cuts there).
     SendScintilla(SCI_SETTEXT, utf8.c_str());
+    // The text up to its first NUL, as Scintilla took it.
+    characters_ =
+        CountCharacters(std::string_view(utf8).substr(0, static_cast<std::size_t>(SendScintilla(SCI_GETLENGTH))));
+    insertedLength_ = 0;
     // A new text is shown from its start, as a memo does, and the horizontal
     // range follows the new lines rather than the longest line of the old text.
     SendScintilla(SCI_SETSCROLLWIDTH, 1);
@@ -209,14 +268,8 @@ long long Memo::LineCount() const {
 }
 
 long long Memo::CharCount() const {
-    auto* self = const_cast<Memo*>(this);
-    const long lines = self->SendScintilla(SCI_GETLINECOUNT);
-    const long lastStart = self->SendScintilla(SCI_POSITIONFROMLINE, lines - 1);
-    const long length = self->SendScintilla(SCI_GETLENGTH);
-    // Each Windows-1251 character is one code point in the widget.
-    const long before = self->SendScintilla(SCI_INDEXPOSITIONFROMLINE, lines - 1, SC_LINECHARACTERINDEX_UTF32);
-    const long last = self->SendScintilla(SCI_COUNTCHARACTERS, lastStart, length);
-    return static_cast<long long>(before) + last;
+    SettleInsertion();
+    return characters_;
 }
 
 void Memo::SetLatinMarking(bool on) {

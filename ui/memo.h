@@ -15,6 +15,12 @@
 // reports only the "before" modifications, and changed() is emitted once the
 // event that made the change has been handled.
 //
+// Large texts: the memo's document keeps no style byte per character (one
+// style draws all its text), and the character count of the status line is
+// kept up to date from each insertion and deletion rather than from
+// Scintilla's UTF-32 line character index, which costs seconds to build on a
+// 100 MB text (bench/memo_load_bench prints both).
+//
 // Undo: typing and pasting undo as Scintilla records them. A whole-text
 // replacement (a load, the clear command, a run's words, a rewrite) is one
 // Undo step of its own: the text it replaced is kept aside (as Windows-1251
@@ -36,6 +42,7 @@ class Memo : public QsciScintilla {
     Q_OBJECT
 public:
     explicit Memo(QWidget* parent = nullptr);
+    ~Memo() override;
 
     // The working text: every character Windows-1251 lacks is the
     // foreign-character stand-in, so no word holding one is ever found.
@@ -107,7 +114,14 @@ protected:
 
 private:
     std::string_view Utf8View() const;
+    void UseDocumentWithoutStyles();
     void OnModified(int modificationType);
+    // Keeps the character count up to date with an insertion or deletion
+    // about to happen; an insertion is counted once it is in place (at the
+    // next change, or when the count is asked for).
+    void CountChange(int type, long position, long length);
+    void SettleInsertion() const;
+    std::string_view Range(long position, long length) const;
     void FlushChange();
     void OnUpdateUi(int updated);
     // Marks the Latin letters of the lines on screen (and only the columns
@@ -134,6 +148,9 @@ private:
 
     bool assigning_ = false;
     bool pending_ = false;
+    long ownDocument_ = 0;              // the document QsciScintilla made
+    mutable long long characters_ = 0;  // what CharCount says, once settled
+    mutable long insertedAt_ = 0, insertedLength_ = 0;
     std::vector<KeptText> undoTexts_;
     std::vector<KeptText> redoTexts_;
     std::size_t keptTextBudget_ = std::size_t{512} << 20;

@@ -168,7 +168,12 @@ public:
     void ItemAdvances(const ItemProgress& p) override;
     void ItemDone(const ItemProgress& p) override;
     void Published(const Publication& publication) override;
-    bool ShouldStop() override { return stopRequested_; }
+    bool ShouldStop() override {
+        // The sorting reports no items: its questions are the window's only
+        // chance to see the stop button pressed meanwhile.
+        if (inStage_ && stage_ == SearchStage::Sorting) w_.ProcessMessages();
+        return stopRequested_;
+    }
     void Stopping() override;
 
 private:

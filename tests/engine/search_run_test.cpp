@@ -248,6 +248,45 @@ TEST(RunSearch, AStopEndsTheStageAndLaterPublicationsStillFollow) {
     }
 }
 
+// The sorting has no items but must still hear a stop: an observer that
+// says yes only while the sorting is under way (a press of the stop button
+// then) ends the run as stopped, with the empty list published and no later
+// stage begun.
+TEST(RunSearch, AStopDuringTheSortingEndsTheRun) {
+    class StopWhileSorting : public EventLog {
+    public:
+        bool sorting = false;
+        int questionsWhileSorting = 0;
+        void StageBegins(SearchStage s, std::int64_t items) override {
+            sorting = s == SearchStage::Sorting;
+            EventLog::StageBegins(s, items);
+        }
+        bool ShouldStop() override {
+            questionsWhileSorting += sorting;
+            return sorting;
+        }
+    };
+    // Enough distinct words for thousands of comparisons.
+    const std::string letters = W("кторесаб");
+    std::string text;
+    for (int i = 0; i < 20000; ++i) {
+        std::string word;  // i in base 7, letters for digits
+        for (int n = i; word.size() < 4 || n > 0; n /= 7) word += letters[static_cast<std::size_t>(n % 7)];
+        text += word + ' ';
+    }
+    StopWhileSorting log;
+    const SearchResult r = RunSearch({text, LookAlikes(), "", {}}, log);
+    EXPECT_EQ(r.end, SearchEnd::Stopped);
+    EXPECT_EQ(log.questionsWhileSorting, 1);  // the first yes ends it
+    EXPECT_TRUE(r.words.empty());
+    EXPECT_EQ(log.publications.size(), 6u);
+    const auto sort = std::find(log.events.begin(), log.events.end(), "begin sort 0");
+    ASSERT_NE(sort, log.events.end());
+    EXPECT_EQ(*std::next(sort), "stopping");
+    EXPECT_TRUE(
+        std::none_of(sort + 1, log.events.end(), [](const std::string& e) { return e.rfind("begin", 0) == 0; }));
+}
+
 TEST(RunSearch, FailuresSayWhichRuleBroke) {
     struct Case {
         const char* name;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "cp1251.h"
+#include "utf8_fast_paths.h"
 
 using namespace zerkalon;
 
@@ -56,4 +57,17 @@ TEST(Cp1251Utf8, UnmappableAndMalformedInputBecomesQuestionMarks) {
     }
     EXPECT_FALSE(IsValidUtf8("\xC0\xAF"));
     EXPECT_TRUE(IsValidUtf8("日本"));
+}
+
+// The counting takes sixteen bytes at a time and sums its counters every
+// 255 blocks: texts of every length around those steps.
+TEST(Cp1251Utf8, CharacterCountOfLongTexts) {
+    std::string text;
+    for (int i = 0; text.size() < 9000; ++i) text += i % 3 ? "ё" : (i % 5 ? "a" : "日");
+    for (std::size_t length : {0u, 1u, 15u, 16u, 17u, 4079u, 4080u, 4081u, 4096u, 8161u, 9000u}) {
+        const std::string_view piece = std::string_view(text).substr(0, length);
+        std::size_t expected = 0;
+        for (char c : piece) expected += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        EXPECT_EQ(utf8fast::CountCharacters(piece), expected) << length;
+    }
 }

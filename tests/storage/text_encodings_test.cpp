@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "cp1251.h"
+#include "cp1251_utf8.h"
 
 using namespace zerkalon;
 using test::W;
@@ -204,3 +205,83 @@ TEST(TextEncodings, NamesAndAliases) {
 }
 
 }  // namespace
+
+// Long texts go through block-wise fast paths; short ones character by
+// character. Every kind of piece, at every offset within a long text of
+// Cyrillic and ASCII, must convert as it does alone.
+TEST(TextEncodings, APieceConvertsTheSameAnywhereInALongText) {
+    const std::string pieces[] = {
+        "\xC2\x98",          // U+0098, the code page's unassigned byte
+        "\xD0\x81\xD1\x91",  // Ё ё
+        "\xE2\x84\x96",      // № (three bytes, in the code page)
+        "\xE6\x97\xA5",      // 日 (three bytes, not in it)
+        "\xF0\x9F\x98\x80",  // an emoji (four bytes)
+        "\xFF",              // no UTF-8 at all
+        "\xD0",              // cut short
+        "\xC0\xAF",          // overlong "/"
+        "\xC1\xBF",          // overlong
+        "\xED\xA0\x80",      // a surrogate
+        "\xBF",              // a trail byte alone
+        "\xD0\xD0\x90",      // a lead, then a whole character
+    };
+    const std::string around = "Съешь же ещё этих мягких французских булок, да выпей чаю. abc ";
+    const std::string aroundWorking = W(around);
+    struct Conversion {
+        const char* name;
+        std::string (*convert)(std::string_view);
+    };
+    const Conversion conversions[] = {
+        {"Utf8ToCp1251", [](std::string_view s) { return Utf8ToCp1251(s); }},
+        {"Utf8ToWorkingText", [](std::string_view s) { return Utf8ToWorkingText(s); }},
+        {"Windows-1251", [](std::string_view s) { return EncodeFromUtf8(s, Encoding::Windows1251).bytes; }},
+        {"KOI8-R", [](std::string_view s) { return EncodeFromUtf8(s, Encoding::Koi8R).bytes; }},
+    };
+    for (const Conversion& c : conversions) {
+        const std::string convertedAround = c.convert(around);
+        for (const std::string& piece : pieces) {
+            const std::string alone = c.convert(piece);
+            for (std::size_t offset = 0; offset <= 40; ++offset) {
+                // The piece after `offset` bytes, never inside a character.
+                std::size_t cut = offset;
+                while (cut < around.size() && (static_cast<unsigned char>(around[cut]) & 0xC0) == 0x80) ++cut;
+                const std::string text = around.substr(0, cut) + piece + " " + around + around;
+                const std::string before = c.convert(around.substr(0, cut));
+                SCOPED_TRACE(std::string(c.name) + " offset " + std::to_string(offset) + " piece " + piece);
+                EXPECT_EQ(c.convert(text), before + alone + " " + convertedAround + convertedAround);
+            }
+        }
+    }
+    // Validity: an ill-formed piece anywhere makes the whole ill-formed.
+    EXPECT_TRUE(IsValidUtf8(around + around + around));
+    for (const std::string& piece : pieces) {
+        for (std::size_t offset = 0; offset <= 40; ++offset) {
+            std::size_t cut = offset;
+            while (cut < around.size() && (static_cast<unsigned char>(around[cut]) & 0xC0) == 0x80) ++cut;
+            const std::string text = around.substr(0, cut) + piece + around + around;
+            EXPECT_EQ(IsValidUtf8(text), IsValidUtf8(piece)) << offset << " " << piece;
+        }
+    }
+    // And the exactness: one inexact piece anywhere makes the whole inexact.
+    std::string out;
+    EXPECT_TRUE(Utf8ToCp1251Exact(around + around + around, out));
+    EXPECT_EQ(out, aroundWorking + aroundWorking + aroundWorking);
+    EXPECT_FALSE(Utf8ToCp1251Exact(around + around + "\xE6\x97\xA5" + around, out));
+    EXPECT_FALSE(EncodeFromUtf8(around + around + "\xFF" + around, Encoding::Windows1251).exact);
+    EXPECT_TRUE(EncodeFromUtf8(around + around + around, Encoding::Cp866).exact);
+}
+
+TEST(TextEncodings, EverySingleByteConvertsTheSameAnywhereInALongText) {
+    std::string all;
+    for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+    for (Encoding e : {Encoding::Windows1251, Encoding::Koi8R, Encoding::Cp866}) {
+        std::string expected;
+        for (char c : all) expected += DecodeToUtf8(std::string(1, c), e).utf8;
+        for (std::size_t offset = 0; offset < 40; ++offset) {
+            const std::string text = std::string(offset, 'x') + all + all;
+            EXPECT_EQ(DecodeToUtf8(text, e).utf8, std::string(offset, 'x') + expected + expected);
+            EXPECT_EQ(EncodeFromUtf8(std::string(offset, 'x') + expected + expected, e).bytes, text);
+        }
+        EXPECT_EQ(Utf8ToWorkingText(DecodeToUtf8(all, Encoding::Windows1251).utf8), all);
+    }
+    EXPECT_EQ(Cp1251ToUtf8(all + all), DecodeToUtf8(all + all, Encoding::Windows1251).utf8);
+}

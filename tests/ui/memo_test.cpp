@@ -58,6 +58,47 @@ TEST(Memo, CountsLinesAndCharactersAsTheStatusBarShowsThem) {
     }
 }
 
+// The character count follows every kind of edit without recounting the
+// whole text: after each step it must equal the characters of the text.
+TEST(Memo, CharacterCountFollowsEveryEdit) {
+    Memo memo;
+    memo.show();
+    const auto characters = [&memo] {
+        long long n = 0;
+        for (const char c : memo.Utf8Text()) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        return n;
+    };
+    const auto settled = [&] {
+        QCoreApplication::processEvents();
+        return memo.CharCount() == characters();
+    };
+    memo.SetText(W("мама мыла раму\r\nещё"));
+    EXPECT_TRUE(settled());
+    memo.SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+    for (QChar ch : QString::fromUtf8("ёж☺"))
+        QTest::sendKeyEvent(QTest::Click, &memo, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    QTest::keyClick(&memo, Qt::Key_Return);
+    EXPECT_TRUE(settled()) << memo.CharCount();
+    QTest::keyClick(&memo, Qt::Key_Backspace);
+    QTest::keyClick(&memo, Qt::Key_Backspace);
+    EXPECT_TRUE(settled()) << memo.CharCount();
+    QApplication::clipboard()->setText(QString::fromUtf8("кѣт\nΩ日"));
+    memo.paste();
+    EXPECT_TRUE(settled()) << memo.CharCount();
+    memo.SendScintilla(QsciScintillaBase::SCI_SETSEL, 2, 20);  // a selection typed over
+    QTest::keyClick(&memo, Qt::Key_X);
+    EXPECT_TRUE(settled()) << memo.CharCount();
+    memo.undo();
+    EXPECT_TRUE(settled()) << memo.CharCount();
+    memo.redo();
+    EXPECT_TRUE(settled()) << memo.CharCount();
+    memo.SetText(W("кот"));
+    EXPECT_EQ(memo.CharCount(), 3);
+    memo.undo();  // the whole text before it
+    EXPECT_TRUE(settled()) << memo.CharCount();
+    EXPECT_GT(memo.CharCount(), 3);
+}
+
 TEST(Memo, TypingEnterGivesCrLfAndCyrillicComesBackAsCp1251) {
     Memo memo;
     memo.show();

@@ -2,8 +2,9 @@
 // photographs each step with ImageMagick's import, cut to the windows on
 // screen: the three pages, the open dialog, the Файл menu with its recent
 // texts, the rules grid with its Latin letters marked, the processing window
-// at the end of a run, the found words, the merged dictionary and the About
-// window. tools/screenshots.sh runs it under Xvfb with a window manager, once
+// at the end of a run, the found words, the merged dictionary, the look-alike
+// commands (the Поиск menu, a mirrored text, the detected words highlighted)
+// and the About window. tools/screenshots.sh runs it under Xvfb with a window manager, once
 // per look (light, dark desktop scheme, doubled scale); the look comes from
 // the environment, the picture names start with ZERKALON_SHOT_PREFIX.
 //
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QProcess>
 #include <QScreen>
@@ -24,6 +26,7 @@
 #include <functional>
 
 #include "app_setup.h"
+#include "error_display.h"
 #include "file_dialogs.h"
 #include "main_window.h"
 #include "progress_dialog.h"
@@ -144,6 +147,29 @@ int main(int argc, char** argv) {
 
     form.button(zerkalon::ui::Command::AddToDictionary)->click();
     Shoot("6-merged-dictionary");
+
+    // The look-alike commands: the source text again, the Поиск menu with
+    // them, the text mirrored into Latin look-alikes, and those words
+    // detected (the dictionary now holds them) with the second one visited.
+    // The run's words are not kept: the load's question is answered "Не сохранять".
+    zerkalon::ui::Questions::SetAskerForTesting([](const zerkalon::ui::QuestionCall& question) {
+        return static_cast<int>(question.answers.indexOf(QString::fromUtf8("Не сохранять")));
+    });
+    QtFileDialogs::QueueAnswerForTesting(sourceText);
+    form.pages()->setCurrentIndex(2);
+    form.button(zerkalon::ui::Command::LoadText)->click();
+    zerkalon::ui::Questions::SetAskerForTesting(nullptr);
+    auto* menuBar = form.findChild<QMenuBar*>(QStringLiteral("menuBar"));
+    const QRect searchEntry = menuBar->actionGeometry(form.SearchMenu()->menuAction());
+    form.SearchMenu()->popup(menuBar->mapToGlobal(searchEntry.bottomLeft()));
+    Shoot("6b-search-menu");
+    form.SearchMenu()->hide();
+    form.button(zerkalon::ui::Command::Mirror)->click();
+    Shoot("6c-mirrored");
+    form.button(zerkalon::ui::Command::DetectLookAlikes)->click();
+    form.button(zerkalon::ui::Command::NextLookAlike)->click();
+    form.button(zerkalon::ui::Command::NextLookAlike)->click();
+    Shoot("6d-look-alikes");
 
     WhenShown<QDialog>([](QDialog& about) {
         Shoot("7-about");
