@@ -195,6 +195,34 @@ QIcon PictureIcon(int index) {
     return icon;
 }
 
+QIcon MenuPictureIcon(int index) {
+    QIcon icon;
+    for (const qreal ratio : {1.0, 1.5, 2.0, 3.0}) {
+        const QImage picture = PicturePixmap(index, ratio).toImage().convertToFormat(QImage::Format_ARGB32);
+        // A light rim one pixel wide round every drawn pixel: the dark
+        // strokes stay visible on a menu of a dark colour scheme too.
+        QImage rim(picture.size(), QImage::Format_ARGB32);
+        rim.fill(Qt::transparent);
+        const int w = picture.width(), h = picture.height();
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                if (qAlpha(picture.pixel(x, y)) < 96) continue;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const int nx = x + dx, ny = y + dy;
+                        if (nx >= 0 && ny >= 0 && nx < w && ny < h) rim.setPixel(nx, ny, qRgba(255, 255, 255, 200));
+                    }
+            }
+        QPainter p(&rim);
+        p.drawImage(0, 0, picture);
+        p.end();
+        QPixmap pixmap = QPixmap::fromImage(rim);
+        pixmap.setDevicePixelRatio(ratio);
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
 QIcon WindowIcon() {
     // A mirror: the same letter shape on both sides of a line, apricot ground.
     QIcon icon;

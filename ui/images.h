@@ -36,6 +36,9 @@ enum Picture {
 QPixmap PicturePixmap(int index, qreal ratio = 1);
 // The picture at the usual screen scales (1, 1.5, 2, 3).
 QIcon PictureIcon(int index);
+// The picture for a menu entry: with a light rim, since a menu takes the
+// desktop's colours and may be dark.
+QIcon MenuPictureIcon(int index);
 QIcon WindowIcon();
 
 }  // namespace zerkalon::ui

@@ -72,7 +72,7 @@ void MainWindow::addLookAlikeMarks(QStatusBar* status) {
 void MainWindow::addLookAlikeEntries(QMenu* menu) {
     menu->addSeparator();
     const auto add = [this, menu](const LookAlikeCommand& c) {
-        QAction* action = menu->addAction(PictureIcon(c.picture), QString::fromUtf8(c.entry));
+        QAction* action = menu->addAction(MenuPictureIcon(c.picture), QString::fromUtf8(c.entry));
         // As every menu entry: it presses the button.
         connect(action, &QAction::triggered, this, [this, c] { button(c.command)->click(); });
         return action;

@@ -36,7 +36,7 @@ QMenuBar* MainWindow::BuildMenuBar() {
     auto press = [this](Command command) { return [this, command] { button(command)->click(); }; };
     auto add = [&](QMenu* menu, const char* text, int picture, QKeySequence keys, std::function<void()> run) {
         QAction* action = menu->addAction(QString::fromUtf8(text));
-        if (picture >= 0) action->setIcon(PictureIcon(picture));
+        if (picture >= 0) action->setIcon(MenuPictureIcon(picture));
         if (!keys.isEmpty()) action->setShortcut(keys);
         connect(action, &QAction::triggered, this, std::move(run));
         return action;

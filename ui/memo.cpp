@@ -174,7 +174,11 @@ void Memo::Assign(const std::string& utf8) {
 }
 
 Memo::KeptText Memo::KeepPresentText() const {
+    auto* self = const_cast<Memo*>(this);
     KeptText kept;
+    kept.caret = self->SendScintilla(SCI_GETCURRENTPOS);
+    kept.firstLine = self->SendScintilla(SCI_GETFIRSTVISIBLELINE);
+    kept.xOffset = self->SendScintilla(SCI_GETXOFFSET);
     if (!Utf8ToCp1251Exact(Utf8View(), kept.bytes)) {
         kept.bytes.assign(Utf8View());
         kept.isUtf8 = true;
@@ -187,6 +191,10 @@ void Memo::RestoreKept(std::vector<KeptText>& from, std::vector<KeptText>& to) {
     from.pop_back();
     to.push_back(KeepPresentText());
     Assign(kept.isUtf8 ? kept.bytes : Cp1251ToUtf8(kept.bytes));
+    // Undo and redo go back to where the user was in that text, not to its start.
+    SendScintilla(SCI_GOTOPOS, std::min<long>(kept.caret, SendScintilla(SCI_GETLENGTH)));
+    SendScintilla(SCI_SETFIRSTVISIBLELINE, kept.firstLine);
+    SendScintilla(SCI_SETXOFFSET, kept.xOffset);
     TrimKeptTexts();
 }
 

@@ -140,6 +140,8 @@ private:
     struct KeptText {
         std::string bytes;
         bool isUtf8 = false;  // else Windows-1251, every character exact
+        // Where the caret and the view were, to be put back with the text.
+        long caret = 0, firstLine = 0, xOffset = 0;
     };
     KeptText KeepPresentText() const;
     void Assign(const std::string& utf8);

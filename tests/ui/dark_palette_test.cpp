@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QTabBar>
 #include <QTabWidget>
@@ -17,6 +18,7 @@
 #include <fstream>
 
 #include "about_dialog.h"
+#include "images.h"
 #include "main_window.h"
 #include "progress_dialog.h"
 
@@ -158,3 +160,21 @@ TEST_F(DarkSchemeTest, TheOtherWindowsKeepTheirTextDarkToo) {
 }
 
 }  // namespace
+
+// Menus take the desktop's colours: on a dark menu every picture must still
+// stand out from the background (the pictures themselves are dark ink).
+TEST(MenuPictures, StandOutOnADarkMenu) {
+    using namespace zerkalon::ui;
+    const QColor menu(35, 35, 35);
+    for (int index = 0; index < kPictureCount; ++index) {
+        QImage canvas(16, 16, QImage::Format_ARGB32);
+        canvas.fill(menu);
+        QPainter p(&canvas);
+        MenuPictureIcon(index).paint(&p, QRect(0, 0, 16, 16));
+        p.end();
+        int standingOut = 0;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) standingOut += QColor(canvas.pixel(x, y)).lightness() - menu.lightness() > 100;
+        EXPECT_GE(standingOut, 12) << "picture " << index;
+    }
+}

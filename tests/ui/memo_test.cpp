@@ -257,3 +257,20 @@ TEST(Memo, KeptTextsStayWithinTheirBudgetKeepingTheLatestStep) {
     EXPECT_EQ(memo.Text(), std::string(kBudget + 1, 'f')) << "the latest step is kept whatever its size";
     EXPECT_FALSE(memo.CanUndo()) << "older steps made room for it";
 }
+
+TEST(Memo, UndoingAReplacementPutsTheCaretAndViewBack) {
+    Memo memo;
+    memo.resize(300, 200);
+    memo.show();
+    std::string text;
+    for (int i = 0; i < 500; ++i) text += "line " + std::to_string(i) + "\r\n";
+    memo.SetText(text);
+    memo.SendScintilla(QsciScintillaBase::SCI_GOTOLINE, 400);
+    const long caret = memo.SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
+    const long first = memo.SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE);
+    ASSERT_GT(first, 0);
+    memo.SetText("replaced\r\n");
+    memo.undo();
+    EXPECT_EQ(memo.SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS), caret);
+    EXPECT_EQ(memo.SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE), first);
+}
