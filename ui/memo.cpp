@@ -151,6 +151,7 @@ void Memo::SetUtf8Text(const std::string& utf8) {
 }
 
 void Memo::Assign(const std::string& utf8) {
+    ++edits_;
     assigning_ = true;
     // Scintilla keeps no copy of the old text: the step is ours (undoTexts_).
     SendScintilla(SCI_SETUNDOCOLLECTION, 0);
@@ -173,16 +174,23 @@ void Memo::Assign(const std::string& utf8) {
     emit changed();
 }
 
-Memo::KeptText Memo::KeepPresentText() const {
-    auto* self = const_cast<Memo*>(this);
+void Memo::OfferPresentTextForUndo(std::string exactCp1251) {
+    offeredText_ = std::move(exactCp1251);
+    offeredAtEdit_ = edits_;
+}
+
+Memo::KeptText Memo::KeepPresentText() {
     KeptText kept;
-    kept.caret = self->SendScintilla(SCI_GETCURRENTPOS);
-    kept.firstLine = self->SendScintilla(SCI_GETFIRSTVISIBLELINE);
-    kept.xOffset = self->SendScintilla(SCI_GETXOFFSET);
-    if (!Utf8ToCp1251Exact(Utf8View(), kept.bytes)) {
+    kept.caret = SendScintilla(SCI_GETCURRENTPOS);
+    kept.firstLine = SendScintilla(SCI_GETFIRSTVISIBLELINE);
+    kept.xOffset = SendScintilla(SCI_GETXOFFSET);
+    if (offeredText_ && offeredAtEdit_ == edits_) {
+        kept.bytes = std::move(*offeredText_);
+    } else if (!Utf8ToCp1251Exact(Utf8View(), kept.bytes)) {
         kept.bytes.assign(Utf8View());
         kept.isUtf8 = true;
     }
+    offeredText_.reset();
     return kept;
 }
 
@@ -386,6 +394,8 @@ void Memo::keyPressEvent(QKeyEvent* event) {
 }
 
 void Memo::OnModified(int modificationType) {
+    if (modificationType & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT | SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE))
+        ++edits_;
     if (assigning_ || !(modificationType & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE))) return;
     // A new edit (not an undo or redo) makes the kept redo texts stale.
     if (modificationType & SC_PERFORMED_USER) redoTexts_.clear();

@@ -32,6 +32,8 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -68,6 +70,11 @@ public:
     bool CanRedo() const;
     // Drops every Undo step (the texts shown at start-up are no step).
     void ForgetUndoHistory();
+    // The present text in Windows-1251, every character exact, when a caller
+    // already made it (a run reads its source so): the next whole-text step
+    // keeps this copy instead of converting the text again, unless the text
+    // has changed in between.
+    void OfferPresentTextForUndo(std::string exactCp1251);
     // While one lives, the whole-text replacements made undo together: the
     // text before the first comes back with one undo (a run's publications).
     class OneUndoStep {
@@ -143,7 +150,7 @@ private:
         // Where the caret and the view were, to be put back with the text.
         long caret = 0, firstLine = 0, xOffset = 0;
     };
-    KeptText KeepPresentText() const;
+    KeptText KeepPresentText();
     void Assign(const std::string& utf8);
     void RestoreKept(std::vector<KeptText>& from, std::vector<KeptText>& to);
     void TrimKeptTexts();
@@ -153,6 +160,9 @@ private:
     long ownDocument_ = 0;              // the document QsciScintilla made
     mutable long long characters_ = 0;  // what CharCount says, once settled
     mutable long insertedAt_ = 0, insertedLength_ = 0;
+    std::optional<std::string> offeredText_;
+    std::uint64_t offeredAtEdit_ = 0;
+    std::uint64_t edits_ = 0;  // every change of the text counts one
     std::vector<KeptText> undoTexts_;
     std::vector<KeptText> redoTexts_;
     std::size_t keptTextBudget_ = std::size_t{512} << 20;

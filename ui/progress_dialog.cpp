@@ -244,8 +244,11 @@ std::string ProgressDialog::ReadSourceText() {
     Pump();
     Memo* memo = main_->resultsEdit();
     const auto length = static_cast<std::size_t>(memo->SendScintilla(QsciScintillaBase::SCI_GETLENGTH));
-    std::string text;
+    std::string text, piece;
     text.reserve(length);
+    // While every character has its Windows-1251 form, the text read is also
+    // the copy the run's Undo step keeps (no second conversion).
+    bool exact = true;
     for (std::size_t at = 0; at < length;) {
         // Nothing edits the text meanwhile (the main window is disabled),
         // but painting may move the gap: ask for the pointer each time.
@@ -255,10 +258,16 @@ std::string ProgressDialog::ReadSourceText() {
         // End a piece at the start of a character, never inside one.
         for (int back = 0; end < length && back < 4 && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80; ++back)
             --end;
-        text += Utf8ToCp1251(std::string_view(utf8 + at, end - at));
+        const std::string_view utf8Piece(utf8 + at, end - at);
+        exact = exact && Utf8ToCp1251Exact(utf8Piece, piece);
+        if (exact)
+            text += piece;
+        else
+            text += Utf8ToCp1251(utf8Piece);
         at = end;
         if (std::chrono::steady_clock::now() - lastPump_ >= kPumpInterval) Pump();
     }
+    if (exact) memo->OfferPresentTextForUndo(text);
     return text;
 }
 void ProgressDialog::SetLine(ProgressLine line, const LineText& text) {

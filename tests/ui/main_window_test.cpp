@@ -793,3 +793,15 @@ TEST_F(MainWindowTest, EditedPagesAreMarkedAndClosingAsksAboutThem) {
     EXPECT_EQ(ReadFile(dir / "default.zkw"), "xcop\r\n") << "typed at the start";
     EXPECT_EQ(ReadFile(dir / "default.zkp"), kRules) << "the rules' edit was discarded";
 }
+
+TEST_F(MainWindowTest, UndoingARunBringsBackACharacterWindows1251Lacks) {
+    WriteFile(dir / "default.zkp", kRules);
+    auto form = Start();
+    const std::string text = "\xCE\xA9 сор хор";  // Ω first
+    form->resultsEdit()->SetUtf8Text(text);
+    PressProcButton({Done}, nullptr);
+    form->button(ui::Command::StartSearch)->click();
+    ASSERT_NE(form->resultsEdit()->Utf8Text(), text);
+    form->resultsEdit()->undo();
+    EXPECT_EQ(form->resultsEdit()->Utf8Text(), text);
+}

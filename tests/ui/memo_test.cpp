@@ -274,3 +274,22 @@ TEST(Memo, UndoingAReplacementPutsTheCaretAndViewBack) {
     EXPECT_EQ(memo.SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS), caret);
     EXPECT_EQ(memo.SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE), first);
 }
+
+// A run hands the text it read in Windows-1251 to the Undo step; a change
+// in between makes the offer void.
+TEST(Memo, AnOfferedCopyOfThePresentTextServesTheNextStepOnlyWhileTheTextIsUnchanged) {
+    Memo memo;
+    memo.show();
+    memo.SetText("present");
+    memo.ForgetUndoHistory();
+    memo.OfferPresentTextForUndo("present");
+    memo.SetText("words");
+    memo.undo();
+    EXPECT_EQ(memo.Text(), "present");
+
+    memo.OfferPresentTextForUndo("stale");
+    QTest::keyClick(&memo, Qt::Key_X);
+    memo.SetText("words");
+    memo.undo();
+    EXPECT_EQ(memo.Text(), "xpresent") << "the text changed after the offer";
+}
