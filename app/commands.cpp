@@ -146,16 +146,23 @@ Answer CheckOverwrite(WindowPort& window, FileKind file, const std::string& path
                       {Answer::Overwrite, Answer::Cancel});
 }
 
-// After a page's file was read or written: the page shows that file as it now
-// is, with nothing unsaved.
-void Opened(WindowPort& window, FileKind file, const std::string& path, const FileFormat& format,
-            std::optional<FileStamp> stamp, bool cut = false) {
+// Runs `write` under the folder lock of `path` and gives the file's stamp as
+// written, before another writer can change it.
+template <typename Write>
+std::optional<FileStamp> WriteLocked(const std::string& path, Write&& write) {
+    const FolderLock lock(path);
+    write();
+    return StampOf(path);
+}
+
+}  // namespace
+
+void FileOpened(WindowPort& window, FileKind file, const std::string& path, const FileFormat& format,
+                std::optional<FileStamp> stamp, bool cut) {
     window.SetOpenFile(file, OpenFile{path, format, stamp, cut});
     window.SetEdited(file, false);
     if (cut) window.Tell(CutFileNote(path));
 }
-
-}  // namespace
 
 std::string CutFileNote(const std::string& path) {
     return "Файл " + path + " содержит нулевой байт: загружено только то, что стоит до него.";
@@ -211,7 +218,7 @@ bool LoadDictionaryCommand(WindowPort& window, FileDialogs& dialogs, const std::
     const auto stamp = StampOf(*path);
     const LoadedData data = ReadDataFile(*path);
     ShowDictionary(window, data.working);
-    Opened(window, FileKind::Dictionary, *path, data.format, stamp, data.cut);
+    FileOpened(window, FileKind::Dictionary, *path, data.format, stamp, data.cut);
     Remember(window, appDir, FileKind::Dictionary, *path);
     return true;
 }
@@ -223,17 +230,14 @@ bool SaveDictionaryCommand(WindowPort& window, FileDialogs& dialogs, const std::
     if (answer == Answer::Cancel) return false;
     TidyDictionaryCommand(window);
     const FileFormat format = FormatOf(window, FileKind::Dictionary, kNewDataFormat);
-    std::optional<FileStamp> stamp;
-    {
-        // The merge's read and the write as one update: no other writer's
-        // words are lost between them.
-        const FolderLock lock(*path);
+    // The merge's read and the write as one update: no other writer's words
+    // are lost between them.
+    const auto stamp = WriteLocked(*path, [&] {
         if (answer == Answer::Merge)
             ShowDictionary(window, MergedDictionary(window.DictionaryText(), ReadDataFile(*path).working));
         WriteDataFile(*path, window.DictionaryText(), format.encoding);
-        stamp = StampOf(*path);
-    }
-    Opened(window, FileKind::Dictionary, *path, format, stamp);
+    });
+    FileOpened(window, FileKind::Dictionary, *path, format, stamp);
     Remember(window, appDir, FileKind::Dictionary, *path);
     return true;
 }
@@ -245,7 +249,7 @@ bool LoadRulesCommand(WindowPort& window, FileDialogs& dialogs, const std::strin
     const auto stamp = StampOf(*path);
     const LoadedData data = ReadDataFile(*path);
     ShowRules(window, data.working);
-    Opened(window, FileKind::Rules, *path, data.format, stamp, data.cut);
+    FileOpened(window, FileKind::Rules, *path, data.format, stamp, data.cut);
     Remember(window, appDir, FileKind::Rules, *path);
     return true;
 }
@@ -255,13 +259,9 @@ bool SaveRulesCommand(WindowPort& window, FileDialogs& dialogs, const std::strin
     if (!path) return false;
     if (CheckOverwrite(window, FileKind::Rules, *path) == Answer::Cancel) return false;
     const FileFormat format = FormatOf(window, FileKind::Rules, kNewDataFormat);
-    std::optional<FileStamp> stamp;
-    {
-        const FolderLock lock(*path);
-        WriteDataFile(*path, window.Rules().Strings().Text(), format.encoding);
-        stamp = StampOf(*path);
-    }
-    Opened(window, FileKind::Rules, *path, format, stamp);
+    const auto stamp =
+        WriteLocked(*path, [&] { WriteDataFile(*path, window.Rules().Strings().Text(), format.encoding); });
+    FileOpened(window, FileKind::Rules, *path, format, stamp);
     Remember(window, appDir, FileKind::Rules, *path);
     return true;
 }
@@ -274,7 +274,7 @@ bool LoadSourceTextCommand(WindowPort& window, FileDialogs& dialogs) {
     const auto stamp = StampOf(*path);
     LoadedText text = ReadTextFile(*path);
     if (window.SearchTextUnicode() != text.utf8) window.SetSearchTextUnicode(std::move(text.utf8));
-    Opened(window, FileKind::SourceText, *path, text.format, stamp, text.cut);
+    FileOpened(window, FileKind::SourceText, *path, text.format, stamp, text.cut);
     return true;
 }
 
@@ -288,13 +288,8 @@ bool SaveSourceTextCommand(WindowPort& window, FileDialogs& dialogs, bool askFor
     if (!path) return false;
     if (CheckOverwrite(window, FileKind::SourceText, *path) == Answer::Cancel) return false;
     const FileFormat format = open ? open->format : kNewTextFormat;
-    std::optional<FileStamp> stamp;
-    {
-        const FolderLock lock(*path);
-        WriteTextFile(*path, window.SearchTextUnicode(), format);
-        stamp = StampOf(*path);
-    }
-    Opened(window, FileKind::SourceText, *path, format, stamp);
+    const auto stamp = WriteLocked(*path, [&] { WriteTextFile(*path, window.SearchTextUnicode(), format); });
+    FileOpened(window, FileKind::SourceText, *path, format, stamp);
     window.ShowFileName(FileKind::SourceText, *path, PathForm::AsGiven);
     return true;
 }
@@ -309,19 +304,19 @@ bool ReopenInEncodingCommand(WindowPort& window, FileDialogs& dialogs, const std
         case FileKind::Dictionary: {
             const LoadedData data = ReadDataFile(open->path, encoding);
             ShowDictionary(window, data.working);
-            Opened(window, file, open->path, data.format, stamp, data.cut);
+            FileOpened(window, file, open->path, data.format, stamp, data.cut);
             break;
         }
         case FileKind::Rules: {
             const LoadedData data = ReadDataFile(open->path, encoding);
             ShowRules(window, data.working);
-            Opened(window, file, open->path, data.format, stamp, data.cut);
+            FileOpened(window, file, open->path, data.format, stamp, data.cut);
             break;
         }
         case FileKind::SourceText: {
             LoadedText text = ReadTextFile(open->path, encoding);
             if (window.SearchTextUnicode() != text.utf8) window.SetSearchTextUnicode(std::move(text.utf8));
-            Opened(window, file, open->path, text.format, stamp, text.cut);
+            FileOpened(window, file, open->path, text.format, stamp, text.cut);
             break;
         }
     }

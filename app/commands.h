@@ -31,6 +31,11 @@ bool ConfirmClose(WindowPort& window, FileDialogs& dialogs, const std::string& a
 // part of it before a NUL byte. A load of such a cut file tells the user
 // (CutFileNote).
 std::string CutFileNote(const std::string& path);
+// After a page's file was read (stamped before reading, so a change made
+// meanwhile is noticed later) or written: the page shows that file as it now
+// is, with nothing unsaved; a cut file is told.
+void FileOpened(WindowPort& window, FileKind file, const std::string& path, const FileFormat& format,
+                std::optional<FileStamp> stamp, bool cut = false);
 
 // "Загрузить словарь": the file's text becomes the dictionary text.
 bool LoadDictionaryCommand(WindowPort& window, FileDialogs& dialogs, const std::string& appDir);

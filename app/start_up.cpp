@@ -43,16 +43,14 @@ StartUp RunStartUp(WindowPort& window, const std::string& appDir) {
         const LoadedData data = ReadDataFile(path);
         window.Rules().Strings().SetText(data.working);
         window.RulesReplaced();
-        window.SetOpenFile(FileKind::Rules, OpenFile{path, data.format, stamp, data.cut});
-        if (data.cut) window.Tell(CutFileNote(path));
+        FileOpened(window, FileKind::Rules, path, data.format, stamp, data.cut);
     });
     step(FileKind::Dictionary, ReadFilePath(appDir, kDictionaryKey), kDefaultDictionaryName,
          [&](const std::string& path) {
              const auto stamp = StampOf(path);
              const LoadedData data = ReadDataFile(path);
              ShowDictionary(window, data.working);
-             window.SetOpenFile(FileKind::Dictionary, OpenFile{path, data.format, stamp, data.cut});
-             if (data.cut) window.Tell(CutFileNote(path));
+             FileOpened(window, FileKind::Dictionary, path, data.format, stamp, data.cut);
          });
     result.settings = ReadWindowSettings(appDir);
     // A settings file that is there but cannot be read (a FIFO, a device, a

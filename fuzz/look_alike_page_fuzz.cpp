@@ -10,6 +10,7 @@
 #include "cp1251_utf8.h"
 #include "look_alike_commands.h"
 #include "text_encodings.h"
+#include "window_port_stub.h"
 #include "word_breaks.h"
 
 namespace {
@@ -19,31 +20,17 @@ void Check(bool ok) {
 }
 
 // A window holding the page's Unicode text.
-struct Window : zerkalon::app::WindowPort {
+struct Window : test::WindowPortStub {
     std::string page, dictionary;
-    zerkalon::RulesTable rules;
     int changes = 0;
     std::string DictionaryText() const override { return dictionary; }
-    void SetDictionaryText(std::string) override {}
     std::string SearchText() const override { return zerkalon::Utf8ToWorkingText(page); }
     void SetSearchText(std::string t) override { SetSearchTextUnicode(zerkalon::Cp1251ToUtf8(t)); }
-    zerkalon::RulesTable& Rules() override { return rules; }
-    void RulesReplaced() override {}
-    void ShowFileName(zerkalon::app::FileKind, const std::string&, zerkalon::app::PathForm) override {}
     std::string SearchTextUnicode() const override { return page; }
     void SetSearchTextUnicode(std::string utf8) override {
         page = std::move(utf8);
         ++changes;
     }
-    bool DictionaryHoldsForeignCharacters() const override { return false; }
-    std::optional<zerkalon::app::OpenFile> OpenFileOf(zerkalon::app::FileKind) const override { return {}; }
-    void SetOpenFile(zerkalon::app::FileKind, std::optional<zerkalon::app::OpenFile>) override {}
-    bool IsEdited(zerkalon::app::FileKind) const override { return false; }
-    void SetEdited(zerkalon::app::FileKind, bool) override {}
-    zerkalon::app::Answer Ask(const std::string&, const std::vector<zerkalon::app::Answer>&) override {
-        return zerkalon::app::Answer::Cancel;
-    }
-    void Tell(const std::string&) override {}
 };
 
 // The text cut into words and the breaks between them (UTF-8 breaks are

@@ -7,6 +7,7 @@
 
 #include "commands.h"
 #include "text_area.h"
+#include "window_port_stub.h"
 
 namespace {
 
@@ -30,32 +31,14 @@ std::string Reference(const std::string& bytes) {
 }
 
 // A window whose search text counts its changes.
-struct Window : zerkalon::app::WindowPort {
+struct Window : test::WindowPortStub {
     std::string text;
     int changes = 0;
-    zerkalon::RulesTable rules;
-    std::string DictionaryText() const override { return {}; }
-    void SetDictionaryText(std::string) override {}
     std::string SearchText() const override { return text; }
     void SetSearchText(std::string t) override {
         text = std::move(t);
         ++changes;
     }
-    zerkalon::RulesTable& Rules() override { return rules; }
-    void RulesReplaced() override {}
-    void ShowFileName(zerkalon::app::FileKind, const std::string&, zerkalon::app::PathForm) override {}
-    // The search text's Unicode view and the files' formats play no part here.
-    std::string SearchTextUnicode() const override { return {}; }
-    void SetSearchTextUnicode(std::string) override {}
-    bool DictionaryHoldsForeignCharacters() const override { return false; }
-    std::optional<zerkalon::app::OpenFile> OpenFileOf(zerkalon::app::FileKind) const override { return std::nullopt; }
-    void SetOpenFile(zerkalon::app::FileKind, std::optional<zerkalon::app::OpenFile>) override {}
-    bool IsEdited(zerkalon::app::FileKind) const override { return false; }
-    void SetEdited(zerkalon::app::FileKind, bool) override {}
-    zerkalon::app::Answer Ask(const std::string&, const std::vector<zerkalon::app::Answer>&) override {
-        return zerkalon::app::Answer::Cancel;
-    }
-    void Tell(const std::string&) override {}
 };
 
 }  // namespace

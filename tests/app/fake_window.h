@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cp1251_utf8.h"
+#include "fs_helpers.h"
 #include "minimize_name.h"
 #include "rules_table.h"
 #include "text_encodings.h"
@@ -139,6 +140,18 @@ struct FakeDialogs : zerkalon::app::FileDialogs {
     std::optional<std::string> ChooseSavePath(const zerkalon::app::FileDialogSetup& s) override {
         return Answer(s, true);
     }
+};
+
+// Scratch folders for the program and the data files, a window and its
+// file dialogs: what a command test starts from.
+struct WindowWithFiles {
+    TempDir appFolder, dataFolder;
+    std::string appDir = appFolder.Dir();
+    FakeDialogs dialogs;
+    FakeWindow window;
+
+    // The next file dialog is answered with `path` (nullopt: cancelled).
+    void AnswerDialog(std::optional<std::string> path) { dialogs.answers.push_back(std::move(path)); }
 };
 
 }  // namespace test

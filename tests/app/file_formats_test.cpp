@@ -15,13 +15,7 @@ using app::FileKind;
 
 namespace {
 
-struct FileFormatsTest : ::testing::Test {
-    test::TempDir appFolder, dataFolder;
-    std::string appDir = appFolder.Dir();
-    test::FakeDialogs dialogs;
-    test::FakeWindow window;
-
-    void Answer(std::optional<std::string> path) { dialogs.answers.push_back(std::move(path)); }
+struct FileFormatsTest : ::testing::Test, test::WindowWithFiles {
     FileFormat Format(FileKind file) { return window.OpenFileOf(file).value().format; }
 };
 
@@ -36,7 +30,7 @@ TEST_F(FileFormatsTest, ATextLoadedAndSavedWithoutARunIsTheSameFile) {
     };
     for (const std::string& bytes : cases) {
         test::Spit(path, bytes);
-        Answer(path);
+        AnswerDialog(path);
         ASSERT_TRUE(app::LoadSourceTextCommand(window, dialogs));
         ASSERT_TRUE(app::SaveSourceTextCommand(window, dialogs, false));
         EXPECT_EQ(test::Slurp(path), bytes);
@@ -44,7 +38,7 @@ TEST_F(FileFormatsTest, ATextLoadedAndSavedWithoutARunIsTheSameFile) {
     EXPECT_EQ(dialogs.shown.size(), 3u) << "a save of a loaded text asks for no name";
     // The working text holds the stand-in where the character was.
     test::Spit(path, "кѣт");
-    Answer(path);
+    AnswerDialog(path);
     app::LoadSourceTextCommand(window, dialogs);
     EXPECT_EQ(window.SearchText(), test::W("к") + "\x98" + test::W("т"));
     EXPECT_EQ(Format(FileKind::SourceText), (FileFormat{Encoding::Utf8, LineEnds::CrLf}));
@@ -55,13 +49,13 @@ TEST_F(FileFormatsTest, AfterARunOrWithoutAFileTheTextSaveAsksForANameAndKeepsTh
     test::Spit(
         path,
         EncodeFromUtf8("Утром Вера вышла к реке, над рекой стоял туман.\nА на траве роса.\n", Encoding::Koi8R).bytes);
-    Answer(path);
+    AnswerDialog(path);
     app::LoadSourceTextCommand(window, dialogs);
     EXPECT_EQ(Format(FileKind::SourceText), (FileFormat{Encoding::Koi8R, LineEnds::Lf}));
     window.SetSearchText(test::W("кот\r\n"));  // a run's words
     app::SearchTextReplaced(window);
     const std::string words = dataFolder.File("words.txt");
-    Answer(words);
+    AnswerDialog(words);
     ASSERT_TRUE(app::SaveSourceTextCommand(window, dialogs, false));
     EXPECT_EQ(test::Slurp(words), EncodeFromUtf8("кот\n", Encoding::Koi8R).bytes);
     EXPECT_TRUE(dialogs.wasSave.back());
@@ -70,7 +64,7 @@ TEST_F(FileFormatsTest, AfterARunOrWithoutAFileTheTextSaveAsksForANameAndKeepsTh
     // Nothing loaded: a new text file is UTF-8.
     test::FakeWindow fresh;
     fresh.SetSearchTextUnicode("ѣ\r\n");
-    Answer(dataFolder.File("new.txt"));
+    AnswerDialog(dataFolder.File("new.txt"));
     ASSERT_TRUE(app::SaveSourceTextCommand(fresh, dialogs, false));
     EXPECT_EQ(test::Slurp(dataFolder.File("new.txt")), "ѣ\r\n");
 }
@@ -78,28 +72,28 @@ TEST_F(FileFormatsTest, AfterARunOrWithoutAFileTheTextSaveAsksForANameAndKeepsTh
 TEST_F(FileFormatsTest, DictionaryAndRulesFilesAreSavedBackInTheirEncoding) {
     const std::string dict = dataFolder.File("d.zkw");
     test::Spit(dict, EncodeFromUtf8(kWords, Encoding::Koi8R).bytes);
-    Answer(dict);
+    AnswerDialog(dict);
     app::LoadDictionaryCommand(window, dialogs, appDir);
     EXPECT_EQ(window.dictionary.text, test::W(kWords));
-    Answer(dict);
+    AnswerDialog(dict);
     app::SaveDictionaryCommand(window, dialogs, appDir);
     EXPECT_EQ(test::Slurp(dict), EncodeFromUtf8(kWords, Encoding::Koi8R).bytes);
 
     const std::string rules = dataFolder.File("r.zkp");
     test::Spit(rules, "к=k\r\nо=o\r\n");
-    Answer(rules);
+    AnswerDialog(rules);
     app::LoadRulesCommand(window, dialogs, appDir);
     EXPECT_EQ(window.rules.Strings().Text(), test::W("к=k\r\nо=o\r\n"));
     EXPECT_EQ(Format(FileKind::Rules).encoding, Encoding::Utf8);
     const std::string copy = dataFolder.File("copy.zkp");
-    Answer(copy);
+    AnswerDialog(copy);
     app::SaveRulesCommand(window, dialogs, appDir);
     EXPECT_EQ(test::Slurp(copy), "к=k\r\nо=o\r\n");
 
     // New files of both kinds are Windows-1251.
     test::FakeWindow fresh;
     fresh.dictionary.text = test::W("кот\r\n");
-    Answer(dataFolder.File("new.zkw"));
+    AnswerDialog(dataFolder.File("new.zkw"));
     app::SaveDictionaryCommand(fresh, dialogs, appDir);
     EXPECT_EQ(test::Slurp(dataFolder.File("new.zkw")), test::W("кот\r\n"));
 }
@@ -107,13 +101,13 @@ TEST_F(FileFormatsTest, DictionaryAndRulesFilesAreSavedBackInTheirEncoding) {
 TEST_F(FileFormatsTest, ADictionaryHoldingACharacterWindows1251LacksIsNeitherLoadedNorRewritten) {
     const std::string dict = dataFolder.File("d.zkw");
     test::Spit(dict, "кѣт\r\n");
-    Answer(dict);
+    AnswerDialog(dict);
     EXPECT_THROW(app::LoadDictionaryCommand(window, dialogs, appDir), EEncodingError);
     EXPECT_EQ(window.dictionary.changes, 0);
 
     window.dictionary.text = test::W("б\r\nа\r\n");
     window.dictionaryForeign = true;  // typed or pasted into the page
-    Answer(dict);
+    AnswerDialog(dict);
     EXPECT_THROW(app::SaveDictionaryCommand(window, dialogs, appDir), EEncodingError);
     EXPECT_THROW(app::AddToDictionaryCommand(window), EEncodingError);
     EXPECT_EQ(window.dictionary.text, test::W("б\r\nа\r\n"));
@@ -124,7 +118,7 @@ TEST_F(FileFormatsTest, AFileIsReadAgainInTheEncodingTheUserNames) {
     // Too short to tell: read as Windows-1251 first.
     const std::string path = dataFolder.File("k.txt");
     test::Spit(path, EncodeFromUtf8("кот", Encoding::Koi8R).bytes);
-    Answer(path);
+    AnswerDialog(path);
     app::LoadSourceTextCommand(window, dialogs);
     EXPECT_EQ(Format(FileKind::SourceText).encoding, Encoding::Windows1251);
     ASSERT_TRUE(app::ReopenInEncodingCommand(window, dialogs, appDir, FileKind::SourceText, Encoding::Koi8R));
@@ -134,7 +128,7 @@ TEST_F(FileFormatsTest, AFileIsReadAgainInTheEncodingTheUserNames) {
     // The dictionary too; a page without a file has nothing to read again.
     const std::string dict = dataFolder.File("d.zkw");
     test::Spit(dict, EncodeFromUtf8("кот\r\n", Encoding::Cp866).bytes);
-    Answer(dict);
+    AnswerDialog(dict);
     app::LoadDictionaryCommand(window, dialogs, appDir);
     ASSERT_TRUE(app::ReopenInEncodingCommand(window, dialogs, appDir, FileKind::Dictionary, Encoding::Cp866));
     EXPECT_EQ(window.dictionary.text, test::W("кот\r\n"));

@@ -17,13 +17,7 @@ using app::FileKind;
 
 namespace {
 
-struct UnsavedEditsTest : ::testing::Test {
-    test::TempDir appFolder, dataFolder;
-    std::string appDir = appFolder.Dir();
-    test::FakeDialogs dialogs;
-    test::FakeWindow window;
-
-    void Choose(std::optional<std::string> path) { dialogs.answers.push_back(std::move(path)); }
+struct UnsavedEditsTest : ::testing::Test, test::WindowWithFiles {
     // Another program rewrites the file; the pause makes its time differ
     // even on a file system with coarse times (the size may not).
     static void Rewrite(const std::string& path, const std::string& bytes) {
@@ -36,7 +30,7 @@ TEST_F(UnsavedEditsTest, ALoadOverAnEditedPageAsksToSaveDiscardOrCancel) {
     const std::string older = dataFolder.File("old.zkw"), newer = dataFolder.File("new.zkw");
     test::Spit(older, test::W("кот\r\n"));
     test::Spit(newer, test::W("пёс\r\n"));
-    Choose(older);
+    AnswerDialog(older);
     ASSERT_TRUE(app::LoadDictionaryCommand(window, dialogs, appDir));
     EXPECT_TRUE(window.questions.empty()) << "a page just loaded holds nothing unsaved";
 
@@ -47,15 +41,15 @@ TEST_F(UnsavedEditsTest, ALoadOverAnEditedPageAsksToSaveDiscardOrCancel) {
     EXPECT_EQ(dialogs.shown.size(), 1u) << "cancelled before the open dialog";
 
     window.answers = {Answer::Save};
-    Choose(older);  // the save dialog
-    Choose(newer);  // then the open dialog
+    AnswerDialog(older);  // the save dialog
+    AnswerDialog(newer);  // then the open dialog
     ASSERT_TRUE(app::LoadDictionaryCommand(window, dialogs, appDir));
     EXPECT_EQ(test::Slurp(older), test::W("кот\r\nмышь\r\n"));
     EXPECT_EQ(window.dictionary.text, test::W("пёс\r\n"));
 
     window.SetDictionaryText(test::W("лишнее\r\n"));
     window.answers = {Answer::Discard};
-    Choose(older);
+    AnswerDialog(older);
     ASSERT_TRUE(app::LoadDictionaryCommand(window, dialogs, appDir));
     EXPECT_EQ(window.dictionary.text, test::W("кот\r\nмышь\r\n"));
     EXPECT_EQ(test::Slurp(newer), test::W("пёс\r\n")) << "discarded edits are not written";
@@ -72,7 +66,7 @@ TEST_F(UnsavedEditsTest, ClosingAsksForEachEditedPageAndACancelKeepsTheWindowOpe
     window.questions.clear();
     const std::string text = dataFolder.File("t.txt");
     window.answers = {Answer::Discard, Answer::Save};
-    Choose(text);
+    AnswerDialog(text);
     EXPECT_TRUE(app::ConfirmClose(window, dialogs, appDir));
     EXPECT_EQ(window.questions.size(), 2u) << "the dictionary holds no edits";
     EXPECT_EQ(test::Slurp(text), "набранный текст") << "a new text file is UTF-8";
@@ -88,32 +82,32 @@ TEST_F(UnsavedEditsTest, ClosingAsksForEachEditedPageAndACancelKeepsTheWindowOpe
 TEST_F(UnsavedEditsTest, ASaveOverADictionaryChangedOnDiskOffersToMergeItsWords) {
     const std::string dict = dataFolder.File("d.zkw");
     test::Spit(dict, test::W("кот\r\nпёс\r\n"));
-    Choose(dict);
+    AnswerDialog(dict);
     ASSERT_TRUE(app::LoadDictionaryCommand(window, dialogs, appDir));
     window.SetDictionaryText(test::W("кот\r\nмышь\r\nпёс\r\n"));
     const std::string added = test::W("кот\r\nпёс\r\nсова\r\n");
     Rewrite(dict, added);  // as zerkalon-cli --add would
 
     window.answers = {Answer::Cancel};
-    Choose(dict);
+    AnswerDialog(dict);
     EXPECT_FALSE(app::SaveDictionaryCommand(window, dialogs, appDir));
     EXPECT_EQ(test::Slurp(dict), added) << "a cancelled save leaves the file";
     EXPECT_EQ(window.dictionary.text, test::W("кот\r\nмышь\r\nпёс\r\n"));
 
     window.answers = {Answer::Merge};
-    Choose(dict);
+    AnswerDialog(dict);
     ASSERT_TRUE(app::SaveDictionaryCommand(window, dialogs, appDir));
     EXPECT_EQ(test::Slurp(dict), test::W("кот\r\nмышь\r\nпёс\r\nсова\r\n"));
     EXPECT_EQ(window.dictionary.text, test::Slurp(dict));
     EXPECT_EQ(window.questions.size(), 2u);
 
-    Choose(dict);
+    AnswerDialog(dict);
     ASSERT_TRUE(app::SaveDictionaryCommand(window, dialogs, appDir));
     EXPECT_EQ(window.questions.size(), 2u) << "saved here last: nothing to ask";
 
     Rewrite(dict, test::W("другое\r\n"));
     window.answers = {Answer::Overwrite};
-    Choose(dict);
+    AnswerDialog(dict);
     ASSERT_TRUE(app::SaveDictionaryCommand(window, dialogs, appDir));
     EXPECT_EQ(test::Slurp(dict), window.dictionary.text);
 }
@@ -122,14 +116,14 @@ TEST_F(UnsavedEditsTest, TheRulesAndTheTextAskBeforeOverwritingAChangedFile) {
     const std::string rules = dataFolder.File("r.zkp"), text = dataFolder.File("t.txt");
     test::Spit(rules, test::W("а=a\r\n"));
     test::Spit(text, "текст\n");
-    Choose(rules);
+    AnswerDialog(rules);
     app::LoadRulesCommand(window, dialogs, appDir);
-    Choose(text);
+    AnswerDialog(text);
     app::LoadSourceTextCommand(window, dialogs);
     Rewrite(rules, test::W("о=o\r\n"));
     Rewrite(text, "другой\n");
 
-    Choose(rules);
+    AnswerDialog(rules);
     EXPECT_FALSE(app::SaveRulesCommand(window, dialogs, appDir));
     EXPECT_FALSE(app::SaveSourceTextCommand(window, dialogs, false));
     EXPECT_EQ(test::Slurp(rules), test::W("о=o\r\n"));
@@ -145,22 +139,22 @@ TEST_F(UnsavedEditsTest, AFileCutAtANulIsToldAndNotSavedOverWithoutAsking) {
     const std::string dict = dataFolder.File("d.zkw");
     const std::string bytes = test::W("кот\r\n") + std::string("\0", 1) + test::W("пёс\r\n");
     test::Spit(dict, bytes);
-    Choose(dict);
+    AnswerDialog(dict);
     ASSERT_TRUE(app::LoadDictionaryCommand(window, dialogs, appDir));
     EXPECT_EQ(window.dictionary.text, test::W("кот\r\n"));
     ASSERT_EQ(window.notes.size(), 1u);
     EXPECT_EQ(window.notes[0], app::CutFileNote(dict));
 
-    Choose(dict);
+    AnswerDialog(dict);
     EXPECT_FALSE(app::SaveDictionaryCommand(window, dialogs, appDir));
     EXPECT_EQ(test::Slurp(dict), bytes);
     ASSERT_EQ(window.questions.size(), 1u);
     EXPECT_NE(window.questions[0].find("не полностью"), std::string::npos);
 
     const std::string copy = dataFolder.File("copy.zkw");
-    Choose(copy);
+    AnswerDialog(copy);
     EXPECT_TRUE(app::SaveDictionaryCommand(window, dialogs, appDir)) << "another file is no loss";
-    Choose(copy);
+    AnswerDialog(copy);
     EXPECT_TRUE(app::SaveDictionaryCommand(window, dialogs, appDir));
     EXPECT_EQ(window.questions.size(), 1u);
 }
