@@ -49,29 +49,15 @@ std::string ReadFile(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
 }
-void WriteFile(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
 
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
 // A program folder of its own for each test, and scripted dialogs and boxes.
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public uitest::ProgramFolderTest {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/zerkalon-ui-XXXXXX";
-        dir = mkdtemp(pattern);
-        QtFileDialogs::ResetForTesting();
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    std::unique_ptr<MainWindow> Start() {
-        auto form = std::make_unique<MainWindow>(dir.string());
-        form->show();
-        return form;
-    }
     std::string Ini() const { return (dir / "zerkalon.ini").string(); }
     std::string Status2(MainWindow& f) const { return ui::FromQString(f.resultsStatus()->text()); }
 
-    fs::path dir;
     uitest::BoxRecorder boxes;
 };
 
