@@ -780,6 +780,50 @@ TEST_F(MainWindowTest, EditedPagesAreMarkedAndClosingAsksAboutThem) {
     EXPECT_EQ(ReadFile(dir / "default.zkp"), kRules) << "the rules' edit was discarded";
 }
 
+// The mark follows the text, not the history of edits: undo and redo that
+// come back to the text as loaded or saved take it away again.
+TEST_F(MainWindowTest, UndoingBackToTheSavedTextTakesTheMarkAway) {
+    WriteFile(dir / "default.zkp", kRules);
+    WriteFile(dir / "text.txt", W("сор хор"));
+    auto form = Start();
+    ui::Memo* area = form->resultsEdit();
+    const auto marked = [&] { return form->pages()->tabText(2).endsWith(QLatin1Char('*')); };
+    QtFileDialogs::QueueAnswerForTesting((dir / "text.txt").string());
+    form->button(ui::Command::LoadText)->click();
+    ASSERT_FALSE(marked());
+
+    area->setFocus();
+    QTest::keyClick(area, Qt::Key_X);
+    EXPECT_TRUE(marked()) << "typed";
+    area->undo();
+    EXPECT_FALSE(marked()) << "the typing undone";
+    area->redo();
+    EXPECT_TRUE(marked()) << "and redone";
+    area->undo();
+
+    PressProcButton({Done}, nullptr);
+    form->button(ui::Command::StartSearch)->click();
+    EXPECT_TRUE(marked()) << "the run's words replaced the text";
+    area->undo();
+    EXPECT_EQ(area->Text(), W("сор хор"));
+    EXPECT_FALSE(marked()) << "the run undone";
+
+    QTest::keyClick(area, Qt::Key_X);
+    form->button(ui::Command::Clear)->click();
+    EXPECT_FALSE(marked()) << "cleared on purpose";
+    area->undo();
+    EXPECT_TRUE(marked()) << "the clear undone brings back the unsaved typing";
+
+    boxes.plannedAnswers = {U("Сохранить")};
+    QtFileDialogs::QueueAnswerForTesting((dir / "text.txt").string());
+    form->button(ui::Command::SaveText)->click();
+    ASSERT_EQ(ReadFile(dir / "text.txt"), W("xсор хор"));
+    EXPECT_FALSE(marked()) << "saved";
+    area->undo();
+    EXPECT_TRUE(area->IsEmpty());
+    EXPECT_TRUE(marked()) << "the load undone: the file holds another text";
+}
+
 TEST_F(MainWindowTest, UndoingARunBringsBackACharacterWindows1251Lacks) {
     WriteFile(dir / "default.zkp", kRules);
     auto form = Start();
