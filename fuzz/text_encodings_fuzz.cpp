@@ -55,11 +55,29 @@ void CheckBlockPaths(std::string_view utf8) {
     Check(fast.encoded.bytes == plain.encoded.bytes && fast.encoded.exact == plain.encoded.exact);
 }
 
+// Each single-byte code page -> UTF-8 conversion, block paths against
+// portable paths, on the bytes repeated to a length the block paths take.
+void CheckToUtf8BlockPaths(std::string_view bytes) {
+    if (bytes.empty()) return;
+    std::string text;
+    while (text.size() < 5000) text += bytes;
+    const auto convert = [&text](bool plain) {
+        utf8fast::ForcePlainPaths(plain);
+        std::string all = Cp1251ToUtf8(text);
+        for (Encoding e : {Encoding::Windows1251, Encoding::Koi8R, Encoding::Cp866})
+            all += "|" + DecodeToUtf8(text, e).utf8;
+        utf8fast::ForcePlainPaths(false);
+        return all;
+    };
+    Check(convert(false) == convert(true));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     CheckBlockPaths(bytes);
+    CheckToUtf8BlockPaths(bytes);
     for (Encoding e : kAllEncodings) {
         const DecodedText decoded = DecodeToUtf8(bytes, e);
         CheckBlockPaths(decoded.utf8);

@@ -111,7 +111,7 @@ bool Convert(std::string_view utf8, std::string& out) {
 
 char32_t Cp1251ToUnicode(unsigned char byte) { return ToUnicode(byte); }
 
-std::string Cp1251ToUtf8(std::string_view cp1251) { return utf8fast::ToUtf8(cp1251, kForms); }
+std::string Cp1251ToUtf8(std::string_view cp1251) { return utf8fast::ToUtf8(cp1251, kForms, true); }
 
 std::string Utf8ToCp1251(std::string_view utf8) {
     std::string out;

@@ -173,6 +173,98 @@ ZERKALON_SSSE3 BlockRun Cp1251BlocksSsse3(const char* in, std::size_t n, char* o
     }
     return {i, w};
 }
+
+// Which bytes of a single-byte code page take three bytes of UTF-8: per low
+// nibble, a bit for each high nibble 8..F that does. Valid when ASCII takes
+// one byte and every other byte two or three (as in every code page here).
+struct ThreeByteNibbles {
+    bool valid = true;
+    alignas(16) std::uint8_t threeOfLow[16] = {};
+    alignas(16) std::uint8_t bitOfHigh[16] = {};
+
+    explicit ThreeByteNibbles(const ByteForms& forms) {
+        for (int b = 0; b < 256; ++b) {
+            const int length = forms.length[static_cast<std::size_t>(b)];
+            if (b < 0x80 ? length != 1 : length < 2 || length > 3) valid = false;
+            if (b >= 0x80 && length == 3) threeOfLow[b & 15] |= static_cast<std::uint8_t>(1 << ((b >> 4) - 8));
+        }
+        for (int h = 8; h < 16; ++h) bitOfHigh[h] = static_cast<std::uint8_t>(1 << (h - 8));
+    }
+};
+
+// The UTF-8 length of whole 16-byte blocks: each byte one, each high byte
+// one more, each three-byte one another; the rest by the table.
+ZERKALON_SSSE3 std::size_t Utf8LengthSsse3(const unsigned char* in, std::size_t n, const ByteForms& forms,
+                                           const ThreeByteNibbles& t) {
+    std::size_t extra = 0, i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = Load(in + i);
+        const unsigned high = Mask(v);
+        if (high == 0) continue;
+        const __m128i bits = _mm_and_si128(_mm_shuffle_epi8(Load(t.threeOfLow), _mm_and_si128(v, Bytes(0x0F))),
+                                           _mm_shuffle_epi8(Load(t.bitOfHigh), HighNibble(v)));
+        const unsigned three = Mask(_mm_cmpeq_epi8(bits, _mm_setzero_si128())) ^ 0xFFFFu;
+        extra += static_cast<std::size_t>(__builtin_popcount(high) + __builtin_popcount(three));
+    }
+    std::size_t length = i + extra;
+    for (; i < n; ++i) length += forms.length[in[i]];
+    return length;
+}
+
+// Per eight-bit mask of the Cyrillic letters among eight bytes: where each
+// output byte comes from, a letter's two places marked 0x10 on the first
+// (its lead), 0x80 past the end.
+struct LetterSpread {
+    alignas(16) std::uint8_t from[256][16];
+    LetterSpread() {
+        for (int mask = 0; mask < 256; ++mask) {
+            int n = 0;
+            for (int k = 0; k < 8; ++k) {
+                if (mask & (1 << k)) from[mask][n++] = static_cast<std::uint8_t>(0x10 | k);
+                from[mask][n++] = static_cast<std::uint8_t>(k);
+            }
+            while (n < 16) from[mask][n++] = 0x80;
+        }
+    }
+};
+
+// UTF-8 of eight bytes of ASCII and the letters C0..FF (U+0410..U+044F:
+// D0 90..D0 BF, D1 80..D1 8F), `letters` marking the letters.
+ZERKALON_SSSE3 inline __m128i SpreadLetters(const LetterSpread& spread, __m128i eight, unsigned letters) {
+    const __m128i from = Load(spread.from[letters]);
+    const __m128i e = _mm_shuffle_epi8(eight, from);
+    const __m128i lead = _mm_cmpeq_epi8(_mm_and_si128(from, Bytes(0x10)), Bytes(0x10));
+    const __m128i letter = _mm_cmplt_epi8(e, _mm_setzero_si128());
+    const __m128i upper = _mm_cmpeq_epi8(_mm_max_epu8(e, Bytes(0xF0)), e);  // F0..FF: after D1
+    const __m128i leadByte = _mm_sub_epi8(Bytes(0xD0), upper);
+    const __m128i trailByte = _mm_sub_epi8(e, _mm_or_si128(Bytes(0x30), _mm_and_si128(upper, Bytes(0x40))));
+    return _mm_or_si128(
+        _mm_and_si128(lead, leadByte),
+        _mm_andnot_si128(lead, _mm_or_si128(_mm_and_si128(letter, trailByte), _mm_andnot_si128(letter, e))));
+}
+
+ZERKALON_SSSE3 BlockRun Cp1251LettersToUtf8Ssse3(const char* in, std::size_t n, char* out, std::size_t room) {
+    static const LetterSpread spread;
+    std::size_t i = 0, w = 0;
+    while (i + 16 <= n && room - w >= 32) {
+        const __m128i v = Load(in + i);
+        const unsigned high = Mask(v);
+        if (high == 0) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + w), v);
+            i += 16;
+            w += 16;
+            continue;
+        }
+        if (Mask(_mm_cmpeq_epi8(_mm_and_si128(v, Bytes(0xC0)), Bytes(0xC0))) != high) break;
+        const unsigned low = high & 0xFFu, upper = high >> 8;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + w), SpreadLetters(spread, v, low));
+        w += 8 + static_cast<std::size_t>(__builtin_popcount(low));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + w), SpreadLetters(spread, _mm_srli_si128(v, 8), upper));
+        w += 8 + static_cast<std::size_t>(__builtin_popcount(upper));
+        i += 16;
+    }
+    return {i, w};
+}
 #endif
 
 // Four lookups at a time into separate sums. (GCC would otherwise build
@@ -204,13 +296,37 @@ BlockRun Cp1251Blocks(const char* in, std::size_t n, char* out, std::size_t room
     return {0, 0};
 }
 
+BlockRun Cp1251LetterBlocks(const char* in, std::size_t n, char* out, std::size_t room) {
+#if defined(ZERKALON_X86)
+    if (HasBlockInstructions() && !forcePlain.load(std::memory_order_relaxed))
+        return Cp1251LettersToUtf8Ssse3(in, n, out, room);
+#endif
+    (void)in, (void)n, (void)out, (void)room;
+    return {0, 0};
+}
+
 void ForcePlainPaths(bool plain) { forcePlain.store(plain, std::memory_order_relaxed); }
 
+namespace {
+
+std::size_t Utf8LengthOf(const unsigned char* in, std::size_t n, const ByteForms& forms) {
+#if defined(ZERKALON_X86)
+    // The tables cost a pass over the code page: for long texts only.
+    if (n >= 4096 && HasBlockInstructions() && !forcePlain.load(std::memory_order_relaxed)) {
+        const ThreeByteNibbles nibbles(forms);
+        if (nibbles.valid) return Utf8LengthSsse3(in, n, forms, nibbles);
+    }
+#endif
+    return Utf8Length(in, n, forms);
+}
+
+}  // namespace
+
 // The UTF-8 text of single-byte text.
-std::string ToUtf8(std::string_view bytes, const ByteForms& forms) {
+std::string ToUtf8(std::string_view bytes, const ByteForms& forms, bool windows1251) {
     const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t n = bytes.size();
-    const std::size_t size = Utf8Length(in, n, forms);
+    const std::size_t size = Utf8LengthOf(in, n, forms);
     std::string out(size, '\0');
     char* w = out.data();
     char* const end = w + size;
@@ -218,6 +334,12 @@ std::string ToUtf8(std::string_view bytes, const ByteForms& forms) {
     // Eight bytes at a time while there is room for their longest forms
     // (and the fourth byte each form write spills).
     while (i + 8 <= n && end - w >= 32) {
+        if (windows1251) {
+            const BlockRun run = Cp1251LetterBlocks(bytes.data() + i, n - i, w, static_cast<std::size_t>(end - w));
+            i += run.read;
+            w += run.written;
+            if (i + 8 > n || end - w < 32) break;
+        }
         const std::uint64_t v = Load8(bytes.data() + i);
         if (AllAscii(v)) {
             std::memcpy(w, &v, 8);

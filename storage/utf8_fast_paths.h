@@ -84,8 +84,9 @@ inline std::size_t CountCharacters(std::string_view utf8) {
     return n - continuations;
 }
 
-// The UTF-8 text of single-byte text.
-std::string ToUtf8(std::string_view bytes, const ByteForms& forms);
+// The UTF-8 text of single-byte text. `windows1251`: the forms are
+// Windows-1251's, so whole blocks may take Cp1251LetterBlocks.
+std::string ToUtf8(std::string_view bytes, const ByteForms& forms, bool windows1251 = false);
 
 // The character of an ASCII byte `c0`, or of a well-formed two-byte
 // character `c0 c1`, without a branch between the two.
@@ -142,6 +143,13 @@ struct BlockRun {
     std::size_t written;
 };
 BlockRun Cp1251Blocks(const char* in, std::size_t n, char* out, std::size_t room);
+
+// UTF-8 of whole 16-byte blocks of Windows-1251 that hold only ASCII and the
+// letters А..я (C0..FF, two bytes each in UTF-8), spread with vector
+// instructions. Stops before the first block holding anything else, when
+// fewer than 16 input bytes or 32 bytes of room are left; (0, 0) where
+// Cp1251Blocks would be.
+BlockRun Cp1251LetterBlocks(const char* in, std::size_t n, char* out, std::size_t room);
 
 // For tests and fuzzing: true makes every conversion take its portable path,
 // as on a processor without the vector instructions.

@@ -113,3 +113,30 @@ TEST(Cp1251Utf8, BlockPathAgreesWithThePortablePath) {
     EXPECT_TRUE(Utf8ToCp1251Exact(Cp1251ToUtf8(every), back));
     EXPECT_EQ(back, every);
 }
+
+// The other way: Windows-1251 (and the other code pages, whose UTF-8 length
+// is counted by blocks too) to UTF-8, block paths against portable paths, on
+// long texts of letters and ASCII with every other byte put at every place.
+TEST(Cp1251Utf8, ToUtf8BlockPathAgreesWithThePortablePath) {
+    std::string letters;
+    for (int i = 0; letters.size() < 5000; ++i) letters += static_cast<char>(i % 7 ? 0xC0 + i % 64 : ' ');
+    const auto convert = [](const std::string& bytes, bool plain) {
+        utf8fast::ForcePlainPaths(plain);
+        const std::string all = Cp1251ToUtf8(bytes) + "|" + DecodeToUtf8(bytes, Encoding::Koi8R).utf8 + "|" +
+                                DecodeToUtf8(bytes, Encoding::Cp866).utf8;
+        utf8fast::ForcePlainPaths(false);
+        return all;
+    };
+    for (int b = 1; b < 256; b += 3) {
+        for (std::size_t at : {0u, 5u, 8u, 15u, 16u, 17u, 31u, 4095u}) {
+            std::string text = letters;
+            text[at] = static_cast<char>(b);
+            EXPECT_EQ(convert(text, false), convert(text, true)) << b << " at " << at;
+        }
+    }
+    std::string every;
+    for (int round = 0; round < 20; ++round)
+        for (int b = 0; b < 256; ++b) every += static_cast<char>((b * 97 + round * 31) & 0xFF);
+    EXPECT_EQ(convert(every, false), convert(every, true));
+    EXPECT_EQ(Utf8ToCp1251(Cp1251ToUtf8(letters)), letters);
+}
