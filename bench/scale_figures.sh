@@ -7,8 +7,9 @@
 #     the vocabulary), and on a text of almost only distinct words;
 #  3. four shards through --partial and --merge against the whole run (the
 #     output compared byte for byte);
-#  4. --add of a small text into a dictionary of 1.5 M words against
-#     `LC_ALL=C sort -u` of that dictionary.
+#  4. --add of a small text into a dictionary of 1.5 M words, and the
+#     window's merge of found words into it, against `LC_ALL=C sort -u` of
+#     that dictionary.
 # Best of N runs (wall clock); the load average is printed with the figures,
 # since other work on the machine slows every figure.
 #
@@ -111,3 +112,16 @@ t_add_only=$(echo "$t_add $t_copy" | awk '{printf "%.2f", $1 - $2}')
 echo
 echo "--add          into 1.5 M words: ${t_add_only} s | LC_ALL=C sort -u of the dictionary: ${t_sort} s"
 echo "               --add / sort -u = $(ratio "$t_add_only" "$t_sort")x (goal <= 1x)"
+# The window's merge of found words into the same dictionary, from the
+# button press to the dictionary page showing the result.
+merge_bench="$root/build/bench/window_merge_bench"
+if [ -x "$merge_bench" ]; then
+  printf 'kot\r\ntok\r\nsok\r\n' > "$work/found.txt"
+  t_window=1e9
+  for _ in $(seq "$runs"); do
+    t=$("$merge_bench" "$dict" "$work/found.txt" 2>/dev/null | awk '{print $1}')
+    t_window=$(echo "$t $t_window" | awk '{print ($1 < $2) ? $1 : $2}')
+  done
+  echo "window merge   into 1.5 M words: ${t_window} s | LC_ALL=C sort -u of the dictionary: ${t_sort} s"
+  echo "               merge / sort -u = $(ratio "$t_window" "$t_sort")x (goal <= 1x)"
+fi

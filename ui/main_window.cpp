@@ -502,15 +502,21 @@ std::optional<app::OpenFile> MainWindow::OpenFileOf(app::FileKind file) const { 
 
 bool MainWindow::IsEdited(app::FileKind file) const {
     if (file == app::FileKind::Rules) return savedRules_ != rulesGrid_->Table().Strings().Text();
-    return textEdited_[Index(file)];
+    return !TextAreaOf(file).IsAtSavedText();
 }
 
 void MainWindow::SetEdited(app::FileKind file, bool edited) {
     if (file == app::FileKind::Rules)
         savedRules_ = edited ? std::nullopt : std::optional(rulesGrid_->Table().Strings().Text());
+    else if (edited)
+        TextAreaOf(file).ForgetSavedText();
     else
-        textEdited_[Index(file)] = edited;
+        TextAreaOf(file).MarkTextSaved();
     ShowEditMark(file);
+}
+
+Memo& MainWindow::TextAreaOf(app::FileKind file) const {
+    return file == app::FileKind::Dictionary ? *dictionaryEdit_ : *resultsEdit_;
 }
 
 void MainWindow::ShowEditMark(app::FileKind file) {
@@ -664,13 +670,13 @@ void MainWindow::onClear() {
 }
 
 void MainWindow::onDictionaryChanged() {
-    SetEdited(app::FileKind::Dictionary, true);
+    ShowEditMark(app::FileKind::Dictionary);
     dictionaryStatus_->setText(
         ToQString(CountsText(TextCounts{dictionaryEdit_->LineCount(), dictionaryEdit_->CharCount()})));
 }
 
 void MainWindow::onResultsChanged() {
-    SetEdited(app::FileKind::SourceText, true);
+    ShowEditMark(app::FileKind::SourceText);
     resultsStatus_->setText(ToQString(CountsText(TextCounts{resultsEdit_->LineCount(), resultsEdit_->CharCount()})));
     button(Command::AddToDictionary)->setEnabled(!resultsEdit_->IsEmpty());
 }

@@ -240,6 +240,8 @@ private:
     void Tell(const std::string& note) override;
     // The page tabs show a "*" after the name of a page with unsaved edits.
     void ShowEditMark(app::FileKind file);
+    // The text area of the dictionary or the search page.
+    Memo& TextAreaOf(app::FileKind file) const;
 
     QToolButton* buildFormatButton(app::FileKind file, QWidget* parent);
 
@@ -262,7 +264,6 @@ private:
     std::optional<app::OpenFile> openFiles_[3];
     // Unsaved edits of the two text areas; the rules are edited when their
     // text differs from the one last loaded or saved (none: edited).
-    bool textEdited_[3] = {};
     std::optional<std::string> savedRules_;
     QToolButton* formatButtons_[3] = {};
     QMenu* reopenMenus_[3] = {};

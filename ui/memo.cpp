@@ -147,11 +147,13 @@ void Memo::SetUtf8Text(const std::string& utf8) {
         redoTexts_.clear();
         TrimKeptTexts();
     }
-    Assign(utf8);
+    Assign(utf8, ++lastTextId_, false);
 }
 
-void Memo::Assign(const std::string& utf8) {
+void Memo::Assign(const std::string& utf8, std::uint64_t textId, bool saved) {
     ++edits_;
+    textId_ = textId;
+    savePointIsSaved_ = saved;
     assigning_ = true;
     // Scintilla keeps no copy of the old text: the step is ours (undoTexts_).
     SendScintilla(SCI_SETUNDOCOLLECTION, 0);
@@ -184,6 +186,8 @@ Memo::KeptText Memo::KeepPresentText() {
     kept.caret = SendScintilla(SCI_GETCURRENTPOS);
     kept.firstLine = SendScintilla(SCI_GETFIRSTVISIBLELINE);
     kept.xOffset = SendScintilla(SCI_GETXOFFSET);
+    kept.textId = textId_;
+    kept.saved = IsAtSavedText();
     if (offeredText_ && offeredAtEdit_ == edits_) {
         kept.bytes = std::move(*offeredText_);
     } else if (!Utf8ToCp1251Exact(Utf8View(), kept.bytes)) {
@@ -198,7 +202,7 @@ void Memo::RestoreKept(std::vector<KeptText>& from, std::vector<KeptText>& to) {
     KeptText kept = std::move(from.back());
     from.pop_back();
     to.push_back(KeepPresentText());
-    Assign(kept.isUtf8 ? kept.bytes : Cp1251ToUtf8(kept.bytes));
+    Assign(kept.isUtf8 ? kept.bytes : Cp1251ToUtf8(kept.bytes), kept.textId, kept.saved);
     // Undo and redo go back to where the user was in that text, not to its start.
     SendScintilla(SCI_GOTOPOS, std::min<long>(kept.caret, SendScintilla(SCI_GETLENGTH)));
     SendScintilla(SCI_SETFIRSTVISIBLELINE, kept.firstLine);
@@ -232,6 +236,7 @@ void Memo::undo() {
         QsciScintilla::undo();
     else if (!undoTexts_.empty())
         RestoreKept(undoTexts_, redoTexts_);
+    FlushChange();  // complete: heard now, also when called from code
 }
 
 void Memo::redo() {
@@ -239,12 +244,27 @@ void Memo::redo() {
         QsciScintilla::redo();
     else if (!redoTexts_.empty())
         RestoreKept(redoTexts_, undoTexts_);
+    FlushChange();
 }
 
 void Memo::ForgetUndoHistory() {
     undoTexts_.clear();
     redoTexts_.clear();
     SendScintilla(SCI_EMPTYUNDOBUFFER);
+}
+
+void Memo::MarkTextSaved() {
+    savedTextId_ = textId_;
+    savePointIsSaved_ = true;
+    SendScintilla(SCI_SETSAVEPOINT);
+}
+
+void Memo::ForgetSavedText() { savedTextId_.reset(); }
+
+bool Memo::IsAtSavedText() const {
+    // Emptying the typing history (each whole-text assignment does) puts
+    // Scintilla's save point at the text just assigned.
+    return savedTextId_ == textId_ && savePointIsSaved_ && const_cast<Memo*>(this)->SendScintilla(SCI_GETMODIFY) == 0;
 }
 
 Memo::OneUndoStep::OneUndoStep(Memo& memo) : memo_(memo) {

@@ -70,6 +70,13 @@ public:
     bool CanRedo() const;
     // Drops every Undo step (the texts shown at start-up are no step).
     void ForgetUndoHistory();
+    // The text as it is now is the saved one (just loaded or written):
+    // IsAtSavedText() holds here, and again whenever undo or redo (of
+    // typing or of whole-text steps) come back to this text.
+    void MarkTextSaved();
+    // No text in the history is the saved one any more.
+    void ForgetSavedText();
+    bool IsAtSavedText() const;
     // The present text in Windows-1251, every character exact, when a caller
     // already made it (a run reads its source so): the next whole-text step
     // keeps this copy instead of converting the text again, unless the text
@@ -149,9 +156,14 @@ private:
         bool isUtf8 = false;  // else Windows-1251, every character exact
         // Where the caret and the view were, to be put back with the text.
         long caret = 0, firstLine = 0, xOffset = 0;
+        // Which whole text it was, and whether it was the saved one then.
+        std::uint64_t textId = 0;
+        bool saved = false;
     };
     KeptText KeepPresentText();
-    void Assign(const std::string& utf8);
+    // Shows `utf8` as the whole text `textId`; `saved`: whether that text,
+    // as shown, is the saved one.
+    void Assign(const std::string& utf8, std::uint64_t textId, bool saved);
     void RestoreKept(std::vector<KeptText>& from, std::vector<KeptText>& to);
     void TrimKeptTexts();
 
@@ -166,6 +178,14 @@ private:
     std::vector<KeptText> undoTexts_;
     std::vector<KeptText> redoTexts_;
     std::size_t keptTextBudget_ = std::size_t{512} << 20;
+    // Saved state: the whole text shown (a new id for each replacement, the
+    // kept one's when undo or redo bring a text back), the one that was
+    // saved, and whether Scintilla's own save point of the typing history
+    // marks the saved state (else the saved state is no longer reachable
+    // by undoing typing in this text).
+    std::uint64_t textId_ = 1, lastTextId_ = 1;
+    std::optional<std::uint64_t> savedTextId_ = 1;
+    bool savePointIsSaved_ = true;
     int groupDepth_ = 0;
     bool groupStepTaken_ = false;
 };

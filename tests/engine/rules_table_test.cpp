@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "cp1251.h"
+#include "literal_search.h"
 #include "rules_table.h"
 #include "search_run.h"
 
@@ -18,15 +19,7 @@ TEST(RulesTable, StartsWithOneEmptyRule) {
 }
 
 TEST(RulesTable, SplitsEachLineAtItsFirstEquals) {
-    struct Case {
-        std::string line, key, value;
-    };
-    for (const Case& c : std::vector<Case>{{W("а"), "", W("а")},
-                                           {"=x", "", "x"},
-                                           {W("а=="), W("а"), "="},
-                                           {"ab=cd=ef", "ab", "cd=ef"},
-                                           {W(" а = a "), W(" а "), " a "},
-                                           {"", "", ""}}) {
+    for (const test::RuleLineSplit& c : test::RuleLineSplits()) {
         RulesTable t;
         t.Strings().SetText(c.line + "\r\n" + "z=1\r\n");
         EXPECT_EQ(RuleRowsOf(t), (std::vector<RuleRow>{{c.key, c.value}, {"z", "1"}})) << c.line;

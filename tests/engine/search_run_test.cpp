@@ -123,19 +123,7 @@ TEST(RunSearch, TellsEveryStageAndItemInOrder) {
 }
 
 TEST(RunSearch, SplittingMatchesTheLiteralInPlaceSplit) {
-    const std::string texts[] = {
-        W("мама, мыла раму."),
-        "a-b/c\\d",
-        "\r\n \r\n",
-        "x\r y\n\rz",
-        "...",
-        W("слово"),
-        " ",
-        // apostrophe, digit, underscore, typographic quotes and dash keep a word whole
-        "l'apostrophe 1_2 \xAB" + W("кавычки") + "\xBB \x97 " + W("тире"),
-        "(a)[b]{c}*d\"e\tf!g?h:i;j",
-    };
-    for (const std::string& t : texts) {
+    for (const std::string& t : test::SplittingTexts()) {
         for (int stopAfter : {-1, 1, 2}) {
             EventLog log;
             log.stopAt = stopAfter > 0 ? stopAfter : 0;

@@ -65,4 +65,27 @@ std::vector<std::string> DistinctWordsLiterally(std::string text, bool lowerCase
     return words;
 }
 
+std::vector<std::string> SplittingTexts() {
+    return {
+        W("мама, мыла раму."),
+        "a-b/c\\d",
+        "\r\n \r\n",
+        "x\r y\n\rz",
+        "...",
+        W("слово"),
+        " ",
+        "l'apostrophe 1_2 \xAB" + W("кавычки") + "\xBB \x97 " + W("тире"),
+        "(a)[b]{c}*d\"e\tf!g?h:i;j",
+    };
+}
+
+std::vector<RuleLineSplit> RuleLineSplits() {
+    return {{W("а"), "", W("а")},
+            {"=x", "", "x"},
+            {W("а=="), W("а"), "="},
+            {"ab=cd=ef", "ab", "cd=ef"},
+            {W(" а = a "), W(" а "), " a "},
+            {"", "", ""}};
+}
+
 }  // namespace test

@@ -38,6 +38,18 @@ inline std::vector<std::string> Ws(std::initializer_list<const char*> utf8) {
     return v;
 }
 
+// Texts that meet every delimiter, each form of line break, and the
+// characters that keep a word whole (apostrophe, digit, underscore,
+// typographic quotes and dash).
+std::vector<std::string> SplittingTexts();
+
+// Rule lines and how a rules table splits each at its first "=" (no "=":
+// the whole line is the value).
+struct RuleLineSplit {
+    std::string line, key, value;
+};
+std::vector<RuleLineSplit> RuleLineSplits();
+
 // The splitting: every delimiter becomes CR LF, in place. `reports` holds
 // (position, length) after each delimiter: the 1-based position of the
 // delimiter's CR and the text's length then. Stops after `stopAfter`

@@ -31,28 +31,17 @@ QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 // а е о р с у х.
 const char* const kRules = "а=a\r\nе=e\r\nо=o\r\nр=p\r\nс=c\r\nу=y\r\nх=x\r\n";
 
-class LookAlikeWindowTest : public ::testing::Test {
+class LookAlikeWindowTest : public uitest::ProgramFolderTest {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/zerkalon-ui-XXXXXX";
-        dir = mkdtemp(pattern);
-        ui::QtFileDialogs::ResetForTesting();
-        Write(dir / "default.zkp", W(kRules));
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    static void Write(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
-
     std::unique_ptr<MainWindow> Start(const std::string& dictionary = {}) {
-        Write(dir / "default.zkw", dictionary);
-        auto form = std::make_unique<MainWindow>(dir.string());
-        form->show();
-        return form;
+        WriteFile(dir / "default.zkp", W(kRules));
+        WriteFile(dir / "default.zkw", dictionary);
+        return ProgramFolderTest::Start();
     }
     // The search page's text from a UTF-8 file, through the load command.
     void Load(MainWindow& form, const std::string& utf8) {
         const fs::path file = dir / "text.txt";
-        Write(file, utf8);
+        WriteFile(file, utf8);
         ui::QtFileDialogs::QueueAnswerForTesting(file.string());
         form.button(Command::LoadText)->click();
         ASSERT_EQ(form.resultsEdit()->Utf8Text(), utf8);
@@ -68,7 +57,6 @@ protected:
         return form.findChild<QStatusBar*>(QStringLiteral("resultsStatusBar"))->currentMessage();
     }
 
-    fs::path dir;
     uitest::BoxRecorder boxes;
 };
 
@@ -200,7 +188,7 @@ TEST_F(LookAlikeWindowTest, RefusalsAndABrokenRuleAreShownAsForASearchRun) {
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].caption, U("Внимание")) << "no text yet, as the search start says";
 
-    Write(dir / "broken.zkp", W("а=a\r\n=x\r\n"));  // an empty key on line 2
+    WriteFile(dir / "broken.zkp", W("а=a\r\n=x\r\n"));  // an empty key on line 2
     ui::QtFileDialogs::QueueAnswerForTesting((dir / "broken.zkp").string());
     form->button(Command::LoadRules)->click();
     Load(*form, "сахар");

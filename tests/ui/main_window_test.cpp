@@ -49,29 +49,15 @@ std::string ReadFile(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
 }
-void WriteFile(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
 
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
 // A program folder of its own for each test, and scripted dialogs and boxes.
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public uitest::ProgramFolderTest {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/zerkalon-ui-XXXXXX";
-        dir = mkdtemp(pattern);
-        QtFileDialogs::ResetForTesting();
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    std::unique_ptr<MainWindow> Start() {
-        auto form = std::make_unique<MainWindow>(dir.string());
-        form->show();
-        return form;
-    }
     std::string Ini() const { return (dir / "zerkalon.ini").string(); }
     std::string Status2(MainWindow& f) const { return ui::FromQString(f.resultsStatus()->text()); }
 
-    fs::path dir;
     uitest::BoxRecorder boxes;
 };
 
@@ -792,6 +778,50 @@ TEST_F(MainWindowTest, EditedPagesAreMarkedAndClosingAsksAboutThem) {
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(ReadFile(dir / "default.zkw"), "xcop\r\n") << "typed at the start";
     EXPECT_EQ(ReadFile(dir / "default.zkp"), kRules) << "the rules' edit was discarded";
+}
+
+// The mark follows the text, not the history of edits: undo and redo that
+// come back to the text as loaded or saved take it away again.
+TEST_F(MainWindowTest, UndoingBackToTheSavedTextTakesTheMarkAway) {
+    WriteFile(dir / "default.zkp", kRules);
+    WriteFile(dir / "text.txt", W("сор хор"));
+    auto form = Start();
+    ui::Memo* area = form->resultsEdit();
+    const auto marked = [&] { return form->pages()->tabText(2).endsWith(QLatin1Char('*')); };
+    QtFileDialogs::QueueAnswerForTesting((dir / "text.txt").string());
+    form->button(ui::Command::LoadText)->click();
+    ASSERT_FALSE(marked());
+
+    area->setFocus();
+    QTest::keyClick(area, Qt::Key_X);
+    EXPECT_TRUE(marked()) << "typed";
+    area->undo();
+    EXPECT_FALSE(marked()) << "the typing undone";
+    area->redo();
+    EXPECT_TRUE(marked()) << "and redone";
+    area->undo();
+
+    PressProcButton({Done}, nullptr);
+    form->button(ui::Command::StartSearch)->click();
+    EXPECT_TRUE(marked()) << "the run's words replaced the text";
+    area->undo();
+    EXPECT_EQ(area->Text(), W("сор хор"));
+    EXPECT_FALSE(marked()) << "the run undone";
+
+    QTest::keyClick(area, Qt::Key_X);
+    form->button(ui::Command::Clear)->click();
+    EXPECT_FALSE(marked()) << "cleared on purpose";
+    area->undo();
+    EXPECT_TRUE(marked()) << "the clear undone brings back the unsaved typing";
+
+    boxes.plannedAnswers = {U("Сохранить")};
+    QtFileDialogs::QueueAnswerForTesting((dir / "text.txt").string());
+    form->button(ui::Command::SaveText)->click();
+    ASSERT_EQ(ReadFile(dir / "text.txt"), W("xсор хор"));
+    EXPECT_FALSE(marked()) << "saved";
+    area->undo();
+    EXPECT_TRUE(area->IsEmpty());
+    EXPECT_TRUE(marked()) << "the load undone: the file holds another text";
 }
 
 TEST_F(MainWindowTest, UndoingARunBringsBackACharacterWindows1251Lacks) {

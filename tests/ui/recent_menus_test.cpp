@@ -21,24 +21,9 @@ using zerkalon::ui::QtFileDialogs;
 
 namespace {
 
-void WriteFile(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
-
-struct RecentMenusTest : ::testing::Test {
-    void SetUp() override {
-        char pattern[] = "/tmp/zerkalon-recent-XXXXXX";
-        dir = mkdtemp(pattern);
-        QtFileDialogs::ResetForTesting();
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    std::unique_ptr<MainWindow> Start() {
-        auto form = std::make_unique<MainWindow>(dir.string());
-        form->show();
-        return form;
-    }
+struct RecentMenusTest : uitest::ProgramFolderTest {
     QString P(const char* name) const { return QString::fromStdString((dir / name).string()); }
 
-    fs::path dir;
     uitest::BoxRecorder boxes;
 };
 

@@ -2,6 +2,7 @@
 
 #include "cp1251.h"
 #include "errors.h"
+#include "literal_search.h"
 #include "rules_grid_rows.h"
 #include "rules_table.h"
 
@@ -39,15 +40,7 @@ TEST(RulesGridRows, StartsWithOneEmptyRuleUnderTheTitles) {
 }
 
 TEST(RulesGridRows, SplitsEachLineAtItsFirstEquals) {
-    struct Case {
-        std::string line, key, value;
-    };
-    for (const Case& c : std::vector<Case>{{W("а"), "", W("а")},
-                                           {"=x", "", "x"},
-                                           {W("а=="), W("а"), "="},
-                                           {"ab=cd=ef", "ab", "cd=ef"},
-                                           {W(" а = a "), W(" а "), " a "},
-                                           {"", "", ""}}) {
+    for (const test::RuleLineSplit& c : test::RuleLineSplits()) {
         RulesTable tTable;
         RulesGridRows t(tTable);
         t.Strings().SetText(c.line + "\r\n");

@@ -1,13 +1,21 @@
 // Helpers of the widget tests: typing, key presses, and recording message boxes.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
+#include <filesystem>
+#include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "error_display.h"
+#include "file_dialogs.h"
+#include "fs_helpers.h"
+#include "main_window.h"
 
 namespace uitest {
 
@@ -53,6 +61,25 @@ struct BoxRecorder {
         zerkalon::ui::MessageBoxes::SetShowerForTesting(nullptr);
         zerkalon::ui::Questions::SetAskerForTesting(nullptr);
     }
+};
+
+// A program folder of its own for each test (removed afterwards), the file
+// dialogs' remembered folders forgotten, and main windows started over it.
+class ProgramFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override { zerkalon::ui::QtFileDialogs::ResetForTesting(); }
+
+    std::unique_ptr<zerkalon::ui::MainWindow> Start() {
+        auto form = std::make_unique<zerkalon::ui::MainWindow>(dir.string());
+        form->show();
+        return form;
+    }
+    static void WriteFile(const std::filesystem::path& p, const std::string& bytes) {
+        std::ofstream(p, std::ios::binary) << bytes;
+    }
+
+    test::TempDir scratch;
+    std::filesystem::path dir = scratch.path;
 };
 
 }  // namespace uitest
