@@ -96,7 +96,10 @@ template <typename Equality>
 class LineSet {
 public:
     // `expected`: about how many lines will be kept (room is made for them).
-    explicit LineSet(std::size_t expected = 0) {
+    // `narrowOffsetBits` (for tests): the arena offsets 4-byte slots hold, at
+    // most 29 (the default); beyond, slots take 8 bytes.
+    explicit LineSet(std::size_t expected = 0, int narrowOffsetBits = 32 - kMinTagBits)
+        : narrowOffsetBits_(std::min(narrowOffsetBits, 32 - kMinTagBits)) {
         std::size_t slots = 4096;
         while (slots * kMaxLoad < expected * kLoadScale) slots *= 2;
         mask_ = slots - 1;
@@ -174,7 +177,7 @@ public:
     WordArena TakeArena() {
         Flush();
         WordArena arena = std::move(arena_);
-        *this = LineSet(0);
+        *this = LineSet(0, narrowOffsetBits_);
         return arena;
     }
 
@@ -244,13 +247,12 @@ private:
         mask_ = mask;
         // Room for the offsets of an arena twice as large, so that this is
         // rare; at most the narrow slots' limit while the arena fits them.
-        constexpr int kNarrowOffsetBits = 32 - kMinTagBits;
         int bits = 20;
         while (bits < kWideOffsetBits && (std::uint64_t{1} << bits) <= 2 * arena_.End()) ++bits;
-        if (bits > kNarrowOffsetBits &&
-            arena_.End() + (std::uint64_t{1} << 24) < (std::uint64_t{1} << kNarrowOffsetBits))
-            bits = kNarrowOffsetBits;
-        if (bits > kNarrowOffsetBits) {
+        if (bits > narrowOffsetBits_ &&
+            arena_.End() + (std::uint64_t{1} << 24) < (std::uint64_t{1} << narrowOffsetBits_))
+            bits = narrowOffsetBits_;
+        if (bits > narrowOffsetBits_) {
             if (arena_.End() >= (std::uint64_t{1} << kWideOffsetBits)) throw std::length_error("line set too large");
             wide_ = true;
             offsetBits_ = kWideOffsetBits;
@@ -277,6 +279,7 @@ private:
         });
     }
 
+    int narrowOffsetBits_;
     std::size_t mask_ = 0;
     // 0 = empty, else tag:offset; narrow_ while !wide_, else wideSlots_.
     std::vector<std::uint32_t> narrow_;

@@ -68,23 +68,25 @@ TEST(WordArena, HoldsWordsOfEveryLengthInOrder) {
 }
 
 // Long lines carry the set's arena across several offset widths of its
-// slots, each a rebuild of the table; repeats met after each must still be
-// found.
+// slots, each a rebuild of the table, and (with the narrow slots' limit set
+// low) into 8-byte slots; repeats met after each must still be found.
 TEST(DistinctWords, FindsRepeatsAcrossRebuildsOfItsTable) {
-    std::vector<std::string> storage;
-    for (int k = 0; k < 60000; ++k) {
-        std::string line = std::to_string(k % 20000);
-        line.resize(k % 20000 % 3 == 0 ? 300 : 40, static_cast<char>('a' + k % 20000 % 7));
-        storage.push_back(line);
+    for (const int narrowOffsetBits : {29, 20}) {
+        std::vector<std::string> storage;
+        for (int k = 0; k < 60000; ++k) {
+            std::string line = std::to_string(k % 20000);
+            line.resize(k % 20000 % 3 == 0 ? 300 : 40, static_cast<char>('a' + k % 20000 % 7));
+            storage.push_back(line);
+        }
+        DistinctWords d(0, narrowOffsetBits);
+        for (const std::string& s : storage) d.Offer(s);
+        d.Flush();
+        std::vector<std::string> expected(storage.begin(), storage.begin() + 20000);
+        EXPECT_EQ(test::LinesOf(d), expected) << narrowOffsetBits;
+        const WordArena taken = d.TakeArena();
+        EXPECT_EQ(WordsOf(taken), expected) << narrowOffsetBits;
+        EXPECT_EQ(d.Count(), 0u);
     }
-    DistinctWords d;
-    for (const std::string& s : storage) d.Offer(s);
-    d.Flush();
-    std::vector<std::string> expected(storage.begin(), storage.begin() + 20000);
-    EXPECT_EQ(test::LinesOf(d), expected);
-    const WordArena taken = d.TakeArena();
-    EXPECT_EQ(WordsOf(taken), expected);
-    EXPECT_EQ(d.Count(), 0u);
 }
 
 // Taking the distinct words of a text into the sorted list gives what adding
