@@ -2,7 +2,9 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QDropEvent>
 #include <QDragEnterEvent>
@@ -265,6 +267,37 @@ bool Memo::IsAtSavedText() const {
     // Emptying the typing history (each whole-text assignment does) puts
     // Scintilla's save point at the text just assigned.
     return savedTextId_ == textId_ && savePointIsSaved_ && const_cast<Memo*>(this)->SendScintilla(SCI_GETMODIFY) == 0;
+}
+
+QMenu* Memo::CreateContextMenu() {
+    // Scintilla's own menu is in English and enables Undo only for its part
+    // of the history.
+    auto* menu = new QMenu(this);
+    const bool selected = hasSelectedText();
+    const bool editable = !isReadOnly();
+    const auto add = [&](const char* text, const QKeySequence& keys, bool enabled, void (Memo::*slot)()) {
+        QAction* action = menu->addAction(QString::fromUtf8(text), this, slot);
+        action->setShortcut(keys);
+        action->setEnabled(enabled);
+    };
+    add("Отменить", QKeySequence::Undo, editable && CanUndo(), &Memo::undo);
+    add("Повторить", QKeySequence(QStringLiteral("Ctrl+Shift+Z")), editable && CanRedo(), &Memo::redo);
+    menu->addSeparator();
+    add("Вырезать", QKeySequence::Cut, editable && selected, &Memo::cut);
+    add("Копировать", QKeySequence::Copy, selected, &Memo::copy);
+    add("Вставить", QKeySequence::Paste, editable && SendScintilla(SCI_CANPASTE) != 0, &Memo::paste);
+    add("Удалить", QKeySequence::Delete, editable && selected, &Memo::removeSelectedText);
+    menu->addSeparator();
+    add("Выделить всё", QKeySequence::SelectAll, !IsEmpty(), &Memo::SelectAllText);
+    return menu;
+}
+
+void Memo::SelectAllText() { selectAll(true); }
+
+void Memo::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu* menu = CreateContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
 }
 
 Memo::OneUndoStep::OneUndoStep(Memo& memo) : memo_(memo) {

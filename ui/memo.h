@@ -68,6 +68,9 @@ public:
     void redo() override;
     bool CanUndo() const;
     bool CanRedo() const;
+    // The right-click menu: Undo and Redo over both kinds of steps, the
+    // clipboard, select all, in the program's language. The caller owns it.
+    QMenu* CreateContextMenu();
     // Drops every Undo step (the texts shown at start-up are no step).
     void ForgetUndoHistory();
     // The text as it is now is the saved one (just loaded or written):
@@ -120,6 +123,7 @@ signals:
 protected:
     bool event(QEvent* event) override;
     bool focusNextPrevChild(bool next) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     // Dropped files are for the window to load, not text to insert.
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -128,6 +132,7 @@ protected:
 
 private:
     std::string_view Utf8View() const;
+    void SelectAllText();
     void UseDocumentWithoutStyles();
     void OnModified(int modificationType);
     // Keeps the character count up to date with an insertion or deletion

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QMenu>
 #include <QScrollBar>
 #include <QApplication>
 #include <QClipboard>
@@ -292,4 +293,30 @@ TEST(Memo, AnOfferedCopyOfThePresentTextServesTheNextStepOnlyWhileTheTextIsUncha
     memo.SetText("words");
     memo.undo();
     EXPECT_EQ(memo.Text(), "xpresent") << "the text changed after the offer";
+}
+
+// The right-click menu is the program's own: in Russian, and its Undo
+// reaches the whole-text steps, which Scintilla's history does not hold.
+TEST(Memo, ContextMenuUndoesWholeTextStepsAndSpeaksRussian) {
+    Memo memo;
+    memo.SetText(W("старый"));
+    memo.SetText(W("новый"));
+    const auto entries = [&memo] {
+        std::unique_ptr<QMenu> menu(memo.CreateContextMenu());
+        QStringList texts;
+        for (const QAction* a : menu->actions())
+            texts << (a->isSeparator() ? QStringLiteral("-") : a->text() + (a->isEnabled() ? "" : " (off)"));
+        return texts;
+    };
+    EXPECT_EQ(entries(), QString::fromUtf8("Отменить|Повторить (off)|-|Вырезать (off)|Копировать (off)|"
+                                           "Вставить|Удалить (off)|-|Выделить всё")
+                             .split(QLatin1Char('|')));
+
+    std::unique_ptr<QMenu> menu(memo.CreateContextMenu());
+    menu->actions().first()->trigger();
+    EXPECT_EQ(memo.Text(), W("старый"));
+    memo.selectAll();
+    const QStringList after = entries();
+    EXPECT_EQ(after[1], QString::fromUtf8("Повторить")) << "the step undone can be redone";
+    EXPECT_EQ(after[4], QString::fromUtf8("Копировать")) << "a selection can be copied";
 }
