@@ -8,15 +8,23 @@
 // time inside the run's publications and event pumps, and the bare run.
 // Then the stop latency: a press queued in the middle of each long stage,
 // and the time until the window shows the abort report.
+//
+// Profiling the window's run alone: with ZERKALON_PERF_CONTROL naming the
+// control fifo of `perf record --delay=-1 --control=fifo:CTL[,ACK]` (ACK in
+// ZERKALON_PERF_ACK), the profile is enabled only around the window's runs.
 #include <QApplication>
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "main_window.h"
 #include "progress_dialog.h"
@@ -34,12 +42,39 @@ namespace {
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
+// Tells a waiting `perf record` to start or stop sampling.
+void PerfControl(const char* command) {
+    const char* control = std::getenv("ZERKALON_PERF_CONTROL");
+    if (!control) return;
+    if (std::FILE* f = std::fopen(control, "w")) {
+        std::fprintf(f, "%s\n", command);
+        std::fclose(f);
+    }
+    if (const char* ack = std::getenv("ZERKALON_PERF_ACK")) {
+        if (std::FILE* f = std::fopen(ack, "r")) {
+            char reply[8];
+            (void)std::fgets(reply, sizeof reply, f);
+            std::fclose(f);
+        }
+    }
+}
+
 std::string ReadAll(const char* path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-// The processing window with clocks around its publications and pumps.
+// The long stages by their titles, as the break-down names them.
+const std::pair<const char*, std::string_view> kStages[] = {
+    {"splitting", texts::kSplitTitle},      {"sorting", texts::kSortTitle},
+    {"short words", texts::kShortTitle},    {"capitalising", texts::kCapitalTitle},
+    {"letter filter", texts::kFilterTitle}, {"substitution", texts::kSubstTitle},
+    {"dictionary", texts::kDictTitle}};
+
+// The processing window with clocks around its publications and pumps, and
+// a break-down of the whole window time into phases that add up to it: the
+// window showing itself, reading the source, the run's set-up, each stage
+// without its publication, the publications, and the closing.
 class TimedDialog : public ui::ProgressDialog {
 public:
     using ProgressDialog::ProgressDialog;
@@ -48,10 +83,32 @@ public:
     std::string publications;
     long pumps = 0;
 
+    // Phases: each ends where the next begins; publications are taken out.
+    std::vector<std::pair<std::string, Clock::duration>> phases;
+    void BeginPhase(std::string name) {
+        const auto now = Clock::now();
+        if (!phaseName_.empty()) phases.emplace_back(phaseName_, now - phaseStart_ - publishingInPhase_);
+        phaseName_ = std::move(name);
+        phaseStart_ = now;
+        publishingInPhase_ = {};
+    }
+    std::string Breakdown() {
+        std::string out;
+        char part[64];
+        for (const auto& [name, spent] : phases) {
+            std::snprintf(part, sizeof part, "%s%s %.3f", out.empty() ? "" : " + ", name.c_str(), Seconds(spent));
+            out += part;
+        }
+        std::snprintf(part, sizeof part, " + publications %.3f", Seconds(publishing));
+        return out + part;
+    }
+
     std::string ReadSourceText() override {
+        BeginPhase("reading");
         started = Clock::now();
         std::string text = ProgressDialog::ReadSourceText();
         reading = Clock::now() - started;
+        BeginPhase("set-up");
         return text;
     }
 
@@ -69,6 +126,12 @@ public:
     void SetLine(ProgressLine line, const LineText& text) override {
         if (line == ProgressLine::Operation) {
             operation_ = text.Str();
+            if (operation_ != texts::kAbortTitle) {
+                std::string phase = "closing";
+                for (const auto& [name, title] : kStages)
+                    if (operation_ == title) phase = name;
+                if (phase != phaseName_) BeginPhase(phase);
+            }
             if (pressAfterMs >= 0 && operation_ == pressIn && pressed == Clock::time_point{}) {
                 pressed = Clock::now() + std::chrono::milliseconds(pressAfterMs);
                 QTimer::singleShot(static_cast<int>(pressAfterMs), StopButton(), &QToolButton::click);
@@ -90,6 +153,7 @@ public:
         ProgressDialog::ShowResults(text);
         const auto spent = Clock::now() - t0;
         publishing += spent;
+        publishingInPhase_ += spent;
         char part[40];
         std::snprintf(part, sizeof part, " %d: %.3f s", text.Number(), Seconds(spent));
         publications += part;
@@ -97,6 +161,9 @@ public:
 
 protected:
     std::string operation_;
+    std::string phaseName_;
+    Clock::time_point phaseStart_{};
+    Clock::duration publishingInPhase_{};
     void PumpEvents() override {
         const auto t0 = Clock::now();
         // The longest stretch without a pump: the worst wait of a press.
@@ -157,9 +224,13 @@ int main(int argc, char** argv) {
             if (proc.RunDone()) proc.StopButton()->click();
         });
         poll.start(1);
+        PerfControl("enable");
         t0 = Clock::now();
+        proc.BeginPhase("showing");
         proc.exec();
+        proc.BeginPhase("");
         const auto window = Clock::now() - t0;
+        PerfControl("disable");
         poll.stop();
         std::printf(
             "window: %.2f s (run begins %.0f ms after the call; reading the source %.2f s; publications %.2f s:%s;"
@@ -167,6 +238,7 @@ int main(int argc, char** argv) {
             Seconds(window), 1000 * Seconds(proc.started - t0), Seconds(proc.reading), Seconds(proc.publishing),
             proc.publications.c_str(), proc.pumps, Seconds(proc.pumping), 1000 * Seconds(proc.longestGap),
             proc.gapEndsIn.c_str(), form.resultsEdit()->LineCount());
+        std::printf("window break-down (s): %s\n", proc.Breakdown().c_str());
 
         BareObserver bare;
         t0 = Clock::now();
@@ -175,12 +247,8 @@ int main(int argc, char** argv) {
     }
 
     // The stop latency at each long stage.
-    const std::pair<const char*, std::string_view> stages[] = {{"splitting", texts::kSplitTitle},
-                                                               {"sorting", texts::kSortTitle},
-                                                               {"short words", texts::kShortTitle},
-                                                               {"letter filter", texts::kFilterTitle},
-                                                               {"substitution", texts::kSubstTitle}};
-    for (const auto& [name, title] : stages) {
+    for (const auto& [name, title] : kStages) {
+        if (title == texts::kCapitalTitle || title == texts::kDictTitle) continue;  // not asked for here
         form.resultsEdit()->SetText(text);
         TimedDialog proc(&form);
         proc.pressIn = std::string(title);

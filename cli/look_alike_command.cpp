@@ -1,5 +1,7 @@
 #include "look_alike_command.h"
 
+#include <charconv>
+
 #include "cp1251_utf8.h"
 #include "word_alignment.h"
 
@@ -78,15 +80,21 @@ LookAlikeOutcome RunLookAlikeJob(const LookAlikeJob& job, std::string_view textB
             result = out.Finish();
             break;
         case LookAlikeCommand::Detect:
+            if (direct) {
+                // The words stand in the listing as the text holds them.
+                result = DetectListing(work, job.rules, dictionary, job.detectLineEnd);
+                break;
+            }
             ForEachLookAlike(work, Restorer(job.rules), dictionary, [&](const LookAlike& a) {
                 const WordAlignment::Span s = align.OtherWord(a.offset);
-                result += std::to_string(a.line);
+                char number[20];
+                result.append(number, std::to_chars(number, number + sizeof number, a.line).ptr);
                 result += ':';
-                result += std::to_string(a.column);
+                result.append(number, std::to_chars(number, number + sizeof number, a.column).ptr);
                 result += '\t';
                 result += form.substr(s.begin, s.end - s.begin);
                 result += '\t';
-                result += direct ? std::string(a.restored) : Cp1251ToUtf8(a.restored);
+                result += Cp1251ToUtf8(a.restored);
                 result += job.detectLineEnd;
             });
             break;

@@ -4,7 +4,10 @@
 #include <array>
 #include <charconv>
 #include <cstring>
+#include <exception>
+#include <future>
 #include <new>
+#include <thread>
 
 #include "cp1251_case.h"
 #include "word_breaks.h"
@@ -12,19 +15,24 @@
 namespace zerkalon {
 namespace {
 
-// Calls fn(begin, end) for every word of the text, in order.
+// Calls fn(begin, end) for every word of text[from, to), in order; `from`
+// and `to` lie between words.
 template <typename Fn>
-void ForEachWord(std::string_view text, Fn&& fn) {
-    const std::size_t n = text.size();
+void ForEachWord(std::string_view text, std::size_t from, std::size_t to, Fn&& fn) {
     const char* t = text.data();
-    std::size_t i = 0;
+    std::size_t i = from;
     for (;;) {
-        while (i < n && IsWordBreak(t[i])) ++i;
-        if (i == n) return;
+        while (i < to && IsWordBreak(t[i])) ++i;
+        if (i == to) return;
         const std::size_t begin = i;
-        while (i < n && !IsWordBreak(t[i])) ++i;
+        while (i < to && !IsWordBreak(t[i])) ++i;
         fn(begin, i);
     }
+}
+
+template <typename Fn>
+void ForEachWord(std::string_view text, Fn&& fn) {
+    ForEachWord(text, 0, text.size(), fn);
 }
 
 // What mirror needs to know of a letter, decided once per byte: whether the
@@ -264,11 +272,12 @@ bool Restorer::Restore(std::string_view word, const WordSet& dictionary, std::st
 
 namespace {
 
-// The words restore rewrites, handed to `rewrite`.
+// The words of text[from, to) restore rewrites, handed to `rewrite`.
 template <typename Rewrite>
-void RestoreWords(std::string_view text, const Restorer& restorer, const WordSet& dictionary, Rewrite&& rewrite) {
+void RestoreWords(std::string_view text, std::size_t from, std::size_t to, const Restorer& restorer,
+                  const WordSet& dictionary, Rewrite&& rewrite) {
     std::string restored;
-    ForEachWord(text, [&](std::size_t begin, std::size_t end) {
+    ForEachWord(text, from, to, [&](std::size_t begin, std::size_t end) {
         const std::size_t length = end - begin;
         if (restored.size() < length) restored.resize(std::max(length, 2 * restored.size()));
         const std::size_t n = restorer.RestoreInto(text.substr(begin, length), dictionary, restored.data());
@@ -276,73 +285,148 @@ void RestoreWords(std::string_view text, const Restorer& restorer, const WordSet
     });
 }
 
-// The words restore would change with their lines and columns, handed to
-// `found`. Lines are counted on from the last word found, so the text is
-// read once.
+// Where a line starts: its number (from 1) and the offset of its first
+// character.
+struct LineStart {
+    std::int64_t line = 1;
+    std::size_t offset = 0;
+};
+
+// The words of text[from, to) restore would change with their lines and
+// columns, handed to `found`; text[from] lies on the line `at`. Lines are
+// counted on from the last word found, so the text is read once.
 template <typename Found>
-void LookAlikes(std::string_view text, const Restorer& restorer, const WordSet& dictionary, Found&& found) {
+void LookAlikes(std::string_view text, std::size_t from, std::size_t to, LineStart at, const Restorer& restorer,
+                const WordSet& dictionary, Found&& found) {
     LookAlike a;
-    std::size_t counted = 0;    // line ends before this are in a.line
-    std::size_t lineStart = 0;  // offset of the current line's first character
-    RestoreWords(text, restorer, dictionary, [&](std::size_t begin, std::size_t end, std::string_view restored) {
-        // Words never hold a line end, so a CR LF pair lies wholly before
-        // `begin` or wholly after the word.
-        const char* t = text.data();
-        for (std::size_t k = counted; k < begin; ++k) {
-            if (t[k] == '\r') {
-                if (k + 1 < begin && t[k + 1] == '\n') ++k;
-            } else if (t[k] != '\n') {
-                continue;
-            }
-            ++a.line;
-            lineStart = k + 1;
-        }
-        counted = end;
-        a.offset = begin;
-        a.length = end - begin;
-        a.column = static_cast<std::int64_t>(begin - lineStart) + 1;
-        a.restored = restored;
-        found(a);
-    });
-}
-
-}  // namespace
-
-void ForEachRestoredWord(std::string_view text, const std::vector<RuleRow>& rules, const WordSet& dictionary,
-                         const WordRewrite& rewrite) {
-    RestoreWords(text, Restorer(rules), dictionary, rewrite);
-}
-
-RewriteResult RestoreText(std::string_view text, const std::vector<RuleRow>& rules, const WordSet& dictionary) {
-    TextPatcher out(text);
-    RestoreWords(text, Restorer(rules), dictionary,
-                 [&out](std::size_t begin, std::size_t end, std::string_view replacement) {
-                     out.Replace(begin, end, replacement);
+    a.line = at.line;
+    std::size_t counted = from;         // line ends before this are in a.line
+    std::size_t lineStart = at.offset;  // offset of the current line's first character
+    RestoreWords(text, from, to, restorer, dictionary,
+                 [&](std::size_t begin, std::size_t end, std::string_view restored) {
+                     // Words never hold a line end, so a CR LF pair lies wholly before
+                     // `begin` or wholly after the word.
+                     const char* t = text.data();
+                     for (std::size_t k = counted; k < begin; ++k) {
+                         if (t[k] == '\r') {
+                             if (k + 1 < begin && t[k + 1] == '\n') ++k;
+                         } else if (t[k] != '\n') {
+                             continue;
+                         }
+                         ++a.line;
+                         lineStart = k + 1;
+                     }
+                     counted = end;
+                     a.offset = begin;
+                     a.length = end - begin;
+                     a.column = static_cast<std::int64_t>(begin - lineStart) + 1;
+                     a.restored = restored;
+                     found(a);
                  });
-    return out.Finish();
 }
 
-void ForEachLookAlike(std::string_view text, const Restorer& restorer, const WordSet& dictionary,
-                      const std::function<void(const LookAlike&)>& found) {
-    LookAlikes(text, restorer, dictionary, found);
+// Work on a text in pieces, one thread each. A piece ends between words and
+// never between the CR and the LF of a line end, so each piece's words and
+// line ends are its own.
+
+// The first place at or after `at` where a text may be cut into pieces.
+std::size_t CutAtOrAfter(std::string_view text, std::size_t at) {
+    const std::size_t n = text.size();
+    std::size_t p = std::min(at, n);
+    while (p > 0 && p < n && !IsWordBreak(text[p - 1]) && !IsWordBreak(text[p])) ++p;
+    if (p > 0 && p < n && text[p - 1] == '\r' && text[p] == '\n') ++p;
+    return p;
 }
 
-std::string DetectListing(std::string_view text, const std::vector<RuleRow>& rules, const WordSet& dictionary,
-                          std::string_view lineEnd) {
-    // Room is reserved for a listing of one and a half times the text (about
-    // what a text of look-alikes lists) without being written, so it costs
-    // only the pages the listing fills and is not copied to grow. Entries are
-    // put together in a small block and appended a block at a time.
-    std::string out;
+// How many pieces to cut a text of `size` bytes into when the caller asked
+// for `pieces` (0: choose).
+unsigned PiecesFor(std::size_t size, unsigned pieces) {
+    if (pieces != 0) return pieces;
+    // One per core, but none smaller than this: on a small text the threads
+    // would cost more than they save.
+    constexpr std::size_t kSmallestPiece = std::size_t{1} << 20;
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    return static_cast<unsigned>(std::clamp<std::size_t>(size / kSmallestPiece, 1, cores));
+}
+
+// The bounds of about equal pieces: 0, the cuts, text.size(); no piece is
+// empty unless the text is.
+std::vector<std::size_t> PieceBounds(std::string_view text, unsigned pieces) {
+    std::vector<std::size_t> bounds{0};
+    for (unsigned i = 1; i < pieces; ++i) {
+        const std::size_t cut = CutAtOrAfter(text, text.size() / pieces * i + text.size() % pieces * i / pieces);
+        if (cut > bounds.back() && cut < text.size()) bounds.push_back(cut);
+    }
+    bounds.push_back(text.size());
+    return bounds;
+}
+
+// Calls work(i) for every i below `count`: 0 on this thread, each other on
+// a thread of its own. Returns when all are done; the first exception (in
+// order of i) is passed on.
+template <typename Work>
+void OnThreads(std::size_t count, const Work& work) {
+    std::vector<std::future<void>> others;
+    std::exception_ptr error;
     try {
-        out.reserve(text.size() + text.size() / 2);
+        others.reserve(count);
+        for (std::size_t i = 1; i < count; ++i)
+            others.push_back(std::async(std::launch::async, [&work, i] { work(i); }));
+        if (count != 0) work(0);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    for (std::future<void>& f : others) {
+        try {
+            f.get();
+        } catch (...) {
+            if (!error) error = std::current_exception();
+        }
+    }
+    if (error) std::rethrow_exception(error);
+}
+
+// The line ends of a piece: how many, and where the line after the last
+// one starts.
+struct LineEnds {
+    std::int64_t count = 0;
+    std::optional<std::size_t> nextLine;
+};
+
+LineEnds LineEndsIn(std::string_view text, std::size_t from, std::size_t to) {
+    LineEnds e;
+    const char* t = text.data();
+    for (std::size_t k = from; k < to; ++k) {
+        if (t[k] == '\r') {
+            if (k + 1 < to && t[k + 1] == '\n') ++k;
+        } else if (t[k] != '\n') {
+            continue;
+        }
+        ++e.count;
+        e.nextLine = k + 1;
+    }
+    return e;
+}
+
+// Room for the listing of `bytes` of text: one and a half times it (about
+// what a text of look-alikes lists), reserved without being written, so it
+// costs only the pages the listing fills and is not copied to grow.
+void ReserveListing(std::string& out, std::size_t bytes) {
+    try {
+        out.reserve(bytes + bytes / 2);
     } catch (const std::bad_alloc&) {
         // Too much to ask at once: the listing grows as it goes.
     }
+}
+
+// Appends the listing of text[from, to) to `out`. Entries are put together
+// in a small block and appended a block at a time.
+void AppendListing(std::string& out, std::string_view text, std::size_t from, std::size_t to, LineStart at,
+                   const Restorer& restorer, const WordSet& dictionary, std::string_view lineEnd) {
     constexpr std::size_t kBlock = 1 << 16;
     char block[kBlock];
     std::size_t used = 0;
-    LookAlikes(text, Restorer(rules), dictionary, [&](const LookAlike& a) {
+    LookAlikes(text, from, to, at, restorer, dictionary, [&](const LookAlike& a) {
         const std::size_t most = 2 * 20 + 3 + a.length + a.restored.size() + lineEnd.size();
         if (used + most > kBlock) {
             out.append(block, used);
@@ -374,6 +458,55 @@ std::string DetectListing(std::string_view text, const std::vector<RuleRow>& rul
         used = static_cast<std::size_t>(p - block);
     });
     out.append(block, used);
+}
+
+}  // namespace
+
+void ForEachRestoredWord(std::string_view text, const std::vector<RuleRow>& rules, const WordSet& dictionary,
+                         const WordRewrite& rewrite) {
+    RestoreWords(text, 0, text.size(), Restorer(rules), dictionary, rewrite);
+}
+
+RewriteResult RestoreText(std::string_view text, const std::vector<RuleRow>& rules, const WordSet& dictionary) {
+    TextPatcher out(text);
+    RestoreWords(text, 0, text.size(), Restorer(rules), dictionary,
+                 [&out](std::size_t begin, std::size_t end, std::string_view replacement) {
+                     out.Replace(begin, end, replacement);
+                 });
+    return out.Finish();
+}
+
+void ForEachLookAlike(std::string_view text, const Restorer& restorer, const WordSet& dictionary,
+                      const std::function<void(const LookAlike&)>& found) {
+    LookAlikes(text, 0, text.size(), LineStart{}, restorer, dictionary, found);
+}
+
+std::string DetectListing(std::string_view text, const std::vector<RuleRow>& rules, const WordSet& dictionary,
+                          std::string_view lineEnd, unsigned pieces) {
+    const Restorer restorer(rules);
+    const std::vector<std::size_t> bounds = PieceBounds(text, PiecesFor(text.size(), pieces));
+    const std::size_t count = bounds.size() - 1;
+    // Where each piece's first line starts, from the line ends of the pieces
+    // before it (counted in parallel).
+    std::vector<LineEnds> ends(count);
+    OnThreads(count - 1, [&](std::size_t i) { ends[i] = LineEndsIn(text, bounds[i], bounds[i + 1]); });
+    std::vector<LineStart> starts(count);
+    for (std::size_t i = 1; i < count; ++i) {
+        starts[i].line = starts[i - 1].line + ends[i - 1].count;
+        starts[i].offset = ends[i - 1].nextLine.value_or(starts[i - 1].offset);
+    }
+    // Each piece is listed on its own; the first piece's listing has room
+    // for the whole and the others are appended to it in text order.
+    std::vector<std::string> listings(count);
+    OnThreads(count, [&](std::size_t i) {
+        ReserveListing(listings[i], i == 0 ? text.size() : bounds[i + 1] - bounds[i]);
+        AppendListing(listings[i], text, bounds[i], bounds[i + 1], starts[i], restorer, dictionary, lineEnd);
+    });
+    std::string out = std::move(listings[0]);
+    for (std::size_t i = 1; i < count; ++i) {
+        out += listings[i];
+        std::string().swap(listings[i]);
+    }
     // A text with few look-alikes gives back the room it did not use.
     if (out.capacity() > 2 * out.size() + 4096) out.shrink_to_fit();
     return out;

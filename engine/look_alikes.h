@@ -131,7 +131,13 @@ void ForEachLookAlike(std::string_view text, const Restorer& restorer, const Wor
 
 // The listing of detect: per word "LINE:COLUMN<TAB>WORD<TAB>RESTORED" and
 // `lineEnd`.
+//
+// The text is cut into `pieces` (0: one per core, for a text of a few
+// megabytes or more) between words and never inside a CR LF pair; each
+// piece is listed on a thread of its own, counting its lines on from the
+// pieces before it, and the listings are joined in text order. The listing
+// is the same whatever the pieces.
 std::string DetectListing(std::string_view text, const std::vector<RuleRow>& rules, const WordSet& dictionary,
-                          std::string_view lineEnd);
+                          std::string_view lineEnd, unsigned pieces = 0);
 
 }  // namespace zerkalon

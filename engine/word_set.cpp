@@ -1,5 +1,6 @@
 #include "word_set.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "cp1251_case.h"
@@ -27,8 +28,7 @@ WordSet::WordSet(std::string_view dictionaryText) {
     });
     std::size_t capacity = 16;
     while (capacity < lines * 2) capacity *= 2;
-    slots_.assign(capacity, 0);
-    tags_.assign(capacity, 0);
+    slots_.assign(capacity, Slot{});
     mask_ = capacity - 1;
     words_.clear();
     words_.reserve(dictionaryText.size());
@@ -39,9 +39,9 @@ WordSet::WordSet(std::string_view dictionaryText) {
         LowerInto(line, lowered);
         const std::uint64_t h = Hash(lowered);
         const std::size_t s = Find(lowered, h);
-        if (slots_[s] != 0) return;
-        slots_[s] = ((static_cast<std::uint64_t>(words_.size()) << kLengthBits) | lowered.size()) + 1;
-        tags_[s] = static_cast<std::uint32_t>(h >> 32);
+        if (slots_[s].where != 0) return;
+        slots_[s].head = Head(lowered);
+        slots_[s].where = ((static_cast<std::uint64_t>(words_.size()) << kLengthBits) | lowered.size()) + 1;
         words_ += lowered;
         ++count_;
     });
@@ -61,7 +61,7 @@ bool WordSet::Holds(std::string_view word) const {
         LowerInto(word, large);
         lowered = large;
     }
-    return slots_[Find(lowered, Hash(lowered))] != 0;
+    return slots_[Find(lowered, Hash(lowered))].where != 0;
 }
 
 std::uint64_t WordSet::Hash(std::string_view s) {
@@ -82,16 +82,25 @@ std::uint64_t WordSet::Hash(std::string_view s) {
     return h ^ (h >> 32);
 }
 
-std::string_view WordSet::At(std::uint64_t slot) const {
-    const std::uint64_t v = slot - 1;
-    return std::string_view(words_.data() + (v >> kLengthBits), v & ((std::uint64_t{1} << kLengthBits) - 1));
+std::uint64_t WordSet::Head(std::string_view lowered) {
+    std::uint64_t head = 0;
+    std::memcpy(&head, lowered.data(), std::min<std::size_t>(lowered.size(), sizeof head));
+    return head;
 }
 
 std::size_t WordSet::Find(std::string_view lowered, std::uint64_t hash) const {
-    const std::uint32_t tag = static_cast<std::uint32_t>(hash >> 32);
-    std::size_t s = static_cast<std::size_t>(hash) & mask_;
-    while (slots_[s] != 0 && (tags_[s] != tag || At(slots_[s]) != lowered)) s = (s + 1) & mask_;
-    return s;
+    const std::uint64_t head = Head(lowered);
+    constexpr std::size_t kHead = sizeof head;
+    for (std::size_t s = static_cast<std::size_t>(hash) & mask_;; s = (s + 1) & mask_) {
+        const Slot& slot = slots_[s];
+        if (slot.where == 0) return s;
+        if (slot.head != head) continue;
+        const std::uint64_t v = slot.where - 1;
+        if ((v & ((std::uint64_t{1} << kLengthBits) - 1)) != lowered.size()) continue;
+        if (lowered.size() <= kHead || std::memcmp(words_.data() + (v >> kLengthBits) + kHead, lowered.data() + kHead,
+                                                   lowered.size() - kHead) == 0)
+            return s;
+    }
 }
 
 }  // namespace zerkalon

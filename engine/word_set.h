@@ -25,14 +25,19 @@ public:
     std::size_t Size() const { return count_; }
 
 private:
+    // A slot of the table. Most words are told apart by their first bytes
+    // alone, and short words wholly, without reading words_.
+    struct Slot {
+        std::uint64_t head = 0;   // the word's first 8 bytes, padded with zeros
+        std::uint64_t where = 0;  // 0 empty, else (offset:40 | length:24 bits) + 1 in words_
+    };
     static std::uint64_t Hash(std::string_view lowered);
+    static std::uint64_t Head(std::string_view lowered);
     // The slot of `lowered`: its own, or the empty one where it would go.
     std::size_t Find(std::string_view lowered, std::uint64_t hash) const;
-    std::string_view At(std::uint64_t slot) const;
 
-    std::string words_;                 // lower-cased words, back to back
-    std::vector<std::uint64_t> slots_;  // 0 empty, else offset:40 | length:24 bits, +1
-    std::vector<std::uint32_t> tags_;   // high hash bits per slot
+    std::string words_;  // lower-cased words, back to back
+    std::vector<Slot> slots_;
     std::size_t mask_ = 0;
     std::size_t count_ = 0;
 };

@@ -11,11 +11,16 @@
 //    character between words and every word as it was, except words of at
 //    least the minimum length whose letters the filter accepts, each of
 //    which becomes exactly its substitution.
+// 3. Detect, on the texts of both: it lists exactly the words restore
+//    changes, and the same listing wherever the text is cut into pieces
+//    (inside words, CR LF pairs, at NUL bytes: the cuts move to the next
+//    place between words).
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "look_alikes.h"
@@ -45,6 +50,19 @@ std::vector<Segment> Segments(std::string_view t) {
         out.push_back({word, t.substr(begin, i - begin)});
     }
     return out;
+}
+
+void Detect(std::string_view text, const std::vector<RuleRow>& rules, const WordSet& dictionary, unsigned pieces) {
+    std::vector<std::pair<std::size_t, std::string>> restored, listed;
+    ForEachRestoredWord(text, rules, dictionary, [&](std::size_t begin, std::size_t, std::string_view word) {
+        restored.emplace_back(begin, word);
+    });
+    ForEachLookAlike(text, Restorer(rules), dictionary,
+                     [&](const LookAlike& a) { listed.emplace_back(a.offset, a.restored); });
+    Check(listed == restored);
+    Check(RestoreText(text, rules, dictionary).rewrittenWords == static_cast<std::int64_t>(restored.size()));
+    const std::string whole = DetectListing(text, rules, dictionary, "\r\n", 1);
+    Check(DetectListing(text, rules, dictionary, "\r\n", pieces) == whole);
 }
 
 void RoundTrip(FuzzedDataProvider& in, std::int16_t minLength, bool latAlso) {
@@ -85,6 +103,7 @@ void RoundTrip(FuzzedDataProvider& in, std::int16_t minLength, bool latAlso) {
     const RewriteResult restored = RestoreText(mirrored.text, rules, dictionary);
     Check(restored.text == text);
     Check(restored.rewrittenWords == mirrored.rewrittenWords);
+    Detect(mirrored.text, rules, dictionary, in.ConsumeIntegralInRange(2u, 5u));
 }
 
 void Locality(FuzzedDataProvider& in, std::int16_t minLength, bool latAlso) {
@@ -100,6 +119,7 @@ void Locality(FuzzedDataProvider& in, std::int16_t minLength, bool latAlso) {
     const bool knownOnly = in.ConsumeBool();
     const std::string text = in.ConsumeRemainingBytesAsString();
     const WordSet dictionary(dictionaryText);
+    Detect(text, rules, dictionary, 2 + text.size() % 4);
     const RewriteResult r = MirrorText(text, rules, dictionary, {minLength, latAlso, knownOnly});
     if (!r.ok()) {
         Check(r.text.empty());

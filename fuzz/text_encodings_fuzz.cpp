@@ -1,6 +1,9 @@
 // A file's bytes in every encoding: a text read exactly saves back as the
 // same bytes, the working text agrees with the Unicode form, and detection
-// names an encoding the bytes are valid in.
+// names an encoding the bytes are valid in. Every UTF-8 -> Windows-1251
+// conversion gives the same bytes on its vector block path as on its
+// portable one, for the bytes as UTF-8 and for their decoded forms (whole
+// texts of the code page's characters, where the block path does most).
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -8,6 +11,7 @@
 #include "cp1251_utf8.h"
 #include "encoding_detection.h"
 #include "text_encodings.h"
+#include "utf8_fast_paths.h"
 
 namespace {
 
@@ -26,12 +30,39 @@ std::string Resaved(std::string_view bytes, Encoding e) {
     return std::string(ByteOrderMark(e)) + std::string(bytes);
 }
 
+// Each UTF-8 -> Windows-1251 conversion, block path against portable path.
+void CheckBlockPaths(std::string_view utf8) {
+    struct Results {
+        std::string cp1251, exactOut, working;
+        bool exact;
+        EncodedText encoded;
+    };
+    const auto convert = [utf8](bool plain) {
+        utf8fast::ForcePlainPaths(plain);
+        Results r;
+        r.cp1251 = Utf8ToCp1251(utf8);
+        r.exact = Utf8ToCp1251Exact(utf8, r.exactOut);
+        r.working = Utf8ToWorkingText(utf8);
+        r.encoded = EncodeFromUtf8(utf8, Encoding::Windows1251);
+        utf8fast::ForcePlainPaths(false);
+        return r;
+    };
+    const Results fast = convert(false), plain = convert(true);
+    Check(fast.cp1251 == plain.cp1251);
+    Check(fast.exact == plain.exact);
+    Check(!fast.exact || fast.exactOut == plain.exactOut);
+    Check(fast.working == plain.working);
+    Check(fast.encoded.bytes == plain.encoded.bytes && fast.encoded.exact == plain.encoded.exact);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    CheckBlockPaths(bytes);
     for (Encoding e : kAllEncodings) {
         const DecodedText decoded = DecodeToUtf8(bytes, e);
+        CheckBlockPaths(decoded.utf8);
         Check(IsValidUtf8(decoded.utf8));
         Check(ToWorkingText(bytes, e) == Utf8ToWorkingText(decoded.utf8));
         if (decoded.exact) {

@@ -92,15 +92,18 @@ bool Convert(std::string_view utf8, std::string& out) {
         exact = false;
         return '?';
     };
-    out = utf8fast::FromUtf8(utf8, byteOf, [&](std::size_t i) {
-        char32_t cp = 0;
-        const std::size_t len = DecodeUtf8(utf8, i, cp);
-        if (len == 0) {
-            exact = false;
-            return utf8fast::Taken{'?', 1};
-        }
-        return utf8fast::Taken{byteOf(cp), len};
-    });
+    out = utf8fast::FromUtf8(
+        utf8, byteOf,
+        [&](std::size_t i) {
+            char32_t cp = 0;
+            const std::size_t len = DecodeUtf8(utf8, i, cp);
+            if (len == 0) {
+                exact = false;
+                return utf8fast::Taken{'?', 1};
+            }
+            return utf8fast::Taken{byteOf(cp), len};
+        },
+        true);
     return exact;
 }
 

@@ -305,16 +305,19 @@ EncodedText EncodeFromUtf8(std::string_view utf8, Encoding encoding) {
             exact = false;
             return '?';
         };
-        out.bytes += utf8fast::FromUtf8(utf8, byteOf, [&](std::size_t at) {
-            std::int64_t i = static_cast<std::int64_t>(at);
-            const UChar32 c = NextUtf8(utf8, i);
-            const std::size_t length = static_cast<std::size_t>(i) - at;
-            if (c < 0) {
-                exact = false;
-                return utf8fast::Taken{'?', length};
-            }
-            return utf8fast::Taken{byteOf(c), length};
-        });
+        out.bytes += utf8fast::FromUtf8(
+            utf8, byteOf,
+            [&](std::size_t at) {
+                std::int64_t i = static_cast<std::int64_t>(at);
+                const UChar32 c = NextUtf8(utf8, i);
+                const std::size_t length = static_cast<std::size_t>(i) - at;
+                if (c < 0) {
+                    exact = false;
+                    return utf8fast::Taken{'?', length};
+                }
+                return utf8fast::Taken{byteOf(c), length};
+            },
+            encoding == Encoding::Windows1251);
         out.exact = exact;
         return out;
     }
@@ -355,7 +358,8 @@ std::string Utf8ToWorkingText(std::string_view utf8) {
             std::int64_t i = static_cast<std::int64_t>(at);
             const char byte = working.Of(NextUtf8(utf8, i));  // an ill-formed piece is negative: foreign
             return utf8fast::Taken{byte, static_cast<std::size_t>(i) - at};
-        });
+        },
+        true);
 }
 
 EncodedText FromWorkingText(std::string_view working, Encoding encoding) {

@@ -1,7 +1,179 @@
 #include "utf8_fast_paths.h"
 
+#include <atomic>
+
+#include "cp1251_utf8.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define ZERKALON_X86 1
+#endif
+
 namespace zerkalon::utf8fast {
 namespace {
+
+std::atomic<bool> forcePlain{false};
+
+#if defined(ZERKALON_X86)
+// What the block path needs beyond the code page's linear Cyrillic ranges
+// (U+0410..U+043F are C0..EF, U+0440..U+044F F0..FF), drawn from the code
+// page's own table: 0 where it has no such character.
+struct Cp1251BlockTables {
+    alignas(16) std::uint8_t d0Low[16];   // D0 80..8F: U+0400..U+040F
+    alignas(16) std::uint8_t d1High[16];  // D1 90..9F: U+0450..U+045F
+    alignas(16) std::uint8_t d2High[16];  // D2 90..9F: U+0490..U+049F
+    // C2 80..BF (U+0080..U+00BF) are their own bytes where the code page
+    // has them: per low nibble, a bit for each high nibble 8..B that has.
+    alignas(16) std::uint8_t c2Nibbles[16];
+    alignas(16) std::uint8_t highNibbleBit[16];
+    // E2 80 80..BF (U+2000..U+203F, the dashes, quotes and dots), by the
+    // last byte's high nibble 8..B.
+    alignas(16) std::uint8_t punctuation[4][16];
+    // The code page's other three-byte characters (the euro, numero and
+    // trade mark signs): their UTF-8 bytes and their byte.
+    struct Other {
+        std::uint8_t utf8[3];
+        std::uint8_t byte;
+    };
+    Other others[4] = {};
+    int otherCount = 0;
+    // Per eight-bit mask: the positions of its set bits, then 0x80 (a
+    // shuffle that packs the bytes it marks).
+    alignas(16) std::uint8_t pack[256][8];
+
+    Cp1251BlockTables() {
+        int byteOf[0x500] = {};
+        for (int b = 0x80; b < 0x100; ++b) {
+            const char32_t c = Cp1251ToUnicode(static_cast<unsigned char>(b));
+            if (c < 0x500) byteOf[c] = b;
+            const bool inPunctuation = c >= 0x2000 && c < 0x2040;
+            if (inPunctuation) punctuation[(c >> 4) & 3][c & 15] = static_cast<std::uint8_t>(b);
+            if (c >= 0x800 && !inPunctuation && otherCount < 4)
+                others[otherCount++] = {
+                    {static_cast<std::uint8_t>(0xE0 | (c >> 12)), static_cast<std::uint8_t>(0x80 | ((c >> 6) & 0x3F)),
+                     static_cast<std::uint8_t>(0x80 | (c & 0x3F))},
+                    static_cast<std::uint8_t>(b)};
+        }
+        for (int k = 0; k < 16; ++k) {
+            d0Low[k] = static_cast<std::uint8_t>(byteOf[0x400 + k]);
+            d1High[k] = static_cast<std::uint8_t>(byteOf[0x450 + k]);
+            d2High[k] = static_cast<std::uint8_t>(byteOf[0x490 + k]);
+            c2Nibbles[k] = 0;
+            for (int h = 8; h < 12; ++h)
+                if (byteOf[h * 16 + k] == h * 16 + k) c2Nibbles[k] |= static_cast<std::uint8_t>(1 << (h - 8));
+            highNibbleBit[k] = k >= 8 && k < 12 ? static_cast<std::uint8_t>(1 << (k - 8)) : 0;
+        }
+        for (int mask = 0; mask < 256; ++mask) {
+            int n = 0;
+            for (int bit = 0; bit < 8; ++bit)
+                if (mask & (1 << bit)) pack[mask][n++] = static_cast<std::uint8_t>(bit);
+            while (n < 8) pack[mask][n++] = 0x80;
+        }
+    }
+};
+
+const Cp1251BlockTables& BlockTables() {
+    static const Cp1251BlockTables tables;
+    return tables;
+}
+
+bool HasBlockInstructions() {
+    static const bool has = __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("popcnt");
+    return has;
+}
+
+#define ZERKALON_SSSE3 __attribute__((target("ssse3,popcnt")))
+
+ZERKALON_SSSE3 inline __m128i Load(const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); }
+ZERKALON_SSSE3 inline __m128i Bytes(int b) { return _mm_set1_epi8(static_cast<char>(b)); }
+ZERKALON_SSSE3 inline unsigned Mask(__m128i m) { return static_cast<unsigned>(_mm_movemask_epi8(m)); }
+ZERKALON_SSSE3 inline __m128i HighNibble(__m128i v) { return _mm_and_si128(_mm_srli_epi16(v, 4), Bytes(0x0F)); }
+
+// The byte of each two-byte character, at its lead `v`, its trail `t1`
+// following; 0 where the code page lacks it (and anywhere else).
+ZERKALON_SSSE3 inline __m128i TwoByteCharacters(const Cp1251BlockTables& t, __m128i v, __m128i t1) {
+    const __m128i low = _mm_and_si128(t1, Bytes(0x0F)), high = HighNibble(t1);
+    const __m128i in8 = _mm_cmpeq_epi8(high, Bytes(0x08)), in9 = _mm_cmpeq_epi8(high, Bytes(0x09));
+    const __m128i d0 = _mm_or_si128(_mm_and_si128(in8, _mm_shuffle_epi8(Load(t.d0Low), low)),
+                                    _mm_andnot_si128(in8, _mm_add_epi8(t1, Bytes(0x30))));
+    const __m128i d1 = _mm_or_si128(_mm_and_si128(in8, _mm_add_epi8(t1, Bytes(0x70))),
+                                    _mm_and_si128(in9, _mm_shuffle_epi8(Load(t.d1High), low)));
+    const __m128i d2 = _mm_and_si128(in9, _mm_shuffle_epi8(Load(t.d2High), low));
+    const __m128i c2Missing = _mm_cmpeq_epi8(
+        _mm_and_si128(_mm_shuffle_epi8(Load(t.c2Nibbles), low), _mm_shuffle_epi8(Load(t.highNibbleBit), high)),
+        _mm_setzero_si128());
+    const __m128i c2 = _mm_andnot_si128(c2Missing, t1);
+    return _mm_or_si128(_mm_or_si128(_mm_and_si128(_mm_cmpeq_epi8(v, Bytes(0xD0)), d0),
+                                     _mm_and_si128(_mm_cmpeq_epi8(v, Bytes(0xD1)), d1)),
+                        _mm_or_si128(_mm_and_si128(_mm_cmpeq_epi8(v, Bytes(0xD2)), d2),
+                                     _mm_and_si128(_mm_cmpeq_epi8(v, Bytes(0xC2)), c2)));
+}
+
+// The same for three-byte characters, at their lead `v`, `t1` and `t2`
+// following.
+ZERKALON_SSSE3 inline __m128i ThreeByteCharacters(const Cp1251BlockTables& t, __m128i v, __m128i t1, __m128i t2) {
+    const __m128i low = _mm_and_si128(t2, Bytes(0x0F)), high = HighNibble(t2);
+    __m128i punctuation = _mm_setzero_si128();
+    for (int h = 0; h < 4; ++h)
+        punctuation = _mm_or_si128(punctuation, _mm_and_si128(_mm_cmpeq_epi8(high, Bytes(8 + h)),
+                                                              _mm_shuffle_epi8(Load(t.punctuation[h]), low)));
+    __m128i out =
+        _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(v, Bytes(0xE2)), _mm_cmpeq_epi8(t1, Bytes(0x80))), punctuation);
+    for (int k = 0; k < t.otherCount; ++k) {
+        const auto& o = t.others[k];
+        const __m128i here =
+            _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(v, Bytes(o.utf8[0])), _mm_cmpeq_epi8(t1, Bytes(o.utf8[1]))),
+                          _mm_cmpeq_epi8(t2, Bytes(o.utf8[2])));
+        out = _mm_or_si128(out, _mm_and_si128(here, Bytes(o.byte)));
+    }
+    return out;
+}
+
+ZERKALON_SSSE3 BlockRun Cp1251BlocksSsse3(const char* in, std::size_t n, char* out, std::size_t room) {
+    const Cp1251BlockTables& t = BlockTables();
+    std::size_t i = 0, w = 0;
+    while (i + 18 <= n && room - w >= 16) {
+        const __m128i v = Load(in + i);
+        const unsigned high = Mask(v);
+        if (high == 0) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + w), v);
+            i += 16;
+            w += 16;
+            continue;
+        }
+        // Every high byte a lead of two or three, or a trail where one
+        // belongs; a character that does not end inside the block is left
+        // for the next one.
+        const unsigned trails = Mask(_mm_cmpeq_epi8(_mm_and_si128(v, Bytes(0xC0)), Bytes(0x80)));
+        const unsigned leads2 = Mask(_mm_cmpeq_epi8(_mm_and_si128(v, Bytes(0xE0)), Bytes(0xC0)));
+        const unsigned leads3 = Mask(_mm_cmpeq_epi8(_mm_and_si128(v, Bytes(0xF0)), Bytes(0xE0)));
+        const unsigned leads = leads2 | leads3;
+        if ((high & ~(trails | leads)) != 0 || trails != (((leads << 1) | (leads3 << 2)) & 0xFFFFu)) break;
+        const unsigned cut = (leads3 >> 14) & 1u ? 2u : leads >> 15;
+        const unsigned whole = 0xFFFFu >> cut;
+        const __m128i t1 = Load(in + i + 1);
+        __m128i mapped = TwoByteCharacters(t, v, t1);
+        if ((leads3 & whole) != 0) mapped = _mm_or_si128(mapped, ThreeByteCharacters(t, v, t1, Load(in + i + 2)));
+        // A character the code page lacks (or any other lead) is for the
+        // careful path.
+        if ((Mask(_mm_cmpeq_epi8(mapped, _mm_setzero_si128())) & leads & whole) != 0) break;
+        // ASCII as it is, each character's byte at its lead; then the
+        // character starts packed together.
+        const __m128i result = _mm_or_si128(_mm_andnot_si128(_mm_cmplt_epi8(v, _mm_setzero_si128()), v), mapped);
+        const unsigned starts = ~trails & whole;
+        const unsigned lowStarts = starts & 0xFFu, highStarts = starts >> 8;
+        const __m128i packLow = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(t.pack[lowStarts]));
+        const __m128i packHigh =
+            _mm_add_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(t.pack[highStarts])), Bytes(8));
+        const auto lowCount = static_cast<std::size_t>(__builtin_popcount(lowStarts));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + w), _mm_shuffle_epi8(result, packLow));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + w + lowCount), _mm_shuffle_epi8(result, packHigh));
+        w += lowCount + static_cast<std::size_t>(__builtin_popcount(highStarts));
+        i += 16 - cut;
+    }
+    return {i, w};
+}
+#endif
 
 // Four lookups at a time into separate sums. (GCC would otherwise build
 // vectors out of the single lookups, several times slower.)
@@ -22,6 +194,17 @@ Utf8Length(const unsigned char* in, std::size_t n, const ByteForms& forms) {
 }
 
 }  // namespace
+
+BlockRun Cp1251Blocks(const char* in, std::size_t n, char* out, std::size_t room) {
+#if defined(ZERKALON_X86)
+    if (HasBlockInstructions() && !forcePlain.load(std::memory_order_relaxed))
+        return Cp1251BlocksSsse3(in, n, out, room);
+#endif
+    (void)in, (void)n, (void)out, (void)room;
+    return {0, 0};
+}
+
+void ForcePlainPaths(bool plain) { forcePlain.store(plain, std::memory_order_relaxed); }
 
 // The UTF-8 text of single-byte text.
 std::string ToUtf8(std::string_view bytes, const ByteForms& forms) {

@@ -129,16 +129,35 @@ inline bool TwoByteCharacter(const unsigned char* p, std::size_t left, char32_t&
     return true;
 }
 
+// Windows-1251 of whole sixteen-byte blocks of UTF-8 that hold only ASCII
+// and two-byte characters the code page has (Cyrillic, "«»", no-break
+// space...): each block is classified, mapped and packed with vector
+// instructions. Starts at `in` and stops before the first block holding
+// anything else, when fewer than 17 input bytes are left (the byte after a
+// block is read) or fewer than 16 bytes of room. A block ending in a lead
+// byte is taken without it. Nothing is done (0, 0) on a processor without
+// SSSE3 and POPCNT, or while plain paths are forced.
+struct BlockRun {
+    std::size_t read;
+    std::size_t written;
+};
+BlockRun Cp1251Blocks(const char* in, std::size_t n, char* out, std::size_t room);
+
+// For tests and fuzzing: true makes every conversion take its portable path,
+// as on a processor without the vector instructions.
+void ForcePlainPaths(bool plain);
+
 // Single-byte text of UTF-8: `twoByte(c)` gives the byte of a well-formed
 // two-byte character or of an ASCII one (below U+0800, then); `other(position)` handles whatever starts at any other
 // non-ASCII byte and returns its byte and how many input bytes it took
-// (at least one).
+// (at least one). `windows1251`: the bytes are Windows-1251 for every
+// character the code page has, so whole blocks may take Cp1251Blocks.
 struct Taken {
     char byte;
     std::size_t length;
 };
 template <typename TwoByte, typename Other>
-std::string FromUtf8(std::string_view utf8, TwoByte&& twoByte, Other&& other) {
+std::string FromUtf8(std::string_view utf8, TwoByte&& twoByte, Other&& other, bool windows1251 = false) {
     const auto* in = reinterpret_cast<const unsigned char*>(utf8.data());
     const std::size_t n = utf8.size();
     // One byte per character: exact for well-formed UTF-8 (every byte but
@@ -151,6 +170,13 @@ std::string FromUtf8(std::string_view utf8, TwoByte&& twoByte, Other&& other) {
     // (one byte per character, the last may run past the eight; the byte
     // after them is read too).
     while (i + 9 <= n && out.data() + out.size() - w >= 16) {
+        if (windows1251) {
+            const BlockRun run =
+                Cp1251Blocks(utf8.data() + i, n - i, w, static_cast<std::size_t>(out.data() + out.size() - w));
+            i += run.read;
+            w += run.written;
+            if (i + 9 > n || out.data() + out.size() - w < 16) break;
+        }
         const std::uint64_t v = Load8(utf8.data() + i);
         if (AllAscii(v)) {
             std::memcpy(w, &v, 8);

@@ -10,7 +10,9 @@
 // at its next question and the window stays with the abort report);
 // afterwards the window closes at once. No key and no frame button closes it.
 //
-// Cost. A run reports millions of times on a large text. Reports only update
+// Cost. A run reports millions of times on a large text: the splitting once
+// per delimiter, of which a SplitReportThinner passes only some on to the
+// presenter (the window ends in the same state). Reports only update
 // plain fields; the labels and bars are refreshed and pending events
 // dispatched on a steady cadence (every kPumpInterval, the clock being read
 // only every kReportsPerClockCheck reports), at every stage title and
@@ -27,6 +29,7 @@
 #include <string>
 
 #include "progress_presenter.h"
+#include "split_report_thinner.h"
 
 class QLabel;
 class QProgressBar;
@@ -96,7 +99,7 @@ protected:
     // measuring; the widgets are up to date when it is called.
     virtual void PumpEvents();
     // Hears the run: the presenter, or something that passes its calls on.
-    virtual SearchObserver& Observer() { return presenter_; }
+    virtual SearchObserver& Observer() { return thinner_; }
     ProgressPresenter& Presenter() { return presenter_; }
 
 private:
@@ -109,6 +112,7 @@ private:
 
     MainWindow* main_;
     ProgressPresenter presenter_{*this};
+    SplitReportThinner thinner_{presenter_};
     QLabel* lineLabels_[4] = {};
     QLabel* markLabel_;
     QProgressBar* itemBar_;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -173,6 +174,27 @@ TEST(Detect, ListsAWordLongerThanItsWritingBlockInPlace) {
     const std::string text = W("кoт ") + longWord + W(" кoт");
     EXPECT_TRUE(DetectListing(text, kKot, WordSet(), "\n") ==
                 W("1:1\tкoт\tкот\n1:5\t") + longWord + "\t" + restored + W("\n1:100007\tкoт\tкот\n"));
+}
+
+TEST(Detect, ListsTheSameWhereverTheTextIsCutIntoPieces) {
+    // Cuts near every byte: inside words, inside CR LF pairs, beside NUL
+    // bytes, lone CRs and LFs, with look-alikes on the lines after them.
+    const WordSet dictionary("kot\r\n");
+    const std::string text = W("кoт\r\n\r\nkot кoт\rкoт\n\nкoт") + std::string("\0", 1) + W("кoт \r\r\nкoт") +
+                             std::string("\0\r\n", 3) + W("Кat,kot\n\r кoт");
+    for (const char* lineEnd : {"\n", "\r\n"}) {
+        const std::string whole = DetectListing(text, kKot, dictionary, lineEnd, 1);
+        ASSERT_EQ(std::count(whole.begin(), whole.end(), '\t'), 2 * 7);  // a word holding a NUL byte is no look-alike
+        for (unsigned pieces = 2; pieces <= text.size() + 1; ++pieces)
+            EXPECT_EQ(DetectListing(text, kKot, dictionary, lineEnd, pieces), whole) << pieces << " pieces";
+    }
+    // A large text is cut by itself, one piece per core.
+    std::string mirrored = bench::MakeRussianText(3 << 20, 7, 5000);
+    std::replace(mirrored.begin(), mirrored.end(), W("о")[0], 'o');  // words of mixed script
+    const std::string listed = DetectListing(mirrored, kKot, dictionary, "\r\n");
+    EXPECT_GT(listed.size(), std::size_t{1} << 20);
+    EXPECT_TRUE(listed == DetectListing(mirrored, kKot, dictionary, "\r\n", 1));
+    EXPECT_TRUE(listed == DetectListing(mirrored, kKot, dictionary, "\r\n", 7));
 }
 
 // The rules of a round trip: distinct Latin letters as values, the two

@@ -424,3 +424,72 @@ TEST(ProgressPresenter, ExpansionsBeyondTheWordLimitEndOnTheErrorPath) {
     ASSERT_EQ(h.Words().size(), 1u);
     EXPECT_EQ(h.Words()[0].size(), 3u * ((1u << 18) - 1));
 }
+
+// The progress window hears the run through a SplitReportThinner: it passes
+// on only some of the splitting's reports, but whatever stops the run where,
+// the window ends as it would with every report, and its writes outside the
+// splitting's reports are the same.
+TEST(SplitReportThinner, LeavesTheWindowAsEveryReportWould) {
+    constexpr int every = SplitReportThinner::kEvery;
+    std::string many;
+    for (int i = 0; many.size() < 3000; ++i) many += W(i % 3 ? "кот, " : "сок.\r\n");
+    const std::string texts[] = {W("кот ток"), W("кот") + std::string(500, ' '), many};
+    const std::string splitTitle = W("Операция: Составление списка слов");
+    // The log with the splitting's item reports taken out, and those reports.
+    const auto separate = [&](const std::vector<std::string>& log) {
+        std::pair<std::vector<std::string>, std::vector<std::string>> parts;
+        bool inSplit = false;
+        for (const std::string& e : log) {
+            if (e == "L1=" + splitTitle) inSplit = true;
+            if (e.rfind("pub1=", 0) == 0 || e.rfind("L1=", 0) == 0 && e != "L1=" + splitTitle) inSplit = false;
+            const bool report =
+                e.rfind("pos=", 0) == 0 || e.rfind("max=", 0) == 0 || e.rfind("L3=", 0) == 0 || e == "PM";
+            (inSplit && report ? parts.second : parts.first).push_back(e);
+        }
+        return parts;
+    };
+    for (const std::string& text : texts) {
+        // Stops inside the thinned run's k-th report: the same item as the
+        // full run's ((k - 1) * every + 1)-th; 0: no stop.
+        for (int k : {0, 1, 2, 3, 20}) {
+            RecordingHost full, thinned;
+            for (RecordingHost* h : {&full, &thinned}) {
+                h->source = text;
+                h->rules = LookAlikes();
+                h->stopTitle = splitTitle;
+            }
+            full.stopAtReport = k == 0 ? 0 : (k - 1) * every + 1;
+            thinned.stopAtReport = k;
+            const SearchEnd fullEnd = full.Run(), thinnedEnd = thinned.Run(true);
+            SCOPED_TRACE(std::to_string(text.size()) + " bytes, stop in report " + std::to_string(k));
+            EXPECT_EQ(thinnedEnd, fullEnd);
+            for (int line = 0; line < 4; ++line) EXPECT_EQ(thinned.lines[line], full.lines[line]);
+            EXPECT_EQ(thinned.item.position, full.item.position);
+            EXPECT_EQ(thinned.item.max, full.item.max);
+            EXPECT_EQ(thinned.stage.position, full.stage.position);
+            EXPECT_EQ(thinned.publications, full.publications);
+            EXPECT_EQ(thinned.status, full.status);
+            const auto fullParts = separate(full.log), thinnedParts = separate(thinned.log);
+            EXPECT_EQ(thinnedParts.first, fullParts.first);
+            // The reports passed on are some of the full run's, in order, the
+            // first and the last among them; far fewer on a long text.
+            const auto counters = [](const std::vector<std::string>& reports) {
+                std::vector<std::string> out;
+                for (const std::string& e : reports)
+                    if (e.rfind("L3=", 0) == 0) out.push_back(e);
+                return out;
+            };
+            const std::vector<std::string> fullCounters = counters(fullParts.second),
+                                           thinnedCounters = counters(thinnedParts.second);
+            ASSERT_FALSE(thinnedCounters.empty());
+            EXPECT_EQ(thinnedCounters.front(), fullCounters.front());
+            EXPECT_EQ(thinnedCounters.back(), fullCounters.back());
+            auto at = fullCounters.begin();
+            for (const std::string& c : thinnedCounters) {
+                at = std::find(at, fullCounters.end(), c);
+                ASSERT_NE(at, fullCounters.end()) << c;
+            }
+            if (text == many && k == 0) EXPECT_LT(thinnedCounters.size() * (every / 2), fullCounters.size());
+        }
+    }
+}

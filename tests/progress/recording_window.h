@@ -10,6 +10,7 @@
 
 #include "counts_text.h"
 #include "progress_presenter.h"
+#include "split_report_thinner.h"
 #include "word_list.h"
 
 namespace test {
@@ -40,12 +41,17 @@ public:
     std::string boxText, boxCaption;
     int reportsInStage = 0;
 
-    // The run through a presenter writing to this window.
-    zerkalon::SearchEnd Run() {
+    // The run through a presenter writing to this window; with
+    // `thinSplitReports`, through a SplitReportThinner in front of it, as
+    // the progress window runs it.
+    zerkalon::SearchEnd Run(bool thinSplitReports = false) {
         zerkalon::ProgressPresenter presenter(*this);
+        zerkalon::SplitReportThinner thinner(presenter);
         presenter_ = &presenter;
+        zerkalon::SearchObserver& observer =
+            thinSplitReports ? static_cast<zerkalon::SearchObserver&>(thinner) : presenter;
         const zerkalon::SearchResult result =
-            zerkalon::RunSearch(zerkalon::SearchInput{source, rules, dictionary, options}, presenter);
+            zerkalon::RunSearch(zerkalon::SearchInput{source, rules, dictionary, options}, observer);
         presenter.Finish(result);
         presenter_ = nullptr;
         return result.end;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "cp1251.h"
+#include "text_encodings.h"
 #include "utf8_fast_paths.h"
 
 using namespace zerkalon;
@@ -70,4 +71,45 @@ TEST(Cp1251Utf8, CharacterCountOfLongTexts) {
         for (char c : piece) expected += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
         EXPECT_EQ(utf8fast::CountCharacters(piece), expected) << length;
     }
+}
+
+// The vector block path and the portable path give the same bytes and the
+// same exactness on texts that mix every character of the code page with
+// characters it lacks and ill-formed bytes, each at every place in a block.
+TEST(Cp1251Utf8, BlockPathAgreesWithThePortablePath) {
+    std::string every;
+    for (int round = 0; round < 3; ++round)
+        for (int b = 0; b < 256; ++b) every += static_cast<char>((b * 97 + round * 31) & 0xFF);
+    const std::string prose = "Ёжик «Съешь же ещё» — №5, €10™… ґ Ї ў Ѕ ";
+    const std::string strangers[] = {
+        "",
+        "日",                // a three-byte character the code page lacks
+        "\xD3\x80",          // a two-byte one
+        "\xC2\xA1",          // one beside the Latin-1 signs it has
+        "\xD1\xA0",          // one after the Cyrillic letters it has
+        "\xF0\x9F\x98\x80",  // four bytes
+        "\xD0",              // a lead cut short
+        "\x80",              // a stray trail
+        "\xC1\xBF",          // overlong
+        "\xE2\x80",          // a three-byte lead cut short
+        "\xE2\x80\x9F",      // U+201F, missing between the quotes the code page has
+    };
+    const auto convert = [](const std::string& utf8, bool plain) {
+        utf8fast::ForcePlainPaths(plain);
+        std::string exact;
+        const bool isExact = Utf8ToCp1251Exact(utf8, exact);
+        std::string all = Utf8ToCp1251(utf8) + "|" + (isExact ? exact : "-") + "|" + Utf8ToWorkingText(utf8);
+        utf8fast::ForcePlainPaths(false);
+        return all;
+    };
+    for (const std::string& stranger : strangers) {
+        for (std::size_t at = 0; at < 40; ++at) {
+            const std::string base = Cp1251ToUtf8(every) + prose + prose;
+            const std::string text = base.substr(0, at) + stranger + base.substr(at);
+            EXPECT_EQ(convert(text, false), convert(text, true)) << "at " << at << " " << stranger;
+        }
+    }
+    std::string back;
+    EXPECT_TRUE(Utf8ToCp1251Exact(Cp1251ToUtf8(every), back));
+    EXPECT_EQ(back, every);
 }

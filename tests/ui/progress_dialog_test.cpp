@@ -326,7 +326,8 @@ TEST_F(ProgressDialogTest, APressDuringARunStopsItAtAnyStageAndASecondPressClose
         int report;  // the press comes after this report of the stage
     };
     const Case cases[] = {
-        {texts::kSplitTitle, 2000}, {texts::kShortTitle, 500}, {texts::kCapitalTitle, 300},
+        // The splitting's reports reach the window thinned (one in SplitReportThinner::kEvery).
+        {texts::kSplitTitle, 20},   {texts::kShortTitle, 500}, {texts::kCapitalTitle, 300},
         {texts::kFilterTitle, 700}, {texts::kSubstTitle, 400}, {texts::kDictTitle, 300},
     };
     const std::string text = Words(12000);
