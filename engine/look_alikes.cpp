@@ -467,13 +467,50 @@ void ForEachRestoredWord(std::string_view text, const std::vector<RuleRow>& rule
     RestoreWords(text, 0, text.size(), Restorer(rules), dictionary, rewrite);
 }
 
-RewriteResult RestoreText(std::string_view text, const std::vector<RuleRow>& rules, const WordSet& dictionary) {
-    TextPatcher out(text);
-    RestoreWords(text, 0, text.size(), Restorer(rules), dictionary,
-                 [&out](std::size_t begin, std::size_t end, std::string_view replacement) {
-                     out.Replace(begin, end, replacement);
-                 });
-    return out.Finish();
+RewriteResult RestoreText(std::string_view text, const std::vector<RuleRow>& rules, const WordSet& dictionary,
+                          unsigned pieces) {
+    const Restorer restorer(rules);
+    const std::vector<std::size_t> bounds = PieceBounds(text, PiecesFor(text.size(), pieces));
+    const std::size_t count = bounds.size() - 1;
+    RewriteResult r;
+    r.text.assign(text);
+    // Restore never lengthens a word, so each piece's new text fits in the
+    // piece's own place, and a piece can be restored there while the others
+    // are: patched in place while the restored words keep their lengths,
+    // moved up behind a shorter one. The pieces then close up in text order.
+    struct Restored {
+        std::size_t length = 0;
+        std::int64_t words = 0;
+    };
+    std::vector<Restored> restored(count);
+    OnThreads(count, [&](std::size_t i) {
+        char* out = r.text.data();
+        std::size_t copied = bounds[i];   // the old text before this is in place
+        std::size_t written = bounds[i];  // out before this is final
+        std::int64_t words = 0;
+        RestoreWords(text, bounds[i], bounds[i + 1], restorer, dictionary,
+                     [&](std::size_t begin, std::size_t end, std::string_view replacement) {
+                         // Bytes at and after `written` are still the old
+                         // text's while it equals `copied`.
+                         if (written != copied) std::memcpy(out + written, text.data() + copied, begin - copied);
+                         written += begin - copied;
+                         std::memcpy(out + written, replacement.data(), replacement.size());
+                         written += replacement.size();
+                         copied = end;
+                         ++words;
+                     });
+        if (written != copied) std::memcpy(out + written, text.data() + copied, bounds[i + 1] - copied);
+        written += bounds[i + 1] - copied;
+        restored[i] = {written - bounds[i], words};
+    });
+    std::size_t end = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (end != bounds[i]) std::memmove(r.text.data() + end, r.text.data() + bounds[i], restored[i].length);
+        end += restored[i].length;
+        r.rewrittenWords += restored[i].words;
+    }
+    r.text.resize(end);
+    return r;
 }
 
 void ForEachLookAlike(std::string_view text, const Restorer& restorer, const WordSet& dictionary,

@@ -23,8 +23,10 @@
 //
 // Detect finds exactly the words that restore changes.
 //
-// Texts are Windows-1251 bytes. Every operation is one pass over the text;
-// none of them changes its input.
+// Texts are Windows-1251 bytes. Every operation is one pass over the text
+// (restore and detect cut a large text into pieces, one per core; detect
+// first counts the line ends of the pieces before each); none of them
+// changes its input.
 #pragma once
 
 #include <cstddef>
@@ -113,8 +115,11 @@ private:
 void ForEachRestoredWord(std::string_view text, const std::vector<RuleRow>& rules, const WordSet& dictionary,
                          const WordRewrite& rewrite);
 
-// Never fails: restore reads no rule that can break it.
-RewriteResult RestoreText(std::string_view text, const std::vector<RuleRow>& rules, const WordSet& dictionary);
+// Never fails: restore reads no rule that can break it. The text is cut
+// into `pieces` as for DetectListing, each restored on a thread of its own;
+// the result is the same whatever the pieces.
+RewriteResult RestoreText(std::string_view text, const std::vector<RuleRow>& rules, const WordSet& dictionary,
+                          unsigned pieces = 0);
 
 // A word restore would change, as detect reports it.
 struct LookAlike {

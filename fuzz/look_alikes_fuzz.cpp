@@ -11,10 +11,10 @@
 //    character between words and every word as it was, except words of at
 //    least the minimum length whose letters the filter accepts, each of
 //    which becomes exactly its substitution.
-// 3. Detect, on the texts of both: it lists exactly the words restore
-//    changes, and the same listing wherever the text is cut into pieces
-//    (inside words, CR LF pairs, at NUL bytes: the cuts move to the next
-//    place between words).
+// 3. Restore and detect, on the texts of both: detect lists exactly the
+//    words restore changes, and both give the same wherever the text is cut
+//    into pieces (inside words, CR LF pairs, at NUL bytes: the cuts move to
+//    the next place between words).
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
@@ -60,9 +60,11 @@ void Detect(std::string_view text, const std::vector<RuleRow>& rules, const Word
     ForEachLookAlike(text, Restorer(rules), dictionary,
                      [&](const LookAlike& a) { listed.emplace_back(a.offset, a.restored); });
     Check(listed == restored);
-    Check(RestoreText(text, rules, dictionary).rewrittenWords == static_cast<std::int64_t>(restored.size()));
-    const std::string whole = DetectListing(text, rules, dictionary, "\r\n", 1);
-    Check(DetectListing(text, rules, dictionary, "\r\n", pieces) == whole);
+    const RewriteResult whole = RestoreText(text, rules, dictionary, 1);
+    Check(whole.rewrittenWords == static_cast<std::int64_t>(restored.size()));
+    const RewriteResult cut = RestoreText(text, rules, dictionary, pieces);
+    Check(cut.text == whole.text && cut.rewrittenWords == whole.rewrittenWords);
+    Check(DetectListing(text, rules, dictionary, "\r\n", pieces) == DetectListing(text, rules, dictionary, "\r\n", 1));
 }
 
 void RoundTrip(FuzzedDataProvider& in, std::int16_t minLength, bool latAlso) {

@@ -176,25 +176,47 @@ TEST(Detect, ListsAWordLongerThanItsWritingBlockInPlace) {
                 W("1:1\tкoт\tкот\n1:5\t") + longWord + "\t" + restored + W("\n1:100007\tкoт\tкот\n"));
 }
 
-TEST(Detect, ListsTheSameWhereverTheTextIsCutIntoPieces) {
+TEST(Pieces, RestoreAndDetectGiveTheSameWhereverTheTextIsCut) {
     // Cuts near every byte: inside words, inside CR LF pairs, beside NUL
-    // bytes, lone CRs and LFs, with look-alikes on the lines after them.
+    // bytes, lone CRs and LFs, with look-alikes on the lines after them and
+    // words that restore shortens ("bl" becomes one letter).
     const WordSet dictionary("kot\r\n");
-    const std::string text = W("кoт\r\n\r\nkot кoт\rкoт\n\nкoт") + std::string("\0", 1) + W("кoт \r\r\nкoт") +
-                             std::string("\0\r\n", 3) + W("Кat,kot\n\r кoт");
+    const std::string text = W("кoт\r\n\r\nkot кblт\rкoт\n\nкoт") + std::string("\0", 1) + W("кoт \r\r\nкoт") +
+                             std::string("\0\r\n", 3) + W("Кat,kot\n\r кblтbl");
+    const RewriteResult restored = RestoreText(text, kKot, dictionary, 1);
+    ASSERT_EQ(restored.rewrittenWords, 7);  // a word holding a NUL byte is no look-alike
     for (const char* lineEnd : {"\n", "\r\n"}) {
         const std::string whole = DetectListing(text, kKot, dictionary, lineEnd, 1);
-        ASSERT_EQ(std::count(whole.begin(), whole.end(), '\t'), 2 * 7);  // a word holding a NUL byte is no look-alike
+        ASSERT_EQ(std::count(whole.begin(), whole.end(), '\t'), 2 * restored.rewrittenWords);
         for (unsigned pieces = 2; pieces <= text.size() + 1; ++pieces)
             EXPECT_EQ(DetectListing(text, kKot, dictionary, lineEnd, pieces), whole) << pieces << " pieces";
     }
+    for (unsigned pieces = 2; pieces <= text.size() + 1; ++pieces) {
+        const RewriteResult r = RestoreText(text, kKot, dictionary, pieces);
+        EXPECT_EQ(r.text, restored.text) << pieces << " pieces";
+        EXPECT_EQ(r.rewrittenWords, restored.rewrittenWords) << pieces << " pieces";
+    }
     // A large text is cut by itself, one piece per core.
-    std::string mirrored = bench::MakeRussianText(3 << 20, 7, 5000);
-    std::replace(mirrored.begin(), mirrored.end(), W("о")[0], 'o');  // words of mixed script
-    const std::string listed = DetectListing(mirrored, kKot, dictionary, "\r\n");
+    std::string mixed;  // words of mixed script
+    for (char c : bench::MakeRussianText(3 << 20, 7, 5000)) {
+        if (c == W("о")[0])
+            mixed += 'o';
+        else if (c == W("ы")[0])
+            mixed += "bl";
+        else
+            mixed += c;
+    }
+    const std::string listed = DetectListing(mixed, kKot, dictionary, "\r\n");
     EXPECT_GT(listed.size(), std::size_t{1} << 20);
-    EXPECT_TRUE(listed == DetectListing(mirrored, kKot, dictionary, "\r\n", 1));
-    EXPECT_TRUE(listed == DetectListing(mirrored, kKot, dictionary, "\r\n", 7));
+    EXPECT_TRUE(listed == DetectListing(mixed, kKot, dictionary, "\r\n", 1));
+    EXPECT_TRUE(listed == DetectListing(mixed, kKot, dictionary, "\r\n", 7));
+    const RewriteResult whole = RestoreText(mixed, kKot, dictionary, 1);
+    EXPECT_LT(whole.text.size(), mixed.size());
+    for (unsigned pieces : {0u, 7u}) {
+        const RewriteResult r = RestoreText(mixed, kKot, dictionary, pieces);
+        EXPECT_TRUE(r.text == whole.text) << pieces << " pieces";
+        EXPECT_EQ(r.rewrittenWords, whole.rewrittenWords) << pieces << " pieces";
+    }
 }
 
 // The rules of a round trip: distinct Latin letters as values, the two
