@@ -493,6 +493,8 @@ TEST(RunSearch, ATextGivenSplitRunsAsTheText) {
         EXPECT_EQ(afterSplit(fromLines), afterSplit(fromText)) << round;
         std::string lines;
         for (const std::string& line : test::DistinctWordsLiterally(text, o.LowerCase)) lines += line + "\r\n";
-        if (!o.LowerCase) EXPECT_EQ(fromLines.publications[0], lines) << round;
+        if (!o.LowerCase) {
+            EXPECT_EQ(fromLines.publications[0], lines) << round;
+        }
     }
 }

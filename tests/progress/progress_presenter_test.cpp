@@ -441,7 +441,7 @@ TEST(SplitReportThinner, LeavesTheWindowAsEveryReportWould) {
         bool inSplit = false;
         for (const std::string& e : log) {
             if (e == "L1=" + splitTitle) inSplit = true;
-            if (e.rfind("pub1=", 0) == 0 || e.rfind("L1=", 0) == 0 && e != "L1=" + splitTitle) inSplit = false;
+            if (e.rfind("pub1=", 0) == 0 || (e.rfind("L1=", 0) == 0 && e != "L1=" + splitTitle)) inSplit = false;
             const bool report =
                 e.rfind("pos=", 0) == 0 || e.rfind("max=", 0) == 0 || e.rfind("L3=", 0) == 0 || e == "PM";
             (inSplit && report ? parts.second : parts.first).push_back(e);
@@ -489,7 +489,9 @@ TEST(SplitReportThinner, LeavesTheWindowAsEveryReportWould) {
                 at = std::find(at, fullCounters.end(), c);
                 ASSERT_NE(at, fullCounters.end()) << c;
             }
-            if (text == many && k == 0) EXPECT_LT(thinnedCounters.size() * (every / 2), fullCounters.size());
+            if (text == many && k == 0) {
+                EXPECT_LT(thinnedCounters.size() * (every / 2), fullCounters.size());
+            }
         }
     }
 }
