@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cp1251_case.h"
+#include "delimiter_scan.h"
 #include "rules_table.h"
 #include "word_collector.h"
 #include "word_breaks.h"
@@ -237,16 +238,17 @@ private:
                          return CollectWords(text_, o);
                      })};
         ItemProgress p;
-        for (std::size_t k = 0; k < n; ++k) {
-            if (!IsSearchDelimiter(t[k])) continue;
+        const bool stopped = ForEachSearchDelimiter(t, n, [&](std::size_t k) {
             p.index = static_cast<int64_t>(k) + 1 + delimiters_;
             ++delimiters_;
             p.count = length + delimiters_;
             o_.ItemDone(p);
-            if (StopRequested()) {
-                splitEnd_ = k + 1;
-                return;
-            }
+            if (!StopRequested()) return false;
+            splitEnd_ = k + 1;
+            return true;
+        });
+        if (stopped) {
+            return;
         }
         words_ = collection.words.get().words;
     }

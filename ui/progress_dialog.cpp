@@ -11,6 +11,8 @@
 #include <QVBoxLayout>
 #include <QWindow>
 #include <algorithm>
+#include <future>
+#include <string_view>
 #include <limits>
 #include <memory>
 #include <utility>
@@ -240,35 +242,56 @@ void ProgressDialog::reject() {
 std::string ProgressDialog::ReadSourceText() {
     // The first thing a run does, and on a large text a long one (the widget
     // holds UTF-8): the window shows itself first and keeps pumping while the
-    // text is converted piece by piece, so a press is not kept waiting.
+    // text is converted piece by piece, so a press is not kept waiting. The
+    // latter half of a large text is converted on another core meanwhile.
     Pump();
     Memo* memo = main_->resultsEdit();
     const auto length = static_cast<std::size_t>(memo->SendScintilla(QsciScintillaBase::SCI_GETLENGTH));
-    std::string text, piece;
-    text.reserve(length);
+    // Nothing edits the text meanwhile (the main window is disabled), and
+    // once Scintilla has handed out its text in one piece nothing moves it
+    // (painting and the marks only read), so both threads read it in place.
+    const char* utf8 = reinterpret_cast<const char*>(memo->SendScintilla(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
+    // Pieces end at the start of a character, never inside one.
+    const auto characterStart = [&](std::size_t at) {
+        for (int back = 0; at < length && back < 4 && (static_cast<unsigned char>(utf8[at]) & 0xC0) == 0x80; ++back)
+            --at;
+        return at;
+    };
     // While every character has its Windows-1251 form, the text read is also
     // the copy the run's Undo step keeps (no second conversion).
-    bool exact = true;
-    for (std::size_t at = 0; at < length;) {
-        // Nothing edits the text meanwhile (the main window is disabled),
-        // but painting may move the gap: ask for the pointer each time.
-        const char* utf8 =
-            reinterpret_cast<const char*>(memo->SendScintilla(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
-        std::size_t end = std::min(length, at + kReadPiece);
-        // End a piece at the start of a character, never inside one.
-        for (int back = 0; end < length && back < 4 && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80; ++back)
-            --end;
-        const std::string_view utf8Piece(utf8 + at, end - at);
-        exact = exact && Utf8ToCp1251Exact(utf8Piece, piece);
-        if (exact)
-            text += piece;
-        else
-            text += Utf8ToCp1251(utf8Piece);
+    struct Converted {
+        std::string bytes;
+        bool exact = true;
+    };
+    const auto convert = [](std::string_view piece, Converted& into) {
+        std::string bytes;
+        into.exact = into.exact && Utf8ToCp1251Exact(piece, bytes);
+        into.bytes += into.exact ? bytes : Utf8ToCp1251(piece);
+    };
+    const std::size_t half = length >= 2 * kReadPiece ? characterStart(length / 2) : length;
+    std::future<Converted> latter;
+    if (half < length)
+        latter = std::async(std::launch::async, [&convert, rest = std::string_view(utf8 + half, length - half)] {
+            Converted c;
+            convert(rest, c);
+            return c;
+        });
+    Converted text;
+    text.bytes.reserve(length);
+    for (std::size_t at = 0; at < half;) {
+        const std::size_t end = characterStart(std::min(half, at + kReadPiece));
+        convert(std::string_view(utf8 + at, end - at), text);
         at = end;
         if (std::chrono::steady_clock::now() - lastPump_ >= kPumpInterval) Pump();
     }
-    if (exact) memo->OfferPresentTextForUndo(text);
-    return text;
+    if (latter.valid()) {
+        while (latter.wait_for(kPumpInterval) != std::future_status::ready) Pump();
+        const Converted rest = latter.get();
+        text.exact = text.exact && rest.exact;
+        text.bytes += rest.bytes;
+    }
+    if (text.exact) memo->OfferPresentTextForUndo(text.bytes);
+    return std::move(text.bytes);
 }
 void ProgressDialog::SetLine(ProgressLine line, const LineText& text) {
     const int i = static_cast<int>(line);

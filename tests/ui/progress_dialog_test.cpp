@@ -19,6 +19,7 @@
 #include "main_window.h"
 #include "progress_dialog.h"
 #include "cp1251.h"
+#include "cp1251_utf8.h"
 #include "qt_text.h"
 #include "search_texts.h"
 #include "ui_test_util.h"
@@ -443,6 +444,13 @@ TEST_F(ProgressDialogTest, TheSourceReadInPiecesIsTheWholeText) {
     const std::string read = proc.ReadSourceText();
     EXPECT_EQ(read.size(), text.size());
     EXPECT_TRUE(read == text) << "the texts differ (not printed: megabytes)";
+    // A character the code page lacks, in either half (the latter is read
+    // on another thread), reads as '?' and nothing else changes.
+    for (std::size_t at : {text.size() / 4, text.size() * 3 / 4}) {
+        while (text[at] & 0x80) ++at;  // between two whole characters
+        form->resultsEdit()->SetUtf8Text(Cp1251ToUtf8(text.substr(0, at)) + "日" + Cp1251ToUtf8(text.substr(at)));
+        EXPECT_TRUE(proc.ReadSourceText() == text.substr(0, at) + "?" + text.substr(at)) << at;
+    }
     form->resultsEdit()->SetText(std::string());
     EXPECT_EQ(proc.ReadSourceText(), "");
 }

@@ -1,0 +1,41 @@
+// The block-wise delimiter scan finds exactly the delimiters a byte-by-byte
+// test finds, at every place in a block, and stops where it is told.
+#include "delimiter_scan.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "word_breaks.h"
+
+using namespace zerkalon;
+
+TEST(DelimiterScan, FindsEveryDelimiterOfEveryByteValueAtEveryPlace) {
+    // Every byte value at every offset of a 64-byte block, and texts whose
+    // length leaves a tail of every size.
+    std::string text;
+    for (int round = 0; round < 65; ++round)
+        for (int b = 0; b < 256; ++b) text += static_cast<char>((b * 7 + round) & 0xFF);
+    for (std::size_t length : {std::size_t{0}, std::size_t{1}, std::size_t{63}, std::size_t{64}, std::size_t{65},
+                               std::size_t{200}, text.size()}) {
+        std::vector<std::size_t> expected, found;
+        for (std::size_t k = 0; k < length; ++k)
+            if (IsSearchDelimiter(text[k])) expected.push_back(k);
+        EXPECT_FALSE(ForEachSearchDelimiter(text.data(), length, [&](std::size_t k) {
+            found.push_back(k);
+            return false;
+        }));
+        EXPECT_EQ(found, expected) << length;
+    }
+}
+
+TEST(DelimiterScan, StopsAtTheDelimiterThatSaysSo) {
+    const std::string text = std::string(70, 'x') + "a b,c" + std::string(70, ' ');
+    std::vector<std::size_t> found;
+    EXPECT_TRUE(ForEachSearchDelimiter(text.data(), text.size(), [&](std::size_t k) {
+        found.push_back(k);
+        return found.size() == 2;
+    }));
+    EXPECT_EQ(found, (std::vector<std::size_t>{71, 73}));
+}
