@@ -14,8 +14,14 @@
 # since other work on the machine slows every figure.
 #
 # Usage: bench/scale_figures.sh [SIZE_MB] [BIG_MB]   (defaults 100 and 1024)
+#        bench/scale_figures.sh --distinct   (only the text of distinct words)
 # Needs a Release build (tools/build.sh) and GNU time.
 set -euo pipefail
+only_distinct=0
+if [ "${1:-}" = "--distinct" ]; then
+  only_distinct=1
+  shift
+fi
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bin="$root/build/bin"
 cli="$bin/zerkalon-cli"
@@ -47,6 +53,22 @@ peak() {
 }
 ratio() { echo "$1 $2" | awk '{printf "%.2f", $1 / $2}'; }
 
+# Peak memory on a text of almost only distinct words against its size.
+distinct_figure() {
+  local distinct="$work/distinct.txt"
+  # Eight-letter words, every one a new one (digits made Cyrillic letters).
+  seq -w 10000000 19000000 | tr '0-9' '\340-\351' > "$distinct"
+  d_mb=$(stat -c %s "$distinct" | awk '{printf "%.0f", $1 / 1048576}')
+  m_distinct=$(peak "'$cli' --quiet --rules '$rules' '$distinct'")
+  rm -f "$distinct"
+}
+if [ "$only_distinct" = 1 ]; then
+  echo "machine: $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg)"
+  distinct_figure
+  echo "memory         $d_mb MB of distinct words: ${m_distinct} MB peak = $(ratio "$m_distinct" "$d_mb")x the text (goal <= 3x)"
+  exit 0
+fi
+
 text="$work/text.txt"
 "$root/build/bench/make_russian_text" "$size" "$text"
 echo "machine: $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg)"
@@ -69,11 +91,7 @@ bigtext="$work/big.txt"
 "$root/build/bench/make_russian_text" "$big" "$bigtext"
 m_big=$(peak "'$cli' --quiet --rules '$rules' '$bigtext'")
 rm -f "$bigtext"
-distinct="$work/distinct.txt"
-# Eight-letter words, every one a new one (digits made Cyrillic letters).
-seq -w 10000000 19000000 | tr '0-9' '\340-\351' > "$distinct"
-d_mb=$(stat -c %s "$distinct" | awk '{printf "%.0f", $1 / 1048576}')
-m_distinct=$(peak "'$cli' --quiet --rules '$rules' '$distinct'")
+distinct_figure
 echo
 echo "memory         $size MB text: ${m_text} MB peak | $big MB text: ${m_big} MB peak (goal <= 300 MB)"
 echo "               $d_mb MB of distinct words: ${m_distinct} MB peak = $(ratio "$m_distinct" "$d_mb")x the text (goal <= 3x)"

@@ -180,7 +180,14 @@ public:
         bool last = false;
         if (!start.empty() || std::feof(f)) {
             last = std::feof(f);
-            Take(decoder, start, last, working);
+            // In pieces, as the rest comes: the collector's chunks stay small.
+            std::string_view rest = start;
+            do {
+                const std::string_view piece = rest.substr(0, kPiece);
+                rest.remove_prefix(piece.size());
+                Take(decoder, piece, last && rest.empty(), working);
+            } while (!rest.empty());
+            std::string().swap(start);
         }
         while (!last && !collector_.Ended()) {
             if (TerminalProgress::interrupted) throw Interrupted{};
@@ -329,21 +336,19 @@ int Main(const CliOptions& o) {
         return kExitUsage;
     }
 
-    // The run goes on from the text's distinct lines, one per line: the same
-    // word list as from the whole text, whose repeats the run drops anyway.
-    std::string text;
-    text.reserve(words.words.LineBytes() + words.words.Count());
-    words.words.ForEach([&text](std::string_view line) {
-        text += line;
-        text += '\n';
-    });
+    // The run goes on from the text's distinct lines as they were collected:
+    // the same word list as from the whole text, whose repeats the run drops
+    // anyway.
+    SearchInput input;
+    input.splitText = words.words.TakeArena();
     words = CollectedWords();
+    input.rules = RuleRowsOf(rules);
+    // The run reads the dictionary only to drop the words it holds.
+    if (o.search.UniqOnly) input.dictionaryText = dictionary.working;
+    input.options = o.search;
 
     TerminalProgress progress(showProgress);
-    // The run reads the dictionary only to drop the words it holds.
-    const SearchResult result = RunSearch(SearchInput{std::move(text), RuleRowsOf(rules),
-                                                      o.search.UniqOnly ? dictionary.working : std::string(), o.search},
-                                          progress);
+    const SearchResult result = RunSearch(std::move(input), progress);
     progress.Clear();
     if (result.end == SearchEnd::Failed) {
         std::fprintf(stderr, "zerkalon-cli: %s: %s\n", Utf8(FailureCaption()).c_str(),

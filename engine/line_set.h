@@ -3,10 +3,11 @@
 // words of a run, distinct_words.h) or FoldedEquality (case ignored, as the
 // word lists compare).
 //
-// Built for texts of millions of words: the kept lines sit in one arena,
-// each behind its 4-byte length, in first-occurrence order; a slot holds a
-// hash tag and the line's arena offset, so a probe touches the slot and the
-// arena only, and no line is allocated on its own. Lines are looked up a
+// Built for texts of millions of words: the kept lines sit in one
+// WordArena (word_arena.h), in first-occurrence order; a slot of 4 bytes
+// (8 for an arena beyond 512 MB) holds a hash tag and the line's arena
+// offset, so a probe touches the slot and the arena only, and no line is
+// allocated on its own. Lines are looked up a
 // few behind the one being offered, with their slots fetched ahead, so that
 // memory latency overlaps: call Flush() before reading the result.
 #pragma once
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "collation.h"
+#include "word_arena.h"
 
 namespace zerkalon {
 
@@ -94,12 +96,15 @@ template <typename Equality>
 class LineSet {
 public:
     // `expected`: about how many lines will be kept (room is made for them).
-    explicit LineSet(std::size_t expected = 0) {
+    // `narrowOffsetBits` (for tests): the arena offsets 4-byte slots hold, at
+    // most 29 (the default); beyond, slots take 8 bytes.
+    explicit LineSet(std::size_t expected = 0, int narrowOffsetBits = 32 - kMinTagBits)
+        : narrowOffsetBits_(std::min(narrowOffsetBits, 32 - kMinTagBits)) {
         std::size_t slots = 4096;
-        while (slots < 2 * expected) slots *= 2;
+        while (slots * kMaxLoad < expected * kLoadScale) slots *= 2;
         mask_ = slots - 1;
-        slots_.assign(slots, 0);
-        arena_.resize(std::max<std::size_t>(1 + kPad, expected * 8));
+        narrow_.assign(slots, 0);
+        arena_.Reserve(expected * 8);
     }
 
     // Lines offered later without an end of their own lie in one buffer that
@@ -113,13 +118,13 @@ public:
     void Offer(std::string_view line) { Offer(line, sourceEnd_); }
     void Offer(std::string_view line, const char* readableEnd) {
         const std::uint64_t h = Equality::Hash(line, readableEnd);
-        __builtin_prefetch(&slots_[static_cast<std::size_t>(h) & mask_]);
+        PrefetchSlot(static_cast<std::size_t>(h) & mask_);
         pending_[head_++ % kAhead] = {line, readableEnd, h};
         if (head_ - tail_ > kAhead / 2) {
             // Half-way: its slot has arrived; fetch the line it points to.
             const Pending& mid = pending_[(head_ - kAhead / 2 - 1) % kAhead];
-            const std::uint64_t slot = slots_[static_cast<std::size_t>(mid.hash) & mask_];
-            if (slot != 0) __builtin_prefetch(arena_.data() + (slot & kOffsetMask));
+            const std::uint64_t slot = SlotAt(static_cast<std::size_t>(mid.hash) & mask_);
+            if (slot != 0) __builtin_prefetch(arena_.Data() + (slot & offsetMask_));
         }
         if (head_ - tail_ == kAhead) Lookup(pending_[tail_++ % kAhead]);
     }
@@ -133,58 +138,64 @@ public:
     // their order: the result is the set of the two texts one after another.
     void Append(const LineSet& later) {
         Flush();
-        const char* end = later.arena_.data() + later.arena_.size();
-        later.ForEach([&](std::string_view line) { Offer(line, end); });
+        later.arena_.ForEach(
+            [&](std::uint64_t, std::string_view line) { Offer(line, line.data() + line.size() + WordArena::kPad); });
         Flush();
     }
 
-    std::size_t Count() const { return count_; }
+    std::size_t Count() const { return arena_.Count(); }
     // Bytes the kept lines take, without their line breaks.
-    std::size_t LineBytes() const { return used_ - 1 - 4 * count_; }
+    std::size_t LineBytes() const { return arena_.WordBytes(); }
 
     // Calls fn(std::string_view) with every kept line in first-occurrence order.
     template <typename Fn>
     void ForEach(Fn&& fn) const {
-        for (std::size_t off = 1; off < used_;) {
-            const std::uint32_t len = LengthAt(off);
-            fn(std::string_view(arena_.data() + off + 4, len));
-            off += 4 + len;
-        }
+        arena_.ForEach([&fn](std::uint64_t, std::string_view line) { fn(line); });
     }
 
     // The kept lines in first-occurrence order, as views valid while this
     // set lives and is not offered more.
     std::vector<std::string_view> Views() const {
         std::vector<std::string_view> lines;
-        lines.reserve(count_);
+        lines.reserve(Count());
         ForEach([&](std::string_view line) { lines.push_back(line); });
         return lines;
     }
 
     // The kept lines in first-occurrence order, as strings; leaves this set
-    // empty. The hash table goes first and the arena as soon as it is
-    // copied, so no more than the arena and the result are alive at once.
+    // empty.
     std::vector<std::string> TakeLines() {
-        Flush();
-        std::vector<std::uint64_t>().swap(slots_);
+        const WordArena arena = TakeArena();
         std::vector<std::string> lines;
-        lines.reserve(count_);
-        ForEach([&](std::string_view line) { lines.emplace_back(line); });
-        *this = LineSet();
+        lines.reserve(arena.Count());
+        arena.ForEach([&](std::uint64_t, std::string_view line) { lines.emplace_back(line); });
         return lines;
     }
 
-    // Both settled: the same lines in the same order make the same arena.
-    friend bool operator==(const LineSet& a, const LineSet& b) {
-        return a.count_ == b.count_ && a.used_ == b.used_ &&
-               std::memcmp(a.arena_.data(), b.arena_.data(), a.used_) == 0;
+    // The kept lines in first-occurrence order, as they are held; leaves this
+    // set empty. The hash table is freed, the lines are not copied.
+    WordArena TakeArena() {
+        Flush();
+        WordArena arena = std::move(arena_);
+        *this = LineSet(0, narrowOffsetBits_);
+        return arena;
     }
+
+    // Both settled: the same lines in the same order.
+    friend bool operator==(const LineSet& a, const LineSet& b) { return a.arena_ == b.arena_; }
 
 private:
     static constexpr std::size_t kAhead = 16;
-    static constexpr int kOffsetBits = 40;
-    static constexpr std::uint64_t kOffsetMask = (std::uint64_t{1} << kOffsetBits) - 1;
-    static constexpr std::size_t kPad = 8;  // readable bytes kept after the arena's last line
+    // The table grows once more than kMaxLoad / kLoadScale of its slots are
+    // taken: linear probing stays short, and the table costs 6 to 12 bytes
+    // per line.
+    static constexpr std::size_t kMaxLoad = 7, kLoadScale = 10;
+    // A slot holds a line's arena offset and, in the bits the offset leaves,
+    // a tag from its hash, so most probes never touch the arena. Slots are
+    // 4 bytes while the arena's offsets leave room for a tag of at least
+    // kMinTagBits (an arena up to 512 MB), 8 bytes beyond (40 offset bits).
+    static constexpr int kMinTagBits = 3;
+    static constexpr int kWideOffsetBits = 40;
 
     struct Pending {
         std::string_view line;
@@ -192,50 +203,92 @@ private:
         std::uint64_t hash;
     };
 
+    std::uint64_t SlotAt(std::size_t s) const { return wide_ ? wideSlots_[s] : narrow_[s]; }
+    void PrefetchSlot(std::size_t s) const {
+        if (wide_)
+            __builtin_prefetch(wideSlots_.data() + s);
+        else
+            __builtin_prefetch(narrow_.data() + s);
+    }
+    std::uint64_t TagOf(std::uint64_t h) const { return tagBits_ ? h >> (64 - tagBits_) : 0; }
+
+    template <typename Slot>
+    bool Find(const std::vector<Slot>& slots, const Pending& p, std::size_t& s) const {
+        const std::uint64_t tag = TagOf(p.hash);
+        s = static_cast<std::size_t>(p.hash) & mask_;
+        for (std::uint64_t slot; (slot = slots[s]) != 0; s = (s + 1) & mask_) {
+            if ((slot >> offsetBits_) != tag) continue;
+            const std::string_view kept = arena_.At(slot & offsetMask_);
+            if (kept.size() == p.line.size() && Equality::Equal(kept.data(), p.line, p.end)) return true;
+        }
+        return false;
+    }
+
     void Lookup(const Pending& p) {
-        const std::uint64_t tag = p.hash >> kOffsetBits;
-        std::size_t s = static_cast<std::size_t>(p.hash) & mask_;
-        for (std::uint64_t slot; (slot = slots_[s]) != 0; s = (s + 1) & mask_) {
-            if ((slot >> kOffsetBits) != tag) continue;
-            const std::size_t off = static_cast<std::size_t>(slot & kOffsetMask);
-            if (LengthAt(off) == p.line.size() && Equality::Equal(arena_.data() + off + 4, p.line, p.end)) return;
+        // The offset the line would get must fit the slots.
+        if (arena_.End() > offsetMask_) Rebuild(mask_);
+        std::size_t s;
+        if (wide_ ? Find(wideSlots_, p, s) : Find(narrow_, p, s)) return;
+        const std::uint64_t slot = (TagOf(p.hash) << offsetBits_) | arena_.End();
+        arena_.Add(p.line);
+        if (wide_)
+            wideSlots_[s] = slot;
+        else
+            narrow_[s] = static_cast<std::uint32_t>(slot);
+        if (Count() * kLoadScale > (mask_ + 1) * kMaxLoad) Rebuild(mask_ * 2 + 1);
+    }
+
+    // Makes the table `mask` + 1 slots, wide enough for every offset up to
+    // twice the arena's end, and enters the kept lines again. The old table
+    // goes first, so the two never take memory at once.
+    void Rebuild(std::size_t mask) {
+        std::vector<std::uint32_t>().swap(narrow_);
+        std::vector<std::uint64_t>().swap(wideSlots_);
+        mask_ = mask;
+        // Room for the offsets of an arena twice as large, so that this is
+        // rare; at most the narrow slots' limit while the arena fits them.
+        int bits = 20;
+        while (bits < kWideOffsetBits && (std::uint64_t{1} << bits) <= 2 * arena_.End()) ++bits;
+        if (bits > narrowOffsetBits_ &&
+            arena_.End() + (std::uint64_t{1} << 24) < (std::uint64_t{1} << narrowOffsetBits_))
+            bits = narrowOffsetBits_;
+        if (bits > narrowOffsetBits_) {
+            if (arena_.End() >= (std::uint64_t{1} << kWideOffsetBits)) throw std::length_error("line set too large");
+            wide_ = true;
+            offsetBits_ = kWideOffsetBits;
+            tagBits_ = 64 - kWideOffsetBits;
+            wideSlots_.assign(mask_ + 1, 0);
+        } else {
+            wide_ = false;
+            offsetBits_ = bits;
+            tagBits_ = 32 - bits;
+            narrow_.assign(mask_ + 1, 0);
         }
-        if (p.line.size() > UINT32_MAX || used_ + 4 + p.line.size() > kOffsetMask)
-            throw std::length_error("line set too large");
-        slots_[s] = (tag << kOffsetBits) | used_;
-        const std::uint32_t len = static_cast<std::uint32_t>(p.line.size());
-        if (used_ + 4 + len + kPad > arena_.size()) arena_.resize(std::max(arena_.size() * 2, used_ + 4 + len + kPad));
-        std::memcpy(arena_.data() + used_, &len, 4);
-        if (len) std::memcpy(arena_.data() + used_ + 4, p.line.data(), len);
-        used_ += 4 + len;
-        if (++count_ * 2 > mask_) Grow();
-    }
-
-    std::uint32_t LengthAt(std::size_t off) const {
-        std::uint32_t len;
-        std::memcpy(&len, arena_.data() + off, 4);
-        return len;
-    }
-
-    void Grow() {
-        mask_ = mask_ * 2 + 1;
-        std::vector<std::uint64_t>(mask_ + 1, 0).swap(slots_);
-        for (std::size_t off = 1; off < used_;) {
-            const std::uint32_t len = LengthAt(off);
-            const char* line = arena_.data() + off + 4;
-            const std::uint64_t h = Equality::Hash(std::string_view(line, len), line + len + kPad);
+        offsetMask_ = (std::uint64_t{1} << offsetBits_) - 1;
+        arena_.ForEach([this](std::uint64_t off, std::string_view line) {
+            const std::uint64_t h = Equality::Hash(line, line.data() + line.size() + WordArena::kPad);
             std::size_t s = static_cast<std::size_t>(h) & mask_;
-            while (slots_[s] != 0) s = (s + 1) & mask_;
-            slots_[s] = ((h >> kOffsetBits) << kOffsetBits) | off;
-            off += 4 + len;
-        }
+            const std::uint64_t slot = (TagOf(h) << offsetBits_) | off;
+            if (wide_) {
+                while (wideSlots_[s] != 0) s = (s + 1) & mask_;
+                wideSlots_[s] = slot;
+            } else {
+                while (narrow_[s] != 0) s = (s + 1) & mask_;
+                narrow_[s] = static_cast<std::uint32_t>(slot);
+            }
+        });
     }
 
+    int narrowOffsetBits_;
     std::size_t mask_ = 0;
-    std::vector<std::uint64_t> slots_;  // 0 = empty, else tag:offset
-    std::size_t count_ = 0;
-    std::vector<char> arena_;  // offset 0 marks an empty slot; at least kPad bytes after the last line
-    std::size_t used_ = 1;
+    // 0 = empty, else tag:offset; narrow_ while !wide_, else wideSlots_.
+    std::vector<std::uint32_t> narrow_;
+    std::vector<std::uint64_t> wideSlots_;
+    bool wide_ = false;
+    int offsetBits_ = 20;
+    int tagBits_ = 12;
+    std::uint64_t offsetMask_ = (std::uint64_t{1} << 20) - 1;
+    WordArena arena_;
     const char* sourceEnd_ = nullptr;
     Pending pending_[kAhead];
     std::size_t head_ = 0, tail_ = 0;

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "compact_word_list.h"
 #include "cp1251_case.h"
 #include "delimiter_scan.h"
 #include "rules_table.h"
@@ -30,7 +31,7 @@ public:
         : text_(text), splitEnd_(splitEnd), delimiters_(delimiters) {}
 
     int Number() const override { return 1; }
-    const WordList* List() const override { return nullptr; }
+    const CompactWordList* List() const override { return nullptr; }
 
     std::string Build() const override {
         std::string out;
@@ -66,30 +67,62 @@ private:
     int64_t delimiters_;
 };
 
+// The counts of lines each followed by CR LF.
+template <typename ForEachLine>
+TextCounts CountsOfLines(const ForEachLine& forEachLine) {
+    TextCounts c;
+    int64_t pairs = 0;
+    forEachLine([&](std::string_view line) {
+        c.chars += static_cast<int64_t>(line.size()) + 2;
+        // The CR LF after the line, and any that rule values brought in.
+        pairs += 1 + CountLineBreaks(line);
+    });
+    c.lines = pairs;  // a non-empty list's text ends in CR LF
+    return c;
+}
+
+// Publication 1 of a text given split: its lines, each followed by CR LF.
+class LinesPublication final : public Publication {
+public:
+    explicit LinesPublication(const WordArena& lines) : lines_(lines) {}
+
+    int Number() const override { return 1; }
+    const CompactWordList* List() const override { return nullptr; }
+    std::string Build() const override {
+        std::string out;
+        out.reserve(lines_.WordBytes() + 2 * lines_.Count());
+        lines_.ForEach([&out](std::uint64_t, std::string_view line) {
+            out += line;
+            out += "\r\n";
+        });
+        return out;
+    }
+    TextCounts Counts() const override {
+        return CountsOfLines(
+            [this](const auto& fn) { lines_.ForEach([&fn](std::uint64_t, std::string_view line) { fn(line); }); });
+    }
+
+private:
+    const WordArena& lines_;
+};
+
 // Publications 2-6: the working list's text.
 class ListPublication final : public Publication {
 public:
-    ListPublication(int number, const WordList& list) : number_(number), list_(list) {}
+    ListPublication(int number, const CompactWordList& list) : number_(number), list_(list) {}
 
     int Number() const override { return number_; }
-    const WordList* List() const override { return &list_; }
+    const CompactWordList* List() const override { return &list_; }
     std::string Build() const override { return list_.Text(); }
-
     TextCounts Counts() const override {
-        TextCounts c;
-        int64_t pairs = 0;
-        for (const std::string& line : list_.Lines()) {
-            c.chars += static_cast<int64_t>(line.size()) + 2;
-            // The CR LF after the line, and any that rule values brought in.
-            pairs += 1 + CountLineBreaks(line);
-        }
-        c.lines = pairs;  // a non-empty list's text ends in CR LF
-        return c;
+        return CountsOfLines([this](const auto& fn) {
+            for (int k = 0; k < list_.Count(); ++k) fn(list_.Get(static_cast<std::size_t>(k)));
+        });
     }
 
 private:
     int number_;
-    const WordList& list_;
+    const CompactWordList& list_;
 };
 
 // One-pass removal from a list while reporting as if the words were deleted
@@ -97,17 +130,17 @@ private:
 // has Count() words, and Drop()/Keep() decide it.
 class Compactor {
 public:
-    explicit Compactor(std::vector<std::string>& lines) : v_(lines), n_(lines.size()) {}
+    explicit Compactor(CompactWordList& list) : list_(list), v_(list.Index()), n_(v_.size()) {}
     ~Compactor() { Finish(); }
 
     bool Done() const { return k_ >= n_; }
-    const std::string& Word() const { return v_[k_]; }
+    std::string_view Word() const { return list_.Get(k_); }
     // Index of the current word in the list as it stands (before deciding).
     int64_t Index() const { return static_cast<int64_t>(w_); }
     // Words in the list as it stands.
     int64_t Count() const { return static_cast<int64_t>(w_ + (n_ - k_)); }
     void Keep() {
-        if (w_ != k_) v_[w_] = std::move(v_[k_]);
+        v_[w_] = v_[k_];
         ++w_;
         ++k_;
     }
@@ -119,14 +152,13 @@ public:
     void Finish() {
         if (finished_) return;
         finished_ = true;
-        for (; k_ < n_; ++k_, ++w_) {
-            if (w_ != k_) v_[w_] = std::move(v_[k_]);
-        }
+        for (; k_ < n_; ++k_, ++w_) v_[w_] = v_[k_];
         v_.resize(w_);
     }
 
 private:
-    std::vector<std::string>& v_;
+    const CompactWordList& list_;
+    std::vector<std::uint64_t>& v_;
     std::size_t n_;
     std::size_t w_ = 0, k_ = 0;
     bool finished_ = false;
@@ -157,11 +189,16 @@ public:
 
     SearchResult Execute() {
         SearchResult result;
-        Split();
-        Publish(SplitPublication(text_, splitEnd_, delimiters_));
-        // Nothing reads the text after its split form is out; the lines of
-        // the split are in distinct_.
-        std::string().swap(text_);
+        if (input_.splitText) {
+            TakeSplit();
+            Publish(LinesPublication(words_));
+        } else {
+            Split();
+            Publish(SplitPublication(text_, splitEnd_, delimiters_));
+            // Nothing reads the text after its split form is out; the lines
+            // of the split are in words_.
+            std::string().swap(text_);
+        }
         if (Go()) {
             SortAndDeduplicate();
             if (!stopped_) RemoveShort();
@@ -187,7 +224,7 @@ public:
         result.end = Go() ? SearchEnd::Completed : SearchEnd::Stopped;
         result.found = list_.Count();
         if (opt_.UniqOnly && result.end == SearchEnd::Completed) result.repeats = countBefore - result.found;
-        result.words = std::move(list_.MutableLines());
+        result.words = list_.Lines();
         return result;
     }
 
@@ -207,6 +244,21 @@ private:
     }
 
     void Publish(const Publication& p) { o_.Published(p); }
+
+    // Set-up and splitting of a text given split: its lines are the split.
+    void TakeSplit() {
+        words_ = std::move(*input_.splitText);
+        input_.splitText.reset();
+        if (opt_.LowerCase) {
+            // Lines that become equal stay apart; the sorting keeps the first.
+            words_.ForEach([this](std::uint64_t off, std::string_view line) {
+                char* p = words_.MutableData(off);
+                for (std::size_t k = 0; k < line.size(); ++k) p[k] = LowerByte(p[k]);
+            });
+        }
+        o_.RunBegins(opt_);
+        o_.StageBegins(SearchStage::Splitting, static_cast<int64_t>(words_.WordBytes() + 2 * words_.Count()));
+    }
 
     // Set-up and splitting. The text itself is left as read; the split form
     // is produced on demand from it (publication 1, stage 2).
@@ -250,7 +302,7 @@ private:
         if (stopped) {
             return;
         }
-        words_ = collection.words.get().words;
+        words_ = collection.words.get().words.TakeArena();
     }
 
     void SortAndDeduplicate() {
@@ -258,14 +310,14 @@ private:
         // The lines are byte-distinct already: the list only merges lines
         // equal with case ignored. The sort reports no items but asks
         // whether to stop as it goes; a stop leaves the list empty.
-        list_.SetDistinctLines(words_.TakeLines(), [this] { return StopRequested(); });
+        list_.SetDistinctWords(std::move(words_), [this] { return StopRequested(); });
     }
 
     void RemoveShort() {
         o_.StageBegins(SearchStage::ShortWordRemoval, list_.Count());
         const std::size_t minLength = opt_.MinWordLength < 0 ? 0 : static_cast<std::size_t>(opt_.MinWordLength);
         ItemProgress p;
-        Compactor c(list_.MutableLines());
+        Compactor c(list_);
         while (!c.Done()) {
             if (c.Word().size() < minLength) {
                 ++p.removed;
@@ -282,15 +334,15 @@ private:
 
     // The list is unsorted here.
     void Capitalise() {
-        std::vector<std::string>& words = list_.MutableLines();
+        const std::size_t n = static_cast<std::size_t>(list_.Count());
         ItemProgress p;
-        p.count = static_cast<int64_t>(words.size());
+        p.count = static_cast<int64_t>(n);
         o_.StageBegins(SearchStage::Capitalising, p.count);
-        for (std::size_t i = 0; i < words.size(); ++i) {
-            std::string& w = words[i];
+        for (std::size_t i = 0; i < n; ++i) {
             // Unreachable with a minimum length of 1 or more.
-            if (w.empty()) FailWith(SearchFailure::Cause::EmptyWord, -1, rules_);
-            w[0] = UpperByte(w[0]);
+            if (list_.Get(i).empty()) FailWith(SearchFailure::Cause::EmptyWord, -1, rules_);
+            char& first = list_.MutableFirstByte(i);
+            first = UpperByte(first);
             p.index = static_cast<int64_t>(i);
             o_.ItemDone(p);
             if (StopRequested()) break;
@@ -302,7 +354,7 @@ private:
         if (list_.Count() == 0) return;  // no letter is examined, no rule read
         const LetterFilter filter(rules_, opt_.LatAlso);
         ItemProgress p;
-        Compactor c(list_.MutableLines());
+        Compactor c(list_);
         while (!c.Done()) {
             p.index = c.Index();
             p.count = c.Count();
@@ -333,21 +385,18 @@ private:
 
     // The list is unsorted here.
     void Substitute() {
-        std::vector<std::string>& words = list_.MutableLines();
         ItemProgress p;
-        p.count = static_cast<int64_t>(words.size());
+        p.count = list_.Count();
         o_.StageBegins(SearchStage::Substitution, p.count);
-        if (words.empty()) return;
+        if (p.count == 0) return;
         Substitution substitution(rules_);
-        std::string converted;
         SearchFailure failure;
-        for (std::size_t j = 0; j < words.size(); ++j) {
+        list_.Rewrite([&](std::size_t j, std::string_view word, std::string& converted) {
             p.index = static_cast<int64_t>(j);
             o_.ItemBegins(p);
-            if (!substitution.Convert(words[j], converted, failure)) throw RunFailure{std::move(failure)};
-            words[j].swap(converted);
-            if (StopRequested()) break;
-        }
+            if (!substitution.Convert(word, converted, failure)) throw RunFailure{std::move(failure)};
+            return !StopRequested();
+        });
     }
 
     // The list is sorted here.
@@ -357,8 +406,9 @@ private:
         o_.StageBegins(SearchStage::DictionaryRemoval, p.count);
         WordList dictionary;
         dictionary.SetSorted(true);
-        dictionary.SetText(std::move(input_.dictionaryText));
-        Compactor c(list_.MutableLines());
+        dictionary.SetText(input_.dictionaryText);
+        std::string().swap(input_.dictionaryText);
+        Compactor c(list_);
         while (!c.Done()) {
             p.index = c.Index();
             o_.ItemBegins(p);
@@ -381,8 +431,8 @@ private:
     std::string text_;          // working text (lower-cased when asked)
     std::size_t splitEnd_ = 0;  // bytes of text_ the splitting has gone through
     int64_t delimiters_ = 0;    // delimiters turned into CR LF so far
-    DistinctWords words_;       // the lines of the split text, byte-distinct
-    WordList list_;             // working list
+    WordArena words_;           // the lines of the split text, byte-distinct
+    CompactWordList list_;      // working list
     bool stopped_ = false;
 };
 

@@ -38,6 +38,11 @@
 // Speed: one pass per stage, no stage quadratic in words or characters; the
 // split text is built only if the observer builds publication 1.
 //
+// Memory: once split, the text is held only as its distinct lines in one
+// arena, and the working list is that arena and an index of 8 bytes a word
+// (CompactWordList); each stage's input goes as soon as the next has what it
+// needs. So a text of only distinct words takes about twice its size.
+//
 // Texts are Windows-1251 bytes; line breaks are CR LF.
 #pragma once
 
@@ -48,12 +53,13 @@
 #include <string_view>
 #include <vector>
 
+#include "compact_word_list.h"
 #include "counts_text.h"
 #include "search_options.h"
+#include "word_arena.h"
 
 namespace zerkalon {
 
-class WordList;
 class RulesTable;
 
 // ---- Inputs.
@@ -73,6 +79,13 @@ struct SearchInput {
     std::vector<RuleRow> rules;  // in line order
     std::string dictionaryText;  // CR LF lines; read only by DictionaryRemoval
     SearchOptions options;
+    // Instead of `text` (then ignored): the text already split, as its
+    // distinct lines in order of first appearance (WordCollector: a text
+    // read in pieces, never held whole). The run gives the same words as
+    // from the text: LowerCase lower-cases these lines, the splitting stage
+    // begins with the lines' bytes as items and has none, and publication 1
+    // is the lines, each followed by CR LF.
+    std::optional<WordArena> splitText;
 };
 
 // ---- What a run tells while it goes.
@@ -108,7 +121,7 @@ public:
     virtual TextCounts Counts() const = 0;
     // The working list behind publications 2-6 (sorted); null for
     // publication 1. Valid only during the call.
-    virtual const WordList* List() const = 0;
+    virtual const CompactWordList* List() const = 0;
 };
 
 // Hears a run. All calls come from the thread that runs RunSearch, in this

@@ -7,6 +7,7 @@
 #include "collation.h"
 #include "errors.h"
 #include "line_set.h"
+#include "sort_stop.h"
 
 namespace zerkalon {
 const std::string& WordList::Get(int index) const {
@@ -105,29 +106,6 @@ void WordList::Sort() {
     }
     Changed();
 }
-
-namespace {
-
-// Ends a sort whose stop question said yes.
-struct SortStopped {};
-
-// Asks `stop` once every kAskEvery calls of Due(); nothing when there is no
-// question. A comparison costs tens of nanoseconds, so the questions come
-// well under a millisecond apart and cost nothing measurable.
-class StopAsker {
-public:
-    explicit StopAsker(const WordList::StopQuestion& stop) : stop_(stop) {}
-    void Due() {
-        if (++calls_ % kAskEvery == 0 && stop_ && stop_()) throw SortStopped{};
-    }
-
-private:
-    static constexpr std::uint32_t kAskEvery = 4096;
-    const WordList::StopQuestion& stop_;
-    std::uint32_t calls_ = 0;
-};
-
-}  // namespace
 
 std::vector<std::uint32_t> WordList::SortedOrder(const StopQuestion& stop) const {
     std::vector<std::uint32_t> order(lines_.size());

@@ -24,6 +24,8 @@
 #include "rules_table.h"
 #include "search_run.h"
 #include "text_ops.h"
+#include "word_breaks.h"
+#include "word_collector.h"
 #include "word_list.h"
 
 using namespace zerkalon;
@@ -299,5 +301,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(result.found == literal.result.found);
     Check(result.repeats == literal.result.repeats);
     Check(result.failure == literal.result.failure);
+
+    // The same text handed over split, as its distinct lines (the streamed
+    // path of zerkalon-cli): everything from publication 1 on is the same.
+    // Its splitting asks no questions; the text's asks one per delimiter.
+    std::int64_t delimiters = 0;
+    for (char c : input.options.LowerCase ? LowerCaseText(input.text) : input.text) delimiters += IsSearchDelimiter(c);
+    if (stopAt != 0 && stopAt <= delimiters) return 0;
+    SearchInput split = input;
+    split.text.clear();
+    split.splitText = CollectWords(input.text, {false, 2, 16}).words.TakeArena();
+    EventLog splitLog;
+    splitLog.stop.stopAt = stopAt == 0 ? 0 : stopAt - static_cast<int>(delimiters);
+    const SearchResult splitResult = RunSearch(split, splitLog);
+    const auto afterPublication1 = [](const std::vector<std::string>& log) {
+        auto it = log.begin();
+        while (it != log.end() && it->rfind("pub1=", 0) != 0) ++it;
+        return std::vector<std::string>(it == log.end() ? it : it + 1, log.end());
+    };
+    Check(afterPublication1(splitLog.log) == afterPublication1(observed.log));
+    Check(splitResult.end == result.end && splitResult.words == result.words);
+    Check(splitResult.found == result.found && splitResult.repeats == result.repeats);
+    Check(splitResult.failure == result.failure);
     return 0;
 }

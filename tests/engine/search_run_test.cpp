@@ -448,3 +448,51 @@ TEST(CountText, CountsLinesAsTheStatusLineDoes) {
     }
     EXPECT_EQ(CountsText(TextCounts{2, 10}), W("Количество строк: 2, Количество символов: 10"));
 }
+
+// A text handed over already split into its distinct lines (as the command
+// line's streamed reading does) runs as the text itself: the same events
+// and publications after the splitting, the same result; publication 1 is
+// the lines.
+TEST(RunSearch, ATextGivenSplitRunsAsTheText) {
+    std::mt19937 rng(3);
+    const std::string pieces[] = {W("кот"),  W("Кот"), W("КОТ"), W("ок"), W("сок"), W("рот"), W("ёж"),
+                                  W("торс"), W(" "),   ",",      "\r\n",  "\n",     "-",      "cop"};
+    for (int round = 0; round < 64; ++round) {
+        std::string text;
+        for (int k = 1 + rng() % 30; k > 0; --k) text += pieces[rng() % std::size(pieces)];
+        SearchOptions o;
+        o.MinWordLength = static_cast<int>(rng() % 4);
+        o.UpperCase = round & 1;
+        o.LowerCase = round & 2;
+        o.UniqOnly = round & 4;
+        o.LatAlso = round & 8;
+        const std::vector<RuleRow> rules = round & 16 ? LookAlikes() : RuleRows({"к=k", "о=o", "т=t", "К=K", "с=c"});
+        const std::string dictionary = W("сок\r\nKOT\r\n");
+
+        EventLog fromText;
+        const SearchResult a = RunSearch({text, rules, dictionary, o}, fromText);
+        SearchInput split{"ignored", rules, dictionary, o};
+        split.splitText.emplace();
+        for (const std::string& line : test::DistinctWordsLiterally(text)) split.splitText->Add(line);
+        EventLog fromLines;
+        const SearchResult b = RunSearch(split, fromLines);
+
+        EXPECT_EQ(b.end, a.end) << round;
+        EXPECT_EQ(b.words, a.words) << round;
+        EXPECT_EQ(b.found, a.found) << round;
+        EXPECT_EQ(b.repeats, a.repeats) << round;
+        // A run fails (an empty word reaching the capitalising) with fewer.
+        ASSERT_EQ(fromLines.publications.size(), fromText.publications.size()) << round;
+        EXPECT_EQ(std::vector(fromLines.publications.begin() + 1, fromLines.publications.end()),
+                  std::vector(fromText.publications.begin() + 1, fromText.publications.end()))
+            << round;
+        // The splitting stage's items are the text's; what follows is the same.
+        const auto afterSplit = [](const EventLog& log) {
+            return std::vector(std::find(log.events.begin(), log.events.end(), "pub1"), log.events.end());
+        };
+        EXPECT_EQ(afterSplit(fromLines), afterSplit(fromText)) << round;
+        std::string lines;
+        for (const std::string& line : test::DistinctWordsLiterally(text, o.LowerCase)) lines += line + "\r\n";
+        if (!o.LowerCase) EXPECT_EQ(fromLines.publications[0], lines) << round;
+    }
+}
