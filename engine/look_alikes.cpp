@@ -47,11 +47,12 @@ bool IsCyrillicLetter(char c) { return static_cast<unsigned char>(c) >= 0x80 && 
 
 namespace {
 
-// The words mirror rewrites, handed to `rewrite` (a template, so that the
-// whole-text commands pay no indirect call per word).
+// The words of text[from, to) mirror rewrites, handed to `rewrite` (a
+// template, so that the whole-text commands pay no indirect call per word).
 template <typename Rewrite>
-std::optional<SearchFailure> MirrorWords(std::string_view text, const std::vector<RuleRow>& rules,
-                                         const WordSet& dictionary, const MirrorOptions& options, Rewrite&& rewrite) {
+std::optional<SearchFailure> MirrorWords(std::string_view text, std::size_t from, std::size_t to,
+                                         const std::vector<RuleRow>& rules, const WordSet& dictionary,
+                                         const MirrorOptions& options, Rewrite&& rewrite) {
     const LetterFilter filter(rules, options.latAlso);
     Substitution substitution(rules);
 
@@ -84,7 +85,7 @@ std::optional<SearchFailure> MirrorWords(std::string_view text, const std::vecto
     std::string converted;
     SearchFailure failure;
     bool failed = false;
-    ForEachWord(text, [&](std::size_t begin, std::size_t end) {
+    ForEachWord(text, from, to, [&](std::size_t begin, std::size_t end) {
         if (failed || static_cast<std::int64_t>(end - begin) < minLength) return;
         const std::string_view word = text.substr(begin, end - begin);
         bool simple = word.size() <= kMaxConvertedWordLength;
@@ -126,72 +127,12 @@ std::optional<SearchFailure> MirrorWords(std::string_view text, const std::vecto
     return std::nullopt;
 }
 
-// A text with some of its words replaced, built as the words are heard. The
-// new text starts as a copy of the old one and is patched in place while
-// the replacements keep their words' lengths (the usual case: look-alikes
-// of one character each); after the first that does not, the text between
-// replacements is copied behind them.
-class TextPatcher {
-public:
-    explicit TextPatcher(std::string_view text) : text_(text), out_(text) {}
-
-    void Replace(std::size_t begin, std::size_t end, std::string_view replacement) {
-        const std::size_t gap = begin - copied_;
-        if (written_ + gap + replacement.size() > out_.size())
-            out_.resize(std::max(out_.size() + out_.size() / 2, written_ + gap + replacement.size()));
-        char* out = out_.data();
-        // Bytes at and after written_ were never written: while it equals
-        // copied_, they are still the old text's.
-        if (written_ != copied_) std::memcpy(out + written_, text_.data() + copied_, gap);
-        written_ += gap;
-        std::memcpy(out + written_, replacement.data(), replacement.size());
-        written_ += replacement.size();
-        copied_ = end;
-        ++replaced_;
-    }
-
-    RewriteResult Finish() {
-        const std::size_t rest = text_.size() - copied_;
-        if (written_ != copied_) {
-            if (written_ + rest > out_.size()) out_.resize(written_ + rest);
-            std::memcpy(out_.data() + written_, text_.data() + copied_, rest);
-        }
-        out_.resize(written_ + rest);
-        RewriteResult r;
-        r.rewrittenWords = replaced_;
-        r.text = std::move(out_);
-        return r;
-    }
-
-private:
-    std::string_view text_;
-    std::string out_;
-    std::size_t copied_ = 0;   // the old text before this is in out_ already
-    std::size_t written_ = 0;  // out_ before this is final
-    std::int64_t replaced_ = 0;
-};
-
 }  // namespace
 
 std::optional<SearchFailure> ForEachMirroredWord(std::string_view text, const std::vector<RuleRow>& rules,
                                                  const WordSet& dictionary, const MirrorOptions& options,
                                                  const WordRewrite& rewrite) {
-    return MirrorWords(text, rules, dictionary, options, rewrite);
-}
-
-RewriteResult MirrorText(std::string_view text, const std::vector<RuleRow>& rules, const WordSet& dictionary,
-                         const MirrorOptions& options) {
-    TextPatcher out(text);
-    std::optional<SearchFailure> failure = MirrorWords(
-        text, rules, dictionary, options, [&out](std::size_t begin, std::size_t end, std::string_view replacement) {
-            out.Replace(begin, end, replacement);
-        });
-    if (failure) {
-        RewriteResult r;
-        r.failure = std::move(failure);
-        return r;
-    }
-    return out.Finish();
+    return MirrorWords(text, 0, text.size(), rules, dictionary, options, rewrite);
 }
 
 Restorer::Restorer(const std::vector<RuleRow>& rules) {
@@ -547,6 +488,94 @@ std::string DetectListing(std::string_view text, const std::vector<RuleRow>& rul
     // A text with few look-alikes gives back the room it did not use.
     if (out.capacity() > 2 * out.size() + 4096) out.shrink_to_fit();
     return out;
+}
+
+RewriteResult MirrorText(std::string_view text, const std::vector<RuleRow>& rules, const WordSet& dictionary,
+                         const MirrorOptions& options, unsigned pieces) {
+    const std::vector<std::size_t> bounds = PieceBounds(text, PiecesFor(text.size(), pieces));
+    const std::size_t count = bounds.size() - 1;
+    RewriteResult r;
+    r.text.assign(text);
+    // Each piece is mirrored on its own into its part of the new text,
+    // patched in place while the rewritten words keep their lengths (the
+    // usual case: look-alikes of one character each). A piece that outgrows
+    // its part goes on in a string of its own. The pieces then close up in
+    // text order.
+    struct Mirrored {
+        std::size_t length = 0;
+        std::int64_t words = 0;
+        bool spilled = false;
+        std::string spill;  // the piece's new text once it outgrew its part
+        std::optional<SearchFailure> failure;
+    };
+    std::vector<Mirrored> mirrored(count);
+    OnThreads(count, [&](std::size_t i) {
+        Mirrored& m = mirrored[i];
+        char* out = r.text.data();
+        const std::size_t from = bounds[i], to = bounds[i + 1];
+        std::size_t copied = from;   // the old text before this is in the new one
+        std::size_t written = from;  // out before this is final (in place)
+        // The next `n` bytes go beyond the piece's part: on in a string.
+        auto room = [&](std::size_t n) {
+            if (m.spilled || written + n <= to) return;
+            m.spill.assign(out + from, written - from);
+            m.spilled = true;
+        };
+        // Bytes at and after `written` are still the old text's while it
+        // equals `copied`: `written` only grows.
+        auto keep = [&](std::size_t until) {
+            room(until - copied);
+            if (m.spilled) {
+                m.spill.append(text.data() + copied, until - copied);
+            } else {
+                if (written != copied) std::memcpy(out + written, text.data() + copied, until - copied);
+                written += until - copied;
+            }
+            copied = until;
+        };
+        m.failure = MirrorWords(text, from, to, rules, dictionary, options,
+                                [&](std::size_t begin, std::size_t end, std::string_view replacement) {
+                                    keep(begin);
+                                    room(replacement.size());
+                                    if (m.spilled) {
+                                        m.spill += replacement;
+                                    } else {
+                                        std::memcpy(out + written, replacement.data(), replacement.size());
+                                        written += replacement.size();
+                                    }
+                                    copied = end;
+                                    ++m.words;
+                                });
+        keep(to);
+        m.length = m.spilled ? m.spill.size() : written - from;
+    });
+    for (Mirrored& m : mirrored) {
+        // The first failure in text order is the one mirroring in one piece meets.
+        if (m.failure) {
+            RewriteResult failed;
+            failed.failure = std::move(m.failure);
+            return failed;
+        }
+        r.rewrittenWords += m.words;
+    }
+    if (std::none_of(mirrored.begin(), mirrored.end(), [](const Mirrored& m) { return m.spilled; })) {
+        std::size_t end = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (end != bounds[i]) std::memmove(r.text.data() + end, r.text.data() + bounds[i], mirrored[i].length);
+            end += mirrored[i].length;
+        }
+        r.text.resize(end);
+        return r;
+    }
+    std::string joined;
+    std::size_t total = 0;
+    for (const Mirrored& m : mirrored) total += m.length;
+    joined.reserve(total);
+    for (std::size_t i = 0; i < count; ++i)
+        joined.append(mirrored[i].spilled ? std::string_view(mirrored[i].spill)
+                                          : std::string_view(r.text.data() + bounds[i], mirrored[i].length));
+    r.text = std::move(joined);
+    return r;
 }
 
 }  // namespace zerkalon

@@ -64,8 +64,10 @@ struct RewriteResult {
 // the words it rewrites or examines: an empty key reached by the letter
 // filter, a substitution that loops or grows a word past
 // kMaxConvertedWordLength.
+// The text is cut into `pieces` as for DetectListing, each mirrored on a
+// thread of its own; the result is the same whatever the pieces.
 RewriteResult MirrorText(std::string_view text, const std::vector<RuleRow>& rules, const WordSet& dictionary,
-                         const MirrorOptions& options);
+                         const MirrorOptions& options, unsigned pieces = 0);
 
 // Hears each rewritten word: its bytes [begin, end) in the text and the
 // new form (valid during the call only).

@@ -85,7 +85,7 @@ struct SearchInput {
     // from the text: LowerCase lower-cases these lines, the splitting stage
     // begins with the lines' bytes as items and has none, and publication 1
     // is the lines, each followed by CR LF.
-    std::optional<WordArena> splitText;
+    std::optional<WordArena> splitText = std::nullopt;
 };
 
 // ---- What a run tells while it goes.

@@ -12,8 +12,8 @@
 //    least the minimum length whose letters the filter accepts, each of
 //    which becomes exactly its substitution.
 // 3. Restore and detect, on the texts of both: detect lists exactly the
-//    words restore changes, and both give the same wherever the text is cut
-//    into pieces (inside words, CR LF pairs, at NUL bytes: the cuts move to
+//    words restore changes, and mirror (on the second), restore and detect
+//    give the same wherever the text is cut into pieces (inside words, CR LF pairs, at NUL bytes: the cuts move to
 //    the next place between words).
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -122,7 +122,11 @@ void Locality(FuzzedDataProvider& in, std::int16_t minLength, bool latAlso) {
     const std::string text = in.ConsumeRemainingBytesAsString();
     const WordSet dictionary(dictionaryText);
     Detect(text, rules, dictionary, 2 + text.size() % 4);
-    const RewriteResult r = MirrorText(text, rules, dictionary, {minLength, latAlso, knownOnly});
+    const RewriteResult r = MirrorText(text, rules, dictionary, {minLength, latAlso, knownOnly}, 1);
+    // The same wherever the text is cut into pieces, the same failure too.
+    const RewriteResult cut = MirrorText(text, rules, dictionary, {minLength, latAlso, knownOnly}, 2 + text.size() % 4);
+    Check(cut.text == r.text && cut.rewrittenWords == r.rewrittenWords && cut.ok() == r.ok());
+    Check(r.ok() || (cut.failure->cause == r.failure->cause && cut.failure->ruleIndex == r.failure->ruleIndex));
     if (!r.ok()) {
         Check(r.text.empty());
         return;

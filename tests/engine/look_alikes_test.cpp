@@ -176,7 +176,7 @@ TEST(Detect, ListsAWordLongerThanItsWritingBlockInPlace) {
                 W("1:1\tкoт\tкот\n1:5\t") + longWord + "\t" + restored + W("\n1:100007\tкoт\tкот\n"));
 }
 
-TEST(Pieces, RestoreAndDetectGiveTheSameWhereverTheTextIsCut) {
+TEST(Pieces, MirrorRestoreAndDetectGiveTheSameWhereverTheTextIsCut) {
     // Cuts near every byte: inside words, inside CR LF pairs, beside NUL
     // bytes, lone CRs and LFs, with look-alikes on the lines after them and
     // words that restore shortens ("bl" becomes one letter).
@@ -196,9 +196,26 @@ TEST(Pieces, RestoreAndDetectGiveTheSameWhereverTheTextIsCut) {
         EXPECT_EQ(r.text, restored.text) << pieces << " pieces";
         EXPECT_EQ(r.rewrittenWords, restored.rewrittenWords) << pieces << " pieces";
     }
+    // Mirror, with words that grow ("ы" becomes "bl"), shrink (an empty
+    // value) or fail (an empty key), near every cut.
+    const std::string cyrillic =
+        W("кот, кыт.\r\nкыкыкыкы\r\n\rкоьт") + std::string("\0", 1) + W("кот ток\n\rкыт-ьььь тот\r");
+    for (const std::vector<RuleRow>& rules : {kKot, Rules({"ь=", "к=k", "о=o", "т=t"}), Rules({"к=k", "=x", "о=o"})}) {
+        const RewriteResult whole = MirrorText(cyrillic, rules, WordSet(), {3, false, false}, 1);
+        for (unsigned pieces = 2; pieces <= cyrillic.size() + 1; ++pieces) {
+            const RewriteResult r = MirrorText(cyrillic, rules, WordSet(), {3, false, false}, pieces);
+            EXPECT_EQ(r.text, whole.text) << pieces << " pieces";
+            EXPECT_EQ(r.rewrittenWords, whole.rewrittenWords) << pieces << " pieces";
+            ASSERT_EQ(r.ok(), whole.ok());
+            if (!r.ok()) {
+                EXPECT_EQ(r.failure->ruleIndex, whole.failure->ruleIndex);
+            }
+        }
+    }
     // A large text is cut by itself, one piece per core.
+    const std::string large = bench::MakeRussianText(3 << 20, 7, 5000);
     std::string mixed;  // words of mixed script
-    for (char c : bench::MakeRussianText(3 << 20, 7, 5000)) {
+    for (char c : large) {
         if (c == W("о")[0])
             mixed += 'o';
         else if (c == W("ы")[0])
@@ -210,6 +227,14 @@ TEST(Pieces, RestoreAndDetectGiveTheSameWhereverTheTextIsCut) {
     EXPECT_GT(listed.size(), std::size_t{1} << 20);
     EXPECT_TRUE(listed == DetectListing(mixed, kKot, dictionary, "\r\n", 1));
     EXPECT_TRUE(listed == DetectListing(mixed, kKot, dictionary, "\r\n", 7));
+    const std::vector<RuleRow> growing = Rules({"а=a", "е=e", "о=o", "р=p", "с=c", "т=t", "н=h", "и=u", "к=k", "л=JI"});
+    const RewriteResult grown = MirrorText(large, growing, WordSet(), {3, false, false}, 1);
+    EXPECT_GT(grown.text.size(), large.size());
+    for (unsigned pieces : {0u, 7u}) {
+        const RewriteResult r = MirrorText(large, growing, WordSet(), {3, false, false}, pieces);
+        EXPECT_TRUE(r.text == grown.text) << pieces << " pieces";
+        EXPECT_EQ(r.rewrittenWords, grown.rewrittenWords) << pieces << " pieces";
+    }
     const RewriteResult whole = RestoreText(mixed, kKot, dictionary, 1);
     EXPECT_LT(whole.text.size(), mixed.size());
     for (unsigned pieces : {0u, 7u}) {
