@@ -65,10 +65,24 @@ LookAlikeOutcome RunLookAlikeJob(const LookAlikeJob& job, std::string_view textB
     Rewriter out(form);
     auto replace = [&](std::size_t begin, std::size_t, std::string_view replacement) {
         const WordAlignment::Span s = align.OtherWord(begin);
-        out.Replace(s.begin, s.end, direct ? std::string(replacement) : Cp1251ToUtf8(replacement));
+        out.Replace(s.begin, s.end, Cp1251ToUtf8(replacement));
     };
 
     std::string result;
+    // A Windows-1251 text is the working text itself: the engine rewrites or
+    // lists it whole, on every core.
+    if (direct && job.command != LookAlikeCommand::None) {
+        RewriteResult rewritten;
+        if (job.command == LookAlikeCommand::Mirror)
+            rewritten = MirrorText(work, job.rules, dictionary, job.mirror);
+        else if (job.command == LookAlikeCommand::Restore)
+            rewritten = RestoreText(work, job.rules, dictionary);
+        else
+            rewritten.text = DetectListing(work, job.rules, dictionary, job.detectLineEnd);
+        outcome.failure = std::move(rewritten.failure);
+        if (!outcome.failure) outcome.bytes = std::move(rewritten.text);
+        return outcome;
+    }
     switch (job.command) {
         case LookAlikeCommand::Mirror:
             outcome.failure = ForEachMirroredWord(work, job.rules, dictionary, job.mirror, replace);
@@ -80,11 +94,6 @@ LookAlikeOutcome RunLookAlikeJob(const LookAlikeJob& job, std::string_view textB
             result = out.Finish();
             break;
         case LookAlikeCommand::Detect:
-            if (direct) {
-                // The words stand in the listing as the text holds them.
-                result = DetectListing(work, job.rules, dictionary, job.detectLineEnd);
-                break;
-            }
             ForEachLookAlike(work, Restorer(job.rules), dictionary, [&](const LookAlike& a) {
                 const WordAlignment::Span s = align.OtherWord(a.offset);
                 char number[20];
