@@ -210,7 +210,8 @@ private:
         else
             __builtin_prefetch(narrow_.data() + s);
     }
-    std::uint64_t TagOf(std::uint64_t h) const { return tagBits_ ? h >> (64 - tagBits_) : 0; }
+    // The hash's top bits, as many as the slot leaves (at least kMinTagBits).
+    std::uint64_t TagOf(std::uint64_t h) const { return h >> tagShift_; }
 
     template <typename Slot>
     bool Find(const std::vector<Slot>& slots, const Pending& p, std::size_t& s) const {
@@ -256,12 +257,12 @@ private:
             if (arena_.End() >= (std::uint64_t{1} << kWideOffsetBits)) throw std::length_error("line set too large");
             wide_ = true;
             offsetBits_ = kWideOffsetBits;
-            tagBits_ = 64 - kWideOffsetBits;
+            tagShift_ = kWideOffsetBits;
             wideSlots_.assign(mask_ + 1, 0);
         } else {
             wide_ = false;
             offsetBits_ = bits;
-            tagBits_ = 32 - bits;
+            tagShift_ = 32 + bits;
             narrow_.assign(mask_ + 1, 0);
         }
         offsetMask_ = (std::uint64_t{1} << offsetBits_) - 1;
@@ -286,7 +287,7 @@ private:
     std::vector<std::uint64_t> wideSlots_;
     bool wide_ = false;
     int offsetBits_ = 20;
-    int tagBits_ = 12;
+    int tagShift_ = 52;
     std::uint64_t offsetMask_ = (std::uint64_t{1} << 20) - 1;
     WordArena arena_;
     const char* sourceEnd_ = nullptr;
