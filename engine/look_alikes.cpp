@@ -337,14 +337,18 @@ struct LineEnds {
 LineEnds LineEndsIn(std::string_view text, std::size_t from, std::size_t to) {
     LineEnds e;
     const char* t = text.data();
-    for (std::size_t k = from; k < to; ++k) {
-        if (t[k] == '\r') {
-            if (k + 1 < to && t[k + 1] == '\n') ++k;
-        } else if (t[k] != '\n') {
-            continue;
+    // Counted without a branch per byte, so the compiler can count many
+    // bytes at once: every CR and every LF, less the LFs of CR LF pairs (the
+    // piece holds no half of a pair at either end).
+    std::int64_t count = 0;
+    for (std::size_t k = from; k < to; ++k) count += (t[k] == '\r') + (t[k] == '\n');
+    for (std::size_t k = from + 1; k < to; ++k) count -= (t[k - 1] == '\r') & (t[k] == '\n');
+    e.count = count;
+    for (std::size_t k = to; k > from; --k) {
+        if (t[k - 1] == '\r' || t[k - 1] == '\n') {
+            e.nextLine = k;
+            break;
         }
-        ++e.count;
-        e.nextLine = k + 1;
     }
     return e;
 }
