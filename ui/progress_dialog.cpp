@@ -24,6 +24,7 @@
 #include "images.h"
 #include "qt_text.h"
 #include "rules_table.h"
+#include "text_encodings.h"
 #include "search_run.h"
 
 namespace zerkalon::ui {
@@ -266,7 +267,10 @@ std::string ProgressDialog::ReadSourceText() {
     const auto convert = [](std::string_view piece, Converted& into) {
         std::string bytes;
         into.exact = into.exact && Utf8ToCp1251Exact(piece, bytes);
-        into.bytes += into.exact ? bytes : Utf8ToCp1251(piece);
+        // A character the code page lacks becomes the stand-in no word is
+        // found with, as in Memo::Text() and zerkalon-cli (not '?', which
+        // would split the word around it).
+        into.bytes += into.exact ? bytes : Utf8ToWorkingText(piece);
     };
     const std::size_t half = length >= 2 * kReadPiece ? characterStart(length / 2) : length;
     std::future<Converted> latter;

@@ -824,6 +824,17 @@ TEST_F(MainWindowTest, UndoingBackToTheSavedTextTakesTheMarkAway) {
     EXPECT_TRUE(marked()) << "the load undone: the file holds another text";
 }
 
+// As zerkalon-cli reads a text: a word holding a character the code page
+// lacks is never found, nor the rest of it as a word of its own.
+TEST_F(MainWindowTest, AWordHoldingACharacterWindows1251LacksIsNotFound) {
+    WriteFile(dir / "default.zkp", kRules);
+    auto form = Start();
+    form->resultsEdit()->SetUtf8Text("хор日 сорÎ©рос сор");
+    PressProcButton({Done}, nullptr);
+    form->button(ui::Command::StartSearch)->click();
+    EXPECT_EQ(form->resultsEdit()->Text(), "cop\r\n");
+}
+
 TEST_F(MainWindowTest, UndoingARunBringsBackACharacterWindows1251Lacks) {
     WriteFile(dir / "default.zkp", kRules);
     auto form = Start();

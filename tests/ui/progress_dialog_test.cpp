@@ -22,6 +22,7 @@
 #include "cp1251_utf8.h"
 #include "qt_text.h"
 #include "search_texts.h"
+#include "text_encodings.h"
 #include "ui_test_util.h"
 
 namespace fs = std::filesystem;
@@ -445,11 +446,12 @@ TEST_F(ProgressDialogTest, TheSourceReadInPiecesIsTheWholeText) {
     EXPECT_EQ(read.size(), text.size());
     EXPECT_TRUE(read == text) << "the texts differ (not printed: megabytes)";
     // A character the code page lacks, in either half (the latter is read
-    // on another thread), reads as '?' and nothing else changes.
+    // on another thread), reads as the stand-in no word is found with, and
+    // nothing else changes.
     for (std::size_t at : {text.size() / 4, text.size() * 3 / 4}) {
         while (text[at] & 0x80) ++at;  // between two whole characters
         form->resultsEdit()->SetUtf8Text(Cp1251ToUtf8(text.substr(0, at)) + "日" + Cp1251ToUtf8(text.substr(at)));
-        EXPECT_TRUE(proc.ReadSourceText() == text.substr(0, at) + "?" + text.substr(at)) << at;
+        EXPECT_TRUE(proc.ReadSourceText() == text.substr(0, at) + kForeignCharacter + text.substr(at)) << at;
     }
     form->resultsEdit()->SetText(std::string());
     EXPECT_EQ(proc.ReadSourceText(), "");
