@@ -109,8 +109,11 @@ TEST(CompactWordList, DistinctWordsSortLikeAddingOneByOne) {
         EXPECT_EQ(list.Text(), expected.Text()) << round;
     }
 
+    // Offered lines stay readable until the set is flushed.
+    std::vector<std::string> numbers;
+    for (int k = 0; k < 50000; ++k) numbers.push_back(std::to_string(k * 7919 % 50000));
     DistinctWords many;
-    for (int k = 0; k < 50000; ++k) many.Offer(std::to_string(k * 7919 % 50000));
+    for (const std::string& n : numbers) many.Offer(n);
     many.Flush();
     CompactWordList list;
     list.SetSorted(true);
