@@ -172,7 +172,8 @@ public:
             start.resize(kDetectionBytes);
             start.resize(std::fread(start.data(), 1, start.size(), f));
             Check(f, path);
-            encoding_ = DetectEncoding(start);
+            // Cut at a fixed size, the start may end inside a character.
+            encoding_ = start.size() < kDetectionBytes ? DetectEncoding(start) : DetectEncodingOfStart(start);
         }
         PieceDecoder decoder(*encoding_);
         const bool cp1251 = *encoding_ == Encoding::Windows1251;

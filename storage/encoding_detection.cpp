@@ -120,18 +120,37 @@ IcuConfidence AskIcu(std::string_view sample) {
     return out;
 }
 
-}  // namespace
+// The bytes without a UTF-8 character begun at their end and not finished:
+// a lead byte followed by fewer continuation bytes than it announces.
+std::string_view WithoutCutUtf8Character(std::string_view bytes) {
+    std::size_t lead = bytes.size();
+    while (lead > 0 && bytes.size() - lead < 3 && (static_cast<unsigned char>(bytes[lead - 1]) & 0xC0) == 0x80) --lead;
+    if (lead == 0) return bytes;
+    const auto b = static_cast<unsigned char>(bytes[lead - 1]);
+    const std::size_t length = b >= 0xF0 && b <= 0xF4 ? 4 : b >= 0xE0 && b < 0xF0 ? 3 : b >= 0xC2 && b < 0xE0 ? 2 : 0;
+    return length > bytes.size() - lead + 1 ? bytes.substr(0, lead - 1) : bytes;
+}
 
-Encoding DetectEncoding(std::string_view bytes, Encoding plainAscii) {
+// The bytes without an odd last byte or a last high surrogate of UTF-16.
+std::string_view WithoutCutUtf16Character(std::string_view bytes, Encoding encoding) {
+    bytes = bytes.substr(0, bytes.size() & ~std::size_t{1});
+    if (bytes.size() < 2) return bytes;
+    const auto high = static_cast<unsigned char>(bytes[bytes.size() - (encoding == Encoding::Utf16Le ? 1 : 2)]);
+    return high >= 0xD8 && high <= 0xDB ? bytes.substr(0, bytes.size() - 2) : bytes;
+}
+
+Encoding Detect(std::string_view bytes, Encoding plainAscii, bool cut) {
     if (bytes.substr(0, 3) == ByteOrderMark(Encoding::Utf8Bom)) return Encoding::Utf8Bom;
     // A UTF-16 mark is taken when UTF-16 follows: "яю" in Windows-1251 are
     // the same two bytes as the little-endian mark.
     for (Encoding e : {Encoding::Utf16Le, Encoding::Utf16Be})
-        if (bytes.substr(0, 2) == ByteOrderMark(e) && DecodeToUtf8(bytes, e).exact) return e;
+        if (bytes.substr(0, 2) == ByteOrderMark(e) &&
+            DecodeToUtf8(cut ? WithoutCutUtf16Character(bytes, e) : bytes, e).exact)
+            return e;
     const auto firstHigh =
         std::find_if(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
     if (firstHigh == bytes.end()) return plainAscii;
-    if (IsValidUtf8(bytes)) return Encoding::Utf8;
+    if (IsValidUtf8(cut ? WithoutCutUtf8Character(bytes) : bytes)) return Encoding::Utf8;
 
     // The sample starts with the line of the first non-ASCII byte (or a
     // little before that byte, in a long line).
@@ -149,5 +168,11 @@ Encoding DetectEncoding(std::string_view bytes, Encoding plainAscii) {
     if (icu.koi8r >= kKoi8rConfidence && icu.koi8r > icu.windows1251) return Encoding::Koi8R;
     return Encoding::Windows1251;
 }
+
+}  // namespace
+
+Encoding DetectEncoding(std::string_view bytes, Encoding plainAscii) { return Detect(bytes, plainAscii, false); }
+
+Encoding DetectEncodingOfStart(std::string_view start, Encoding plainAscii) { return Detect(start, plainAscii, true); }
 
 }  // namespace zerkalon

@@ -32,4 +32,9 @@ namespace zerkalon {
 
 Encoding DetectEncoding(std::string_view bytes, Encoding plainAscii = Encoding::Windows1251);
 
+// The same for the first bytes of a longer text (a large file read in
+// pieces): a UTF-8 or UTF-16 character that the cut splits at the end does
+// not count against its encoding, as the rest of it is still to come.
+Encoding DetectEncodingOfStart(std::string_view start, Encoding plainAscii = Encoding::Windows1251);
+
 }  // namespace zerkalon

@@ -458,6 +458,26 @@ TEST_F(Cli, RulesAndDictionaryFilesAreReadInTheirOwnEncodingAndWrittenBackInIt) 
     EXPECT_EQ(Read("new.zkw"), W("kёt\r\ntёёt\r\n"));
 }
 
+TEST_F(Cli, ALargeUtf8TextIsToldAsUtf8WhereverItsDetectedStartEnds) {
+    // The encoding is told from the first 16 MB; here they end inside the
+    // two bytes of a "т", which once made the whole text Windows-1251.
+    const std::size_t detected = std::size_t{16} << 20;
+    std::string text;
+    text.reserve(detected + 64);
+    while (text.size() < detected - 16) text += "кот ";
+    text.append(detected - 1 - text.size(), ' ');
+    text += "ток кот\r\n";
+    ASSERT_EQ(text.substr(detected - 1, 2), "т");
+    const std::string path = Put("u.txt", text);
+    const Result r = Run("--rules '" + Rules() + "' '" + path + "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "kot\ntok\n");
+    // A part file keeps the text's words as they are.
+    const Result part = Run("--partial --output '" + Path("p") + "' '" + path + "'");
+    ASSERT_EQ(part.status, 0) << part.err;
+    EXPECT_EQ(Run("--merge --rules '" + Rules() + "' '" + Path("p") + "'").out, "kot\ntok\n");
+}
+
 TEST_F(Cli, ANamedEncodingIsTakenAsItIs) {
     const std::string rules = Rules();
     // Three letters of KOI8-R: too short to tell, so detection reads them as

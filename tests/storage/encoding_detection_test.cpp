@@ -56,4 +56,29 @@ TEST(EncodingDetection, PlainAsciiTakesTheDefaultOfItsKind) {
     EXPECT_EQ(DetectEncoding("к=k"), Encoding::Utf8);
 }
 
+TEST(EncodingDetection, TheStartOfALongerTextMayEndInsideACharacter) {
+    // "ѣ" is two bytes of UTF-8, "😀" four; in UTF-16 the latter is a
+    // surrogate pair. Cut after every byte of the last character.
+    const std::string prose = kProse + "кот ѣ 😀";
+    for (Encoding e : {Encoding::Utf8, Encoding::Utf16Le, Encoding::Utf16Be}) {
+        const std::string bytes = EncodeFromUtf8(prose, e).bytes;
+        ASSERT_EQ(DetectEncodingOfStart(bytes), e) << EncodingName(e);
+        for (std::size_t cut = 1; cut <= 3; ++cut) {
+            const std::string start = bytes.substr(0, bytes.size() - cut);
+            EXPECT_EQ(DetectEncodingOfStart(start), e) << EncodingName(e) << " less " << cut;
+            // A whole file ending so is broken, and no UTF-8 or UTF-16.
+            if (e == Encoding::Utf8) {
+                EXPECT_EQ(DetectEncoding(start), Encoding::Windows1251) << cut;
+            }
+        }
+    }
+    // Only a character begun at the very end is let off.
+    EXPECT_EQ(DetectEncodingOfStart(EncodeFromUtf8(kProse, Encoding::Utf8).bytes + "\xD1 \xD1"), Encoding::Windows1251);
+    EXPECT_EQ(DetectEncodingOfStart(EncodeFromUtf8(kProse, Encoding::Utf8).bytes + "\xBE"), Encoding::Windows1251);
+    // A single-byte text ending in a byte that could begin UTF-8 is told as
+    // before ("а" is 0xE0 in Windows-1251).
+    for (Encoding e : {Encoding::Windows1251, Encoding::Koi8R, Encoding::Cp866})
+        EXPECT_EQ(DetectEncodingOfStart(EncodeFromUtf8(kProse + "вода", e).bytes), e) << EncodingName(e);
+}
+
 }  // namespace
