@@ -30,7 +30,7 @@ echo "package: $(basename "$deb")"
 
 dpkg-deb -c "$deb" | awk '{ print $6 }' | sed 's#^\./#/#' >"$work/contents"
 for f in /usr/bin/zerkalon /usr/bin/zerkalon-cli /usr/lib/zerkalon/zerkalon /usr/lib/zerkalon/zerkalon-cli \
-         /usr/lib/zerkalon/default.zkp /usr/lib/zerkalon/default.zkw \
+         /usr/lib/zerkalon/default.zkp /usr/lib/zerkalon/default.zkw /usr/lib/zerkalon/unicode.zkp \
          /usr/share/man/man1/zerkalon.1.gz /usr/share/man/man1/zerkalon-cli.1.gz \
          /usr/share/applications/zerkalon.desktop /usr/share/icons/hicolor/scalable/apps/zerkalon.svg \
          /usr/share/doc/zerkalon/copyright /usr/share/doc/zerkalon/changelog.gz; do
