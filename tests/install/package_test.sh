@@ -30,7 +30,7 @@ echo "package: $(basename "$deb")"
 
 dpkg-deb -c "$deb" | awk '{ print $6 }' | sed 's#^\./#/#' >"$work/contents"
 for f in /usr/bin/zerkalon /usr/bin/zerkalon-cli /usr/lib/zerkalon/zerkalon /usr/lib/zerkalon/zerkalon-cli \
-         /usr/lib/zerkalon/default.zkp /usr/lib/zerkalon/default.zkw \
+         /usr/lib/zerkalon/default.zkp /usr/lib/zerkalon/default.zkw /usr/lib/zerkalon/unicode.zkp \
          /usr/share/man/man1/zerkalon.1.gz /usr/share/man/man1/zerkalon-cli.1.gz \
          /usr/share/applications/zerkalon.desktop /usr/share/icons/hicolor/scalable/apps/zerkalon.svg \
          /usr/share/doc/zerkalon/copyright /usr/share/doc/zerkalon/changelog.gz; do
@@ -41,6 +41,11 @@ for size in 16 22 24 32 48 64 128 256; do
     grep -qxF "/usr/share/icons/hicolor/${size}x${size}/apps/zerkalon.png" "$work/contents"
 done
 check "the package holds AppStream metadata" grep -qE '^/usr/share/metainfo/.+\.metainfo\.xml$' "$work/contents"
+# Qt's Russian texts and the windows' fonts come with the package, not by chance.
+depends="$(dpkg-deb -f "$deb" Depends)"
+for p in qt6-translations-l10n fonts-dejavu-core libqt6widgets6; do
+  check "the package depends on $p: $depends" grep -qE "(^|, )$p( |,|$)" <<<"$depends"
+done
 
 # Errors fail; warnings and notes are shown. (lintian warns that it runs as root.)
 lintian --fail-on error "$deb" >"$work/lintian.log" 2>&1
