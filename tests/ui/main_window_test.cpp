@@ -593,11 +593,15 @@ TEST_F(MainWindowTest, TheSameWordsComeOutOfATextInEveryEncodingAndTheStatusLine
     const fs::path text = dir / "t.txt";
     for (Encoding e : kAllEncodings) {
         const std::string name(EncodingName(e));
-        WriteFile(text, EncodeFromUtf8(kProse, e).bytes);
+        const std::string bytes = EncodeFromUtf8(kProse, e).bytes;
+        WriteFile(text, bytes);
         QtFileDialogs::QueueAnswerForTesting(text.string());
         form->button(ui::Command::LoadText)->click();
         EXPECT_EQ(FormatShown(*form, app::FileKind::SourceText), name);
         EXPECT_EQ(form->resultsEdit()->Utf8Text(), kProse) << name;
+        // Saved back before a run: the same bytes, mark and all.
+        form->button(ui::Command::SaveText)->click();
+        EXPECT_EQ(ReadFile(text), bytes) << name;
         PressProcButton({Done}, nullptr);
         form->button(ui::Command::StartSearch)->click();
         EXPECT_EQ(form->resultsEdit()->Text(), "poca\r\nxop\r\n") << name;
