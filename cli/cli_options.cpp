@@ -153,6 +153,10 @@ void CheckAddTarget(const CliOptions& o) {
         }
     }
     if (o.rules && same(*o.rules)) throw UsageError{"--add would write into the rules file '" + *o.rules + "'"};
+    // The words written last would replace the dictionary just merged.
+    if (o.output && same(*o.output)) {
+        throw UsageError{"--add and --output would both write the dictionary '" + *o.output + "'"};
+    }
 }
 
 std::string UsageText() {

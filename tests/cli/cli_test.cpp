@@ -394,7 +394,7 @@ TEST_F(Cli, RefusedInputsAndOutputsWriteNothing) {
     EXPECT_EQ(Read("ro.txt"), "old");
 }
 
-TEST_F(Cli, AddIntoStandardInputTheTextOrTheRulesIsAUsageError) {
+TEST_F(Cli, AddIntoStandardInputTheTextTheRulesOrTheOutputIsAUsageError) {
     const std::string text = Put("t.txt", W("кот"));
     const std::string rules = Rules();
     ASSERT_EQ(::link(text.c_str(), Path("same.txt").c_str()), 0);
@@ -403,6 +403,8 @@ TEST_F(Cli, AddIntoStandardInputTheTextOrTheRulesIsAUsageError) {
         "--dict '" + text + "' --add '" + text + "'",
         "--dict '" + Path("same.txt") + "' --add '" + text + "'",  // another name of the same file
         "--dict '" + rules + "' --add '" + text + "'",
+        // The words written out would replace the merged dictionary.
+        "--dict '" + Put("d.zkw", "a\r\n") + "' --add --output '" + Path("d.zkw") + "' '" + text + "'",
     };
     for (const std::string& args : cases) {
         const Result r = Run("--rules '" + rules + "' " + args);
@@ -412,6 +414,7 @@ TEST_F(Cli, AddIntoStandardInputTheTextOrTheRulesIsAUsageError) {
     EXPECT_FALSE(fs::exists("-"));
     EXPECT_FALSE(fs::exists(Path("-")));
     EXPECT_EQ(Read("t.txt"), W("кот"));
+    EXPECT_EQ(Read("d.zkw"), "a\r\n");
 }
 
 // A few lines of prose with words of look-alike letters only.
