@@ -151,6 +151,9 @@ TEST_F(Cli, RefusedStartsAndTheRunErrorPath) {
         // A broken rule is named with its line under the message.
         {W("к=k\r\n=x\r\nт=t\r\n"), W("кот"), 1, "проверь.\nПравило в строке 2: \"=x\""},
         {W("о=o\r\nт=tк\r\nк=kт\r\n"), W("кот"), 1, "правила.\nПравило в строке 3: \"к=kт\""},
+        // A word over the bound by itself is no rule's fault.
+        {W("о=o\r\n"), std::string(std::size_t{1} << 20 | 1, W("о")[0]), 1,
+         "Слово текста длиннее 1048576 символов. Раздели его или убери из текста."},
     };
     for (const Case& c : cases) {
         Put("out.txt", "old\r\n");
