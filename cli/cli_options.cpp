@@ -211,7 +211,9 @@ Options:
   --add              merge the found words into the dictionary file, sorted
                      and without repeats, as "Занести в словарь" and a save
                      do; the file is replaced only once completely written
-                     (a missing dictionary file is created)
+                     (a missing dictionary file is created); the
+                     dictionary cannot be standard input, a text, the
+                     rules file or the --output file
   --partial          write the texts' part file (to standard output, or
                      to --output FILE) instead of searching
   --merge            search the texts of the part files named
