@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "collation.h"
+#include "collation_sort.h"
 #include "sort_stop.h"
 
 namespace zerkalon {
@@ -63,63 +64,24 @@ void CompactWordList::SetSorted(bool sorted) {
 
 void CompactWordList::Sort() {
     if (index_.size() < 2) return;
-    // As WordList::Sort: the order is observable only between words that
-    // compare equal but differ in their bytes, so any n log n sort does
-    // unless such a pair turns up; then the classic procedure decides.
-    bool strictlyAscending = true;
-    for (std::size_t k = 1; k < index_.size() && strictlyAscending; ++k) {
-        strictlyAscending = CompareStrings(Get(k - 1), Get(k)) < 0;
-    }
-    if (strictlyAscending) return;
-    // Positions, not offsets, break ties: a list's offsets need not grow
+    // Positions, not offsets, are sorted: a list's offsets need not grow
     // along it.
-    std::vector<std::uint32_t> order(index_.size());
-    for (std::size_t k = 0; k < order.size(); ++k) order[k] = static_cast<std::uint32_t>(k);
-    std::sort(order.begin(), order.end(), [this](std::uint32_t a, std::uint32_t b) {
-        const int c = CompareStrings(Get(a), Get(b));
-        return c < 0 || (c == 0 && a < b);
-    });
-    bool procedureDecides = false;
-    for (std::size_t k = 1; k < order.size() && !procedureDecides; ++k) {
-        const std::string_view a = Get(order[k - 1]);
-        const std::string_view b = Get(order[k]);
-        procedureDecides = a != b && CompareStrings(a, b) == 0;
+    CollationSortPlan plan = PlanCollationSort(index_.size(), [this](std::size_t k) { return Get(k); });
+    switch (plan.step) {
+        case CollationSortPlan::Step::kNothing:
+            break;
+        case CollationSortPlan::Step::kReorder: {
+            std::vector<std::uint64_t> sorted(plan.order.size());
+            for (std::size_t k = 0; k < plan.order.size(); ++k) sorted[k] = index_[plan.order[k]];
+            index_.swap(sorted);
+            break;
+        }
+        case CollationSortPlan::Step::kClassicQuickSort:
+            ClassicQuickSort(
+                0, Count() - 1, [this](int i, int j) { return CompareStrings(Get(i), Get(j)); },
+                [this](int i, int j) { std::swap(index_[i], index_[j]); });
+            break;
     }
-    if (procedureDecides) {
-        std::vector<std::uint32_t>().swap(order);
-        QuickSort(0, Count() - 1);
-        return;
-    }
-    std::vector<std::uint64_t> sorted(order.size());
-    for (std::size_t k = 0; k < order.size(); ++k) sorted[k] = index_[order[k]];
-    index_.swap(sorted);
-}
-
-// WordList::QuickSort over the offsets: equal words come out in the order
-// this exact procedure gives.
-void CompactWordList::QuickSort(int left, int right) {
-    int l = left;
-    int i;
-    do {
-        i = l;
-        int j = right;
-        int p = l + (right - l) / 2;
-        do {
-            while (CompareStrings(Get(i), Get(p)) < 0) ++i;
-            while (CompareStrings(Get(j), Get(p)) > 0) --j;
-            if (i <= j) {
-                if (i != j) std::swap(index_[i], index_[j]);
-                if (p == i)
-                    p = j;
-                else if (p == j)
-                    p = i;
-                ++i;
-                --j;
-            }
-        } while (i <= j);
-        if (l < j) QuickSort(l, j);
-        l = i;
-    } while (i < right);
 }
 
 void CompactWordList::Rewrite(const Rewriter& rewrite) {

@@ -72,7 +72,6 @@ public:
 
 private:
     void Sort();
-    void QuickSort(int left, int right);
 
     WordArena words_;
     std::vector<std::uint64_t> index_;

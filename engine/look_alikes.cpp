@@ -405,6 +405,96 @@ void AppendListing(std::string& out, std::string_view text, std::size_t from, st
     out.append(block, used);
 }
 
+// One piece of a text rewritten word by word (restore, mirror) while the
+// other pieces are: the piece's new text is written over its own part of
+// the new text (a copy of the old one) while it fits, the usual case
+// (look-alikes of one character each keep a word's length; restore never
+// lengthens one), and goes on in a string of its own once it outgrows the
+// part.
+class PieceRewrite {
+public:
+    void Start(std::string_view text, char* out, std::size_t from, std::size_t to) {
+        text_ = text;
+        out_ = out;
+        from_ = copied_ = written_ = from;
+        to_ = to;
+    }
+    // The word at [begin, end) of the text becomes `replacement`.
+    void Replace(std::size_t begin, std::size_t end, std::string_view replacement) {
+        Keep(begin);
+        Append(replacement);
+        copied_ = end;
+        ++words_;
+    }
+    // Keeps the rest of the piece.
+    void Finish() { Keep(to_); }
+
+    std::int64_t Words() const { return words_; }
+    bool Spilled() const { return spilled_; }
+    // The piece's new text once finished; where it is in place, it starts at
+    // the piece's own start in the new text.
+    std::size_t Length() const { return spilled_ ? spill_.size() : written_ - from_; }
+    std::string_view SpilledText() const { return spill_; }
+
+private:
+    // The old text up to `until` goes on unchanged.
+    void Keep(std::size_t until) {
+        // Bytes at and after written_ are still the old text's while it
+        // equals copied_: written_ only grows.
+        if (!spilled_ && written_ == copied_ && until - copied_ <= to_ - written_) {
+            written_ = copied_ = until;
+            return;
+        }
+        Append(text_.substr(copied_, until - copied_));
+        copied_ = until;
+    }
+    void Append(std::string_view bytes) {
+        if (!spilled_ && written_ + bytes.size() > to_) {
+            spill_.assign(out_ + from_, written_ - from_);
+            spilled_ = true;
+        }
+        if (spilled_) {
+            spill_ += bytes;
+        } else {
+            std::memcpy(out_ + written_, bytes.data(), bytes.size());
+            written_ += bytes.size();
+        }
+    }
+
+    std::string_view text_;
+    char* out_ = nullptr;
+    std::size_t from_ = 0, to_ = 0;
+    std::size_t copied_ = 0;   // the old text before this is in the new one
+    std::size_t written_ = 0;  // out_ before this is final (in place)
+    std::int64_t words_ = 0;
+    bool spilled_ = false;
+    std::string spill_;
+};
+
+// Closes the rewritten pieces up in text order into r.text, which holds
+// each in-place piece at its piece's start.
+void CloseUp(RewriteResult& r, const std::vector<std::size_t>& bounds, const std::vector<PieceRewrite>& pieces) {
+    for (const PieceRewrite& piece : pieces) r.rewrittenWords += piece.Words();
+    if (std::none_of(pieces.begin(), pieces.end(), [](const PieceRewrite& p) { return p.Spilled(); })) {
+        std::size_t end = 0;
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            if (end != bounds[i]) std::memmove(r.text.data() + end, r.text.data() + bounds[i], pieces[i].Length());
+            end += pieces[i].Length();
+        }
+        r.text.resize(end);
+        return;
+    }
+    std::size_t total = 0;
+    for (const PieceRewrite& piece : pieces) total += piece.Length();
+    std::string joined;
+    joined.reserve(total);
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        joined.append(pieces[i].Spilled() ? pieces[i].SpilledText()
+                                          : std::string_view(r.text.data() + bounds[i], pieces[i].Length()));
+    }
+    r.text = std::move(joined);
+}
+
 }  // namespace
 
 void ForEachRestoredWord(std::string_view text, const std::vector<RuleRow>& rules, const WordSet& dictionary,
@@ -416,45 +506,21 @@ RewriteResult RestoreText(std::string_view text, const std::vector<RuleRow>& rul
                           unsigned pieces) {
     const Restorer restorer(rules);
     const std::vector<std::size_t> bounds = PieceBounds(text, PiecesFor(text.size(), pieces));
-    const std::size_t count = bounds.size() - 1;
     RewriteResult r;
     r.text.assign(text);
-    // Restore never lengthens a word, so each piece's new text fits in the
-    // piece's own place, and a piece can be restored there while the others
-    // are: patched in place while the restored words keep their lengths,
-    // moved up behind a shorter one. The pieces then close up in text order.
-    struct Restored {
-        std::size_t length = 0;
-        std::int64_t words = 0;
-    };
-    std::vector<Restored> restored(count);
-    OnThreads(count, [&](std::size_t i) {
-        char* out = r.text.data();
-        std::size_t copied = bounds[i];   // the old text before this is in place
-        std::size_t written = bounds[i];  // out before this is final
-        std::int64_t words = 0;
+    // Restore never lengthens a word, so every piece is rewritten in its own
+    // part of the new text.
+    std::vector<PieceRewrite> rewrites(bounds.size() - 1);
+    OnThreads(rewrites.size(), [&](std::size_t i) {
+        PieceRewrite& piece = rewrites[i];
+        piece.Start(text, r.text.data(), bounds[i], bounds[i + 1]);
         RestoreWords(text, bounds[i], bounds[i + 1], restorer, dictionary,
-                     [&](std::size_t begin, std::size_t end, std::string_view replacement) {
-                         // Bytes at and after `written` are still the old
-                         // text's while it equals `copied`.
-                         if (written != copied) std::memcpy(out + written, text.data() + copied, begin - copied);
-                         written += begin - copied;
-                         std::memcpy(out + written, replacement.data(), replacement.size());
-                         written += replacement.size();
-                         copied = end;
-                         ++words;
+                     [&piece](std::size_t begin, std::size_t end, std::string_view replacement) {
+                         piece.Replace(begin, end, replacement);
                      });
-        if (written != copied) std::memcpy(out + written, text.data() + copied, bounds[i + 1] - copied);
-        written += bounds[i + 1] - copied;
-        restored[i] = {written - bounds[i], words};
+        piece.Finish();
     });
-    std::size_t end = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        if (end != bounds[i]) std::memmove(r.text.data() + end, r.text.data() + bounds[i], restored[i].length);
-        end += restored[i].length;
-        r.rewrittenWords += restored[i].words;
-    }
-    r.text.resize(end);
+    CloseUp(r, bounds, rewrites);
     return r;
 }
 
@@ -500,85 +566,26 @@ RewriteResult MirrorText(std::string_view text, const std::vector<RuleRow>& rule
     const std::size_t count = bounds.size() - 1;
     RewriteResult r;
     r.text.assign(text);
-    // Each piece is mirrored on its own into its part of the new text,
-    // patched in place while the rewritten words keep their lengths (the
-    // usual case: look-alikes of one character each). A piece that outgrows
-    // its part goes on in a string of its own. The pieces then close up in
-    // text order.
-    struct Mirrored {
-        std::size_t length = 0;
-        std::int64_t words = 0;
-        bool spilled = false;
-        std::string spill;  // the piece's new text once it outgrew its part
-        std::optional<SearchFailure> failure;
-    };
-    std::vector<Mirrored> mirrored(count);
+    std::vector<PieceRewrite> rewrites(count);
+    std::vector<std::optional<SearchFailure>> failures(count);
     OnThreads(count, [&](std::size_t i) {
-        Mirrored& m = mirrored[i];
-        char* out = r.text.data();
-        const std::size_t from = bounds[i], to = bounds[i + 1];
-        std::size_t copied = from;   // the old text before this is in the new one
-        std::size_t written = from;  // out before this is final (in place)
-        // The next `n` bytes go beyond the piece's part: on in a string.
-        auto room = [&](std::size_t n) {
-            if (m.spilled || written + n <= to) return;
-            m.spill.assign(out + from, written - from);
-            m.spilled = true;
-        };
-        // Bytes at and after `written` are still the old text's while it
-        // equals `copied`: `written` only grows.
-        auto keep = [&](std::size_t until) {
-            room(until - copied);
-            if (m.spilled) {
-                m.spill.append(text.data() + copied, until - copied);
-            } else {
-                if (written != copied) std::memcpy(out + written, text.data() + copied, until - copied);
-                written += until - copied;
-            }
-            copied = until;
-        };
-        m.failure = MirrorWords(text, from, to, rules, dictionary, options,
-                                [&](std::size_t begin, std::size_t end, std::string_view replacement) {
-                                    keep(begin);
-                                    room(replacement.size());
-                                    if (m.spilled) {
-                                        m.spill += replacement;
-                                    } else {
-                                        std::memcpy(out + written, replacement.data(), replacement.size());
-                                        written += replacement.size();
-                                    }
-                                    copied = end;
-                                    ++m.words;
-                                });
-        keep(to);
-        m.length = m.spilled ? m.spill.size() : written - from;
+        PieceRewrite& piece = rewrites[i];
+        piece.Start(text, r.text.data(), bounds[i], bounds[i + 1]);
+        failures[i] = MirrorWords(text, bounds[i], bounds[i + 1], rules, dictionary, options,
+                                  [&piece](std::size_t begin, std::size_t end, std::string_view replacement) {
+                                      piece.Replace(begin, end, replacement);
+                                  });
+        piece.Finish();
     });
-    for (Mirrored& m : mirrored) {
-        // The first failure in text order is the one mirroring in one piece meets.
-        if (m.failure) {
+    // The first failure in text order is the one mirroring in one piece meets.
+    for (std::optional<SearchFailure>& failure : failures) {
+        if (failure) {
             RewriteResult failed;
-            failed.failure = std::move(m.failure);
+            failed.failure = std::move(failure);
             return failed;
         }
-        r.rewrittenWords += m.words;
     }
-    if (std::none_of(mirrored.begin(), mirrored.end(), [](const Mirrored& m) { return m.spilled; })) {
-        std::size_t end = 0;
-        for (std::size_t i = 0; i < count; ++i) {
-            if (end != bounds[i]) std::memmove(r.text.data() + end, r.text.data() + bounds[i], mirrored[i].length);
-            end += mirrored[i].length;
-        }
-        r.text.resize(end);
-        return r;
-    }
-    std::string joined;
-    std::size_t total = 0;
-    for (const Mirrored& m : mirrored) total += m.length;
-    joined.reserve(total);
-    for (std::size_t i = 0; i < count; ++i)
-        joined.append(mirrored[i].spilled ? std::string_view(mirrored[i].spill)
-                                          : std::string_view(r.text.data() + bounds[i], mirrored[i].length));
-    r.text = std::move(joined);
+    CloseUp(r, bounds, rewrites);
     return r;
 }
 

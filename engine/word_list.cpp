@@ -6,8 +6,8 @@
 
 #include "collation.h"
 #include "errors.h"
+#include "collation_sort.h"
 #include "line_set.h"
-#include "sort_stop.h"
 
 namespace zerkalon {
 const std::string& WordList::Get(int index) const {
@@ -81,48 +81,26 @@ void WordList::SetSorted(bool sorted) {
 
 void WordList::Sort() {
     if (sorted_ || Count() < 2) return;
-    // The order the procedure gives is observable only between lines that
-    // compare equal but differ in their bytes; every other arrangement in
-    // order is the same sequence of lines. So sort with a sort that is
-    // n log n whatever the input, and fall back to the procedure (whose worst
-    // case is quadratic) only when such a pair turns up.
-    bool strictlyAscending = true;  // the common case: nothing to do
-    for (std::size_t k = 1; k < lines_.size() && strictlyAscending; ++k) {
-        strictlyAscending = CompareStrings(lines_[k - 1], lines_[k]) < 0;
-    }
-    if (!strictlyAscending) {
-        std::vector<std::uint32_t> order = SortedOrder();
-        bool procedureDecides = false;
-        for (std::size_t k = 1; k < order.size() && !procedureDecides; ++k) {
-            const std::string& a = lines_[order[k - 1]];
-            const std::string& b = lines_[order[k]];
-            procedureDecides = a != b && CompareStrings(a, b) == 0;
-        }
-        if (procedureDecides) {
-            QuickSort(0, Count() - 1);
-        } else {
-            Permute(order);  // in place: no second list of the lines
-        }
+    CollationSortPlan plan =
+        PlanCollationSort(lines_.size(), [this](std::size_t k) -> std::string_view { return lines_[k]; });
+    switch (plan.step) {
+        case CollationSortPlan::Step::kNothing:
+            break;
+        case CollationSortPlan::Step::kReorder:
+            Permute(plan.order);  // in place: no second list of the lines
+            break;
+        case CollationSortPlan::Step::kClassicQuickSort:
+            ClassicQuickSort(
+                0, Count() - 1, [this](int i, int j) { return CompareStrings(lines_[i], lines_[j]); },
+                [this](int i, int j) { std::swap(lines_[i], lines_[j]); });
+            break;
     }
     Changed();
 }
 
-std::vector<std::uint32_t> WordList::SortedOrder(const StopQuestion& stop) const {
-    std::vector<std::uint32_t> order(lines_.size());
-    for (std::size_t k = 0; k < order.size(); ++k) order[k] = static_cast<std::uint32_t>(k);
-    StopAsker asker(stop);
-    std::sort(order.begin(), order.end(), [this, &asker](std::uint32_t a, std::uint32_t b) {
-        asker.Due();
-        const int c = CompareStrings(lines_[a], lines_[b]);
-        return c < 0 || (c == 0 && a < b);
-    });
-    return order;
-}
-
-void WordList::Permute(std::vector<std::uint32_t>& order, const StopQuestion& stop) {
+void WordList::Permute(std::vector<std::uint32_t>& order) {
     // Follow each cycle of the permutation once, marking a placed index by
     // pointing it at itself.
-    StopAsker asker(stop);
     for (std::uint32_t i = 0; i < order.size(); ++i) {
         if (order[i] == i) continue;
         std::string held = std::move(lines_[i]);
@@ -136,37 +114,9 @@ void WordList::Permute(std::vector<std::uint32_t>& order, const StopQuestion& st
             }
             lines_[j] = std::move(lines_[from]);
             j = from;
-            asker.Due();
         }
     }
     std::vector<std::uint32_t>().swap(order);
-}
-
-// The classic middle-pivot quicksort; equal lines come out in the order this
-// exact procedure gives, which callers may observe.
-void WordList::QuickSort(int left, int right) {
-    int l = left;
-    int i;
-    do {
-        i = l;
-        int j = right;
-        int p = l + (right - l) / 2;
-        do {
-            while (CompareStrings(lines_[i], lines_[p]) < 0) ++i;
-            while (CompareStrings(lines_[j], lines_[p]) > 0) --j;
-            if (i <= j) {
-                if (i != j) std::swap(lines_[i], lines_[j]);
-                if (p == i)
-                    p = j;
-                else if (p == j)
-                    p = i;
-                ++i;
-                --j;
-            }
-        } while (i <= j);
-        if (l < j) QuickSort(l, j);
-        l = i;
-    } while (i < right);
 }
 
 std::string WordList::Text() const {
@@ -202,29 +152,6 @@ void WordList::SetLines(const std::function<void(const LineSink&)>& produce) {
         for (std::string_view s : kept) lines_.emplace_back(s);
     }
     Changed();
-}
-
-bool WordList::SetDistinctLines(std::vector<std::string> lines, const StopQuestion& stop) {
-    lines_.swap(lines);
-    std::vector<std::string>().swap(lines);
-    if (sorted_ && lines_.size() > 1) {
-        try {
-            // Sorted with ties in text order, the first line of each run of
-            // equal (case-ignored) lines is the one one-by-one adding would
-            // keep.
-            std::vector<std::uint32_t> order = SortedOrder(stop);
-            Permute(order, stop);
-        } catch (const SortStopped&) {
-            std::vector<std::string>().swap(lines_);
-            Changed();
-            return false;
-        }
-        lines_.erase(std::unique(lines_.begin(), lines_.end(),
-                                 [](const std::string& a, const std::string& b) { return CompareStrings(a, b) == 0; }),
-                     lines_.end());
-    }
-    Changed();
-    return true;
 }
 
 void WordList::Changed() {

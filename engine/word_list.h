@@ -60,17 +60,6 @@ public:
     // SetLines returns.
     using LineSink = std::function<void(std::string_view)>;
     void SetLines(const std::function<void(const LineSink&)>& produce);
-    // SetLines for lines already known to differ byte for byte, given in
-    // text order (such as the distinct lines of a text): the same result,
-    // built without a hash set and sorted in place, so a text of mostly
-    // distinct words costs little beyond the list itself.
-    //
-    // `stop`, when given, is asked now and then while the lines are put in
-    // order (every few thousand comparisons: well under a millisecond
-    // apart). Once it says yes the work ends there, the list is left empty
-    // and SetDistinctLines returns false.
-    using StopQuestion = std::function<bool()>;
-    bool SetDistinctLines(std::vector<std::string> lines, const StopQuestion& stop = {});
 
     // Called after every change; SetText and SetLines call it once.
     void SetOnChange(ChangeHandler handler) { onChange_ = std::move(handler); }
@@ -85,13 +74,9 @@ public:
 private:
     void Changed();
     void CheckIndex(int index, int limit) const;
-    void QuickSort(int left, int right);
-    // Sorts the indexes 0..Count()-1 by their lines, ties in index order;
-    // throws SortStopped when `stop` says yes.
-    std::vector<std::uint32_t> SortedOrder(const StopQuestion& stop = {}) const;
     // Rearranges the lines in place so that line k is the old line order[k];
     // `order` is used up.
-    void Permute(std::vector<std::uint32_t>& order, const StopQuestion& stop = {});
+    void Permute(std::vector<std::uint32_t>& order);
 
     std::vector<std::string> lines_;
     bool sorted_ = false;

@@ -97,19 +97,6 @@ TEST(WordListSorted, BulkBuildMatchesOneByOneOnRandomText) {
         bulk.SetSorted(true);
         bulk.SetText(text);
         EXPECT_EQ(LinesOf(bulk), LinesOf(OneByOne(text))) << round;
-
-        // The same lines handed over as known byte-distinct, in text order
-        // (case-equal lines such as "а" and "А" are still there to merge).
-        std::vector<std::string> distinct;
-        ForEachTextLine(text, [&distinct](std::string_view line) {
-            if (std::find(distinct.begin(), distinct.end(), line) == distinct.end()) distinct.emplace_back(line);
-        });
-        WordList known;
-        known.SetDistinctLines(distinct);
-        EXPECT_EQ(LinesOf(known), distinct) << round;  // unsorted: taken as they are
-        known.SetSorted(true);
-        known.SetDistinctLines(distinct);
-        EXPECT_EQ(LinesOf(known), LinesOf(OneByOne(text))) << round;
     }
 }
 
