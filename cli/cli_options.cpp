@@ -153,6 +153,10 @@ void CheckAddTarget(const CliOptions& o) {
         }
     }
     if (o.rules && same(*o.rules)) throw UsageError{"--add would write into the rules file '" + *o.rules + "'"};
+    // The words written last would replace the dictionary just merged.
+    if (o.output && same(*o.output)) {
+        throw UsageError{"--add and --output would both write the dictionary '" + *o.output + "'"};
+    }
 }
 
 std::string UsageText() {
@@ -207,7 +211,9 @@ Options:
   --add              merge the found words into the dictionary file, sorted
                      and without repeats, as "Занести в словарь" and a save
                      do; the file is replaced only once completely written
-                     (a missing dictionary file is created)
+                     (a missing dictionary file is created); the
+                     dictionary cannot be standard input, a text, the
+                     rules file or the --output file
   --partial          write the texts' part file (to standard output, or
                      to --output FILE) instead of searching
   --merge            search the texts of the part files named

@@ -495,10 +495,18 @@ bool Substitution::Convert(std::string_view word, std::string& out, SearchFailur
     const char* c;
     Keys within;
     int frameRule = -1;
-    // Every character added may cross the bound; the blame goes to the
-    // word-level rule being expanded, or to the word itself.
+    int lastExpanded = -1;  // the word-level rule whose expansion last began
+    // Every character added may cross the bound. A word that holds more
+    // characters than the bound by itself is blamed on no rule; otherwise an
+    // expansion made it that long: the word-level rule being expanded, or,
+    // when the crossing character is no expansion's, the one expanded last.
     const auto tooLong = [&](int blamed) {
         if (out.size() <= kMaxConvertedWordLength) return false;
+        if (word.size() > kMaxConvertedWordLength) {
+            blamed = -1;
+        } else if (frameRule < 0) {
+            blamed = lastExpanded;
+        }
         Fail(SearchFailure::Cause::TooLongWord, blamed, failure);
         return true;
     };
@@ -525,6 +533,7 @@ bool Substitution::Convert(std::string_view word, std::string& out, SearchFailur
             Keys inner = within;
             inner.Set(b);
             frames_.push_back({value.data() + 1, value.data() + value.size(), inner, root});
+            lastExpanded = root;
         }
         if (tooLong(root)) return false;
     }

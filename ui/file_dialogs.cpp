@@ -41,8 +41,29 @@ std::optional<std::string> QtFileDialogs::Choose(bool save, const app::FileDialo
         return answer;
     }
 
+    RussianFileKinds kinds;  // declared first: it outlives the dialog
     QFileDialog dialog(owner_);
+    SetUpFileDialog(dialog, save, setup, kinds);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    const QStringList files = dialog.selectedFiles();
+    if (files.isEmpty()) return std::nullopt;
+    return PathFromQString(QFileInfo(files.first()).absoluteFilePath());
+}
+
+QString RussianFileKinds::type(const QFileInfo& info) const {
+    const QString kind = QFileIconProvider::type(info);
+    if (kind == QLatin1String("Folder")) return QStringLiteral("Папка");
+    if (kind == QLatin1String("Drive")) return QStringLiteral("Диск");
+    if (kind == QLatin1String("File")) return QStringLiteral("Файл");
+    if (kind == info.suffix() + QLatin1String(" File")) return QStringLiteral("Файл ") + info.suffix();
+    return kind;
+}
+
+void SetUpFileDialog(QFileDialog& dialog, bool save, const app::FileDialogSetup& setup, RussianFileKinds& kinds) {
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    // After the option: Qt's own dialog makes its file list only then, and
+    // the kinds go to that list.
+    dialog.setIconProvider(&kinds);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::AnyFile);
     if (save) dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
@@ -56,10 +77,6 @@ std::optional<std::string> QtFileDialogs::Choose(bool save, const app::FileDialo
     // which the filter already does, so the name box starts empty.
     if (!setup.initialName.empty() && setup.initialName.find_first_of("*?") == std::string::npos)
         dialog.selectFile(PathToQString(setup.initialName));
-    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-    const QStringList files = dialog.selectedFiles();
-    if (files.isEmpty()) return std::nullopt;
-    return PathFromQString(QFileInfo(files.first()).absoluteFilePath());
 }
 
 void QtFileDialogs::QueueAnswerForTesting(std::optional<std::string> path) {

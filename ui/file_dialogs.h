@@ -10,6 +10,7 @@
 // is recorded.
 #pragma once
 
+#include <QFileIconProvider>
 #include <deque>
 #include <optional>
 #include <string>
@@ -17,9 +18,25 @@
 
 #include "window_port.h"
 
+class QFileDialog;
 class QWidget;
 
 namespace zerkalon::ui {
+
+// The kinds of files the dialogs list in their Type column, in Russian: Qt's
+// Russian translations lack "Folder", "Drive" and "<suffix> File", so a
+// Russian dialog would list them in English. (A file the MIME database knows
+// is named by it, in the program's language already.)
+class RussianFileKinds : public QFileIconProvider {
+public:
+    QString type(const QFileInfo& info) const override;
+};
+
+// Sets `dialog` up as the commands show it: Qt's own dialog, open or save,
+// the command's mask with "Все файлы (*)" as a second choice, its default
+// extension and initial name, and `kinds` naming the listed files (it must
+// outlive the dialog: the dialog lists files on a thread of its own).
+void SetUpFileDialog(QFileDialog& dialog, bool save, const app::FileDialogSetup& setup, RussianFileKinds& kinds);
 
 class QtFileDialogs : public app::FileDialogs {
 public:

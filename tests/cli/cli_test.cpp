@@ -151,6 +151,9 @@ TEST_F(Cli, RefusedStartsAndTheRunErrorPath) {
         // A broken rule is named with its line under the message.
         {W("к=k\r\n=x\r\nт=t\r\n"), W("кот"), 1, "проверь.\nПравило в строке 2: \"=x\""},
         {W("о=o\r\nт=tк\r\nк=kт\r\n"), W("кот"), 1, "правила.\nПравило в строке 3: \"к=kт\""},
+        // A word over the bound by itself is no rule's fault.
+        {W("о=o\r\n"), std::string(std::size_t{1} << 20 | 1, W("о")[0]), 1,
+         "Слово текста длиннее 1048576 символов. Раздели его или убери из текста."},
     };
     for (const Case& c : cases) {
         Put("out.txt", "old\r\n");
@@ -394,7 +397,7 @@ TEST_F(Cli, RefusedInputsAndOutputsWriteNothing) {
     EXPECT_EQ(Read("ro.txt"), "old");
 }
 
-TEST_F(Cli, AddIntoStandardInputTheTextOrTheRulesIsAUsageError) {
+TEST_F(Cli, AddIntoStandardInputTheTextTheRulesOrTheOutputIsAUsageError) {
     const std::string text = Put("t.txt", W("кот"));
     const std::string rules = Rules();
     ASSERT_EQ(::link(text.c_str(), Path("same.txt").c_str()), 0);
@@ -403,6 +406,8 @@ TEST_F(Cli, AddIntoStandardInputTheTextOrTheRulesIsAUsageError) {
         "--dict '" + text + "' --add '" + text + "'",
         "--dict '" + Path("same.txt") + "' --add '" + text + "'",  // another name of the same file
         "--dict '" + rules + "' --add '" + text + "'",
+        // The words written out would replace the merged dictionary.
+        "--dict '" + Put("d.zkw", "a\r\n") + "' --add --output '" + Path("d.zkw") + "' '" + text + "'",
     };
     for (const std::string& args : cases) {
         const Result r = Run("--rules '" + rules + "' " + args);
@@ -412,6 +417,7 @@ TEST_F(Cli, AddIntoStandardInputTheTextOrTheRulesIsAUsageError) {
     EXPECT_FALSE(fs::exists("-"));
     EXPECT_FALSE(fs::exists(Path("-")));
     EXPECT_EQ(Read("t.txt"), W("кот"));
+    EXPECT_EQ(Read("d.zkw"), "a\r\n");
 }
 
 // A few lines of prose with words of look-alike letters only.

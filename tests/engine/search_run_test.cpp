@@ -354,15 +354,43 @@ TEST(RunSearch, TheWordLengthBoundBlamesTheRuleThatCrossedIt) {
         EXPECT_EQ(r.failure->cause, SearchFailure::Cause::TooLongWord) << word;
         EXPECT_EQ(r.failure->ruleIndex, 0) << word;
     }
-    // A word longer than the bound by itself, let through by LatAlso with no
-    // rule for its letter, blames no rule.
+    // A word longer than the bound by itself blames no rule: neither when
+    // LatAlso lets it through with no rule for its letter, nor when a rule
+    // of one letter for one letter converts it (that rule grows nothing).
     SearchOptions latAlso;
     latAlso.LatAlso = true;
-    EventLog log;
-    const SearchResult r =
-        RunSearch({std::string(kMaxConvertedWordLength + 1, 'k'), RuleRows({"к=k"}), "", latAlso}, log);
-    ASSERT_EQ(r.end, SearchEnd::Failed);
-    EXPECT_EQ(r.failure, (SearchFailure{SearchFailure::Cause::TooLongWord, -1, "", ""}));
+    const std::string overBound(kMaxConvertedWordLength + 1, 'k');
+    const std::string cyrillicOverBound(kMaxConvertedWordLength + 1, W("о")[0]);
+    const std::string withinBound = std::string(kMaxConvertedWordLength - 1, W("о")[0]) + W("к");
+    struct Case {
+        const char* name;
+        std::string word;
+        std::vector<RuleRow> rules;
+        SearchOptions options;
+        int blamed;
+    };
+    const Case cases[] = {
+        {"Latin letters let through", overBound, RuleRows({"к=k"}), latAlso, -1},
+        {"one letter for one", cyrillicOverBound, RuleRows({"о=o"}), {}, -1},
+        {"too long by itself, grown by a rule too", W("к") + cyrillicOverBound, RuleRows({"к=kx", "о=o"}), {}, -1},
+        // Within the bound until к grew it by one: к is to blame, whether it
+        // grows the word at its end or at its start, before a plain "o"
+        // crosses the bound.
+        {"grown by the last letter's rule", withinBound, RuleRows({"о=o", "к=kx"}), {}, 1},
+        {"grown before the crossing",
+         W("к") + std::string(kMaxConvertedWordLength - 1, W("о")[0]),
+         RuleRows({"о=o", "к=kx"}),
+         {},
+         1},
+    };
+    for (const Case& c : cases) {
+        EventLog log;
+        const SearchResult r = RunSearch({c.word, c.rules, "", c.options}, log);
+        ASSERT_EQ(r.end, SearchEnd::Failed) << c.name;
+        ASSERT_TRUE(r.failure.has_value()) << c.name;
+        EXPECT_EQ(r.failure->cause, SearchFailure::Cause::TooLongWord) << c.name;
+        EXPECT_EQ(r.failure->ruleIndex, c.blamed) << c.name;
+    }
 }
 
 // The letter filter and the substitution on their own, as other conversions

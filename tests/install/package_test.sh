@@ -41,6 +41,11 @@ for size in 16 22 24 32 48 64 128 256; do
     grep -qxF "/usr/share/icons/hicolor/${size}x${size}/apps/zerkalon.png" "$work/contents"
 done
 check "the package holds AppStream metadata" grep -qE '^/usr/share/metainfo/.+\.metainfo\.xml$' "$work/contents"
+# Qt's Russian texts and the windows' fonts come with the package, not by chance.
+depends="$(dpkg-deb -f "$deb" Depends)"
+for p in qt6-translations-l10n fonts-dejavu-core libqt6widgets6; do
+  check "the package depends on $p: $depends" grep -qE "(^|, )$p( |,|$)" <<<"$depends"
+done
 
 # Errors fail; warnings and notes are shown. (lintian warns that it runs as root.)
 lintian --fail-on error "$deb" >"$work/lintian.log" 2>&1

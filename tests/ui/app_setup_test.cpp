@@ -3,11 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
 
 #include "app_setup.h"
+#include "file_dialogs.h"
 
 namespace {
 
@@ -22,6 +30,39 @@ TEST(ApplicationSetUp, QtDialogButtonsSpeakRussian) {
     QDialogButtonBox buttons(QDialogButtonBox::Open | QDialogButtonBox::Save);
     EXPECT_EQ(Shown(buttons.button(QDialogButtonBox::Open)), "Открыть");
     EXPECT_EQ(Shown(buttons.button(QDialogButtonBox::Save)), "Сохранить");
+}
+
+TEST(ApplicationSetUp, TheFileDialogListsItsFilesKindsInRussian) {
+    ASSERT_TRUE(zerkalon::ui::SetUpApplication(*qApp));
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder"));
+    QFile words(dir.filePath("words.zkw"));
+    ASSERT_TRUE(words.open(QIODevice::WriteOnly));
+    words.write("kot\r\n");
+    words.close();
+    zerkalon::ui::RussianFileKinds kinds;
+    QFileDialog dialog;
+    zerkalon::ui::SetUpFileDialog(dialog, false, {"zkw", "*.zkw", "*.zkw"}, kinds);
+    dialog.setDirectory(dir.path());
+    auto* files = dialog.findChild<QFileSystemModel*>();
+    ASSERT_NE(files, nullptr);
+    // Type is the third column; the list is filled on a thread of its own.
+    const auto kindOf = [&](const char* name) {
+        return files->index(dir.filePath(name), 2).data().toString().toStdString();
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return kindOf("folder") == "Папка"; })) << kindOf("folder");
+    // A file is named by the MIME database, in Russian as well.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !kindOf("words.zkw").empty(); }));
+    EXPECT_EQ(kindOf("words.zkw").find("File"), std::string::npos) << kindOf("words.zkw");
+    EXPECT_EQ(kinds.type(QFileInfo(QDir::rootPath())), "Диск");
+    EXPECT_EQ(kinds.type(QFileInfo(dir.filePath("folder"))), "Папка");
+    // Every open dialog offers all files too.
+    auto* filter = dialog.findChild<QComboBox*>("fileTypeCombo");
+    ASSERT_NE(filter, nullptr);
+    QStringList offered;
+    for (int i = 0; i < filter->count(); ++i) offered << filter->itemText(i);
+    EXPECT_EQ(offered, QStringList({"*.zkw", "Все файлы (*)"}));
 }
 
 TEST(ApplicationSetUp, CaptionsGetNoProgramNameAppended) {

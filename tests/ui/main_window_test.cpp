@@ -593,11 +593,15 @@ TEST_F(MainWindowTest, TheSameWordsComeOutOfATextInEveryEncodingAndTheStatusLine
     const fs::path text = dir / "t.txt";
     for (Encoding e : kAllEncodings) {
         const std::string name(EncodingName(e));
-        WriteFile(text, EncodeFromUtf8(kProse, e).bytes);
+        const std::string bytes = EncodeFromUtf8(kProse, e).bytes;
+        WriteFile(text, bytes);
         QtFileDialogs::QueueAnswerForTesting(text.string());
         form->button(ui::Command::LoadText)->click();
         EXPECT_EQ(FormatShown(*form, app::FileKind::SourceText), name);
         EXPECT_EQ(form->resultsEdit()->Utf8Text(), kProse) << name;
+        // Saved back before a run: the same bytes, mark and all.
+        form->button(ui::Command::SaveText)->click();
+        EXPECT_EQ(ReadFile(text), bytes) << name;
         PressProcButton({Done}, nullptr);
         form->button(ui::Command::StartSearch)->click();
         EXPECT_EQ(form->resultsEdit()->Text(), "poca\r\nxop\r\n") << name;
@@ -747,6 +751,19 @@ TEST_F(MainWindowTest, TheTextBeforeARunAClearOrALoadComesBackWithOneUndo) {
     EXPECT_EQ(area->Text(), W("сор хор")) << "the clear command";
     QTest::keyClick(area, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_TRUE(area->IsEmpty()) << "and redone";
+
+    // A rule without a key, met at the first letter, fails the run after it
+    // has published the text's words.
+    area->SetText(W("сор хор"));
+    form->rulesGrid()->Table().Strings().Insert(0, "=x");
+    form->rulesGrid()->Refresh();
+    PressProcButton({Done}, nullptr);
+    form->button(ui::Command::StartSearch)->click();
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    ASSERT_EQ(boxes.boxes[0].caption, U("Ошибка!"));
+    ASSERT_NE(area->Text(), W("сор хор"));
+    undoKey();
+    EXPECT_EQ(area->Text(), W("сор хор")) << "a failed run";
 }
 
 // A page with unsaved edits carries a "*" on its tab, and closing the window

@@ -137,10 +137,11 @@ TEST(Memo, TabMovesTheFocusInsteadOfInsertingATab) {
     window.show();
     QApplication::setActiveWindow(&window);
     memo->setFocus();
-    QTRY_VERIFY(memo->hasFocus());
+    // QTest's QTRY_ macros report to QTest, not to this suite: wait by hand.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return memo->hasFocus(); }));
     QTest::keyClick(memo, Qt::Key_Tab);
     EXPECT_TRUE(memo->Text().empty());
-    QTRY_VERIFY(next->hasFocus());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return next->hasFocus(); }));
 }
 
 TEST(Memo, PastedLineEndsBecomeCrLf) {
@@ -179,7 +180,7 @@ TEST(Memo, EditsAreReportedOnceDone) {
     ASSERT_EQ(spy.count(), 1);
     EXPECT_EQ(seen, QStringLiteral("xabc")) << "the handler sees the text after the change";
     memo.undo();  // an edit made from code is reported too, once events run
-    QTRY_COMPARE(spy.count(), 2);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return spy.count() == 2; })) << spy.count();
     EXPECT_EQ(memo.Text(), "abc");
     QTest::keyClick(&memo, Qt::Key_Right);
     EXPECT_EQ(spy.count(), 2) << "moving the caret changes nothing";
