@@ -158,7 +158,13 @@ public:
     // text's, told from its start.
     Encoding TextEncoding() const { return encoding_.value_or(Encoding::Windows1251); }
 
+    // The byte of the last text read at which a NUL character ended the
+    // texts, counted from its start; nullopt while none has.
+    std::optional<std::uint64_t> NulByte() const { return nulByte_; }
+
     void Read(const std::string& path) {
+        const std::uint64_t lengthBefore = collector_.Length();
+        taken_ = 0;
         std::FILE* f = path == "-" ? stdin : std::fopen(path.c_str(), "rb");
         if (!f) throw FileProblem{"cannot read '" + path + "': " + Reason(errno)};
         struct Closer {
@@ -204,6 +210,9 @@ public:
             }
         }
         if (TerminalProgress::interrupted) throw Interrupted{};
+        // Windows-1251 bytes are the working text's own, which the collector
+        // counted up to the NUL; other encodings had the piece searched.
+        if (collector_.Ended() && cp1251) nulByte_ = collector_.Length() - lengthBefore;
     }
 
 private:
@@ -213,11 +222,21 @@ private:
     void Take(PieceDecoder& decoder, std::string_view piece, bool last, std::string& working) {
         working.clear();
         decoder.Decode(piece, last, working);
+        const bool ended = collector_.Ended();
         collector_.Add(working);
+        // A decoder holds back no NUL (it is a whole character), so the NUL
+        // the collector stopped at lies in this piece.
+        if (!ended && collector_.Ended()) {
+            const std::size_t at = NulCharacterAt(piece, *encoding_);
+            nulByte_ = taken_ + (at == std::string_view::npos ? piece.size() : at);
+        }
+        taken_ += piece.size();
     }
 
     std::optional<Encoding> encoding_;
     WordCollector& collector_;
+    std::uint64_t taken_ = 0;  // bytes of the text being read given to Take
+    std::optional<std::uint64_t> nulByte_;
 };
 
 // The texts as one, joined by line breaks.
@@ -227,6 +246,14 @@ CollectedWords CollectTexts(const CliOptions& o, Encoding& encoding) {
     for (std::size_t i = 0; i < o.texts.size() && !collector.Ended(); ++i) {
         if (i > 0) collector.Add("\n");
         reader.Read(o.texts[i]);
+        // A NUL byte ends the joined text, as it ends the window's text area.
+        if (const auto byte = reader.NulByte()) {
+            std::fprintf(stderr,
+                         "zerkalon-cli: warning: '%s' holds a NUL character at byte offset %llu; the search reads it "
+                         "only up to there%s\n",
+                         ShownName(o.texts[i]).c_str(), static_cast<unsigned long long>(*byte),
+                         i + 1 < o.texts.size() ? " and none of the texts after it" : "");
+        }
     }
     encoding = reader.TextEncoding();
     return collector.Finish();

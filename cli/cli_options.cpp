@@ -171,8 +171,10 @@ Finds the Russian words of TEXT written only with Cyrillic letters that the
 rules map to Latin look-alikes, and prints them converted, one per line
 (the word list a completed search run leaves). TEXT may be - for standard
 input. Several texts are searched as one text, as if joined by line breaks
-(each read in the given encoding). Texts are read in pieces: memory follows
-the number of distinct words, not the size of the text.
+(each read in the given encoding). A NUL byte ends that text: nothing after
+it is searched, and a warning on standard error says where. Texts are read
+in pieces: memory follows the number of distinct words, not the size of the
+text.
 
 For a text split into shards (on several machines, say): --partial writes
 what one shard contributes (its distinct words, in order of first

@@ -1,5 +1,7 @@
 #include "text_pieces.h"
 
+#include <cstring>
+
 namespace zerkalon::cli {
 namespace {
 
@@ -60,6 +62,20 @@ void PieceDecoder::Decode(std::string_view piece, bool last, std::string& out) {
     }
     first_ = first_ && end == 0;
     held_ = std::string(piece.substr(end));
+}
+
+std::size_t NulCharacterAt(std::string_view bytes, Encoding encoding) {
+    const bool utf16 = encoding == Encoding::Utf16Le || encoding == Encoding::Utf16Be;
+    for (std::size_t from = 0; from < bytes.size();) {
+        const void* zero = std::memchr(bytes.data() + from, '\0', bytes.size() - from);
+        if (!zero) break;
+        const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(zero) - bytes.data());
+        if (!utf16) return at;
+        const std::size_t unit = at - at % 2;
+        if (unit + 1 < bytes.size() && bytes[unit] == '\0' && bytes[unit + 1] == '\0') return unit;
+        from = unit + 2;
+    }
+    return std::string_view::npos;
 }
 
 }  // namespace zerkalon::cli

@@ -3,6 +3,7 @@
 // (ToWorkingText). A character cut between two pieces waits for the rest.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -23,5 +24,9 @@ private:
     std::string held_;  // bytes of a character the piece before cut off
     bool first_ = true;
 };
+
+// Where the first NUL character of `bytes` (a text's bytes from a character
+// start) begins, or npos: a zero byte, or in UTF-16 a whole zero unit.
+std::size_t NulCharacterAt(std::string_view bytes, Encoding encoding);
 
 }  // namespace zerkalon::cli

@@ -292,6 +292,40 @@ TEST_F(Cli, SeveralTextsJoinByLineBreaks) {
     EXPECT_EQ(r.out, "");
 }
 
+TEST_F(Cli, ANulByteThatEndsTheTextsIsWarnedAbout) {
+    const std::string rules = Rules();
+    const std::string nul("\0", 1);
+    const std::string cut = Put("cut.txt", W("кот") + nul + W("ток")), plain = Put("plain.txt", W("рок"));
+    // UTF-16: the offset counts the file's bytes, not the characters.
+    const std::string wide = Put("wide.txt", std::string("\xFF\xFE\x3A\x04\x3E\x04\x42\x04\0\0\x3A\x04", 12));
+    const std::string warning = "zerkalon-cli: warning: '";
+    struct Case {
+        std::string args, stdinFile, out, err;
+    };
+    const Case cases[] = {
+        {"'" + cut + "'", "/dev/null", "kot\n",
+         warning + cut + "' holds a NUL character at byte offset 3; the search reads it only up to there\n"},
+        {"'" + cut + "' '" + plain + "' '" + Path("missing") + "'", "/dev/null", "kot\n",
+         warning + cut +
+             "' holds a NUL character at byte offset 3; the search reads it only up to there and none of the texts "
+             "after it\n"},
+        {"'" + plain + "' -", cut, "kot\npok\n",
+         warning + "standard input' holds a NUL character at byte offset 3; the search reads it only up to there\n"},
+        {"'" + wide + "'", "/dev/null", std::string("\xFF\xFEk\0o\0t\0\n\0", 10),
+         warning + wide + "' holds a NUL character at byte offset 8; the search reads it only up to there\n"},
+        {"'" + plain + "' '" + plain + "'", "/dev/null", "pok\n", ""},
+        // The look-alike commands read past NUL bytes (a NUL is no delimiter,
+        // so no word is covered here): nothing to warn about.
+        {"--mirror '" + cut + "'", "/dev/null", Read("cut.txt"), ""},
+    };
+    for (const Case& c : cases) {
+        const Result r = Run("--rules '" + rules + "' " + c.args, c.stdinFile);
+        EXPECT_EQ(r.status, 0) << c.args;
+        EXPECT_EQ(r.out, c.out) << c.args;
+        EXPECT_EQ(r.err, c.err) << c.args;
+    }
+}
+
 TEST_F(Cli, ShardFilesAreCheckedBeforeTheyAreMerged) {
     const std::string rules = Rules();
     const std::string text = Put("t.txt", W("кот ток"));
