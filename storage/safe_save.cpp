@@ -417,10 +417,12 @@ std::vector<std::string> InterruptedSaveBackups(const std::string& path) {
     const std::string folder = slash == std::string::npos ? std::string() : target.path.substr(0, slash + 1);
     std::vector<std::string> backups;
     std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(folder.empty() ? "." : folder, ec)) {
-        const std::string name = entry.path().filename().string();
+    // Stepped with error codes: a folder that cannot be listed has none to show.
+    for (std::filesystem::directory_iterator it(folder.empty() ? "." : folder, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const std::string name = it->path().filename().string();
         std::error_code typeError;
-        if (IsBackupName(name, prefix) && entry.symlink_status(typeError).type() == std::filesystem::file_type::regular)
+        if (IsBackupName(name, prefix) && it->symlink_status(typeError).type() == std::filesystem::file_type::regular)
             backups.push_back(folder + name);
     }
     std::sort(backups.begin(), backups.end());
