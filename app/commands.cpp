@@ -7,6 +7,7 @@
 #include "data_files.h"
 #include "file_lock.h"
 #include "file_stamp.h"
+#include "safe_save.h"
 #include "settings.h"
 #include "text_area.h"
 #include "text_files.h"
@@ -168,6 +169,14 @@ std::string CutFileNote(const std::string& path) {
     return "Файл " + path + " содержит нулевой байт: загружено только то, что стоит до него.";
 }
 
+std::string InterruptedSaveNote(const std::string& path, const std::string& backup) {
+    return "Прерванное сохранение файла " + path + " оставило его прежнее содержимое в " + backup + ".";
+}
+
+void TellInterruptedSaves(WindowPort& window, const std::string& path) {
+    for (const std::string& backup : InterruptedSaveBackups(path)) window.Tell(InterruptedSaveNote(path, backup));
+}
+
 bool ConfirmDiscardingEdits(WindowPort& window, FileDialogs& dialogs, const std::string& appDir, FileKind file) {
     if (!window.IsEdited(file)) return true;
     switch (window.Ask(UnsavedQuestion(file), {Answer::Save, Answer::Discard, Answer::Cancel})) {
@@ -215,6 +224,7 @@ bool LoadDictionaryCommand(WindowPort& window, FileDialogs& dialogs, const std::
     const auto path = dialogs.ChooseOpenPath(kDictionaryDialog);
     if (!path) return false;
     // Looked at before reading: a change made meanwhile is noticed later.
+    TellInterruptedSaves(window, *path);
     const auto stamp = StampOf(*path);
     const LoadedData data = ReadDataFile(*path);
     ShowDictionary(window, data.working);
@@ -246,6 +256,7 @@ bool LoadRulesCommand(WindowPort& window, FileDialogs& dialogs, const std::strin
     if (!ConfirmDiscardingEdits(window, dialogs, appDir, FileKind::Rules)) return false;
     const auto path = dialogs.ChooseOpenPath(kRulesDialog);
     if (!path) return false;
+    TellInterruptedSaves(window, *path);
     const auto stamp = StampOf(*path);
     const LoadedData data = ReadDataFile(*path);
     ShowRules(window, data.working);
@@ -271,6 +282,7 @@ bool LoadSourceTextCommand(WindowPort& window, FileDialogs& dialogs) {
     const auto path = dialogs.ChooseOpenPath(kTextDialog);
     if (!path) return false;
     window.ShowFileName(FileKind::SourceText, *path, PathForm::AsGiven);
+    TellInterruptedSaves(window, *path);
     const auto stamp = StampOf(*path);
     LoadedText text = ReadTextFile(*path);
     if (window.SearchTextUnicode() != text.utf8) window.SetSearchTextUnicode(std::move(text.utf8));
@@ -299,6 +311,7 @@ bool ReopenInEncodingCommand(WindowPort& window, FileDialogs& dialogs, const std
     const auto open = window.OpenFileOf(file);
     if (!open || open->path.empty()) return false;
     if (!ConfirmDiscardingEdits(window, dialogs, appDir, file)) return false;
+    TellInterruptedSaves(window, open->path);
     const auto stamp = StampOf(open->path);
     switch (file) {
         case FileKind::Dictionary: {

@@ -31,6 +31,12 @@ bool ConfirmClose(WindowPort& window, FileDialogs& dialogs, const std::string& a
 // part of it before a NUL byte. A load of such a cut file tells the user
 // (CutFileNote).
 std::string CutFileNote(const std::string& path);
+// Before a file is loaded: each backup an interrupted in-place save of it
+// left beside it is told (InterruptedSaveNote), since the file may be only
+// partly rewritten and the backup holds its earlier content. Told before the
+// read, so a file the save left unreadable is still explained.
+std::string InterruptedSaveNote(const std::string& path, const std::string& backup);
+void TellInterruptedSaves(WindowPort& window, const std::string& path);
 // After a page's file was read (stamped before reading, so a change made
 // meanwhile is noticed later) or written: the page shows that file as it now
 // is, with nothing unsaved; a cut file is told.

@@ -32,6 +32,7 @@ StartUp RunStartUp(WindowPort& window, const std::string& appDir) {
             return;
         }
         try {
+            TellInterruptedSaves(window, path);
             load(path);
             window.ShowFileName(file, path, PathForm::AsGiven);
         } catch (const Error&) {

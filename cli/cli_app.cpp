@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <set>
 #include <string_view>
 #include <vector>
 
@@ -59,7 +60,19 @@ std::string ReadAll(const std::string& path, bool* missing = nullptr) {
     return std::move(read.bytes);
 }
 
+// A save of `path` killed while it wrote in place left the file's earlier
+// content in a backup beside it: the user is told once per file, since the
+// file itself may be partly rewritten and nothing removes the backup.
+void WarnOfInterruptedSaves(const std::string& path) {
+    static std::set<std::string> warned;
+    if (path == "-" || !warned.insert(path).second) return;
+    for (const std::string& backup : InterruptedSaveBackups(path))
+        std::fprintf(stderr, "zerkalon-cli: warning: an interrupted save of '%s' left its earlier content in '%s'\n",
+                     path.c_str(), backup.c_str());
+}
+
 void WriteFile(const std::string& path, const std::string& bytes) {
+    WarnOfInterruptedSaves(path);
     try {
         SaveFile(path, bytes);
     } catch (const Error& e) {
@@ -71,6 +84,7 @@ void WriteFile(const std::string& path, const std::string& bytes) {
 
 // Refuses an output that could surely not be written, before anything is.
 void CheckWritable(const std::string& path) {
+    WarnOfInterruptedSaves(path);
     try {
         CheckSavable(path);
     } catch (const Error& e) {
@@ -80,6 +94,7 @@ void CheckWritable(const std::string& path) {
 
 // A rules or dictionary file as the program works on it.
 LoadedData ReadDataFileAt(const std::string& path, const std::string& bytes) {
+    WarnOfInterruptedSaves(path);
     try {
         LoadedData text = DecodeDataFile(path, bytes);
         // A rules or dictionary file is read as lines of text, which a NUL

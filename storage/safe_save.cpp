@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <random>
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -93,12 +94,31 @@ bool UnderProc(const std::string& path) {
            path == "/dev/stdout" || path == "/dev/stderr";
 }
 
+// Temporary and backup names end in this many of these characters.
+constexpr std::string_view kSuffixChars = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+constexpr std::size_t kSuffixLength = 6;
+
 std::string RandomSuffix() {
     static thread_local std::mt19937_64 random{std::random_device{}() ^ static_cast<unsigned>(::getpid())};
-    static constexpr char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    std::string s(6, 'x');
-    for (char& c : s) c = kChars[random() % (sizeof kChars - 1)];
+    std::string s(kSuffixLength, 'x');
+    for (char& c : s) c = kSuffixChars[random() % kSuffixChars.size()];
     return s;
+}
+
+// The backup of a file's old content during an in-place save is named
+// ".NAME.zerkalon-old-" and a random suffix.
+std::string BackupPrefix(const std::string& base) {
+    // Built by appending: GCC 12 at -O3 warns falsely (-Wrestrict) on "." + string&&.
+    std::string prefix = ".";
+    prefix += base;
+    prefix += ".zerkalon-old-";
+    return prefix;
+}
+
+bool IsBackupName(std::string_view name, const std::string& prefix) {
+    if (!name.starts_with(prefix)) return false;
+    name.remove_prefix(prefix.size());
+    return name.size() == kSuffixLength && name.find_first_not_of(kSuffixChars) == std::string_view::npos;
 }
 
 // A file in `folder` that has no name until Name() gives it one: O_TMPFILE
@@ -237,11 +257,7 @@ void OverwriteInPlace(const std::string& requested, const std::string& target, s
         }
     }
     const std::string folder = FolderOf(target);
-    // Built by appending: GCC 12 at -O3 warns falsely (-Wrestrict) on "." + string&&.
-    std::string backupPrefix = ".";
-    backupPrefix += BaseOf(target);
-    backupPrefix += ".zerkalon-old-";
-    UnnamedFile backup(folder, backupPrefix);
+    UnnamedFile backup(folder, BackupPrefix(BaseOf(target)));
     if (backup.Error()) throw SaveCreateError(requested, backup.Error());
     ::fchmod(backup.Fd(), 0600);
     // The file's owner can then recover it, where the saver may give it away.
@@ -386,6 +402,31 @@ void SaveFile(const std::string& path, std::string_view bytes) {
     // Looked at again under the lock: another writer may have made the file.
     if (const int err = RefusalOf(target.path, exists, st)) throw SaveCreateError(path, err);
     Replace(path, target.path, bytes, exists, st, lock.Held());
+}
+
+std::vector<std::string> InterruptedSaveBackups(const std::string& path) {
+    LinkTarget target;
+    try {
+        target = FollowLinks(path);
+    } catch (const Error&) {
+        return {};  // a loop of links: no file there to have a backup
+    }
+    if (target.throughProc) return {};
+    const std::string prefix = BackupPrefix(BaseOf(target.path));
+    const auto slash = target.path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? std::string() : target.path.substr(0, slash + 1);
+    std::vector<std::string> backups;
+    std::error_code ec;
+    // Stepped with error codes: a folder that cannot be listed has none to show.
+    for (std::filesystem::directory_iterator it(folder.empty() ? "." : folder, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        std::error_code typeError;
+        if (IsBackupName(name, prefix) && it->symlink_status(typeError).type() == std::filesystem::file_type::regular)
+            backups.push_back(folder + name);
+    }
+    std::sort(backups.begin(), backups.end());
+    return backups;
 }
 
 std::string ReadRegularFile(const std::string& path, std::size_t limit) {

@@ -24,6 +24,7 @@
 #include <exception>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "errors.h"
 
@@ -83,6 +84,14 @@ struct LinkTarget {
     bool throughProc = false;
 };
 LinkTarget FollowLinks(const std::string& path);
+
+// The backups of old content that in-place saves of `path` (followed through
+// its symbolic links) left beside it: each is the whole content the file had
+// before a save that was killed before it finished, so the file itself may
+// be partly rewritten. A save never removes them. Paths as `path` names its
+// folder ("" for none, else the folder and "/"), sorted; none when the folder
+// cannot be listed.
+std::vector<std::string> InterruptedSaveBackups(const std::string& path);
 
 // Whole content of a regular file, at most `limit` bytes. A device, FIFO,
 // socket is refused without waiting on it (ReadOpenError, kNotRegularFile),

@@ -1,6 +1,7 @@
 // Nothing the user typed or another program wrote is lost without a question:
 // unsaved pages, files changed on disk since they were read, and files the
-// window could hold only up to a NUL byte.
+// window could hold only up to a NUL byte, and the earlier content an
+// interrupted save left beside a file.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -10,6 +11,8 @@
 #include "cp1251.h"
 #include "fake_window.h"
 #include "fs_helpers.h"
+#include "safe_save.h"
+#include "start_up.h"
 
 using namespace zerkalon;
 using app::Answer;
@@ -160,3 +163,47 @@ TEST_F(UnsavedEditsTest, AFileCutAtANulIsToldAndNotSavedOverWithoutAsking) {
 }
 
 }  // namespace
+
+// An in-place save killed part-way leaves the file's earlier content in a
+// backup beside it; every load of that file tells the user where it is, and
+// loads the file as it is.
+TEST_F(UnsavedEditsTest, ALoadTellsOfTheBackupAnInterruptedSaveLeft) {
+    const std::string dict = dataFolder.File("d.zkw"), rules = dataFolder.File("r.zkp"),
+                      text = dataFolder.File("t.txt");
+    test::Spit(dict, test::W("кот\r\n"));
+    test::Spit(rules, test::W("а=a\r\n"));
+    test::Spit(text, "текст\n");
+    test::Spit(dataFolder.File("unrelated.txt"), "x");
+    for (const std::string& file : {dict, rules, text}) EXPECT_EQ(InterruptedSaveBackups(file).size(), 0u);
+    const std::string dictBackup = dataFolder.File(".d.zkw.zerkalon-old-AbC123"),
+                      rulesBackup = dataFolder.File(".r.zkp.zerkalon-old-x1y2z3"),
+                      textBackup = dataFolder.File(".t.txt.zerkalon-old-QQQQQQ");
+    for (const std::string& backup : {dictBackup, rulesBackup, textBackup}) test::Spit(backup, "earlier\r\n");
+
+    AnswerDialog(dict);
+    ASSERT_TRUE(app::LoadDictionaryCommand(window, dialogs, appDir));
+    EXPECT_EQ(window.dictionary.text, test::W("кот\r\n"));
+    AnswerDialog(rules);
+    ASSERT_TRUE(app::LoadRulesCommand(window, dialogs, appDir));
+    EXPECT_EQ(window.rules.Strings().Text(), test::W("а=a\r\n"));
+    AnswerDialog(text);
+    ASSERT_TRUE(app::LoadSourceTextCommand(window, dialogs));
+    ASSERT_TRUE(app::ReopenInEncodingCommand(window, dialogs, appDir, FileKind::SourceText, Encoding::Utf8));
+    EXPECT_EQ(window.notes,
+              (std::vector<std::string>{
+                  "Прерванное сохранение файла " + dict + " оставило его прежнее содержимое в " + dictBackup + ".",
+                  app::InterruptedSaveNote(rules, rulesBackup),
+                  app::InterruptedSaveNote(text, textBackup),
+                  app::InterruptedSaveNote(text, textBackup),
+              }));
+    EXPECT_EQ(test::Slurp(dictBackup), "earlier\r\n") << "a load leaves the backup where it is";
+
+    // The files the window loads at start-up are told the same way.
+    test::Spit(appFolder.File("zerkalon.ini"), "[Files]\r\nRulez=" + rules + "\r\nDictionary=" + dict + "\r\n");
+    test::FakeWindow starting;
+    const app::StartUp startUp = app::RunStartUp(starting, appDir);
+    EXPECT_FALSE(startUp.fileError);
+    EXPECT_EQ(starting.dictionary.text, test::W("кот\r\n"));
+    EXPECT_EQ(starting.notes, (std::vector<std::string>{app::InterruptedSaveNote(rules, rulesBackup),
+                                                        app::InterruptedSaveNote(dict, dictBackup)}));
+}

@@ -186,6 +186,38 @@ TEST_F(Cli, AddMergesIntoTheDictionaryAsTheAddCommandAndSaveDo) {
     EXPECT_EQ(Read("new.zkw"), "kot\r\ntok\r\ntopt\r\n");
 }
 
+TEST_F(Cli, BackupsLeftByAnInterruptedSaveAreWarnedOfOnceAndChangeNothing) {
+    const std::string text = Put("t.txt", W("торт кот ток"));
+    const std::string rules = Rules(), dict = Path("d.zkw"), out = Path("out.txt");
+    const std::string args =
+        "--rules '" + rules + "' --dict '" + dict + "' --add --output '" + out + "' '" + text + "'";
+    Put("d.zkw", "b\r\n");
+    const Result clean = Run(args);
+    ASSERT_EQ(clean.status, 0) << clean.err;
+    EXPECT_EQ(clean.err, "");
+    const std::string words = Read("out.txt"), added = Read("d.zkw");
+
+    Put("d.zkw", "b\r\n");
+    const std::string ruleBackup = Put(".rules.zkp.zerkalon-old-x1y2z3", "old rules\r\n");
+    const std::string dictBackup = Put(".d.zkw.zerkalon-old-AbC123", "old words\r\n");
+    const std::string outBackup = Put(".out.txt.zerkalon-old-QQQQQQ", "old output\r\n");
+    Put(".d.zkw.zerkalon-old-AbC12", "not a backup: its suffix is short\r\n");
+    const Result r = Run(args);
+    EXPECT_EQ(r.status, clean.status);
+    EXPECT_EQ(r.out, clean.out);
+    EXPECT_EQ(Read("out.txt"), words);
+    EXPECT_EQ(Read("d.zkw"), added);
+    // The dictionary is read twice and written: still one line for it.
+    const auto warning = [](const std::string& file, const std::string& backup) {
+        return "zerkalon-cli: warning: an interrupted save of '" + file + "' left its earlier content in '" + backup +
+               "'\n";
+    };
+    EXPECT_EQ(r.err, warning(rules, ruleBackup) + warning(dict, dictBackup) + warning(out, outBackup));
+    // The backups stay: each may be the only whole copy of the old content.
+    EXPECT_EQ(Read(".d.zkw.zerkalon-old-AbC123"), "old words\r\n");
+    EXPECT_EQ(Read(".out.txt.zerkalon-old-QQQQQQ"), "old output\r\n");
+}
+
 TEST_F(Cli, Utf8TextsKeepForeignCharactersInsideTheirWords) {
     const std::string rules = Put("r.zkp", "\xD0\xBA=k\r\n\xD0\xBE=o\r\n\xD1\x82=t\r\n");  // к о т in UTF-8
     // A byte-order mark; ѣ and Ω are not in Windows-1251, \xFF is no UTF-8;

@@ -223,6 +223,75 @@ TEST(SafeSave, AKilledSaveLeavesNoTemporaryFile) {
     EXPECT_EQ(Strays(dir, {"words.zkw"}), std::vector<std::string>{});
 }
 
+// A save of a hard-linked file killed in the middle of its in-place write:
+// the child stops for good where the new content would start to go in.
+TEST(SafeSave, AnInterruptedInPlaceSaveLeavesABackupThatIsListed) {
+    test::TempDir dir;
+    const std::string a = dir.File("a.zkw"), b = dir.File("b.zkw");
+    test::Spit(a, "old\r\n");
+    ASSERT_EQ(::link(a.c_str(), b.c_str()), 0);
+    EXPECT_EQ(InterruptedSaveBackups(a), std::vector<std::string>{});
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The first write is the backup's, the second the file's own.
+        SetSaveWriteLimiterForTesting([](std::size_t n) -> std::size_t {
+            static int writes = 0;
+            if (++writes == 2) ::_exit(0);
+            return n;
+        });
+        SaveFile(a, "new\r\n");
+        ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const std::vector<std::string> backups = InterruptedSaveBackups(a);
+    ASSERT_EQ(backups.size(), 1u);
+    EXPECT_EQ(fs::path(backups[0]).parent_path(), dir.path);
+    EXPECT_EQ(test::Slurp(backups[0]), "old\r\n");
+    EXPECT_EQ(InterruptedSaveBackups(b), std::vector<std::string>{}) << "the backup is named for a.zkw only";
+
+    // A later save leaves it: it may be the only whole copy of the old content.
+    SaveFile(a, "newer\r\n");
+    EXPECT_EQ(InterruptedSaveBackups(a), backups);
+}
+
+TEST(SafeSave, OnlyBackupsOfTheFileItselfAreListed) {
+    test::TempDir dir;
+    const std::string file = dir.File("d.zkw");
+    test::Spit(file, "new\r\n");
+    for (const char* name : {
+             ".d.zkw.zerkalon-old-AbC123",   // a backup
+             ".d.zkw.zerkalon-old-xyz789",   // another
+             ".d.zkw.zerkalon-old-AbC12",    // suffix too short
+             ".d.zkw.zerkalon-old-AbC1234",  // too long
+             ".d.zkw.zerkalon-old-AbC-23",   // not a suffix the save makes
+             "d.zkw.zerkalon-old-AbC123",    // no leading dot
+             ".xd.zkw.zerkalon-old-AbC123",  // another file's
+             ".d.zk.zerkalon-old-AbC123",    // another file's
+             ".zerkalon-save-AbC123",        // a save's temporary copy
+         })
+        test::Spit(dir.File(name), "old\r\n");
+    fs::create_directory(dir.File(".d.zkw.zerkalon-old-Folder"));
+    const std::vector<std::string> expected = {dir.File(".d.zkw.zerkalon-old-AbC123"),
+                                               dir.File(".d.zkw.zerkalon-old-xyz789")};
+    EXPECT_EQ(InterruptedSaveBackups(file), expected);
+
+    // Through a symbolic link: beside the file it points to, where the save
+    // writes.
+    fs::create_directory(dir.File("links"));
+    fs::create_symlink(file, dir.File("links/d.zkw"));
+    EXPECT_EQ(InterruptedSaveBackups(dir.File("links/d.zkw")), expected);
+    // A name without a folder stays without one.
+    const fs::path before = fs::current_path();
+    fs::current_path(dir.path);
+    EXPECT_EQ(InterruptedSaveBackups("d.zkw"),
+              (std::vector<std::string>{".d.zkw.zerkalon-old-AbC123", ".d.zkw.zerkalon-old-xyz789"}));
+    fs::current_path(before);
+    EXPECT_EQ(InterruptedSaveBackups(dir.File("missing/d.zkw")), std::vector<std::string>{});
+}
+
 // Eight processes writing settings keys at once keep every key.
 TEST(FolderLockTest, ConcurrentSettingsWritersKeepEveryKey) {
     test::TempDir dir;
