@@ -31,6 +31,15 @@ constexpr double kLetterMargin = 1.5;
 // lines scores about 40 in the right code page.
 constexpr std::int32_t kKoi8rConfidence = 20;
 
+// KOI8-R keeps the Russian letters' cases in the halves Windows-1251 keeps
+// them in, swapped, so a capitalised word of a KOI8-R text read as
+// Windows-1251 starts small and goes on in capitals. A sample that shows
+// that shape at least this often, and more than this many times as often
+// as the usual one, is KOI8-R even where ICU's statistics, which know real
+// Russian letter sequences, have too little to go on (made-up words, names).
+constexpr std::size_t kMinCaseShifts = 8;
+constexpr std::size_t kCaseShiftMargin = 4;
+
 // Frequency in Russian text, per thousand letters, of а..я (the Windows-1251
 // bytes 0xE0..0xFF) and ё.
 constexpr std::array<double, 32> kLetterFrequency = {
@@ -92,6 +101,21 @@ bool ClearlyReadsAs(Encoding candidate, std::string_view sample, std::size_t hig
         if (other != candidate && reading.letterSum <= kLetterMargin * Read(sample, other).letterSum) return false;
     }
     return true;
+}
+
+// True when the sample's letters, read as Windows-1251, mostly turn from
+// small to capital inside words, as KOI8-R read so does.
+bool CaseShapeSaysKoi8r(std::string_view sample) {
+    std::size_t smallThenCapital = 0, capitalThenSmall = 0;
+    for (std::size_t k = 1; k < sample.size(); ++k) {
+        const auto a = static_cast<unsigned char>(sample[k - 1]);
+        const auto b = static_cast<unsigned char>(sample[k]);
+        if (a < 0xC0 || b < 0xC0) continue;  // not two letters а..я, А..Я
+        const bool aSmall = a >= 0xE0, bSmall = b >= 0xE0;
+        smallThenCapital += aSmall && !bSmall;
+        capitalThenSmall += !aSmall && bSmall;
+    }
+    return smallThenCapital >= kMinCaseShifts && smallThenCapital > kCaseShiftMargin * capitalThenSmall;
 }
 
 // ICU's confidence in each of the two code pages it knows.
@@ -166,6 +190,7 @@ Encoding Detect(std::string_view bytes, Encoding plainAscii, bool cut) {
     if (ClearlyReadsAs(Encoding::Cp866, sample, high)) return Encoding::Cp866;
     const IcuConfidence icu = AskIcu(sample);
     if (icu.koi8r >= kKoi8rConfidence && icu.koi8r > icu.windows1251) return Encoding::Koi8R;
+    if (icu.windows1251 < kKoi8rConfidence && CaseShapeSaysKoi8r(sample)) return Encoding::Koi8R;
     return Encoding::Windows1251;
 }
 

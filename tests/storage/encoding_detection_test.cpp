@@ -27,6 +27,30 @@ TEST(EncodingDetection, TellsEveryEncodingOfAFewLinesOfProse) {
     }
 }
 
+TEST(EncodingDetection, MadeUpWordsAreToldByTheirLettersCase) {
+    // Syllables no Russian text holds, so ICU's statistics have little to
+    // go on; every seventh word capitalised, as sentences and names are.
+    const char* syllables[] = {"ку", "ра", "ще", "жю", "цэ", "ны", "фо", "бя", "ти", "ло", "шу", "хе"};
+    const char* capitals[] = {"Ку", "Ра", "Ще", "Жю", "Цэ", "Ны", "Фо", "Бя", "Ти", "Ло", "Шу", "Хе"};
+    std::string text;
+    unsigned seed = 1;
+    for (int word = 0; word < 2000; ++word) {
+        const int length = 2 + word % 3;
+        for (int k = 0; k < length; ++k) {
+            seed = seed * 1103515245u + 12345u;
+            const unsigned pick = (seed >> 16) % 12;
+            text += (k == 0 && word % 7 == 0) ? capitals[pick] : syllables[pick];
+        }
+        text += word % 12 == 11 ? ".\r\n" : " ";
+    }
+    for (Encoding e : {Encoding::Windows1251, Encoding::Koi8R, Encoding::Cp866})
+        EXPECT_EQ(DetectEncoding(EncodeFromUtf8(text, e).bytes), e) << EncodingName(e);
+    // Capitals alone show no shape: a text in capitals stays Windows-1251.
+    EXPECT_EQ(
+        DetectEncoding(EncodeFromUtf8("КУРА ЩЕЖЮ ЦЭНЫ ФОБЯ ТИЛО ШУХЕ КУРА ЩЕЖЮ ЦЭНЫ", Encoding::Windows1251).bytes),
+        Encoding::Windows1251);
+}
+
 TEST(EncodingDetection, ShortOrUnclearFilesAreWindows1251) {
     struct Case {
         const char* what;
