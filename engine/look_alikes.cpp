@@ -440,8 +440,8 @@ private:
     // The old text up to `until` goes on unchanged.
     void Keep(std::size_t until) {
         // Bytes at and after written_ are still the old text's while it
-        // equals copied_: written_ only grows.
-        if (!spilled_ && written_ == copied_ && until - copied_ <= to_ - written_) {
+        // equals copied_ (written_ only grows), and until never passes to_.
+        if (!spilled_ && written_ == copied_) {
             written_ = copied_ = until;
             return;
         }
