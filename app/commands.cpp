@@ -124,36 +124,53 @@ std::string UnsavedQuestion(FileKind file) {
     return "Текст на странице «Поиск» изменён и не сохранён. Сохранить его?";
 }
 
-// Whether a save into `path` may go on: it asks first when the page's file is
-// that path and saving would lose what the page never held (the rest of a
-// cut file) or what another program wrote since (for the dictionary, merging
-// that in is offered). Overwrite when the save may go on as it is.
-Answer CheckOverwrite(WindowPort& window, FileKind file, const std::string& path) {
-    const auto open = window.OpenFileOf(file);
-    if (!open || open->path.empty() || open->path != path) return Answer::Overwrite;
-    if (open->cut)
-        return window.Ask("Файл " + path +
-                              " был загружен не полностью: за нулевым байтом в нём есть ещё данные, "
-                              "и сохранение их потеряет. Сохранить поверх него?",
-                          {Answer::Overwrite, Answer::Cancel});
-    const auto now = StampOf(path);
-    if (!open->stamp || !now || *now == *open->stamp) return Answer::Overwrite;
-    if (file == FileKind::Dictionary)
-        return window.Ask("Файл словаря " + path +
-                              " изменён другой программой после загрузки. Добавить его слова в словарь "
-                              "перед сохранением?",
-                          {Answer::Merge, Answer::Overwrite, Answer::Cancel});
-    return window.Ask("Файл " + path + " изменён другой программой после загрузки. Сохранить поверх него?",
-                      {Answer::Overwrite, Answer::Cancel});
-}
-
-// Runs `write` under the folder lock of `path` and gives the file's stamp as
-// written, before another writer can change it.
+// A save into `path` with the check and the write under one hold of the
+// folder lock, so no other writer's change slips in between them. When the
+// page's file is `path` and another program changed it since it was read or
+// written here, the lock is let go and the user asked (for the dictionary,
+// merging the file's words in is offered); then the file is checked again
+// under the lock, and asked about again if it changed once more. A page
+// holding only the part of the file before a NUL byte asks first.
+// `write(answer)` runs under the lock (Merge: read the file's words in
+// first). Gives the file's stamp as written, or nothing when the user
+// cancelled (then nothing was written).
 template <typename Write>
-std::optional<FileStamp> WriteLocked(const std::string& path, Write&& write) {
-    const FolderLock lock(path);
-    write();
-    return StampOf(path);
+std::optional<std::optional<FileStamp>> SaveChecked(WindowPort& window, FileKind file, const std::string& path,
+                                                    Write&& write) {
+    const auto open = window.OpenFileOf(file);
+    const bool pageFile = open && !open->path.empty() && open->path == path;
+    if (pageFile && open->cut &&
+        window.Ask("Файл " + path +
+                       " был загружен не полностью: за нулевым байтом в нём есть ещё данные, "
+                       "и сохранение их потеряет. Сохранить поверх него?",
+                   {Answer::Overwrite, Answer::Cancel}) == Answer::Cancel)
+        return std::nullopt;
+    // The file as the user last agreed to replace it.
+    std::optional<FileStamp> known;
+    if (pageFile && open->stamp) known.emplace(*open->stamp);
+    Answer answer = Answer::Overwrite;
+    for (;;) {
+        std::optional<FileStamp> now;
+        {
+            const FolderLock lock(path);
+            now = StampOf(path);
+            if (answer == Answer::Merge || !known || !now || *now == *known) {
+                write(answer);
+                return StampOf(path);
+            }
+        }
+        // Asked without the lock: other writers do not wait on the user.
+        if (file == FileKind::Dictionary)
+            answer = window.Ask("Файл словаря " + path +
+                                    " изменён другой программой после загрузки. Добавить его слова в словарь "
+                                    "перед сохранением?",
+                                {Answer::Merge, Answer::Overwrite, Answer::Cancel});
+        else
+            answer = window.Ask("Файл " + path + " изменён другой программой после загрузки. Сохранить поверх него?",
+                                {Answer::Overwrite, Answer::Cancel});
+        if (answer == Answer::Cancel) return std::nullopt;
+        known = now;
+    }
 }
 
 }  // namespace
@@ -236,18 +253,18 @@ bool LoadDictionaryCommand(WindowPort& window, FileDialogs& dialogs, const std::
 bool SaveDictionaryCommand(WindowPort& window, FileDialogs& dialogs, const std::string& appDir) {
     const auto path = dialogs.ChooseSavePath(kDictionaryDialog);
     if (!path) return false;
-    const Answer answer = CheckOverwrite(window, FileKind::Dictionary, *path);
-    if (answer == Answer::Cancel) return false;
-    TidyDictionaryCommand(window);
+    RequireWorkingDictionary(window);
     const FileFormat format = FormatOf(window, FileKind::Dictionary, kNewDataFormat);
     // The merge's read and the write as one update: no other writer's words
     // are lost between them.
-    const auto stamp = WriteLocked(*path, [&] {
+    const auto stamp = SaveChecked(window, FileKind::Dictionary, *path, [&](Answer answer) {
+        TidyDictionaryCommand(window);
         if (answer == Answer::Merge)
             ShowDictionary(window, MergedDictionary(window.DictionaryText(), ReadDataFile(*path).working));
         WriteDataFile(*path, window.DictionaryText(), format.encoding);
     });
-    FileOpened(window, FileKind::Dictionary, *path, format, stamp);
+    if (!stamp) return false;
+    FileOpened(window, FileKind::Dictionary, *path, format, *stamp);
     Remember(window, appDir, FileKind::Dictionary, *path);
     return true;
 }
@@ -268,11 +285,12 @@ bool LoadRulesCommand(WindowPort& window, FileDialogs& dialogs, const std::strin
 bool SaveRulesCommand(WindowPort& window, FileDialogs& dialogs, const std::string& appDir) {
     const auto path = dialogs.ChooseSavePath(kRulesDialog);
     if (!path) return false;
-    if (CheckOverwrite(window, FileKind::Rules, *path) == Answer::Cancel) return false;
     const FileFormat format = FormatOf(window, FileKind::Rules, kNewDataFormat);
-    const auto stamp =
-        WriteLocked(*path, [&] { WriteDataFile(*path, window.Rules().Strings().Text(), format.encoding); });
-    FileOpened(window, FileKind::Rules, *path, format, stamp);
+    const auto stamp = SaveChecked(window, FileKind::Rules, *path, [&](Answer) {
+        WriteDataFile(*path, window.Rules().Strings().Text(), format.encoding);
+    });
+    if (!stamp) return false;
+    FileOpened(window, FileKind::Rules, *path, format, *stamp);
     Remember(window, appDir, FileKind::Rules, *path);
     return true;
 }
@@ -298,10 +316,11 @@ bool SaveSourceTextCommand(WindowPort& window, FileDialogs& dialogs, bool askFor
     else
         path = dialogs.ChooseSavePath(kTextDialog);
     if (!path) return false;
-    if (CheckOverwrite(window, FileKind::SourceText, *path) == Answer::Cancel) return false;
     const FileFormat format = open ? open->format : kNewTextFormat;
-    const auto stamp = WriteLocked(*path, [&] { WriteTextFile(*path, window.SearchTextUnicode(), format); });
-    FileOpened(window, FileKind::SourceText, *path, format, stamp);
+    const auto stamp = SaveChecked(window, FileKind::SourceText, *path,
+                                   [&](Answer) { WriteTextFile(*path, window.SearchTextUnicode(), format); });
+    if (!stamp) return false;
+    FileOpened(window, FileKind::SourceText, *path, format, *stamp);
     window.ShowFileName(FileKind::SourceText, *path, PathForm::AsGiven);
     return true;
 }

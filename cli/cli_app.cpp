@@ -346,6 +346,12 @@ int Main(const CliOptions& o) {
     const std::string userDir = o.rules && o.dict ? std::string() : UserFilesDir(AppDir());
     const std::string rulesPath = o.rules ? *o.rules : AppFile(userDir, kDefaultRulesName);
     const std::string dictPath = o.dict ? *o.dict : AppFile(userDir, kDefaultDictionaryName);
+    try {
+        CheckAddTarget(o, dictPath, rulesPath);
+    } catch (const UsageError& e) {
+        std::fprintf(stderr, "zerkalon-cli: %s\nTry 'zerkalon-cli --help'.\n", e.message.c_str());
+        return kExitUsage;
+    }
     // --encoding names the source text's encoding; the rules and the
     // dictionary are always read in the encoding they show.
     RulesTable rules;
@@ -468,7 +474,6 @@ int RunCli(const std::vector<std::string>& args) {
     CliOptions o;
     try {
         o = ParseCommandLine(args);
-        CheckAddTarget(o);
     } catch (const UsageError& e) {
         std::fprintf(stderr, "zerkalon-cli: %s\nTry 'zerkalon-cli --help'.\n", e.message.c_str());
         return kExitUsage;

@@ -1,8 +1,12 @@
 #include "cli_options.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <charconv>
+#include <filesystem>
+#include <optional>
+#include <utility>
 
 namespace zerkalon::cli {
 
@@ -133,29 +137,46 @@ CliOptions ParseCommandLine(const std::vector<std::string>& args) {
     return o;
 }
 
-void CheckAddTarget(const CliOptions& o) {
+namespace {
+
+// The file `path` names, by its device and inode; standard input for "-".
+std::optional<std::pair<dev_t, ino_t>> FileIdentity(const std::string& path) {
+    struct stat st {};
+    const int rc = path == "-" ? ::fstat(STDIN_FILENO, &st) : ::stat(path.c_str(), &st);
+    if (rc != 0) return std::nullopt;
+    return std::pair{st.st_dev, st.st_ino};
+}
+
+// Whether two names reach one file: through the file itself where both
+// exist (links, /dev/stdin, /proc/self/fd/N), else through the absolute,
+// normalised names (a file not yet made).
+bool SameFile(const std::string& a, const std::string& b) {
+    if (a == b) return true;
+    const auto ia = FileIdentity(a), ib = FileIdentity(b);
+    if (ia && ib) return *ia == *ib;
+    if (ia || ib || a == "-" || b == "-") return false;
+    std::error_code ec1, ec2;
+    const auto ca = std::filesystem::weakly_canonical(a, ec1), cb = std::filesystem::weakly_canonical(b, ec2);
+    return !ec1 && !ec2 && ca == cb;
+}
+
+}  // namespace
+
+void CheckAddTarget(const CliOptions& o, const std::string& dictPath, const std::string& rulesPath) {
     if (!o.add) return;
-    if (!o.dict) return;  // the default dictionary beside the program
-    if (*o.dict == "-") throw UsageError{"--add cannot write the dictionary to standard input (--dict -)"};
-    struct stat dict {};
-    const bool dictExists = ::stat(o.dict->c_str(), &dict) == 0;
-    const auto same = [&](const std::string& other) {
-        if (other == *o.dict) return true;
-        struct stat st {};
-        return dictExists && other != "-" && ::stat(other.c_str(), &st) == 0 && st.st_dev == dict.st_dev &&
-               st.st_ino == dict.st_ino;
-    };
+    if (dictPath == "-" || SameFile(dictPath, "-"))
+        throw UsageError{"--add cannot write the dictionary to standard input (--dict " + dictPath + ")"};
     for (const std::string& text : o.texts) {
-        if (same(text)) {
+        if (SameFile(text, dictPath)) {
             throw UsageError{std::string(o.merge ? "--add would write into the part file '"
                                                  : "--add would write into the source text '") +
                              text + "'"};
         }
     }
-    if (o.rules && same(*o.rules)) throw UsageError{"--add would write into the rules file '" + *o.rules + "'"};
+    if (SameFile(rulesPath, dictPath)) throw UsageError{"--add would write into the rules file '" + rulesPath + "'"};
     // The words written last would replace the dictionary just merged.
-    if (o.output && same(*o.output)) {
-        throw UsageError{"--add and --output would both write the dictionary '" + *o.output + "'"};
+    if (o.output && SameFile(*o.output, dictPath)) {
+        throw UsageError{"--add and --output would both write the dictionary '" + dictPath + "'"};
     }
 }
 

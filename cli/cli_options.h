@@ -42,10 +42,11 @@ struct UsageError {
     std::string message;
 };
 
-// With --add, the dictionary must be a file of its own: not standard input,
-// and not the file given as the text or the rules (the same name, or another
-// name of the same file). Throws UsageError.
-void CheckAddTarget(const CliOptions& o);
+// With --add, the dictionary `dictPath` (given or the default) must be a file
+// of its own: not standard input, and not a text, the rules `rulesPath` or
+// the --output file, under the same name or any other name of the same file
+// (links, /dev/stdin, /proc/self/fd/N). Throws UsageError.
+void CheckAddTarget(const CliOptions& o, const std::string& dictPath, const std::string& rulesPath);
 
 // The --help text (UTF-8).
 std::string UsageText();

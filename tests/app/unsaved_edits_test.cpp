@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <future>
 #include <thread>
 
 #include "commands.h"
 #include "cp1251.h"
 #include "fake_window.h"
+#include "file_lock.h"
 #include "fs_helpers.h"
 #include "safe_save.h"
 #include "start_up.h"
@@ -113,6 +115,34 @@ TEST_F(UnsavedEditsTest, ASaveOverADictionaryChangedOnDiskOffersToMergeItsWords)
     AnswerDialog(dict);
     ASSERT_TRUE(app::SaveDictionaryCommand(window, dialogs, appDir));
     EXPECT_EQ(test::Slurp(dict), window.dictionary.text);
+}
+
+TEST_F(UnsavedEditsTest, AChangeMadeWhileTheSaveWaitsForTheLockIsAskedAbout) {
+    // Another writer (zerkalon-cli --add, say) holds the folder lock when the
+    // save starts and adds a word before letting go: the save must see that
+    // change once it holds the lock, not overwrite it unasked.
+    const std::string dict = dataFolder.File("d.zkw");
+    test::Spit(dict, test::W("кот\r\n"));
+    AnswerDialog(dict);
+    ASSERT_TRUE(app::LoadDictionaryCommand(window, dialogs, appDir));
+    window.SetDictionaryText(test::W("кот\r\nмышь\r\n"));
+
+    std::promise<void> locked;
+    std::thread writer([&] {
+        const FolderLock lock(dict);
+        locked.set_value();
+        // Long enough for the save to reach the lock and wait on it.
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        test::Spit(dict, test::W("кот\r\nсова\r\n"));
+    });
+    locked.get_future().wait();
+    window.answers = {Answer::Merge};
+    AnswerDialog(dict);
+    const bool saved = app::SaveDictionaryCommand(window, dialogs, appDir);
+    writer.join();
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(window.questions.size(), 1u);
+    EXPECT_EQ(test::Slurp(dict), test::W("кот\r\nмышь\r\nсова\r\n")) << "the other writer's word is kept";
 }
 
 TEST_F(UnsavedEditsTest, TheRulesAndTheTextAskBeforeOverwritingAChangedFile) {

@@ -472,9 +472,20 @@ TEST_F(Cli, AddIntoStandardInputTheTextTheRulesOrTheOutputIsAUsageError) {
         "--dict '" + text + "' --add '" + text + "'",
         "--dict '" + Path("same.txt") + "' --add '" + text + "'",  // another name of the same file
         "--dict '" + rules + "' --add '" + text + "'",
-        // The words written out would replace the merged dictionary.
+        // The words written out would replace the merged dictionary, under
+        // whatever name the output reaches it.
         "--dict '" + Put("d.zkw", "a\r\n") + "' --add --output '" + Path("d.zkw") + "' '" + text + "'",
+        "--dict '" + Path("d.zkw") + "' --add --output '" + Path("d-link.zkw") + "' '" + text + "'",
+        "--dict '" + Path("d.zkw") + "' --add --output '" + Path("d-hard.zkw") + "' '" + text + "'",
+        "--dict '" + Path("d.zkw") + "' --add --output /dev/fd/3 '" + text + "' 3<'" + Path("d.zkw") + "'",
+        "--dict '" + Path("sub/../d.zkw") + "' --add --output '" + Path("d.zkw") + "' '" + text + "'",
+        // Standard input under another name.
+        "--dict /dev/stdin --add -",
+        "--dict /proc/self/fd/0 --add '" + text + "'",
     };
+    fs::create_directory(Path("sub"));
+    ASSERT_EQ(::symlink(Path("d.zkw").c_str(), Path("d-link.zkw").c_str()), 0);
+    ASSERT_EQ(::link(Path("d.zkw").c_str(), Path("d-hard.zkw").c_str()), 0);
     for (const std::string& args : cases) {
         const Result r = Run("--rules '" + rules + "' " + args);
         EXPECT_EQ(r.status, 2) << args;
@@ -484,6 +495,22 @@ TEST_F(Cli, AddIntoStandardInputTheTextTheRulesOrTheOutputIsAUsageError) {
     EXPECT_FALSE(fs::exists(Path("-")));
     EXPECT_EQ(Read("t.txt"), W("кот"));
     EXPECT_EQ(Read("d.zkw"), "a\r\n");
+}
+
+TEST_F(Cli, AddIntoTheDefaultDictionaryNamedAsTheOutputIsAUsageError) {
+    // A portable copy: the default files beside the program are the user's.
+    const fs::path bin = fs::path(ZERKALON_CLI).parent_path();
+    fs::create_directory(Path("portable"));
+    for (const char* name : {"zerkalon-cli", "default.zkp", "default.zkw"})
+        fs::copy_file(bin / name, dir / "portable" / name);
+    const std::string before = Read("portable/default.zkw");
+    const std::string text = Put("t.txt", W("кот сок торт"));
+    const std::string cmd = "cd '" + Path("portable") + "' && ./zerkalon-cli --add --output default.zkw '" + text +
+                            "' >/dev/null 2>'" + Path("err") + "'";
+    const int raw = std::system(cmd.c_str());
+    EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 2) << Read("err");
+    EXPECT_NE(Read("err").find("--output"), std::string::npos) << Read("err");
+    EXPECT_EQ(Read("portable/default.zkw"), before);
 }
 
 // A few lines of prose with words of look-alike letters only.
