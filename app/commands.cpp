@@ -1,17 +1,17 @@
-#include "commands.h"
+#include "app/commands.h"
 
 #include <optional>
 #include <vector>
 
-#include "collation.h"
-#include "data_files.h"
-#include "file_lock.h"
-#include "file_stamp.h"
-#include "safe_save.h"
-#include "settings.h"
-#include "text_area.h"
-#include "text_files.h"
-#include "word_list.h"
+#include "engine/collation.h"
+#include "engine/word_list.h"
+#include "storage/data_files.h"
+#include "storage/file_lock.h"
+#include "storage/file_stamp.h"
+#include "storage/safe_save.h"
+#include "storage/settings.h"
+#include "storage/text_area.h"
+#include "storage/text_files.h"
 
 namespace zerkalon::app {
 namespace {

@@ -13,8 +13,8 @@
 #include <string>
 #include <string_view>
 
-#include "text_encodings.h"
-#include "window_port.h"
+#include "app/window_port.h"
+#include "storage/text_encodings.h"
 
 namespace zerkalon::app {
 

@@ -12,11 +12,10 @@
 // a huge page and asks for huge pages before it is touched. Smaller blocks,
 // and everything else, come from malloc as ever; every block goes back
 // through free, so the usual deallocation functions stay as they are.
-#include <sys/mman.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <new>
+#include <sys/mman.h>
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define ZERKALON_OWN_ALLOCATION 0  // the sanitizers' allocators keep their checks

@@ -1,13 +1,13 @@
-#include "look_alike_commands.h"
+#include "app/look_alike_commands.h"
 
 #include <string_view>
 
-#include "cp1251_utf8.h"
-#include "look_alikes.h"
-#include "text_area.h"
-#include "text_encodings.h"
-#include "word_alignment.h"
-#include "word_set.h"
+#include "engine/look_alikes.h"
+#include "engine/word_alignment.h"
+#include "engine/word_set.h"
+#include "storage/cp1251_utf8.h"
+#include "storage/text_area.h"
+#include "storage/text_encodings.h"
 
 namespace zerkalon::app {
 namespace {

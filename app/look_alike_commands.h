@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "search_options.h"
-#include "search_run.h"
-#include "window_port.h"
+#include "app/window_port.h"
+#include "engine/search_options.h"
+#include "engine/search_run.h"
 
 namespace zerkalon::app {
 

@@ -1,15 +1,15 @@
-#include "start_up.h"
-
-#include "app_dir.h"
-#include "commands.h"
-#include "data_files.h"
-#include "errors.h"
-#include "file_io.h"
-#include "file_stamp.h"
-#include "settings.h"
+#include "app/start_up.h"
 
 #include <unistd.h>
-#include "text_files.h"
+
+#include "app/commands.h"
+#include "engine/errors.h"
+#include "storage/app_dir.h"
+#include "storage/data_files.h"
+#include "storage/file_io.h"
+#include "storage/file_stamp.h"
+#include "storage/settings.h"
+#include "storage/text_files.h"
 
 namespace zerkalon::app {
 namespace {

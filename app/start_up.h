@@ -4,8 +4,8 @@
 #include <exception>
 #include <string>
 
-#include "settings.h"
-#include "window_port.h"
+#include "app/window_port.h"
+#include "storage/settings.h"
 
 namespace zerkalon::app {
 

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "file_stamp.h"
-#include "rules_table.h"
-#include "text_files.h"
+#include "engine/rules_table.h"
+#include "storage/file_stamp.h"
+#include "storage/text_files.h"
 
 namespace zerkalon::app {
 

@@ -4,14 +4,14 @@
 // UTF-8 bytes). The window converts every text it loads, shows or saves.
 //
 // Usage: build/bench/encoding_bench [--benchmark_filter=...]
-#include <benchmark/benchmark.h>
-
 #include <cstring>
 #include <string>
 
-#include "cp1251_utf8.h"
-#include "russian_text.h"
-#include "text_encodings.h"
+#include <benchmark/benchmark.h>
+
+#include "bench/russian_text.h"
+#include "storage/cp1251_utf8.h"
+#include "storage/text_encodings.h"
 
 namespace {
 

@@ -2,16 +2,17 @@
 // area: the same text set and painted with the marks on and off, side by
 // side, best of a few rounds.
 //   latin_marks_load [megabytes]   (offscreen; default 100)
-#include <QApplication>
-#include <QCoreApplication>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#include "memo.h"
-#include "russian_text.h"
+#include <QApplication>
+#include <QCoreApplication>
+
+#include "bench/russian_text.h"
+#include "ui/memo.h"
 
 namespace {
 

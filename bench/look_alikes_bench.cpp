@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "look_alikes.h"
-#include "russian_text.h"
-#include "search_run.h"
+#include "bench/russian_text.h"
+#include "engine/look_alikes.h"
+#include "engine/search_run.h"
 
 using namespace zerkalon;
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "russian_text.h"
+#include "bench/russian_text.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) {

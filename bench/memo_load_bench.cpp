@@ -6,8 +6,6 @@
 //
 // Usage: memo_load_bench TEXT   (QT_QPA_PLATFORM=offscreen is the default)
 // Make a text with: build/bench/make_russian_text 100 /tmp/text100.txt
-#include <QApplication>
-#include <Qsci/qsciscintilla.h>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -15,8 +13,11 @@
 #include <memory>
 #include <string>
 
-#include "memo.h"
-#include "text_files.h"
+#include <QApplication>
+#include <Qsci/qsciscintilla.h>
+
+#include "storage/text_files.h"
+#include "ui/memo.h"
 
 using Clock = std::chrono::steady_clock;
 

@@ -12,9 +12,6 @@
 // Profiling the window's run alone: with ZERKALON_PERF_CONTROL naming the
 // control fifo of `perf record --delay=-1 --control=fifo:CTL[,ACK]` (ACK in
 // ZERKALON_PERF_ACK), the profile is enabled only around the window's runs.
-#include <QApplication>
-#include <QTimer>
-#include <QToolButton>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -26,13 +23,17 @@
 #include <utility>
 #include <vector>
 
-#include "main_window.h"
-#include "progress_dialog.h"
-#include "qt_text.h"
-#include "rules_table.h"
-#include "search_run.h"
-#include "search_texts.h"
-#include "word_list.h"
+#include <QApplication>
+#include <QTimer>
+#include <QToolButton>
+
+#include "engine/rules_table.h"
+#include "engine/search_run.h"
+#include "engine/word_list.h"
+#include "ui/main_window.h"
+#include "ui/progress_dialog.h"
+#include "ui/qt_text.h"
+#include "ui/search_texts.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;

@@ -5,22 +5,23 @@
 //
 // Usage: ui_window_bench TEXT RULES   (QT_QPA_PLATFORM=offscreen is the default)
 // Make a text with: build/bench/make_russian_text 50 /tmp/text50.txt
-#include <QApplication>
-#include <QTabWidget>
-#include <QTest>
-#include <QTimer>
-#include <QToolButton>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
-#include "main_window.h"
-#include "progress_dialog.h"
-#include "file_dialogs.h"
-#include "cp1251_utf8.h"
-#include "file_io.h"
+#include <QApplication>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include "storage/cp1251_utf8.h"
+#include "storage/file_io.h"
+#include "ui/file_dialogs.h"
+#include "ui/main_window.h"
+#include "ui/progress_dialog.h"
 
 using zerkalon::ui::MainWindow;
 using zerkalon::ui::ProgressDialog;

@@ -2,15 +2,16 @@
 // process's memory with the text shown, after a replacement that keeps it
 // for Undo, and after undoing it, side by side with the text's size.
 //   undo_memory [megabytes]   (offscreen; default 100)
-#include <QApplication>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
 
-#include "memo.h"
-#include "russian_text.h"
+#include <QApplication>
+
+#include "bench/russian_text.h"
+#include "ui/memo.h"
 
 namespace {
 

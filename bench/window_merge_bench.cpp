@@ -5,15 +5,16 @@
 // scale_figures.sh sets it beside `LC_ALL=C sort -u` of the same dictionary.
 //
 // Usage: window_merge_bench DICT FOUND   (QT_QPA_PLATFORM=offscreen is the default)
-#include <QApplication>
-#include <QTabWidget>
-#include <QToolButton>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 
-#include "file_io.h"
-#include "main_window.h"
+#include <QApplication>
+#include <QTabWidget>
+#include <QToolButton>
+
+#include "storage/file_io.h"
+#include "ui/main_window.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;

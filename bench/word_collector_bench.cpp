@@ -1,13 +1,13 @@
 // The split and distinct-word pass over a 32 MB prose-like text: whole on
 // one thread (the single pass), whole on every core, and streamed in 4 MB
 // pieces on every core, side by side (bytes per second).
-#include <benchmark/benchmark.h>
-
 #include <random>
 #include <string>
 #include <vector>
 
-#include "word_collector.h"
+#include <benchmark/benchmark.h>
+
+#include "engine/word_collector.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // Building sorted word lists from large texts, as the search run does with
 // every word of a source text.
-#include <benchmark/benchmark.h>
-
 #include <random>
 #include <string>
 
-#include "collation.h"
-#include "word_list.h"
+#include <benchmark/benchmark.h>
+
+#include "engine/collation.h"
+#include "engine/word_list.h"
 
 namespace {
 

@@ -1,11 +1,10 @@
-#include "cli_options.h"
-
-#include <sys/stat.h>
-#include <unistd.h>
+#include "cli/cli_options.h"
 
 #include <charconv>
 #include <filesystem>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 namespace zerkalon::cli {

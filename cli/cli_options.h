@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "search_options.h"
-#include "text_encodings.h"
+#include "engine/search_options.h"
+#include "storage/text_encodings.h"
 
 namespace zerkalon::cli {
 

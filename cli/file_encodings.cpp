@@ -1,6 +1,6 @@
-#include "file_encodings.h"
+#include "cli/file_encodings.h"
 
-#include "encoding_detection.h"
+#include "storage/encoding_detection.h"
 
 namespace zerkalon::cli {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "text_encodings.h"
+#include "storage/text_encodings.h"
 
 namespace zerkalon::cli {
 

@@ -1,9 +1,9 @@
-#include "look_alike_command.h"
+#include "cli/look_alike_command.h"
 
 #include <charconv>
 
-#include "cp1251_utf8.h"
-#include "word_alignment.h"
+#include "engine/word_alignment.h"
+#include "storage/cp1251_utf8.h"
 
 namespace zerkalon::cli {
 namespace {

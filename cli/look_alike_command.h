@@ -9,10 +9,10 @@
 #include <string_view>
 #include <vector>
 
-#include "cli_options.h"
-#include "look_alikes.h"
-#include "search_run.h"
-#include "text_encodings.h"
+#include "cli/cli_options.h"
+#include "engine/look_alikes.h"
+#include "engine/search_run.h"
+#include "storage/text_encodings.h"
 
 namespace zerkalon::cli {
 

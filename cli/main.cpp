@@ -5,7 +5,7 @@
 #include <malloc.h>
 #endif
 
-#include "cli_app.h"
+#include "cli/cli_app.h"
 
 int main(int argc, char** argv) {
 #if defined(__GLIBC__)

@@ -1,9 +1,9 @@
-#include "terminal_progress.h"
+#include "cli/terminal_progress.h"
 
 #include <cstdio>
 
-#include "cp1251_utf8.h"
-#include "run_texts.h"
+#include "app/run_texts.h"
+#include "storage/cp1251_utf8.h"
 
 namespace zerkalon::cli {
 

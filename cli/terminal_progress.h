@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "search_run.h"
+#include "engine/search_run.h"
 
 namespace zerkalon::cli {
 

@@ -1,4 +1,4 @@
-#include "text_pieces.h"
+#include "cli/text_pieces.h"
 
 #include <cstring>
 

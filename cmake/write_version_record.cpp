@@ -4,7 +4,7 @@
 #include <exception>
 #include <fstream>
 
-#include "version_record.h"
+#include "storage/version_record.h"
 
 int main(int argc, char** argv) {
     if (argc != 4) {

@@ -5,11 +5,11 @@
 // Windows-1251 with CR LF, as every rules file.
 //
 // Usage: make_unicode_rules OUTPUT
-#include <unicode/ucnv.h>
-#include <unicode/uspoof.h>
-
 #include <cstdio>
 #include <string>
+
+#include <unicode/ucnv.h>
+#include <unicode/uspoof.h>
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "collation.h"
+#include "engine/collation.h"
 
 #include <array>
 #include <cstdint>
 
-#include "cp1251_case.h"
+#include "engine/cp1251_case.h"
 
 namespace zerkalon {
 namespace {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "collation.h"
+#include "engine/collation.h"
 
 namespace zerkalon {
 

@@ -1,11 +1,11 @@
-#include "compact_word_list.h"
+#include "engine/compact_word_list.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "collation.h"
-#include "collation_sort.h"
-#include "sort_stop.h"
+#include "engine/collation.h"
+#include "engine/collation_sort.h"
+#include "engine/sort_stop.h"
 
 namespace zerkalon {
 

@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-#include "word_arena.h"
+#include "engine/word_arena.h"
 
 namespace zerkalon {
 

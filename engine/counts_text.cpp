@@ -1,4 +1,4 @@
-#include "counts_text.h"
+#include "engine/counts_text.h"
 
 #include <cstring>
 

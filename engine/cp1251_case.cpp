@@ -1,4 +1,4 @@
-#include "cp1251_case.h"
+#include "engine/cp1251_case.h"
 
 namespace zerkalon {
 namespace {

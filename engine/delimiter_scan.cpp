@@ -1,4 +1,4 @@
-#include "delimiter_scan.h"
+#include "engine/delimiter_scan.h"
 
 #include <array>
 

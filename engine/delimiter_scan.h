@@ -19,7 +19,7 @@ bool ForEachSearchDelimiter(const char* text, std::size_t n, At&& at);
 
 }  // namespace zerkalon
 
-#include "word_breaks.h"
+#include "engine/word_breaks.h"
 
 template <typename At>
 bool zerkalon::ForEachSearchDelimiter(const char* text, std::size_t n, At&& at) {

@@ -8,7 +8,7 @@
 // on other machines) join by adding each later set in text order.
 #pragma once
 
-#include "line_set.h"
+#include "engine/line_set.h"
 
 namespace zerkalon {
 

@@ -1,4 +1,4 @@
-#include "errors.h"
+#include "engine/errors.h"
 
 namespace zerkalon {
 

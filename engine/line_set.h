@@ -22,8 +22,8 @@
 #include <string_view>
 #include <vector>
 
-#include "collation.h"
-#include "word_arena.h"
+#include "engine/collation.h"
+#include "engine/word_arena.h"
 
 namespace zerkalon {
 

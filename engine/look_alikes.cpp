@@ -1,4 +1,4 @@
-#include "look_alikes.h"
+#include "engine/look_alikes.h"
 
 #include <algorithm>
 #include <array>
@@ -9,8 +9,8 @@
 #include <new>
 #include <thread>
 
-#include "cp1251_case.h"
-#include "word_breaks.h"
+#include "engine/cp1251_case.h"
+#include "engine/word_breaks.h"
 
 namespace zerkalon {
 namespace {

@@ -37,9 +37,9 @@
 #include <string_view>
 #include <vector>
 
-#include "search_options.h"
-#include "search_run.h"
-#include "word_set.h"
+#include "engine/search_options.h"
+#include "engine/search_run.h"
+#include "engine/word_set.h"
 
 namespace zerkalon {
 

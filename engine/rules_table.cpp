@@ -1,4 +1,4 @@
-#include "rules_table.h"
+#include "engine/rules_table.h"
 
 namespace zerkalon {
 

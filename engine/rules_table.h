@@ -9,7 +9,7 @@
 
 #include <string_view>
 
-#include "word_list.h"
+#include "engine/word_list.h"
 
 namespace zerkalon {
 

@@ -1,22 +1,22 @@
-#include "search_run.h"
+#include "engine/search_run.h"
 
 #include <array>
 #include <bit>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <future>
-#include <climits>
 #include <stdexcept>
 #include <utility>
 #include <vector>
 
-#include "compact_word_list.h"
-#include "cp1251_case.h"
-#include "delimiter_scan.h"
-#include "rules_table.h"
-#include "word_collector.h"
-#include "word_breaks.h"
-#include "word_list.h"
+#include "engine/compact_word_list.h"
+#include "engine/cp1251_case.h"
+#include "engine/delimiter_scan.h"
+#include "engine/rules_table.h"
+#include "engine/word_breaks.h"
+#include "engine/word_collector.h"
+#include "engine/word_list.h"
 
 namespace zerkalon {
 namespace {

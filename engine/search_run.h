@@ -53,10 +53,10 @@
 #include <string_view>
 #include <vector>
 
-#include "compact_word_list.h"
-#include "counts_text.h"
-#include "search_options.h"
-#include "word_arena.h"
+#include "engine/compact_word_list.h"
+#include "engine/counts_text.h"
+#include "engine/search_options.h"
+#include "engine/word_arena.h"
 
 namespace zerkalon {
 

@@ -1,6 +1,6 @@
-#include "text_ops.h"
+#include "engine/text_ops.h"
 
-#include "errors.h"
+#include "engine/errors.h"
 
 namespace zerkalon {
 

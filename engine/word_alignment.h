@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "word_breaks.h"
+#include "engine/word_breaks.h"
 
 namespace zerkalon {
 

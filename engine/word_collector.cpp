@@ -1,4 +1,4 @@
-#include "word_collector.h"
+#include "engine/word_collector.h"
 
 #include <algorithm>
 #include <array>
@@ -6,8 +6,8 @@
 #include <thread>
 #include <utility>
 
-#include "cp1251_case.h"
-#include "word_breaks.h"
+#include "engine/cp1251_case.h"
+#include "engine/word_breaks.h"
 
 namespace zerkalon {
 namespace {

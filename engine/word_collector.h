@@ -22,7 +22,7 @@
 #include <string>
 #include <string_view>
 
-#include "distinct_words.h"
+#include "engine/distinct_words.h"
 
 namespace zerkalon {
 

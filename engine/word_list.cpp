@@ -1,13 +1,13 @@
-#include "word_list.h"
+#include "engine/word_list.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <utility>
 
-#include "collation.h"
-#include "errors.h"
-#include "collation_sort.h"
-#include "line_set.h"
+#include "engine/collation.h"
+#include "engine/collation_sort.h"
+#include "engine/errors.h"
+#include "engine/line_set.h"
 
 namespace zerkalon {
 const std::string& WordList::Get(int index) const {

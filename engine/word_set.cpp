@@ -1,10 +1,10 @@
-#include "word_set.h"
+#include "engine/word_set.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "cp1251_case.h"
-#include "word_list.h"
+#include "engine/cp1251_case.h"
+#include "engine/word_list.h"
 
 namespace zerkalon {
 namespace {

@@ -6,21 +6,20 @@
 // most a new section header, a blank line and a line break added to the line
 // the new key follows. Bad names and values must be refused with the
 // documented errors and leave the file untouched.
-#include <fuzzer/FuzzedDataProvider.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
+#include <fuzzer/FuzzedDataProvider.h>
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
-#include "cp1251_case.h"
-#include "file_io.h"
-#include "safe_save.h"
-#include "ini_file.h"
+#include "engine/cp1251_case.h"
+#include "storage/file_io.h"
+#include "storage/ini_file.h"
+#include "storage/safe_save.h"
 
 using zerkalon::IniFile;
 

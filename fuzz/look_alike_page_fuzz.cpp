@@ -7,11 +7,11 @@
 #include <string_view>
 #include <vector>
 
-#include "cp1251_utf8.h"
-#include "look_alike_commands.h"
-#include "text_encodings.h"
-#include "window_port_stub.h"
-#include "word_breaks.h"
+#include "app/look_alike_commands.h"
+#include "engine/word_breaks.h"
+#include "storage/cp1251_utf8.h"
+#include "storage/text_encodings.h"
+#include "tests/support/window_port_stub.h"
 
 namespace {
 

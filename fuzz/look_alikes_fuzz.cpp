@@ -15,17 +15,16 @@
 //    words restore changes, and mirror (on the second), restore and detect
 //    give the same wherever the text is cut into pieces (inside words, CR LF pairs, at NUL bytes: the cuts move to
 //    the next place between words).
-#include <fuzzer/FuzzedDataProvider.h>
-
 #include <algorithm>
 #include <cstdint>
+#include <fuzzer/FuzzedDataProvider.h>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "look_alikes.h"
-#include "search_run.h"
-#include "word_breaks.h"
+#include "engine/look_alikes.h"
+#include "engine/search_run.h"
+#include "engine/word_breaks.h"
 
 using namespace zerkalon;
 

@@ -3,14 +3,13 @@
 // with the file name, take the first form that fits, and every form must be
 // the path itself, the file name alone, or a marker followed by a tail of the
 // path that starts at a folder boundary.
-#include <fuzzer/FuzzedDataProvider.h>
-
 #include <cstdint>
+#include <fuzzer/FuzzedDataProvider.h>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "minimize_name.h"
+#include "storage/minimize_name.h"
 
 namespace {
 

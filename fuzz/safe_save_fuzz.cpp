@@ -2,9 +2,6 @@
 // the disk filling up at any point: a save that succeeds leaves exactly the
 // new content where the name points, with the target's mode and links kept;
 // one that fails leaves the old content; neither leaves a file behind.
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -12,8 +9,10 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
 
-#include "safe_save.h"
+#include "storage/safe_save.h"
 
 namespace fs = std::filesystem;
 using namespace zerkalon;

@@ -12,21 +12,20 @@
 // words and failure. The literal substitution gives up when a word grows
 // past a bound (rules that may never end); from there on only the start of
 // the events is compared, and a failure must name a rule that never ends.
-#include <fuzzer/FuzzedDataProvider.h>
-
 #include <cstdint>
+#include <fuzzer/FuzzedDataProvider.h>
 #include <string>
 #include <vector>
 
-#include "counts_text.h"
-#include "cp1251_case.h"
-#include "literal_search.h"
-#include "rules_table.h"
-#include "search_run.h"
-#include "text_ops.h"
-#include "word_breaks.h"
-#include "word_collector.h"
-#include "word_list.h"
+#include "engine/counts_text.h"
+#include "engine/cp1251_case.h"
+#include "engine/rules_table.h"
+#include "engine/search_run.h"
+#include "engine/text_ops.h"
+#include "engine/word_breaks.h"
+#include "engine/word_collector.h"
+#include "engine/word_list.h"
+#include "tests/support/literal_search.h"
 
 using namespace zerkalon;
 

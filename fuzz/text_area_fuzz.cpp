@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
-#include "commands.h"
-#include "text_area.h"
-#include "window_port_stub.h"
+#include "app/commands.h"
+#include "storage/text_area.h"
+#include "tests/support/window_port_stub.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <string_view>
 
-#include "cp1251_utf8.h"
-#include "encoding_detection.h"
-#include "text_encodings.h"
-#include "utf8_fast_paths.h"
+#include "storage/cp1251_utf8.h"
+#include "storage/encoding_detection.h"
+#include "storage/text_encodings.h"
+#include "storage/utf8_fast_paths.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "elf_section.h"
-#include "version_record.h"
+#include "storage/elf_section.h"
+#include "storage/version_record.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "literal_search.h"
-#include "word_collector.h"
+#include "engine/word_collector.h"
+#include "tests/support/literal_search.h"
 
 using namespace zerkalon;
 

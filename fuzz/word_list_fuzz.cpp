@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "collation.h"
-#include "word_list.h"
+#include "engine/collation.h"
+#include "engine/word_list.h"
 
 using zerkalon::WordList;
 

@@ -1,15 +1,14 @@
-#include "app_dir.h"
-
-#include <sys/stat.h>
-#include <unistd.h>
+#include "storage/app_dir.h"
 
 #include <cstdlib>
 #include <filesystem>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 
-#include "errors.h"
-#include "file_io.h"
-#include "safe_save.h"
+#include "engine/errors.h"
+#include "storage/file_io.h"
+#include "storage/safe_save.h"
 
 namespace zerkalon {
 

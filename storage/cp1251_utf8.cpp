@@ -1,9 +1,9 @@
-#include "cp1251_utf8.h"
+#include "storage/cp1251_utf8.h"
 
 #include <array>
 #include <cstdint>
 
-#include "utf8_fast_paths.h"
+#include "storage/utf8_fast_paths.h"
 
 namespace zerkalon {
 namespace {

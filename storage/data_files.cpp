@@ -1,14 +1,14 @@
-#include "data_files.h"
+#include "storage/data_files.h"
 
 #include <sys/stat.h>
 
-#include "collation.h"
-#include "errors.h"
-#include "file_io.h"
-#include "rules_table.h"
-#include "safe_save.h"
-#include "text_area.h"
-#include "word_list.h"
+#include "engine/collation.h"
+#include "engine/errors.h"
+#include "engine/rules_table.h"
+#include "engine/word_list.h"
+#include "storage/file_io.h"
+#include "storage/safe_save.h"
+#include "storage/text_area.h"
 
 namespace zerkalon {
 

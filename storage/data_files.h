@@ -13,10 +13,10 @@
 #include <string>
 #include <string_view>
 
-#include "app_dir.h"  // kDefaultRulesName, kDefaultDictionaryName
-#include "rules_table.h"
-#include "text_area.h"
-#include "word_list.h"
+#include "engine/rules_table.h"
+#include "engine/word_list.h"
+#include "storage/app_dir.h"  // kDefaultRulesName, kDefaultDictionaryName
+#include "storage/text_area.h"
 
 namespace zerkalon {
 

@@ -1,4 +1,4 @@
-#include "elf_section.h"
+#include "storage/elf_section.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,13 +1,13 @@
-#include "encoding_detection.h"
-
-#include <unicode/ucsdet.h>
+#include "storage/encoding_detection.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <memory>
 
-#include "cp1251_utf8.h"
+#include <unicode/ucsdet.h>
+
+#include "storage/cp1251_utf8.h"
 
 namespace zerkalon {
 namespace {

@@ -26,7 +26,7 @@
 
 #include <string_view>
 
-#include "text_encodings.h"
+#include "storage/text_encodings.h"
 
 namespace zerkalon {
 

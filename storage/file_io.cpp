@@ -1,18 +1,17 @@
-#include "file_io.h"
-
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "storage/file_io.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
-#include "errors.h"
-#include "safe_save.h"
+#include "engine/errors.h"
+#include "storage/safe_save.h"
 
 namespace zerkalon {
 namespace {

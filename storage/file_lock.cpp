@@ -1,17 +1,16 @@
-#include "file_lock.h"
-
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "storage/file_lock.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
-#include "safe_save.h"
+#include "storage/safe_save.h"
 
 namespace zerkalon {
 

@@ -1,16 +1,15 @@
-#include "ini_file.h"
-
-#include <sys/stat.h>
+#include "storage/ini_file.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
 #include <stdexcept>
+#include <sys/stat.h>
 
-#include "cp1251_case.h"
-#include "file_lock.h"
-#include "safe_save.h"
+#include "engine/cp1251_case.h"
+#include "storage/file_lock.h"
+#include "storage/safe_save.h"
 
 namespace zerkalon {
 namespace {

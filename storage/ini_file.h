@@ -25,7 +25,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "errors.h"
+#include "engine/errors.h"
 
 namespace zerkalon {
 

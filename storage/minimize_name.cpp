@@ -1,4 +1,4 @@
-#include "minimize_name.h"
+#include "storage/minimize_name.h"
 
 namespace zerkalon {
 namespace {

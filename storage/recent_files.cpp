@@ -1,10 +1,10 @@
-#include "recent_files.h"
+#include "storage/recent_files.h"
 
 #include <algorithm>
 
-#include "file_lock.h"
-#include "ini_file.h"
-#include "settings.h"
+#include "storage/file_lock.h"
+#include "storage/ini_file.h"
+#include "storage/settings.h"
 
 namespace zerkalon {
 namespace {

@@ -1,23 +1,22 @@
-#include "safe_save.h"
+#include "storage/safe_save.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdint>
+#include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <pthread.h>
+#include <random>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
-
-#include <cerrno>
-#include <csignal>
-#include <cstring>
-#include <cstdint>
-#include <filesystem>
-#include <random>
-#include <algorithm>
 #include <utility>
 #include <vector>
 
-#include "file_io.h"
-#include "file_lock.h"
+#include "storage/file_io.h"
+#include "storage/file_lock.h"
 
 namespace zerkalon {
 namespace {

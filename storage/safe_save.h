@@ -26,7 +26,7 @@
 #include <string_view>
 #include <vector>
 
-#include "errors.h"
+#include "engine/errors.h"
 
 namespace zerkalon {
 

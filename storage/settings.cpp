@@ -1,15 +1,15 @@
-#include "settings.h"
+#include "storage/settings.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <vector>
 
-#include "app_dir.h"
-#include "cp1251_utf8.h"
-#include "data_files.h"
-#include "errors.h"
-#include "ini_file.h"
-#include "search_options.h"
+#include "engine/errors.h"
+#include "engine/search_options.h"
+#include "storage/app_dir.h"
+#include "storage/cp1251_utf8.h"
+#include "storage/data_files.h"
+#include "storage/ini_file.h"
 
 namespace zerkalon {
 namespace {

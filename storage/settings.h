@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "search_options.h"
+#include "engine/search_options.h"
 
 namespace zerkalon {
 

@@ -1,4 +1,4 @@
-#include "shard_file.h"
+#include "storage/shard_file.h"
 
 #include <charconv>
 #include <cstdint>

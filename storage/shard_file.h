@@ -17,8 +17,8 @@
 #include <string>
 #include <string_view>
 
-#include "text_encodings.h"
-#include "word_collector.h"
+#include "engine/word_collector.h"
+#include "storage/text_encodings.h"
 
 namespace zerkalon {
 

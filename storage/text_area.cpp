@@ -1,4 +1,4 @@
-#include "text_area.h"
+#include "storage/text_area.h"
 
 #include <cstring>
 #include <utility>

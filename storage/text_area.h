@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "counts_text.h"
-#include "errors.h"
+#include "engine/counts_text.h"
+#include "engine/errors.h"
 
 namespace zerkalon {
 

@@ -1,8 +1,4 @@
-#include "text_encodings.h"
-
-#include <unicode/ucnv.h>
-#include <unicode/utf16.h>
-#include <unicode/utf8.h>
+#include "storage/text_encodings.h"
 
 #include <algorithm>
 #include <cctype>
@@ -11,8 +7,12 @@
 #include <utility>
 #include <vector>
 
-#include "cp1251_utf8.h"
-#include "utf8_fast_paths.h"
+#include <unicode/ucnv.h>
+#include <unicode/utf16.h>
+#include <unicode/utf8.h>
+
+#include "storage/cp1251_utf8.h"
+#include "storage/utf8_fast_paths.h"
 
 namespace zerkalon {
 namespace {

@@ -1,16 +1,14 @@
-#include "text_files.h"
+#include "storage/text_files.h"
 
-#include "utf8_fast_paths.h"
-
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-
-#include "cp1251_utf8.h"
-#include "encoding_detection.h"
-#include "safe_save.h"
+#include "storage/cp1251_utf8.h"
+#include "storage/encoding_detection.h"
+#include "storage/safe_save.h"
+#include "storage/utf8_fast_paths.h"
 
 namespace zerkalon {
 namespace {

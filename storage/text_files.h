@@ -15,9 +15,9 @@
 #include <string>
 #include <string_view>
 
-#include "errors.h"
-#include "text_area.h"
-#include "text_encodings.h"
+#include "engine/errors.h"
+#include "storage/text_area.h"
+#include "storage/text_encodings.h"
 
 namespace zerkalon {
 

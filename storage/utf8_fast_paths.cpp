@@ -1,8 +1,8 @@
-#include "utf8_fast_paths.h"
+#include "storage/utf8_fast_paths.h"
 
 #include <atomic>
 
-#include "cp1251_utf8.h"
+#include "storage/cp1251_utf8.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>

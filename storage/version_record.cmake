@@ -7,7 +7,8 @@ add_library(zerkalon_version STATIC
   ${CMAKE_CURRENT_LIST_DIR}/elf_section.cpp
   ${CMAKE_CURRENT_LIST_DIR}/version_record.cpp
 )
-target_include_directories(zerkalon_version PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+# Its includes name their folder from the project root, the folder above this one.
+target_include_directories(zerkalon_version PUBLIC ${CMAKE_CURRENT_LIST_DIR}/..)
 
 if(ZERKALON_FUZZ)
   # Instrument the parsers themselves, not only the fuzz entry point.

@@ -1,9 +1,9 @@
-#include "version_record.h"
+#include "storage/version_record.h"
 
 #include <algorithm>
 #include <stdexcept>
 
-#include "elf_section.h"
+#include "storage/elf_section.h"
 
 namespace zerkalon {
 namespace {

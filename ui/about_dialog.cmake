@@ -7,5 +7,4 @@ add_library(zerkalon_about STATIC
   ${CMAKE_CURRENT_LIST_DIR}/about_dialog.h
 )
 set_target_properties(zerkalon_about PROPERTIES AUTOMOC ON)
-target_include_directories(zerkalon_about PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(zerkalon_about PUBLIC zerkalon_look Qt6::Widgets zerkalon_version zerkalon_storage)

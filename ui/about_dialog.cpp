@@ -1,4 +1,7 @@
-#include "about_dialog.h"
+#include "ui/about_dialog.h"
+
+#include <algorithm>
+#include <memory>
 
 #include <QFont>
 #include <QLabel>
@@ -7,18 +10,16 @@
 #include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
-#include <QTimer>
 #include <QVBoxLayout>
-#include <algorithm>
-#include <memory>
 
-#include "app_dir.h"
-#include "cp1251_utf8.h"
-#include "look.h"
-#include "window_style.h"
-#include "version_record.h"
+#include "storage/app_dir.h"
+#include "storage/cp1251_utf8.h"
+#include "storage/version_record.h"
+#include "ui/look.h"
+#include "ui/window_style.h"
 
 namespace zerkalon::ui {
 namespace {

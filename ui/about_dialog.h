@@ -6,12 +6,13 @@
 // each time the window is made; "0.0" when there is none.
 #pragma once
 
+#include <string>
+
 #include <QDialog>
 #include <QIcon>
 #include <QImage>
 #include <QString>
 #include <QStringList>
-#include <string>
 
 class QLabel;
 class QPlainTextEdit;

@@ -1,11 +1,11 @@
-#include "app_setup.h"
+#include "ui/app_setup.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
 
-#include "error_display.h"
+#include "ui/error_display.h"
 
 namespace zerkalon::ui {
 

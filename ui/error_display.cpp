@@ -1,12 +1,11 @@
-#include "error_display.h"
+#include "ui/error_display.h"
 
 #include <QAbstractButton>
-#include <QPushButton>
-
 #include <QApplication>
+#include <QPushButton>
 #include <QWidget>
 
-#include "qt_text.h"
+#include "ui/qt_text.h"
 
 namespace zerkalon::ui {
 namespace {

@@ -3,13 +3,14 @@
 // captioned "Zerkalon" with the error icon and OK, and the program goes on.
 #pragma once
 
-#include <QMessageBox>
-#include <QString>
-#include <QStringList>
 #include <exception>
 #include <functional>
 #include <string>
 #include <string_view>
+
+#include <QMessageBox>
+#include <QString>
+#include <QStringList>
 
 class QWidget;
 

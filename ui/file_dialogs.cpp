@@ -1,10 +1,11 @@
-#include "file_dialogs.h"
+#include "ui/file_dialogs.h"
+
+#include <utility>
 
 #include <QFileDialog>
 #include <QFileInfo>
-#include <utility>
 
-#include "qt_text.h"
+#include "ui/qt_text.h"
 
 namespace zerkalon::ui {
 namespace {

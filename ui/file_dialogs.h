@@ -10,13 +10,14 @@
 // is recorded.
 #pragma once
 
-#include <QFileIconProvider>
 #include <deque>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "window_port.h"
+#include <QFileIconProvider>
+
+#include "app/window_port.h"
 
 class QFileDialog;
 class QWidget;

@@ -1,4 +1,4 @@
-#include "images.h"
+#include "ui/images.h"
 
 #include <QPainter>
 #include <QPainterPath>

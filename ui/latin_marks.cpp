@@ -1,11 +1,12 @@
-#include "latin_marks.h"
+#include "ui/latin_marks.h"
+
+#include <algorithm>
 
 #include <QPainter>
 #include <QStringList>
-#include <algorithm>
 
-#include "cp1251_utf8.h"
-#include "look.h"
+#include "storage/cp1251_utf8.h"
+#include "ui/look.h"
 
 namespace zerkalon::ui {
 namespace {

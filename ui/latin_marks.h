@@ -4,10 +4,11 @@
 // letters U+00C0 to U+024F (but for the signs × and ÷).
 #pragma once
 
-#include <QString>
-#include <QWidget>
 #include <string_view>
 #include <vector>
+
+#include <QString>
+#include <QWidget>
 
 class QPainter;
 

@@ -1,9 +1,10 @@
-#include "look_alike_marks.h"
+#include "ui/look_alike_marks.h"
 
-#include <QStatusBar>
 #include <algorithm>
 
-#include "qt_text.h"
+#include <QStatusBar>
+
+#include "ui/qt_text.h"
 
 namespace zerkalon::ui {
 namespace {

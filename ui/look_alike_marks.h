@@ -4,13 +4,14 @@
 // clears them, since their places would no longer be right.
 #pragma once
 
-#include <QObject>
-#include <QString>
 #include <cstddef>
 #include <vector>
 
-#include "look_alike_commands.h"
-#include "memo.h"
+#include <QObject>
+#include <QString>
+
+#include "app/look_alike_commands.h"
+#include "ui/memo.h"
 
 class QStatusBar;
 

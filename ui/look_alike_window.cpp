@@ -11,12 +11,12 @@
 #include <QToolBar>
 #include <QToolButton>
 
-#include "error_display.h"
-#include "images.h"
-#include "look_alike_marks.h"
-#include "main_window.h"
-#include "qt_text.h"
-#include "run_texts.h"
+#include "app/run_texts.h"
+#include "ui/error_display.h"
+#include "ui/images.h"
+#include "ui/look_alike_marks.h"
+#include "ui/main_window.h"
+#include "ui/qt_text.h"
 
 namespace zerkalon::ui {
 namespace {

@@ -3,9 +3,9 @@
 // passes them) are loaded by kind once the window is up. The exit code is 0.
 #include <QApplication>
 
-#include "app_setup.h"
-#include "error_display.h"
-#include "main_window.h"
+#include "ui/app_setup.h"
+#include "ui/error_display.h"
+#include "ui/main_window.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);

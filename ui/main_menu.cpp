@@ -16,10 +16,10 @@
 #include <QToolButton>
 #include <QUrl>
 
-#include "file_dialogs.h"
-#include "images.h"
-#include "main_window.h"
-#include "qt_text.h"
+#include "ui/file_dialogs.h"
+#include "ui/images.h"
+#include "ui/main_window.h"
+#include "ui/qt_text.h"
 
 namespace zerkalon::ui {
 

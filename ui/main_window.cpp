@@ -1,4 +1,4 @@
-#include "main_window.h"
+#include "ui/main_window.h"
 
 #include <algorithm>
 #include <iterator>
@@ -6,13 +6,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QHBoxLayout>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
-#include <QMenu>
 #include <QScrollArea>
 #include <QShowEvent>
 #include <QSplitter>
@@ -23,24 +23,23 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "progress_dialog.h"
-#include "about_dialog.h"
-#include "app_dir.h"
-#include "commands.h"
-#include "counts_text.h"
-#include "error_display.h"
-#include "file_dialogs.h"
-#include "images.h"
-#include "latin_marks.h"
-#include "minimize_name.h"
-#include "progress_dialog.h"
-#include "qt_text.h"
-#include "run_texts.h"
-#include "search_run.h"
-#include "start_up.h"
-#include "up_down.h"
-#include "window_frame.h"
-#include "window_style.h"
+#include "app/commands.h"
+#include "app/run_texts.h"
+#include "app/start_up.h"
+#include "engine/counts_text.h"
+#include "engine/search_run.h"
+#include "storage/app_dir.h"
+#include "storage/minimize_name.h"
+#include "ui/about_dialog.h"
+#include "ui/error_display.h"
+#include "ui/file_dialogs.h"
+#include "ui/images.h"
+#include "ui/latin_marks.h"
+#include "ui/progress_dialog.h"
+#include "ui/qt_text.h"
+#include "ui/up_down.h"
+#include "ui/window_frame.h"
+#include "ui/window_style.h"
 
 namespace zerkalon::ui {
 namespace {

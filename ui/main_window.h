@@ -8,21 +8,22 @@
 // whatever error escapes a command.
 #pragma once
 
-#include <QLabel>
-#include <QWidget>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
-#include "look.h"
-#include "look_alike_commands.h"
-#include "memo.h"
-#include "rules_grid.h"
-#include "search_options.h"
-#include "settings.h"
-#include "window_port.h"
+#include <QLabel>
+#include <QWidget>
+
+#include "app/look_alike_commands.h"
+#include "app/window_port.h"
+#include "engine/search_options.h"
+#include "storage/settings.h"
+#include "ui/look.h"
+#include "ui/memo.h"
+#include "ui/rules_grid.h"
 
 class QCheckBox;
 class QAction;

@@ -1,21 +1,22 @@
-#include "memo.h"
+#include "ui/memo.h"
+
+#include <algorithm>
+#include <utility>
 
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
-#include <QDropEvent>
-#include <QDragEnterEvent>
-#include <algorithm>
-#include <utility>
 
-#include "cp1251_utf8.h"
-#include "latin_marks.h"
-#include "look.h"
-#include "text_encodings.h"
-#include "utf8_fast_paths.h"
+#include "storage/cp1251_utf8.h"
+#include "storage/text_encodings.h"
+#include "storage/utf8_fast_paths.h"
+#include "ui/latin_marks.h"
+#include "ui/look.h"
 
 namespace zerkalon::ui {
 namespace {

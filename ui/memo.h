@@ -30,13 +30,13 @@
 // undone key by key.
 #pragma once
 
-#include <Qsci/qsciscintilla.h>
-
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <Qsci/qsciscintilla.h>
 
 namespace zerkalon::ui {
 

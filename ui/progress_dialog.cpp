@@ -1,4 +1,11 @@
-#include "progress_dialog.h"
+#include "ui/progress_dialog.h"
+
+#include <algorithm>
+#include <future>
+#include <limits>
+#include <memory>
+#include <string_view>
+#include <utility>
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -10,22 +17,16 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWindow>
-#include <algorithm>
-#include <future>
-#include <string_view>
-#include <limits>
-#include <memory>
-#include <utility>
 
-#include "main_window.h"
-#include "window_frame.h"
-#include "cp1251_utf8.h"
-#include "error_display.h"
-#include "images.h"
-#include "qt_text.h"
-#include "rules_table.h"
-#include "text_encodings.h"
-#include "search_run.h"
+#include "engine/rules_table.h"
+#include "engine/search_run.h"
+#include "storage/cp1251_utf8.h"
+#include "storage/text_encodings.h"
+#include "ui/error_display.h"
+#include "ui/images.h"
+#include "ui/main_window.h"
+#include "ui/qt_text.h"
+#include "ui/window_frame.h"
 
 namespace zerkalon::ui {
 namespace {

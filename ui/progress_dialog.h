@@ -23,13 +23,14 @@
 // anyway.
 #pragma once
 
-#include <QDialog>
 #include <chrono>
 #include <cstddef>
 #include <string>
 
-#include "progress_presenter.h"
-#include "split_report_thinner.h"
+#include <QDialog>
+
+#include "app/progress_presenter.h"
+#include "app/split_report_thinner.h"
 
 class QLabel;
 class QProgressBar;

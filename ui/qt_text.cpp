@@ -1,6 +1,6 @@
-#include "qt_text.h"
+#include "ui/qt_text.h"
 
-#include "cp1251_utf8.h"
+#include "storage/cp1251_utf8.h"
 
 namespace zerkalon::ui {
 

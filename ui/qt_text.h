@@ -1,9 +1,10 @@
 // Windows-1251 program texts and file-system paths at the Qt boundary.
 #pragma once
 
-#include <QString>
 #include <string>
 #include <string_view>
+
+#include <QString>
 
 namespace zerkalon::ui {
 

@@ -9,11 +9,11 @@
 #include <QFontMetrics>
 #include <QMenu>
 
-#include "data_files.h"
-#include "error_display.h"
-#include "main_window.h"
-#include "qt_text.h"
-#include "recent_files.h"
+#include "storage/data_files.h"
+#include "storage/recent_files.h"
+#include "ui/error_display.h"
+#include "ui/main_window.h"
+#include "ui/qt_text.h"
 
 namespace zerkalon::ui {
 namespace {

@@ -1,4 +1,6 @@
-#include "rules_grid.h"
+#include "ui/rules_grid.h"
+
+#include <stdexcept>
 
 #include <QApplication>
 #include <QHeaderView>
@@ -6,13 +8,11 @@
 #include <QLineEdit>
 #include <QPainter>
 
-#include <stdexcept>
-
-#include "cp1251_utf8.h"
-#include "error_display.h"
-#include "latin_marks.h"
-#include "errors.h"
-#include "qt_text.h"
+#include "engine/errors.h"
+#include "storage/cp1251_utf8.h"
+#include "ui/error_display.h"
+#include "ui/latin_marks.h"
+#include "ui/qt_text.h"
 
 namespace zerkalon::ui {
 namespace {

@@ -26,8 +26,8 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 
-#include "rules_grid_rows.h"
-#include "rules_table.h"
+#include "engine/rules_table.h"
+#include "ui/rules_grid_rows.h"
 
 class QLineEdit;
 

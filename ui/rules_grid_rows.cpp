@@ -1,6 +1,6 @@
-#include "rules_grid_rows.h"
+#include "ui/rules_grid_rows.h"
 
-#include "errors.h"
+#include "engine/errors.h"
 
 namespace zerkalon::ui {
 

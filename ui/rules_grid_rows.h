@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "rules_table.h"
+#include "engine/rules_table.h"
 
 namespace zerkalon::ui {
 

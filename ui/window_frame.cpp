@@ -1,7 +1,8 @@
-#include "window_frame.h"
+#include "ui/window_frame.h"
+
+#include <algorithm>
 
 #include <QWidget>
-#include <algorithm>
 
 namespace zerkalon::ui {
 

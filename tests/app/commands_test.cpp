@@ -1,19 +1,19 @@
-#include "commands.h"
+#include "app/commands.h"
 
 #include <gtest/gtest.h>
 
-#include "data_files.h"
-#include "cp1251.h"
-#include "errors.h"
-#include "fake_window.h"
-#include "file_io.h"
-#include "safe_save.h"
-#include "fs_helpers.h"
-#include "ini_file.h"
-#include "rules_table.h"
-#include "settings.h"
-#include "start_up.h"
-#include "text_area.h"
+#include "app/start_up.h"
+#include "engine/errors.h"
+#include "engine/rules_table.h"
+#include "storage/data_files.h"
+#include "storage/file_io.h"
+#include "storage/ini_file.h"
+#include "storage/safe_save.h"
+#include "storage/settings.h"
+#include "storage/text_area.h"
+#include "tests/app/fake_window.h"
+#include "tests/support/cp1251.h"
+#include "tests/support/fs_helpers.h"
 
 using namespace zerkalon;
 

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "cp1251_utf8.h"
-#include "fs_helpers.h"
-#include "minimize_name.h"
-#include "rules_table.h"
-#include "text_encodings.h"
-#include "window_port.h"
+#include "app/window_port.h"
+#include "engine/rules_table.h"
+#include "storage/cp1251_utf8.h"
+#include "storage/minimize_name.h"
+#include "storage/text_encodings.h"
+#include "tests/support/fs_helpers.h"
 
 namespace test {
 

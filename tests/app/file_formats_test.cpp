@@ -2,13 +2,13 @@
 // it came in.
 #include <gtest/gtest.h>
 
-#include "commands.h"
-#include "cp1251.h"
-#include "fake_window.h"
-#include "fs_helpers.h"
-#include "start_up.h"
-#include "text_encodings.h"
-#include "text_files.h"
+#include "app/commands.h"
+#include "app/start_up.h"
+#include "storage/text_encodings.h"
+#include "storage/text_files.h"
+#include "tests/app/fake_window.h"
+#include "tests/support/cp1251.h"
+#include "tests/support/fs_helpers.h"
 
 using namespace zerkalon;
 using app::FileKind;

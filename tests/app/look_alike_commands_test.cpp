@@ -1,12 +1,12 @@
 // The window's look-alike commands over a window of plain members: what they
 // read from the window, what they write back, and the characters Windows-1251
 // lacks, which the search page's Unicode text keeps.
-#include "look_alike_commands.h"
+#include "app/look_alike_commands.h"
 
 #include <gtest/gtest.h>
 
-#include "cp1251.h"
-#include "fake_window.h"
+#include "tests/app/fake_window.h"
+#include "tests/support/cp1251.h"
 
 using namespace zerkalon;
 using test::W;

@@ -4,29 +4,28 @@
 // folder, and the program killed in the middle of a save. In every case the
 // file holds either its old content or the new one, never a mix, and a failed
 // save says so with the file layer's error.
-#include <signal.h>
-#include <sys/mount.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <filesystem>
 #include <functional>
 #include <iostream>
 #include <random>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
-#include "commands.h"
-#include "data_files.h"
-#include "errors.h"
-#include "fake_window.h"
-#include "safe_save.h"
-#include "fs_helpers.h"
-#include "ini_file.h"
-#include "rules_table.h"
-#include "settings.h"
+#include <gtest/gtest.h>
+
+#include "app/commands.h"
+#include "engine/errors.h"
+#include "engine/rules_table.h"
+#include "storage/data_files.h"
+#include "storage/ini_file.h"
+#include "storage/safe_save.h"
+#include "storage/settings.h"
+#include "tests/app/fake_window.h"
+#include "tests/support/fs_helpers.h"
 
 using namespace zerkalon;
 namespace fs = std::filesystem;

@@ -1,16 +1,17 @@
 // The start-up and close sequences: which files the window gets, what it
 // shows, and that a failing file leaves the rest of the start-up to run.
-#include "start_up.h"
+#include "app/start_up.h"
 
-#include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "cp1251.h"
-#include "errors.h"
-#include "fake_window.h"
-#include "fs_helpers.h"
-#include "ini_file.h"
-#include "settings.h"
+#include <gtest/gtest.h>
+
+#include "engine/errors.h"
+#include "storage/ini_file.h"
+#include "storage/settings.h"
+#include "tests/app/fake_window.h"
+#include "tests/support/cp1251.h"
+#include "tests/support/fs_helpers.h"
 
 using namespace zerkalon;
 

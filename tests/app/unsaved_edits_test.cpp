@@ -2,19 +2,19 @@
 // unsaved pages, files changed on disk since they were read, and files the
 // window could hold only up to a NUL byte, and the earlier content an
 // interrupted save left beside a file.
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <future>
 #include <thread>
 
-#include "commands.h"
-#include "cp1251.h"
-#include "fake_window.h"
-#include "file_lock.h"
-#include "fs_helpers.h"
-#include "safe_save.h"
-#include "start_up.h"
+#include <gtest/gtest.h>
+
+#include "app/commands.h"
+#include "app/start_up.h"
+#include "storage/file_lock.h"
+#include "storage/safe_save.h"
+#include "tests/app/fake_window.h"
+#include "tests/support/cp1251.h"
+#include "tests/support/fs_helpers.h"
 
 using namespace zerkalon;
 using app::Answer;

@@ -1,18 +1,17 @@
-#include <gtest/gtest.h>
-
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
-#include "cp1251.h"
-#include "text_encodings.h"
-#include "text_pieces.h"
+#include <gtest/gtest.h>
+
+#include "cli/text_pieces.h"
+#include "storage/text_encodings.h"
+#include "tests/support/cp1251.h"
 
 using test::W;
 namespace fs = std::filesystem;

@@ -1,17 +1,18 @@
 // The compact forms a search run holds its words in: the arena, the
 // distinct-line set over it, and the working list of offsets, each against
 // the plain form it stands for.
-#include <gtest/gtest.h>
+#include "engine/compact_word_list.h"
 
 #include <random>
 #include <string>
 #include <vector>
 
-#include "compact_word_list.h"
-#include "distinct_words.h"
-#include "literal_search.h"
-#include "word_arena.h"
-#include "word_list.h"
+#include <gtest/gtest.h>
+
+#include "engine/distinct_words.h"
+#include "engine/word_arena.h"
+#include "engine/word_list.h"
+#include "tests/support/literal_search.h"
 
 using namespace zerkalon;
 

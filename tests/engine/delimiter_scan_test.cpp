@@ -1,13 +1,13 @@
 // The block-wise delimiter scan finds exactly the delimiters a byte-by-byte
 // test finds, at every place in a block, and stops where it is told.
-#include "delimiter_scan.h"
-
-#include <gtest/gtest.h>
+#include "engine/delimiter_scan.h"
 
 #include <string>
 #include <vector>
 
-#include "word_breaks.h"
+#include <gtest/gtest.h>
+
+#include "engine/word_breaks.h"
 
 using namespace zerkalon;
 

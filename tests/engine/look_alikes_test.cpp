@@ -1,16 +1,16 @@
 // Mirror, restore and detect over whole texts.
-#include "look_alikes.h"
-
-#include <gtest/gtest.h>
+#include "engine/look_alikes.h"
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
-#include "cp1251.h"
-#include "russian_text.h"
-#include "search_run.h"
-#include "word_breaks.h"
+#include <gtest/gtest.h>
+
+#include "bench/russian_text.h"
+#include "engine/search_run.h"
+#include "engine/word_breaks.h"
+#include "tests/support/cp1251.h"
 
 namespace zerkalon {
 namespace {

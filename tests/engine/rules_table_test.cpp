@@ -1,11 +1,12 @@
 // The rules table as a run reads it: lines in order, each split at its first
 // "=".
+#include "engine/rules_table.h"
+
 #include <gtest/gtest.h>
 
-#include "cp1251.h"
-#include "literal_search.h"
-#include "rules_table.h"
-#include "search_run.h"
+#include "engine/search_run.h"
+#include "tests/support/cp1251.h"
+#include "tests/support/literal_search.h"
 
 using namespace zerkalon;
 using test::W;

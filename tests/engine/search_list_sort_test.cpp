@@ -1,12 +1,12 @@
 // Re-sorting the working list after the rewriting stages: whatever sort is
 // used, the list must come out exactly as the classic middle-pivot quicksort
 // leaves it, including the order of lines that compare equal.
-#include <gtest/gtest.h>
-
 #include <random>
 
-#include "collation.h"
-#include "word_list.h"
+#include <gtest/gtest.h>
+
+#include "engine/collation.h"
+#include "engine/word_list.h"
 
 using namespace zerkalon;
 

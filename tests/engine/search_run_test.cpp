@@ -1,14 +1,15 @@
 // The search run on values: the words it finds, its events in order, how it
 // stops and why it fails.
-#include <gtest/gtest.h>
+#include "engine/search_run.h"
 
 #include <random>
 
-#include "cp1251.h"
-#include "literal_search.h"
-#include "rules_table.h"
-#include "search_run.h"
-#include "word_list.h"
+#include <gtest/gtest.h>
+
+#include "engine/rules_table.h"
+#include "engine/word_list.h"
+#include "tests/support/cp1251.h"
+#include "tests/support/literal_search.h"
 
 using namespace zerkalon;
 using test::RuleRows;

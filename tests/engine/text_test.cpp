@@ -1,13 +1,13 @@
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <vector>
 
-#include "collation.h"
-#include "cp1251.h"
-#include "cp1251_case.h"
-#include "errors.h"
-#include "text_ops.h"
+#include <gtest/gtest.h>
+
+#include "engine/collation.h"
+#include "engine/cp1251_case.h"
+#include "engine/errors.h"
+#include "engine/text_ops.h"
+#include "tests/support/cp1251.h"
 
 using namespace zerkalon;
 using test::W;

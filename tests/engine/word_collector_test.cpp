@@ -1,15 +1,16 @@
 // The split and distinct-word pass in chunks, on several threads and in
 // pieces, against a literal single pass: turn every delimiter into CR LF,
 // read the lines as a text area does, keep each line's first appearance.
-#include <gtest/gtest.h>
+#include "engine/word_collector.h"
 
 #include <random>
 #include <string>
 #include <vector>
 
-#include "cp1251.h"
-#include "literal_search.h"
-#include "word_collector.h"
+#include <gtest/gtest.h>
+
+#include "tests/support/cp1251.h"
+#include "tests/support/literal_search.h"
 
 using namespace zerkalon;
 using test::W;

@@ -1,14 +1,15 @@
-#include <gtest/gtest.h>
+#include "engine/word_list.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <random>
 #include <vector>
 
-#include "collation.h"
-#include "cp1251.h"
-#include "errors.h"
-#include "word_list.h"
+#include <gtest/gtest.h>
+
+#include "engine/collation.h"
+#include "engine/errors.h"
+#include "tests/support/cp1251.h"
 
 using namespace zerkalon;
 using test::W;

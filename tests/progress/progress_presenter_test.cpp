@@ -1,14 +1,14 @@
 // The progress window's writes for whole search runs: the exact sequence of
 // a run, the abort report at any stage, the summary and the error box.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 
-#include "cp1251.h"
-#include "literal_search.h"
-#include "recording_window.h"
-#include "rules_table.h"
-#include "run_texts.h"
+#include <gtest/gtest.h>
+
+#include "app/run_texts.h"
+#include "engine/rules_table.h"
+#include "tests/progress/recording_window.h"
+#include "tests/support/cp1251.h"
+#include "tests/support/literal_search.h"
 
 using namespace zerkalon;
 using test::RuleRows;

@@ -3,15 +3,15 @@
 // a test asks. RunWith() runs the search on its inputs through a presenter.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
-#include "counts_text.h"
-#include "progress_presenter.h"
-#include "split_report_thinner.h"
-#include "word_list.h"
+#include <gtest/gtest.h>
+
+#include "app/progress_presenter.h"
+#include "app/split_report_thinner.h"
+#include "engine/counts_text.h"
+#include "engine/word_list.h"
 
 namespace test {
 

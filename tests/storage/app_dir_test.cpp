@@ -1,12 +1,12 @@
-#include "app_dir.h"
-
-#include <gtest/gtest.h>
+#include "storage/app_dir.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 
-#include "fs_helpers.h"
+#include <gtest/gtest.h>
+
+#include "tests/support/fs_helpers.h"
 
 using namespace zerkalon;
 

@@ -1,10 +1,10 @@
-#include "cp1251_utf8.h"
+#include "storage/cp1251_utf8.h"
 
 #include <gtest/gtest.h>
 
-#include "cp1251.h"
-#include "text_encodings.h"
-#include "utf8_fast_paths.h"
+#include "storage/text_encodings.h"
+#include "storage/utf8_fast_paths.h"
+#include "tests/support/cp1251.h"
 
 using namespace zerkalon;
 

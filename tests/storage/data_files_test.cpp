@@ -1,24 +1,25 @@
 // The data files as files: word lists, rules tables and texts, and the
 // whole-file reader under them.
-#include <fcntl.h>
-#include <gtest/gtest.h>
-#include <unistd.h>
+#include "storage/data_files.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <unistd.h>
 
-#include "data_files.h"
-#include "cp1251.h"
-#include "errors.h"
-#include "search_run.h"
-#include "file_io.h"
-#include "safe_save.h"
-#include "fs_helpers.h"
-#include "rules_table.h"
-#include "text_area.h"
-#include "word_list.h"
+#include <gtest/gtest.h>
+
+#include "engine/errors.h"
+#include "engine/rules_table.h"
+#include "engine/search_run.h"
+#include "engine/word_list.h"
+#include "storage/file_io.h"
+#include "storage/safe_save.h"
+#include "storage/text_area.h"
+#include "tests/support/cp1251.h"
+#include "tests/support/fs_helpers.h"
 
 using namespace zerkalon;
 using test::W;

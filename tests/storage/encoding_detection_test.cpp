@@ -1,8 +1,8 @@
-#include "encoding_detection.h"
+#include "storage/encoding_detection.h"
 
 #include <gtest/gtest.h>
 
-#include "cp1251.h"
+#include "tests/support/cp1251.h"
 
 using namespace zerkalon;
 using test::W;

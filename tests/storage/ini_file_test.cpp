@@ -1,11 +1,11 @@
-#include "ini_file.h"
+#include "storage/ini_file.h"
 
 #include <gtest/gtest.h>
 
-#include "cp1251.h"
-#include "file_io.h"
-#include "safe_save.h"
-#include "fs_helpers.h"
+#include "storage/file_io.h"
+#include "storage/safe_save.h"
+#include "tests/support/cp1251.h"
+#include "tests/support/fs_helpers.h"
 
 using namespace zerkalon;
 

@@ -1,8 +1,8 @@
-#include "minimize_name.h"
-
-#include <gtest/gtest.h>
+#include "storage/minimize_name.h"
 
 #include <vector>
+
+#include <gtest/gtest.h>
 
 using namespace zerkalon;
 

@@ -1,12 +1,12 @@
-#include "recent_files.h"
-
-#include <gtest/gtest.h>
+#include "storage/recent_files.h"
 
 #include <algorithm>
 #include <thread>
 
-#include "cp1251.h"
-#include "fs_helpers.h"
+#include <gtest/gtest.h>
+
+#include "tests/support/cp1251.h"
+#include "tests/support/fs_helpers.h"
 
 using namespace zerkalon;
 using List = std::vector<std::string>;

@@ -3,24 +3,24 @@
 // keeps pointing where it points; a killed save leaves no stray file;
 // concurrent writers keep each other's changes; reads refuse what is no
 // regular file without waiting on it.
+#include "storage/safe_save.h"
+
+#include <chrono>
+#include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstring>
-#include <filesystem>
-#include <thread>
-
-#include "file_lock.h"
-#include "fs_helpers.h"
-#include "ini_file.h"
-#include "safe_save.h"
+#include "storage/file_lock.h"
+#include "storage/ini_file.h"
+#include "tests/support/fs_helpers.h"
 
 using namespace zerkalon;
 namespace fs = std::filesystem;

@@ -1,10 +1,10 @@
-#include "settings.h"
+#include "storage/settings.h"
 
 #include <gtest/gtest.h>
 
-#include "cp1251.h"
-#include "fs_helpers.h"
-#include "ini_file.h"
+#include "storage/ini_file.h"
+#include "tests/support/cp1251.h"
+#include "tests/support/fs_helpers.h"
 
 using namespace zerkalon;
 

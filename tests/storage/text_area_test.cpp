@@ -1,8 +1,8 @@
-#include "text_area.h"
+#include "storage/text_area.h"
 
 #include <gtest/gtest.h>
 
-#include "cp1251.h"
+#include "tests/support/cp1251.h"
 
 using namespace zerkalon;
 

@@ -1,9 +1,9 @@
-#include "text_encodings.h"
+#include "storage/text_encodings.h"
 
 #include <gtest/gtest.h>
 
-#include "cp1251.h"
-#include "cp1251_utf8.h"
+#include "storage/cp1251_utf8.h"
+#include "tests/support/cp1251.h"
 
 using namespace zerkalon;
 using test::W;

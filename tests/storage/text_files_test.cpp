@@ -1,12 +1,12 @@
-#include "text_files.h"
-
-#include <gtest/gtest.h>
-#include <unistd.h>
+#include "storage/text_files.h"
 
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 
-#include "cp1251.h"
+#include <gtest/gtest.h>
+
+#include "tests/support/cp1251.h"
 
 using namespace zerkalon;
 using test::W;

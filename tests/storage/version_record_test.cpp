@@ -1,4 +1,4 @@
-#include <gtest/gtest.h>
+#include "storage/version_record.h"
 
 #include <filesystem>
 #include <fstream>
@@ -6,9 +6,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "elf_image.h"
-#include "elf_section.h"
-#include "version_record.h"
+#include <gtest/gtest.h>
+
+#include "storage/elf_section.h"
+#include "tests/support/elf_image.h"
 
 namespace fs = std::filesystem;
 using zerkalon::FileVersionText;

@@ -1,11 +1,11 @@
-#include "literal_search.h"
+#include "tests/support/literal_search.h"
 
 #include <set>
 #include <string_view>
 
-#include "cp1251_case.h"
-#include "text_ops.h"
-#include "word_list.h"
+#include "engine/cp1251_case.h"
+#include "engine/text_ops.h"
+#include "engine/word_list.h"
 
 namespace test {
 

@@ -13,9 +13,9 @@
 #include <utility>
 #include <vector>
 
-#include "cp1251.h"
-#include "rules_table.h"
-#include "search_run.h"
+#include "engine/rules_table.h"
+#include "engine/search_run.h"
+#include "tests/support/cp1251.h"
 
 namespace test {
 

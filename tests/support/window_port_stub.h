@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "rules_table.h"
-#include "window_port.h"
+#include "app/window_port.h"
+#include "engine/rules_table.h"
 
 namespace test {
 

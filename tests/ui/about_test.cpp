@@ -1,4 +1,7 @@
-#include <gtest/gtest.h>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
 
 #include <QApplication>
 #include <QLabel>
@@ -9,14 +12,11 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
-#include <filesystem>
-#include <fstream>
-#include <functional>
-#include <optional>
+#include <gtest/gtest.h>
 
-#include "about_dialog.h"
-#include "elf_image.h"
-#include "version_record.h"
+#include "storage/version_record.h"
+#include "tests/support/elf_image.h"
+#include "ui/about_dialog.h"
 
 using zerkalon::ui::AboutDialog;
 using zerkalon::ui::AboutHelpLines;

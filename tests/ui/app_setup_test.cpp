@@ -1,6 +1,6 @@
 // The application's set-up: Qt's own texts in Russian, window captions as the
 // windows give them.
-#include <gtest/gtest.h>
+#include "ui/app_setup.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -13,9 +13,9 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <gtest/gtest.h>
 
-#include "app_setup.h"
-#include "file_dialogs.h"
+#include "ui/file_dialogs.h"
 
 namespace {
 

@@ -1,7 +1,8 @@
 // Under a dark desktop colour scheme (light text on dark backgrounds) the
 // program keeps its light background, so its text must stay dark: every
 // widget's text pixels contrast with its background.
-#include <gtest/gtest.h>
+#include <filesystem>
+#include <fstream>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -14,13 +15,12 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
-#include <filesystem>
-#include <fstream>
+#include <gtest/gtest.h>
 
-#include "about_dialog.h"
-#include "images.h"
-#include "main_window.h"
-#include "progress_dialog.h"
+#include "ui/about_dialog.h"
+#include "ui/images.h"
+#include "ui/main_window.h"
+#include "ui/progress_dialog.h"
 
 namespace fs = std::filesystem;
 using zerkalon::ui::MainWindow;

@@ -1,14 +1,14 @@
 // Latin letters shown apart from Cyrillic ones: where they are, how the text
 // areas mark them (only what is on screen), and the grid's character codes.
-#include <gtest/gtest.h>
+#include "ui/latin_marks.h"
 
 #include <QImage>
 #include <QTest>
+#include <gtest/gtest.h>
 
-#include "cp1251.h"
-#include "latin_marks.h"
-#include "look.h"
-#include "memo.h"
+#include "tests/support/cp1251.h"
+#include "ui/look.h"
+#include "ui/memo.h"
 
 using test::W;
 using zerkalon::ui::LatinRun;

@@ -1,22 +1,22 @@
 // The look-alike commands in the main window end to end: through the Поиск
 // menu and the search page's tool buttons, on a text loaded from a UTF-8
 // file, with Undo, highlights, the count and next / previous.
-#include <gtest/gtest.h>
-
-#include <QAction>
-#include <QStatusBar>
-#include <QMenu>
-#include <QTabWidget>
-#include <QTest>
-#include <QToolButton>
 #include <filesystem>
 #include <fstream>
 
-#include "cp1251.h"
-#include "file_dialogs.h"
-#include "look_alike_marks.h"
-#include "main_window.h"
-#include "ui_test_util.h"
+#include <QAction>
+#include <QMenu>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include "tests/support/cp1251.h"
+#include "tests/ui/ui_test_util.h"
+#include "ui/file_dialogs.h"
+#include "ui/look_alike_marks.h"
+#include "ui/main_window.h"
 
 namespace fs = std::filesystem;
 using namespace zerkalon;

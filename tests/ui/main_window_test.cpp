@@ -1,38 +1,38 @@
 // The main window end to end: start-up and close through the settings file,
 // every command through the dialog seam, status texts, the enabling of
 // "Занести в словарь", the start command and the general error display.
-#include <gtest/gtest.h>
+#include "ui/main_window.h"
 
-#include <QGuiApplication>
-#include <QScreen>
-
-#include <QCheckBox>
-#include <QLineEdit>
-#include <QMenuBar>
-#include <QMimeData>
-#include <QDropEvent>
-#include <QTest>
-#include <QUrl>
-#include <QMenu>
-#include <QProgressBar>
-#include <QScrollArea>
-#include <QTabWidget>
-#include <QTimer>
-#include <QToolButton>
 #include <filesystem>
 #include <fstream>
 
-#include "images.h"
-#include "main_window.h"
-#include "progress_dialog.h"
-#include "cp1251.h"
-#include "file_dialogs.h"
-#include "ini_file.h"
-#include "qt_text.h"
-#include "text_encodings.h"
-#include "text_area.h"
-#include "ui_test_util.h"
-#include "up_down.h"
+#include <QCheckBox>
+#include <QDropEvent>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QScreen>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+#include "storage/ini_file.h"
+#include "storage/text_area.h"
+#include "storage/text_encodings.h"
+#include "tests/support/cp1251.h"
+#include "tests/ui/ui_test_util.h"
+#include "ui/file_dialogs.h"
+#include "ui/images.h"
+#include "ui/progress_dialog.h"
+#include "ui/qt_text.h"
+#include "ui/up_down.h"
 
 namespace fs = std::filesystem;
 using namespace zerkalon;

@@ -1,17 +1,17 @@
 // The text areas: Windows-1251 in and out, counts, change signal, keys.
-#include <gtest/gtest.h>
+#include "ui/memo.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QMenu>
 #include <QScrollBar>
-#include <QApplication>
-#include <QClipboard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
+#include <gtest/gtest.h>
 
-#include "cp1251.h"
-#include "memo.h"
+#include "tests/support/cp1251.h"
 
 using test::W;
 using zerkalon::ui::Memo;

@@ -1,7 +1,11 @@
 // The processing window: its layout and first texts, the one run per
 // showing, the stop button at any stage of a long run, and what the window
 // shows when the run is over (always exactly the run's last reports).
-#include <gtest/gtest.h>
+#include "ui/progress_dialog.h"
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
 
 #include <QCheckBox>
 #include <QLabel>
@@ -12,18 +16,15 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
-#include <filesystem>
-#include <fstream>
-#include <functional>
+#include <gtest/gtest.h>
 
-#include "main_window.h"
-#include "progress_dialog.h"
-#include "cp1251.h"
-#include "cp1251_utf8.h"
-#include "qt_text.h"
-#include "search_texts.h"
-#include "text_encodings.h"
-#include "ui_test_util.h"
+#include "storage/cp1251_utf8.h"
+#include "storage/text_encodings.h"
+#include "tests/support/cp1251.h"
+#include "tests/ui/ui_test_util.h"
+#include "ui/main_window.h"
+#include "ui/qt_text.h"
+#include "ui/search_texts.h"
 
 namespace fs = std::filesystem;
 using namespace zerkalon;

@@ -1,18 +1,18 @@
 // The "Файл" menu's recent files: loads and saves show up per kind, survive
 // a restart, and choosing an entry loads the file.
-#include <gtest/gtest.h>
+#include <filesystem>
+#include <fstream>
 
 #include <QAction>
 #include <QMenu>
 #include <QTabWidget>
 #include <QToolButton>
-#include <filesystem>
-#include <fstream>
+#include <gtest/gtest.h>
 
-#include "file_dialogs.h"
-#include "main_window.h"
-#include "recent_files.h"
-#include "ui_test_util.h"
+#include "storage/recent_files.h"
+#include "tests/ui/ui_test_util.h"
+#include "ui/file_dialogs.h"
+#include "ui/main_window.h"
 
 namespace fs = std::filesystem;
 using namespace zerkalon;

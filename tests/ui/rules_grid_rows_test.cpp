@@ -1,10 +1,11 @@
+#include "ui/rules_grid_rows.h"
+
 #include <gtest/gtest.h>
 
-#include "cp1251.h"
-#include "errors.h"
-#include "literal_search.h"
-#include "rules_grid_rows.h"
-#include "rules_table.h"
+#include "engine/errors.h"
+#include "engine/rules_table.h"
+#include "tests/support/cp1251.h"
+#include "tests/support/literal_search.h"
 
 using namespace zerkalon;
 using test::W;

@@ -1,13 +1,13 @@
 // Editing rules in the grid, key by key, as a user does it.
-#include <gtest/gtest.h>
+#include "ui/rules_grid.h"
 
 #include <QHeaderView>
 #include <QImage>
+#include <gtest/gtest.h>
 
-#include "cp1251.h"
-#include "errors.h"
-#include "rules_grid.h"
-#include "ui_test_util.h"
+#include "engine/errors.h"
+#include "tests/support/cp1251.h"
+#include "tests/ui/ui_test_util.h"
 
 using namespace zerkalon;
 using test::W;

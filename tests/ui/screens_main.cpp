@@ -9,6 +9,10 @@
 // the environment, the picture names start with ZERKALON_SHOT_PREFIX.
 //
 // Usage: ui_screens PROGRAM_FOLDER SOURCE_TEXT OUTPUT_FOLDER
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
@@ -21,15 +25,12 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
-#include <cstdio>
-#include <cstdlib>
-#include <functional>
 
-#include "app_setup.h"
-#include "error_display.h"
-#include "file_dialogs.h"
-#include "main_window.h"
-#include "progress_dialog.h"
+#include "ui/app_setup.h"
+#include "ui/error_display.h"
+#include "ui/file_dialogs.h"
+#include "ui/main_window.h"
+#include "ui/progress_dialog.h"
 
 using zerkalon::ui::MainWindow;
 using zerkalon::ui::ProgressDialog;

@@ -1,21 +1,21 @@
 // Helpers of the widget tests: typing, key presses, and recording message boxes.
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <QApplication>
-#include <QLineEdit>
-#include <QTest>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "error_display.h"
-#include "file_dialogs.h"
-#include "fs_helpers.h"
-#include "main_window.h"
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "tests/support/fs_helpers.h"
+#include "ui/error_display.h"
+#include "ui/file_dialogs.h"
+#include "ui/main_window.h"
 
 namespace uitest {
 

@@ -1,6 +1,6 @@
-#include "run_texts.h"
+#include "app/run_texts.h"
 
-#include "search_texts.h"
+#include "ui/search_texts.h"
 
 namespace zerkalon {
 namespace {

@@ -32,7 +32,7 @@
 #include <string>
 #include <string_view>
 
-#include "search_run.h"
+#include "engine/search_run.h"
 
 namespace zerkalon {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "counts_text.h"
-#include "search_run.h"
+#include "engine/counts_text.h"
+#include "engine/search_run.h"
 
 namespace zerkalon {
 

@@ -1,9 +1,9 @@
-#include "progress_presenter.h"
+#include "app/progress_presenter.h"
 
 #include <charconv>
 
-#include "run_texts.h"
-#include "search_texts.h"
+#include "app/run_texts.h"
+#include "ui/search_texts.h"
 
 namespace zerkalon {
 namespace {

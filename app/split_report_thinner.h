@@ -12,8 +12,8 @@
 
 #include <cstdint>
 
-#include "progress_presenter.h"
-#include "search_run.h"
+#include "app/progress_presenter.h"
+#include "engine/search_run.h"
 
 namespace zerkalon {
 

@@ -1,4 +1,4 @@
-#include "split_report_thinner.h"
+#include "app/split_report_thinner.h"
 
 namespace zerkalon {
 
