@@ -103,7 +103,7 @@ FileFormat FormatOf(const WindowPort& window, FileKind file, const FileFormat& n
 // Windows-1251 lacks would be lost, so they refuse first.
 void RequireWorkingDictionary(const WindowPort& window) {
     if (window.DictionaryHoldsForeignCharacters())
-        throw EEncodingError(
+        throw EncodingError(
             "В словаре есть символы, которых нет в Windows-1251; словарь и его файл оставлены как были");
 }
 
@@ -221,19 +221,19 @@ bool ConfirmClose(WindowPort& window, FileDialogs& dialogs, const std::string& a
 }
 
 void ShowDictionary(WindowPort& window, std::string_view bytes) {
-    std::string text = NormalizeMemoText(bytes);
+    std::string text = NormalizeTextAreaText(bytes);
     if (window.DictionaryText() != text) window.SetDictionaryText(std::move(text));
 }
 
 void ShowSearchText(WindowPort& window, std::string_view bytes) {
-    std::string text = NormalizeMemoText(bytes);
+    std::string text = NormalizeTextAreaText(bytes);
     if (window.SearchText() != text) window.SetSearchText(std::move(text));
 }
 
-std::string TidiedDictionary(std::string_view dictionary) { return NormalizeMemoText(SortedWords(dictionary)); }
+std::string TidiedDictionary(std::string_view dictionary) { return NormalizeTextAreaText(SortedWords(dictionary)); }
 
 std::string MergedDictionary(std::string_view dictionary, std::string_view found) {
-    return NormalizeMemoText(MergedWords(dictionary, found));
+    return NormalizeTextAreaText(MergedWords(dictionary, found));
 }
 
 bool LoadDictionaryCommand(WindowPort& window, FileDialogs& dialogs, const std::string& appDir) {

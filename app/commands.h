@@ -5,9 +5,9 @@
 // settings write fails the error is raised and the shown name stays.
 //
 // Errors are raised, and whatever a failed step would have changed stays as
-// it was: EFOpenError "Cannot open file %s", EFCreateError "Cannot create
-// file %s", EWriteError "Stream write error", EMemoCapacityError "Text
-// exceeds memo capacity", EIniFileException "Unable to write to %s".
+// it was: FileOpenError "Cannot open file %s", FileCreateError "Cannot create
+// file %s", FileWriteError "The file was not written completely", TextAreaCapacityError
+// "Text is larger than a text area holds", SettingsWriteError "Unable to write to %s".
 #pragma once
 
 #include <string>
@@ -68,7 +68,7 @@ bool ReopenInEncodingCommand(WindowPort& window, FileDialogs& dialogs, const std
 void SearchTextReplaced(WindowPort& window);
 
 // The dictionary put in order (see TidiedDictionary). This and the adding
-// below refuse (EEncodingError, nothing changed) while the dictionary holds a
+// below refuse (EncodingError, nothing changed) while the dictionary holds a
 // character Windows-1251 lacks.
 void TidyDictionaryCommand(WindowPort& window);
 // "Занести в словарь": the search page's words merged into the dictionary
@@ -79,9 +79,9 @@ void AddToDictionaryCommand(WindowPort& window);
 // "Фсе ф памойку!": empties the search page.
 void ClearSearchTextCommand(WindowPort& window);
 
-// Makes NormalizeMemoText(bytes) the window's dictionary or search text.
+// Makes NormalizeTextAreaText(bytes) the window's dictionary or search text.
 // Nothing happens (no change) when the window already holds exactly that
-// text; on EMemoCapacityError the window keeps its text.
+// text; on TextAreaCapacityError the window keeps its text.
 void ShowDictionary(WindowPort& window, std::string_view bytes);
 void ShowSearchText(WindowPort& window, std::string_view bytes);
 

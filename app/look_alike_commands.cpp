@@ -64,7 +64,7 @@ public:
     RewriteOutcome Apply(WindowPort& window) {
         if (words_ == 0) return {};
         // A text area holds so many characters, one working byte each.
-        if (workingSize_ > kMemoCapacity) throw EMemoCapacityError();
+        if (workingSize_ > kTextAreaCapacity) throw TextAreaCapacityError();
         out_.append(text_.Unicode(), copied_, std::string::npos);
         window.SetSearchTextUnicode(std::move(out_));
         return {words_, std::nullopt};
@@ -85,8 +85,8 @@ RewriteOutcome MirrorSearchTextCommand(WindowPort& window, const SearchOptions& 
     // Only the known-only mirror reads the dictionary.
     const WordSet dictionary = knownOnly ? WordSet(window.DictionaryText()) : WordSet();
     MirrorOptions mirror;
-    mirror.minWordLength = options.MinWordLength;
-    mirror.latAlso = options.LatAlso;
+    mirror.minWordLength = options.minWordLength;
+    mirror.latinAlsoAllowed = options.latinAlsoAllowed;
     mirror.knownOnly = knownOnly;
     Rewrite rewrite(text);
     if (auto failure =

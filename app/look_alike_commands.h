@@ -3,7 +3,7 @@
 // (the engine's look_alikes.h over the text as the window holds it).
 //
 // They read the rules as the grid holds them, the dictionary text and the
-// search options (MinWordLength and LatAlso; the case switches do not apply:
+// search options (MinWordLength and latinAlsoAllowed; the case switches do not apply:
 // a rewrite never changes letter case). The page's text is taken in Unicode,
 // so a character Windows-1251 lacks stays where it is: a word holding one is
 // never rewritten nor found, and every byte outside the rewritten words
@@ -32,7 +32,7 @@ struct RewriteOutcome {
 
 // Every word whose letters the rules cover, or with `knownOnly` only those
 // whose Latin form the dictionary holds, rewritten with its Latin
-// look-alikes. EMemoCapacityError (text unchanged) when the result would not
+// look-alikes. TextAreaCapacityError (text unchanged) when the result would not
 // fit a text area.
 RewriteOutcome MirrorSearchTextCommand(WindowPort& window, const SearchOptions& options, bool knownOnly);
 

@@ -64,8 +64,8 @@ void ProgressWindow::Report(const ItemReport& report) {
 }
 
 void ProgressPresenter::RunBegins(const SearchOptions& options) {
-    dictionaryStage_ = options.UniqOnly;
-    w_.SetStageBarMax(4 + (options.UpperCase ? 1 : 0) + (options.UniqOnly ? 1 : 0));
+    dictionaryStage_ = options.onlyNewWords;
+    w_.SetStageBarMax(4 + (options.upperCase ? 1 : 0) + (options.onlyNewWords ? 1 : 0));
 }
 
 void ProgressPresenter::StageBegins(SearchStage stage, std::int64_t items) {

@@ -29,7 +29,7 @@ struct StartUp {
 StartUp RunStartUp(WindowPort& window, const std::string& appDir);
 
 // The close: the window's settings into the settings file (see
-// WriteWindowSettings). EIniFileException leaves the file as it was.
+// WriteWindowSettings). SettingsWriteError leaves the file as it was.
 void RunClose(const std::string& appDir, const WindowSettings& settings);
 
 }  // namespace zerkalon::app

@@ -12,20 +12,20 @@
 #include <QCoreApplication>
 
 #include "bench/russian_text.h"
-#include "ui/memo.h"
+#include "ui/text_area.h"
 
 namespace {
 
 // Sets the text and lets the area paint it once, as a load does.
 double LoadSeconds(const std::string& text, bool marks) {
-    zerkalon::ui::Memo memo;
-    memo.resize(800, 600);
-    memo.SetLatinMarking(marks);
-    memo.show();
+    zerkalon::ui::TextArea textArea;
+    textArea.resize(800, 600);
+    textArea.SetLatinMarking(marks);
+    textArea.show();
     QCoreApplication::processEvents();
     const auto start = std::chrono::steady_clock::now();
-    memo.SetText(text);
-    memo.repaint();
+    textArea.SetText(text);
+    textArea.repaint();
     QCoreApplication::processEvents();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }

@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
     const double peak = StatusMb("VmHWM:");
     std::printf("  peak memory of the process %.0f MB = %.2fx the text (the window held %.0f MB before the load)\n",
                 peak, peak / mb, before);
-    std::printf("  memo: %lld lines, %lld characters\n", form.resultsEdit()->LineCount(),
+    std::printf("  textArea: %lld lines, %lld characters\n", form.resultsEdit()->LineCount(),
                 form.resultsEdit()->CharCount());
     {
         // Where the load's time goes: conversion to UTF-8, then the widget.
@@ -104,14 +104,14 @@ int main(int argc, char** argv) {
     });
     std::printf("page switch with the text loaded: %.4f s away, %.4f s back\n", toDict, toSearch);
 
-    auto* memo = form.resultsEdit();
-    memo->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
-    const double key = Time([&] { QTest::keyClick(memo, Qt::Key_X); });
+    auto* textArea = form.resultsEdit();
+    textArea->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+    const double key = Time([&] { QTest::keyClick(textArea, Qt::Key_X); });
     std::printf("a keystroke at the end (change handler and status counts): %.4f s\n", key);
 
     // What publication 1 writes: the text with every delimiter made CR LF.
-    std::string split = memo->Text();
-    const double getText = Time([&] { split = memo->Text(); });
+    std::string split = textArea->Text();
+    const double getText = Time([&] { split = textArea->Text(); });
     std::string out;
     out.reserve(split.size() * 6 / 5);
     for (char c : split) {
@@ -122,11 +122,11 @@ int main(int argc, char** argv) {
     }
     std::string utf8;
     const double convert = Time([&] { utf8 = zerkalon::Cp1251ToUtf8(out); });
-    const double publish = Time([&] { memo->SetText(out); });
+    const double publish = Time([&] { textArea->SetText(out); });
     std::printf("reading the results area's text back: %.3f s\n", getText);
     std::printf("publication of the split text (%.1f MB, %lld lines): %.3f s, of which %.3f s conversion to UTF-8\n",
-                static_cast<double>(out.size()) / (1024 * 1024), memo->LineCount(), publish, convert);
-    memo->SetText(split);
+                static_cast<double>(out.size()) / (1024 * 1024), textArea->LineCount(), publish, convert);
+    textArea->SetText(split);
 
     // A whole run, the processing window closed as soon as it is done.
     double runSeconds = 0;
@@ -145,7 +145,7 @@ int main(int argc, char** argv) {
     runStart = Clock::now();
     form.button(zerkalon::ui::Command::StartSearch)->click();
     std::printf("search run in the window, start to end (all publications): %.2f s\n", runSeconds);
-    std::printf("  result: %lld lines\n", memo->LineCount());
+    std::printf("  result: %lld lines\n", textArea->LineCount());
     std::filesystem::remove_all(appDir);
     return 0;
 }

@@ -11,7 +11,7 @@
 #include <QApplication>
 
 #include "bench/russian_text.h"
-#include "ui/memo.h"
+#include "ui/text_area.h"
 
 namespace {
 
@@ -32,21 +32,21 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
     const std::size_t megabytes = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 100;
-    zerkalon::ui::Memo memo;
+    zerkalon::ui::TextArea textArea;
     const double empty = ResidentMb();
     {
         std::string text = zerkalon::bench::MakeRussianText(megabytes * 1000 * 1000);
-        memo.SetText(std::move(text));
+        textArea.SetText(std::move(text));
     }
-    memo.ForgetUndoHistory();
+    textArea.ForgetUndoHistory();
     const double shown = ResidentMb();
     auto start = std::chrono::steady_clock::now();
-    memo.SetText("\r\n");  // as the clear command or a run's short result would
+    textArea.SetText("\r\n");  // as the clear command or a run's short result would
     const double replaceSeconds = Seconds(start);
     const double kept = ResidentMb();
-    const double keptMb = static_cast<double>(memo.KeptTextBytes()) / 1e6;
+    const double keptMb = static_cast<double>(textArea.KeptTextBytes()) / 1e6;
     start = std::chrono::steady_clock::now();
-    memo.undo();
+    textArea.undo();
     const double undoSeconds = Seconds(start);
     const double undone = ResidentMb();
     std::printf("text                         %8zu MB (Windows-1251)\n", megabytes);

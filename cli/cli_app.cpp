@@ -102,7 +102,7 @@ LoadedData ReadDataFileAt(const std::string& path, const std::string& bytes) {
             throw FileProblem{"cannot read '" + path +
                               "': it holds a NUL character, so it is no text file; nothing was written"};
         return text;
-    } catch (const EEncodingError&) {
+    } catch (const EncodingError&) {
         throw FileProblem{"cannot read '" + path + "': it is not valid " +
                           std::string(EncodingName(DetectEncoding(bytes))) +
                           ", or holds characters that Windows-1251 lacks"};
@@ -118,7 +118,7 @@ int RunLookAlikeCommand(const CliOptions& o, const RulesTable& rules, const std:
     const std::string bytes = ReadAll(path);
     LookAlikeJob job;
     job.command = o.lookAlike;
-    job.mirror = {o.search.MinWordLength, o.search.LatAlso, o.knownOnly};
+    job.mirror = {o.search.minWordLength, o.search.latinAlsoAllowed, o.knownOnly};
     job.rules = RuleRowsOf(rules);
     // Restore and detect always consult the dictionary; mirror only for
     // --known-only.
@@ -255,7 +255,7 @@ private:
 
 // The texts as one, joined by line breaks.
 CollectedWords CollectTexts(const CliOptions& o, Encoding& encoding) {
-    WordCollector collector({.lowerCase = o.search.LowerCase});
+    WordCollector collector({.lowerCase = o.search.lowerCase});
     TextReader reader(o.encoding, collector);
     for (std::size_t i = 0; i < o.texts.size() && !collector.Ended(); ++i) {
         if (i > 0) collector.Add("\n");
@@ -282,10 +282,10 @@ CollectedWords MergeParts(const CliOptions& o, Encoding& encoding) {
         std::optional<ShardFile> part = ParseShardFile(ReadAll(path));
         if (!part)
             throw FileProblem{"cannot read '" + ShownName(path) + "': not a part file of zerkalon-cli --partial"};
-        if (part->lowerCase && !o.search.LowerCase) {
+        if (part->lowerCase && !o.search.lowerCase) {
             throw FileProblem{"'" + ShownName(path) + "' was made with --lower-case: give it to --merge too"};
         }
-        if (o.search.LowerCase && !part->lowerCase) {
+        if (o.search.lowerCase && !part->lowerCase) {
             // Lower-casing the distinct words keeps each lower-cased word's
             // first appearance: the same as lower-casing the text first.
             DistinctWords lowered;
@@ -332,7 +332,7 @@ int Main(const CliOptions& o) {
         } catch (const Interrupted&) {
             return Interruption();
         }
-        const std::string part = ShardFileText(words, o.search.LowerCase, encoding);
+        const std::string part = ShardFileText(words, o.search.lowerCase, encoding);
         if (o.output)
             WriteFile(*o.output, part);
         else
@@ -368,7 +368,7 @@ int Main(const CliOptions& o) {
 
     // A new dictionary file is written in Windows-1251, which other tools read.
     LoadedData dictionary{{}, kNewDataFormat};
-    if (o.search.UniqOnly || o.add) {
+    if (o.search.onlyNewWords || o.add) {
         bool missing = false;
         const std::string bytes = ReadAll(dictPath, o.add ? &missing : nullptr);
         if (!missing) dictionary = ReadDataFileAt(dictPath, bytes);
@@ -392,7 +392,7 @@ int Main(const CliOptions& o) {
     words = CollectedWords();
     input.rules = RuleRowsOf(rules);
     // The run reads the dictionary only to drop the words it holds.
-    if (o.search.UniqOnly) input.dictionaryText = dictionary.working;
+    if (o.search.onlyNewWords) input.dictionaryText = dictionary.working;
     input.options = o.search;
 
     TerminalProgress progress(showProgress);
@@ -441,13 +441,14 @@ int Main(const CliOptions& o) {
             found += w;
             found += "\r\n";
         }
-        std::string merged = app::MergedDictionary(NormalizeMemoText(dictionary.working), NormalizeMemoText(found));
+        std::string merged =
+            app::MergedDictionary(NormalizeTextAreaText(dictionary.working), NormalizeTextAreaText(found));
         std::string().swap(dictionary.working);
-        if (merged.size() > kMemoCapacity) throw EMemoCapacityError();  // as the area would refuse it
+        if (merged.size() > kTextAreaCapacity) throw TextAreaCapacityError();  // as the area would refuse it
         std::string bytes;
         try {
             bytes = EncodeDataFile(dictPath, merged, dictionary.format.encoding);
-        } catch (const EEncodingError&) {
+        } catch (const EncodingError&) {
             throw FileProblem{"cannot write '" + dictPath +
                               "': " + std::string(EncodingName(dictionary.format.encoding)) +
                               " lacks some of its characters (the file is unchanged)"};

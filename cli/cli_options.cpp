@@ -55,7 +55,7 @@ CliOptions ParseCommandLine(const std::vector<std::string>& args) {
                 n > SearchOptions::kMinWordLengthHigh) {
                 throw UsageError{"--min-length must be a whole number from 3 to 100, not '" + v + "'"};
             }
-            o.search.MinWordLength = static_cast<std::int16_t>(n);
+            o.search.minWordLength = static_cast<std::int16_t>(n);
         } else if (name == "--encoding") {
             const std::string v = value();
             if (v == "auto")
@@ -68,13 +68,13 @@ CliOptions ParseCommandLine(const std::vector<std::string>& args) {
                     "not '" +
                     v + "'"};
         } else if (name == "--upper-case")
-            flag(o.search.UpperCase);
+            flag(o.search.upperCase);
         else if (name == "--uniq-only")
-            flag(o.search.UniqOnly);
+            flag(o.search.onlyNewWords);
         else if (name == "--lower-case")
-            flag(o.search.LowerCase);
+            flag(o.search.lowerCase);
         else if (name == "--lat-also")
-            flag(o.search.LatAlso);
+            flag(o.search.latinAlsoAllowed);
         else if (name == "--add")
             flag(o.add);
         else if (name == "--mirror" || name == "--restore" || name == "--detect") {
@@ -111,9 +111,9 @@ CliOptions ParseCommandLine(const std::vector<std::string>& args) {
         const char* command = o.lookAlike == LookAlikeCommand::Mirror    ? "--mirror"
                               : o.lookAlike == LookAlikeCommand::Restore ? "--restore"
                                                                          : "--detect";
-        const std::pair<bool, const char*> runOnly[] = {{o.search.UpperCase, "--upper-case"},
-                                                        {o.search.LowerCase, "--lower-case"},
-                                                        {o.search.UniqOnly, "--uniq-only"},
+        const std::pair<bool, const char*> runOnly[] = {{o.search.upperCase, "--upper-case"},
+                                                        {o.search.lowerCase, "--lower-case"},
+                                                        {o.search.onlyNewWords, "--uniq-only"},
                                                         {o.add, "--add"}};
         for (const auto& [given, option] : runOnly) {
             if (given) throw UsageError{std::string(option) + " cannot go with " + command};
@@ -124,7 +124,7 @@ CliOptions ParseCommandLine(const std::vector<std::string>& args) {
         }
     }
     if (o.partial && o.merge) throw UsageError{"--partial and --merge cannot go together"};
-    if (o.partial && (o.add || o.search.UniqOnly)) {
+    if (o.partial && (o.add || o.search.onlyNewWords)) {
         throw UsageError{std::string(o.add ? "--add" : "--uniq-only") + " belongs to the --merge run, not --partial"};
     }
     if (positional.empty()) {

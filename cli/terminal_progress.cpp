@@ -10,7 +10,7 @@ namespace zerkalon::cli {
 volatile std::sig_atomic_t TerminalProgress::interrupted = 0;
 
 void TerminalProgress::RunBegins(const SearchOptions& options) {
-    stages_ = 4 + (options.UpperCase ? 1 : 0) + (options.UniqOnly ? 1 : 0);
+    stages_ = 4 + (options.upperCase ? 1 : 0) + (options.onlyNewWords ? 1 : 0);
 }
 
 void TerminalProgress::StageBegins(SearchStage stage, std::int64_t items) {

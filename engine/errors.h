@@ -14,27 +14,27 @@ public:
 };
 
 // List index out of range, or a change refused on a sorted list.
-class EStringListError : public Error {
+class WordListError : public Error {
     using Error::Error;
 };
 // Character position outside 1..length.
-class ERangeError : public Error {
+class PositionError : public Error {
     using Error::Error;
 };
 // A file that cannot be opened for reading.
-class EFOpenError : public Error {
+class FileOpenError : public Error {
     using Error::Error;
 };
 // A file that cannot be created (or replaced).
-class EFCreateError : public Error {
+class FileCreateError : public Error {
     using Error::Error;
 };
 // A write that stopped short.
-class EWriteError : public Error {
+class FileWriteError : public Error {
     using Error::Error;
 };
 // A rule key containing "=".
-class EKeyError : public Error {
+class RuleKeyError : public Error {
     using Error::Error;
 };
 
@@ -43,7 +43,7 @@ std::string ListIndexMessage(long long index);  // "List index out of bounds (%d
 inline constexpr const char* kSortedListMessage = "Operation not allowed on sorted list";
 std::string CannotOpenMessage(const std::string& path);    // "Cannot open file %s"
 std::string CannotCreateMessage(const std::string& path);  // "Cannot create file %s"
-inline constexpr const char* kStreamWriteMessage = "Stream write error";
+inline constexpr const char* kIncompleteWriteMessage = "The file was not written completely";
 inline constexpr const char* kKeyEqualsMessage = "Key may not contain equals sign (\"=\")";
 
 }  // namespace zerkalon

@@ -53,7 +53,7 @@ template <typename Rewrite>
 std::optional<SearchFailure> MirrorWords(std::string_view text, std::size_t from, std::size_t to,
                                          const std::vector<RuleRow>& rules, const WordSet& dictionary,
                                          const MirrorOptions& options, Rewrite&& rewrite) {
-    const LetterFilter filter(rules, options.latAlso);
+    const LetterFilter filter(rules, options.latinAlsoAllowed);
     Substitution substitution(rules);
 
     std::array<MirrorLetter, 256> kind{};

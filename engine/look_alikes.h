@@ -19,7 +19,7 @@
 // restored when it consists only of Cyrillic letters and such value pieces,
 // with at least one piece, and it either also holds a Cyrillic letter (mixed
 // script) or the dictionary holds the word as it stands. Restore reads
-// neither MinWordLength nor LatAlso.
+// neither MinWordLength nor latinAlsoAllowed.
 //
 // Detect finds exactly the words that restore changes.
 //
@@ -47,8 +47,8 @@ namespace zerkalon {
 bool IsCyrillicLetter(char c);
 
 struct MirrorOptions {
-    std::int16_t minWordLength = SearchOptions{}.MinWordLength;
-    bool latAlso = false;
+    std::int16_t minWordLength = SearchOptions{}.minWordLength;
+    bool latinAlsoAllowed = false;
     bool knownOnly = false;  // rewrite only words whose Latin form the dictionary holds
 };
 

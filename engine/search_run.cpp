@@ -206,7 +206,7 @@ public:
         Publish(ListPublication(2, list_));
         if (Go()) {
             list_.SetSorted(false);
-            if (opt_.UpperCase) Capitalise();
+            if (opt_.upperCase) Capitalise();
         }
         list_.SetSorted(true);
         Publish(ListPublication(3, list_));
@@ -219,11 +219,11 @@ public:
         list_.SetSorted(true);
         Publish(ListPublication(5, list_));
         const int64_t countBefore = list_.Count();
-        if (opt_.UniqOnly && Go()) ExcludeDictionaryWords();
+        if (opt_.onlyNewWords && Go()) ExcludeDictionaryWords();
         Publish(ListPublication(6, list_));
         result.end = Go() ? SearchEnd::Completed : SearchEnd::Stopped;
         result.found = list_.Count();
-        if (opt_.UniqOnly && result.end == SearchEnd::Completed) result.repeats = countBefore - result.found;
+        if (opt_.onlyNewWords && result.end == SearchEnd::Completed) result.repeats = countBefore - result.found;
         result.words = list_.Lines();
         return result;
     }
@@ -249,7 +249,7 @@ private:
     void TakeSplit() {
         words_ = std::move(*input_.splitText);
         input_.splitText.reset();
-        if (opt_.LowerCase) {
+        if (opt_.lowerCase) {
             // Lines that become equal stay apart; the sorting keeps the first.
             words_.ForEach([this](std::uint64_t off, std::string_view line) {
                 char* p = words_.MutableData(off);
@@ -264,7 +264,7 @@ private:
     // is produced on demand from it (publication 1, stage 2).
     void Split() {
         text_ = std::move(input_.text);
-        if (opt_.LowerCase) LowerCaseInPlace(text_);
+        if (opt_.lowerCase) LowerCaseInPlace(text_);
         o_.RunBegins(opt_);
         const std::size_t n = text_.size();
         const int64_t length = static_cast<int64_t>(n);
@@ -315,7 +315,7 @@ private:
 
     void RemoveShort() {
         o_.StageBegins(SearchStage::ShortWordRemoval, list_.Count());
-        const std::size_t minLength = opt_.MinWordLength < 0 ? 0 : static_cast<std::size_t>(opt_.MinWordLength);
+        const std::size_t minLength = opt_.minWordLength < 0 ? 0 : static_cast<std::size_t>(opt_.minWordLength);
         ItemProgress p;
         Compactor c(list_);
         while (!c.Done()) {
@@ -352,7 +352,7 @@ private:
     void Filter() {
         o_.StageBegins(SearchStage::LetterFilter, list_.Count());
         if (list_.Count() == 0) return;  // no letter is examined, no rule read
-        const LetterFilter filter(rules_, opt_.LatAlso);
+        const LetterFilter filter(rules_, opt_.latinAlsoAllowed);
         ItemProgress p;
         Compactor c(list_);
         while (!c.Done()) {
@@ -448,7 +448,7 @@ std::vector<RuleRow> RuleRowsOf(const RulesTable& rules) {
     return rows;
 }
 
-LetterFilter::LetterFilter(const std::vector<RuleRow>& rules, bool latAlso) {
+LetterFilter::LetterFilter(const std::vector<RuleRow>& rules, bool latinAlsoAllowed) {
     for (int b = 0; b < 256; ++b) {
         const char c = static_cast<char>(b);
         Verdict v = Verdict::Reject;
@@ -465,7 +465,7 @@ LetterFilter::LetterFilter(const std::vector<RuleRow>& rules, bool latAlso) {
                 break;
             }
             // An empty value (a deletion rule) accepts no letter.
-            if (latAlso && !row.value.empty()) {
+            if (latinAlsoAllowed && !row.value.empty()) {
                 if (row.value[0] == c) {
                     v = Verdict::Accept;
                     break;

@@ -13,7 +13,7 @@
 //   LetterFilter: words with a letter no rule allows go  -> publication 4
 //   Substitution: Latin substitution of every letter with a rule
 //                                                        -> publication 5
-//   DictionaryRemoval (UniqOnly): the words the dictionary holds go
+//   DictionaryRemoval (onlyNewWords): the words the dictionary holds go
 //                                                        -> publication 6
 // and the run completes.
 //
@@ -215,14 +215,14 @@ SearchResult RunSearch(SearchInput input, SearchObserver& observer);
 // ---- The stages' rules, for other uses of the same conversion.
 
 // The letter filter's verdict on every byte: the rules in order, the first
-// whose key starts with the byte (or, with LatAlso, whose value does)
-// allows it; a rule with an empty key (or, with LatAlso, an empty value)
+// whose key starts with the byte (or, with latinAlsoAllowed, whose value does)
+// allows it; a rule with an empty key (or, with latinAlsoAllowed, an empty value)
 // reached first makes the letter an error naming that rule.
 class LetterFilter {
 public:
     enum class Verdict : std::uint8_t { Reject, Accept, BrokenRule };
 
-    LetterFilter(const std::vector<RuleRow>& rules, bool latAlso);
+    LetterFilter(const std::vector<RuleRow>& rules, bool latinAlsoAllowed);
 
     Verdict Of(char letter) const { return verdict_[static_cast<unsigned char>(letter)]; }
     // For a BrokenRule verdict: the rule's index.

@@ -6,7 +6,7 @@ namespace zerkalon {
 
 char CharAt(std::string_view text, long long position) {
     if (position < 1 || position > static_cast<long long>(text.size())) {
-        throw ERangeError("Range check error");
+        throw PositionError("Range check error");
     }
     return text[static_cast<std::size_t>(position - 1)];
 }

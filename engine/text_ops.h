@@ -7,7 +7,7 @@
 
 namespace zerkalon {
 
-// The byte at a position; ERangeError when the position is below 1 or above
+// The byte at a position; PositionError when the position is below 1 or above
 // the length (so for any position of an empty text).
 char CharAt(std::string_view text, long long position);
 

@@ -16,7 +16,7 @@ const std::string& WordList::Get(int index) const {
 }
 
 void WordList::Put(int index, std::string line) {
-    if (sorted_) throw EStringListError(kSortedListMessage);
+    if (sorted_) throw WordListError(kSortedListMessage);
     CheckIndex(index, Count() - 1);
     lines_[static_cast<std::size_t>(index)] = std::move(line);
     Changed();
@@ -36,7 +36,7 @@ int WordList::Add(std::string line) {
 }
 
 void WordList::Insert(int index, std::string line) {
-    if (sorted_) throw EStringListError(kSortedListMessage);
+    if (sorted_) throw WordListError(kSortedListMessage);
     CheckIndex(index, Count());
     lines_.insert(lines_.begin() + index, std::move(line));
     Changed();
@@ -159,7 +159,7 @@ void WordList::Changed() {
 }
 
 void WordList::CheckIndex(int index, int limit) const {
-    if (index < 0 || index > limit) throw EStringListError(ListIndexMessage(index));
+    if (index < 0 || index > limit) throw WordListError(ListIndexMessage(index));
 }
 
 }  // namespace zerkalon

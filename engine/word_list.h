@@ -5,7 +5,7 @@
 // with its own letters (the "dupIgnore" policy). Switching Sorted on sorts the
 // lines that are there but keeps repeats. Indexes count from 0.
 //
-// Errors: EStringListError ("List index out of bounds (%d)", "Operation not
+// Errors: WordListError ("List index out of bounds (%d)", "Operation not
 // allowed on sorted list"). Files are storage's (LoadWordList, SaveWordList).
 #pragma once
 

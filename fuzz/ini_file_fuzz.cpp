@@ -126,7 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             ini.WriteString(section, key, value);
         } catch (const std::invalid_argument&) {
             refused = true;
-        } catch (const zerkalon::EIniFileException&) {
+        } catch (const zerkalon::SettingsWriteError&) {
             refused = true;
             // Only a value that cannot stand on one line is refused this way here.
             Check(value.find_first_of(std::string("\r\n\0", 3)) != std::string::npos);

@@ -81,8 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         "\xE0=a\r\n\xE5=e\r\n\xEE=o\r\n\xF0=p\r\n\xF1=c\r\n\xF3=y\r\n\xF5=x\r\n\xDB=bl\r\n\xCE=O\r\n\x98=z\r\n");
     window.dictionary = "opex\r\nxop\r\nbl\r\n";
     zerkalon::SearchOptions options;
-    options.MinWordLength = 1;
-    options.LatAlso = size % 2 == 1;
+    options.minWordLength = 1;
+    options.latinAlsoAllowed = size % 2 == 1;
 
     window.page = text;
     const auto mirrored = zerkalon::app::MirrorSearchTextCommand(window, options, size % 3 == 0);

@@ -66,7 +66,7 @@ void Detect(std::string_view text, const std::vector<RuleRow>& rules, const Word
     Check(DetectListing(text, rules, dictionary, "\r\n", pieces) == DetectListing(text, rules, dictionary, "\r\n", 1));
 }
 
-void RoundTrip(FuzzedDataProvider& in, std::int16_t minLength, bool latAlso) {
+void RoundTrip(FuzzedDataProvider& in, std::int16_t minLength, bool latinAlsoAllowed) {
     // Cyrillic letters а-я and their capitals, each pair given rules or not:
     // the two cases of one Latin letter, distinct for every pair. The run
     // keeps one case form of each word, and the dictionary is searched with
@@ -88,8 +88,8 @@ void RoundTrip(FuzzedDataProvider& in, std::int16_t minLength, bool latAlso) {
         if (c == '\0') c = ' ';
     }
     SearchOptions options;
-    options.MinWordLength = minLength;
-    options.LatAlso = latAlso;
+    options.minWordLength = minLength;
+    options.latinAlsoAllowed = latinAlsoAllowed;
     SearchObserver quiet;
     const SearchResult run = RunSearch({text, rules, {}, options}, quiet);
     Check(run.end == SearchEnd::Completed);
@@ -97,9 +97,9 @@ void RoundTrip(FuzzedDataProvider& in, std::int16_t minLength, bool latAlso) {
     for (const std::string& w : run.words) words += w + "\r\n";
     const WordSet dictionary(words);
 
-    const RewriteResult mirrored = MirrorText(text, rules, dictionary, {minLength, latAlso, false});
+    const RewriteResult mirrored = MirrorText(text, rules, dictionary, {minLength, latinAlsoAllowed, false});
     Check(mirrored.ok());
-    const RewriteResult known = MirrorText(text, rules, dictionary, {minLength, latAlso, true});
+    const RewriteResult known = MirrorText(text, rules, dictionary, {minLength, latinAlsoAllowed, true});
     Check(known.ok() && known.text == mirrored.text);
     const RewriteResult restored = RestoreText(mirrored.text, rules, dictionary);
     Check(restored.text == text);
@@ -107,7 +107,7 @@ void RoundTrip(FuzzedDataProvider& in, std::int16_t minLength, bool latAlso) {
     Detect(mirrored.text, rules, dictionary, in.ConsumeIntegralInRange(2u, 5u));
 }
 
-void Locality(FuzzedDataProvider& in, std::int16_t minLength, bool latAlso) {
+void Locality(FuzzedDataProvider& in, std::int16_t minLength, bool latinAlsoAllowed) {
     std::vector<RuleRow> rules;
     const int count = in.ConsumeIntegralInRange(0, 8);
     for (int r = 0; r < count; ++r) {
@@ -121,9 +121,10 @@ void Locality(FuzzedDataProvider& in, std::int16_t minLength, bool latAlso) {
     const std::string text = in.ConsumeRemainingBytesAsString();
     const WordSet dictionary(dictionaryText);
     Detect(text, rules, dictionary, 2 + text.size() % 4);
-    const RewriteResult r = MirrorText(text, rules, dictionary, {minLength, latAlso, knownOnly}, 1);
+    const RewriteResult r = MirrorText(text, rules, dictionary, {minLength, latinAlsoAllowed, knownOnly}, 1);
     // The same wherever the text is cut into pieces, the same failure too.
-    const RewriteResult cut = MirrorText(text, rules, dictionary, {minLength, latAlso, knownOnly}, 2 + text.size() % 4);
+    const RewriteResult cut =
+        MirrorText(text, rules, dictionary, {minLength, latinAlsoAllowed, knownOnly}, 2 + text.size() % 4);
     Check(cut.text == r.text && cut.rewrittenWords == r.rewrittenWords && cut.ok() == r.ok());
     Check(r.ok() || (cut.failure->cause == r.failure->cause && cut.failure->ruleIndex == r.failure->ruleIndex));
     if (!r.ok()) {
@@ -132,7 +133,7 @@ void Locality(FuzzedDataProvider& in, std::int16_t minLength, bool latAlso) {
     }
     const std::vector<Segment> before = Segments(text), after = Segments(r.text);
     Check(before.size() == after.size());
-    const LetterFilter filter(rules, latAlso);
+    const LetterFilter filter(rules, latinAlsoAllowed);
     Substitution substitution(rules);
     std::string converted;
     std::int64_t changed = 0;
@@ -158,10 +159,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // At least 2: a one-letter word can convert to nothing, which would join
     // its neighbours and hide the words from the locality check.
     const auto minLength = static_cast<std::int16_t>(in.ConsumeIntegralInRange(2, 5));
-    const bool latAlso = in.ConsumeBool();
+    const bool latinAlsoAllowed = in.ConsumeBool();
     if (in.ConsumeBool())
-        RoundTrip(in, minLength, latAlso);
+        RoundTrip(in, minLength, latinAlsoAllowed);
     else
-        Locality(in, minLength, latAlso);
+        Locality(in, minLength, latinAlsoAllowed);
     return 0;
 }

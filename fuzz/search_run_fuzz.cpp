@@ -125,7 +125,7 @@ private:
     void Stages() {
         const SearchOptions& o = in_.options;
         std::string t = in_.text;
-        if (o.LowerCase) t = LowerCaseText(t);
+        if (o.lowerCase) t = LowerCaseText(t);
         log.push_back("run");
         Begin(SearchStage::Splitting, static_cast<std::int64_t>(t.size()));
         const test::LiteralSplit split = test::SplitLiterally(t);
@@ -148,7 +148,7 @@ private:
             Begin(SearchStage::ShortWordRemoval, list.Count());
             std::int64_t removed = 0;
             for (int i = 0; i < list.Count(); ++i) {
-                if (static_cast<std::int64_t>(list.Get(i).size()) < o.MinWordLength) {
+                if (static_cast<std::int64_t>(list.Get(i).size()) < o.minWordLength) {
                     ++removed;
                     list.Delete(i);
                     --i;
@@ -161,7 +161,7 @@ private:
 
         if (GoOn()) {
             list.SetSorted(false);
-            if (o.UpperCase) {
+            if (o.upperCase) {
                 Begin(SearchStage::Capitalising, list.Count());
                 for (int i = 0; i < list.Count(); ++i) {
                     std::string w = list.Get(i);
@@ -186,7 +186,7 @@ private:
                 for (long long p = 1; p <= static_cast<long long>(word.size()); ++p) {
                     int broken = -1;
                     const std::optional<bool> allowed =
-                        test::LetterAllowedLiterally(CharAt(word, p), in_.rules, o.LatAlso, &broken);
+                        test::LetterAllowedLiterally(CharAt(word, p), in_.rules, o.latinAlsoAllowed, &broken);
                     if (!allowed) throw Failed{SearchFailure::Cause::EmptyKey, broken};
                     if (!*allowed) {
                         ++removed;
@@ -218,7 +218,7 @@ private:
         Publish(5, list.Text());
 
         const std::int64_t countBefore = list.Count();
-        if (o.UniqOnly && GoOn()) {
+        if (o.onlyNewWords && GoOn()) {
             Begin(SearchStage::DictionaryRemoval, list.Count());
             WordList dictionary;
             dictionary.SetSorted(true);
@@ -241,7 +241,7 @@ private:
         result.end = GoOn() ? SearchEnd::Completed : SearchEnd::Stopped;
         result.words = list.Lines();
         result.found = list.Count();
-        if (o.UniqOnly && result.end == SearchEnd::Completed) result.repeats = countBefore - result.found;
+        if (o.onlyNewWords && result.end == SearchEnd::Completed) result.repeats = countBefore - result.found;
     }
 
     const SearchInput& in_;
@@ -256,12 +256,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size > 4096) return 0;
     FuzzedDataProvider in(data, size);
     SearchInput input;
-    input.options.MinWordLength =
+    input.options.minWordLength =
         in.ConsumeBool() ? in.ConsumeIntegral<std::int16_t>() : in.ConsumeIntegralInRange<std::int16_t>(-1, 6);
-    input.options.UpperCase = in.ConsumeBool();
-    input.options.UniqOnly = in.ConsumeBool();
-    input.options.LowerCase = in.ConsumeBool();
-    input.options.LatAlso = in.ConsumeBool();
+    input.options.upperCase = in.ConsumeBool();
+    input.options.onlyNewWords = in.ConsumeBool();
+    input.options.lowerCase = in.ConsumeBool();
+    input.options.latinAlsoAllowed = in.ConsumeBool();
     const int stopAt = in.ConsumeBool() ? in.ConsumeIntegralInRange<int>(1, 400) : 0;
 
     // The rules as a rules file holds them, read as the rules grid reads a file.
@@ -305,7 +305,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // path of zerkalon-cli): everything from publication 1 on is the same.
     // Its splitting asks no questions; the text's asks one per delimiter.
     std::int64_t delimiters = 0;
-    for (char c : input.options.LowerCase ? LowerCaseText(input.text) : input.text) delimiters += IsSearchDelimiter(c);
+    for (char c : input.options.lowerCase ? LowerCaseText(input.text) : input.text) delimiters += IsSearchDelimiter(c);
     if (stopAt != 0 && stopAt <= delimiters) return 0;
     SearchInput split = input;
     split.text.clear();

@@ -48,17 +48,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     const std::string expected = Reference(bytes);
 
-    Check(zerkalon::NormalizeMemoText(bytes) == expected);
+    Check(zerkalon::NormalizeTextAreaText(bytes) == expected);
     // Normalising twice changes nothing.
-    Check(zerkalon::NormalizeMemoText(expected) == expected);
+    Check(zerkalon::NormalizeTextAreaText(expected) == expected);
 
     // A capacity just at the size fits; one below is refused.
-    Check(zerkalon::NormalizeMemoText(bytes, expected.size()) == expected);
+    Check(zerkalon::NormalizeTextAreaText(bytes, expected.size()) == expected);
     if (!expected.empty()) {
         bool refused = false;
         try {
-            zerkalon::NormalizeMemoText(bytes, expected.size() - 1);
-        } catch (const zerkalon::EMemoCapacityError&) {
+            zerkalon::NormalizeTextAreaText(bytes, expected.size() - 1);
+        } catch (const zerkalon::TextAreaCapacityError&) {
             refused = true;
         }
         Check(refused);

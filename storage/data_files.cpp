@@ -17,17 +17,17 @@ bool IsExistingFile(const std::string& path) {
     return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-std::string ReadMemoText(const std::string& path, std::size_t capacity) {
+std::string ReadTextAreaText(const std::string& path, std::size_t capacity) {
     // One byte past the capacity is enough to know the text is too large, so
     // a huge file never has to fit in memory.
     const std::string raw = ReadFileBytes(path, {.stopAtNul = true, .maxBytes = capacity + 1, .regularOnly = true});
     // Line breaks only grow when made CR LF: past the capacity now means past
     // it at the end.
-    if (raw.size() > capacity) throw EMemoCapacityError();
-    return NormalizeMemoText(raw, capacity);
+    if (raw.size() > capacity) throw TextAreaCapacityError();
+    return NormalizeTextAreaText(raw, capacity);
 }
 
-void LoadWordList(WordList& list, const std::string& path) { list.SetText(ReadRegularFile(path, kMemoCapacity)); }
+void LoadWordList(WordList& list, const std::string& path) { list.SetText(ReadRegularFile(path, kTextAreaCapacity)); }
 
 void SaveWordList(const WordList& list, const std::string& path) { SaveFile(path, list.Text()); }
 

@@ -4,9 +4,9 @@
 //
 // Every save goes through SaveFile (safe_save.h): a failed save leaves the
 // old file as it was. Files loaded must be regular files. Errors are raised:
-// EFOpenError "Cannot open file %s" (with its cause, safe_save.h),
-// EFCreateError "Cannot create file %s", EWriteError "Stream write error",
-// EMemoCapacityError "Text exceeds memo capacity".
+// FileOpenError "Cannot open file %s" (with its cause, safe_save.h),
+// FileCreateError "Cannot create file %s", FileWriteError "The file was not written completely",
+// TextAreaCapacityError "Text is larger than a text area holds".
 #pragma once
 
 #include <cstddef>
@@ -23,17 +23,17 @@ namespace zerkalon {
 // True when a regular file (not a folder) exists at the path.
 bool IsExistingFile(const std::string& path);
 
-// The file's text as a text area holds it (NormalizeMemoText). Reading stops
+// The file's text as a text area holds it (NormalizeTextAreaText). Reading stops
 // at the first NUL byte, and as soon as the text is sure to exceed `capacity`
-// (EMemoCapacityError), so a huge file never has to fit in memory.
-// EFOpenError (with its cause, safe_save.h) when the file cannot be opened
+// (TextAreaCapacityError), so a huge file never has to fit in memory.
+// FileOpenError (with its cause, safe_save.h) when the file cannot be opened
 // or read, or is no regular file.
-std::string ReadMemoText(const std::string& path, std::size_t capacity = kMemoCapacity);
+std::string ReadTextAreaText(const std::string& path, std::size_t capacity = kTextAreaCapacity);
 
 // Word lists and rules tables as files: the lines as they stand, each
 // followed by CR LF (the rules file holds "key=value" lines). A load reads a
 // regular file of at most a text area's capacity as WordList::SetText splits
-// it; EFOpenError when the file cannot be read, and then the list keeps its
+// it; FileOpenError when the file cannot be read, and then the list keeps its
 // lines. A save goes through SaveFile.
 void LoadWordList(WordList& list, const std::string& path);
 void SaveWordList(const WordList& list, const std::string& path);

@@ -37,7 +37,7 @@ FileRead ReadWholeFile(const std::string& path, const ReadLimits& limits = {});
 FileRead ReadWholeDescriptor(int fd, const ReadLimits& limits = {});
 
 // ReadWholeFile for the program's own commands: ReadOpenError, an
-// EFOpenError ("Cannot open file %s") with the system's reason, when the file
+// FileOpenError ("Cannot open file %s") with the system's reason, when the file
 // cannot be opened or read, or is a folder.
 std::string ReadFileBytes(const std::string& path, const ReadLimits& limits = {});
 

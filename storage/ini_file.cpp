@@ -258,7 +258,7 @@ void IniFile::Load() {
     try {
         bytes_ = ReadRegularFile(path_, kIniFileMax);
         state_ = State::Read;
-    } catch (const EFOpenError&) {
+    } catch (const FileOpenError&) {
         state_ = State::Unreadable;
     }
 }
@@ -306,13 +306,13 @@ void IniFile::WriteStrings(const std::vector<IniValue>& values) {
         CheckName(v.section, true);
         CheckName(v.key, false);
         if (v.value.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos)
-            throw EIniFileException(UnableToWriteMessage(path_));
+            throw SettingsWriteError(UnableToWriteMessage(path_));
     }
     // Always against the file as it is now, and under the lock other writers
     // take too, so nothing written meanwhile is lost.
     const FolderLock lock(path_);
     Load();
-    if (state_ == State::Unreadable) throw EIniFileException(UnableToWriteMessage(path_));
+    if (state_ == State::Unreadable) throw SettingsWriteError(UnableToWriteMessage(path_));
 
     std::string updated = bytes_;
     for (const auto& v : values) updated = WithValue(updated, v.section, v.key, Encode(v.value));
@@ -320,7 +320,7 @@ void IniFile::WriteStrings(const std::vector<IniValue>& values) {
     try {
         SaveFile(path_, updated);
     } catch (const Error&) {
-        throw EIniFileException(UnableToWriteMessage(path_));
+        throw SettingsWriteError(UnableToWriteMessage(path_));
     }
     bytes_ = std::move(updated);
     state_ = State::Read;

@@ -30,7 +30,7 @@
 namespace zerkalon {
 
 // "Unable to write to %s" with the settings file's full path.
-class EIniFileException : public Error {
+class SettingsWriteError : public Error {
     using Error::Error;
 };
 std::string UnableToWriteMessage(const std::string& path);
@@ -59,7 +59,7 @@ public:
     // Read as an integer: non-zero true, 0 false, no number gives `def`.
     bool ReadBool(std::string_view section, std::string_view key, bool def);
 
-    // Stores the value at once; EIniFileException on failure (file or
+    // Stores the value at once; SettingsWriteError on failure (file or
     // folder read-only, unreadable existing file, a value holding CR, LF or
     // NUL, an unusable section or key name). A value with blanks at an edge,
     // or one that reading would unquote, is written in double quotes so it

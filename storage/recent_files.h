@@ -31,7 +31,7 @@ std::vector<std::string> ReadRecentFiles(const std::string& settingsDir, RecentK
 // Records a file loaded or saved, or forgets one (a file that is gone):
 // the stored list is read, changed and written back under the settings
 // folder's lock, so two windows recording at once keep both files.
-// EIniFileException when the settings file cannot be written (it stays as
+// SettingsWriteError when the settings file cannot be written (it stays as
 // it was).
 void AddRecentFile(const std::string& settingsDir, RecentKind kind, const std::string& path);
 void RemoveRecentFile(const std::string& settingsDir, RecentKind kind, const std::string& path);

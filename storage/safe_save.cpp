@@ -341,10 +341,10 @@ void Replace(const std::string& requested, const std::string& target, std::strin
 }  // namespace
 
 SaveCreateError::SaveCreateError(const std::string& path, int cause)
-    : EFCreateError(CannotCreateMessage(path)), SystemCause(cause) {}
-SaveWriteError::SaveWriteError(int cause) : EWriteError(kStreamWriteMessage), SystemCause(cause) {}
+    : FileCreateError(CannotCreateMessage(path)), SystemCause(cause) {}
+SaveWriteError::SaveWriteError(int cause) : FileWriteError(kIncompleteWriteMessage), SystemCause(cause) {}
 ReadOpenError::ReadOpenError(const std::string& path, int cause)
-    : EFOpenError(CannotOpenMessage(path)), SystemCause(cause) {}
+    : FileOpenError(CannotOpenMessage(path)), SystemCause(cause) {}
 
 int CauseOf(const std::exception& e) {
     const auto* cause = dynamic_cast<const SystemCause*>(&e);

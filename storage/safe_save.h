@@ -41,17 +41,17 @@ private:
     int cause_;
 };
 
-// "Cannot create file %s" / "Stream write error" / "Cannot open file %s",
+// "Cannot create file %s" / "The file was not written completely" / "Cannot open file %s",
 // with the system's reason.
-class SaveCreateError : public EFCreateError, public SystemCause {
+class SaveCreateError : public FileCreateError, public SystemCause {
 public:
     SaveCreateError(const std::string& path, int cause);
 };
-class SaveWriteError : public EWriteError, public SystemCause {
+class SaveWriteError : public FileWriteError, public SystemCause {
 public:
     explicit SaveWriteError(int cause);
 };
-class ReadOpenError : public EFOpenError, public SystemCause {
+class ReadOpenError : public FileOpenError, public SystemCause {
 public:
     ReadOpenError(const std::string& path, int cause);
 };

@@ -22,10 +22,10 @@ struct OptionKey {
     bool SearchOptions::*flag;
 };
 constexpr OptionKey kOptionKeys[] = {
-    {"UpperCase", &SearchOptions::UpperCase},
-    {"UniqOnly", &SearchOptions::UniqOnly},
-    {"LowerCase", &SearchOptions::LowerCase},
-    {"LatAlso", &SearchOptions::LatAlso},
+    {"UpperCase", &SearchOptions::upperCase},
+    {"UniqOnly", &SearchOptions::onlyNewWords},
+    {"LowerCase", &SearchOptions::lowerCase},
+    {"LatAlso", &SearchOptions::latinAlsoAllowed},
 };
 
 }  // namespace
@@ -37,7 +37,7 @@ WindowSettings ReadWindowSettings(const std::string& appDir) {
     WindowSettings settings;
     SearchOptions& options = settings.options;
     const int length = ini.ReadInteger(kSettingsSection, "MinWordLength", SearchOptions::kMinWordLengthLow);
-    options.MinWordLength = static_cast<std::int16_t>(
+    options.minWordLength = static_cast<std::int16_t>(
         std::clamp<int>(length, SearchOptions::kMinWordLengthLow, SearchOptions::kMinWordLengthHigh));
     for (const OptionKey& key : kOptionKeys) options.*key.flag = ini.ReadBool(kSettingsSection, key.name, false);
 
@@ -56,7 +56,7 @@ void WriteWindowSettings(const std::string& appDir, const WindowSettings& settin
         {kSizesSection, "Width", std::to_string(bounds.width)},
         {kSizesSection, "Top", std::to_string(bounds.top)},
         {kSizesSection, "Left", std::to_string(bounds.left)},
-        {kSettingsSection, "MinWordLength", std::to_string(settings.options.MinWordLength)},
+        {kSettingsSection, "MinWordLength", std::to_string(settings.options.minWordLength)},
     };
     for (const OptionKey& key : kOptionKeys)
         values.push_back({kSettingsSection, key.name, settings.options.*key.flag ? "1" : "0"});

@@ -44,7 +44,7 @@ WindowSettings ReadWindowSettings(const std::string& appDir);
 
 // Writes "Sizes" (Height, Width, Top, Left) and "Settings" (MinWordLength,
 // UpperCase, UniqOnly, LowerCase, LatAlso) in that order, with one
-// replacement of the file. A failed write raises EIniFileException ("Unable
+// replacement of the file. A failed write raises SettingsWriteError ("Unable
 // to write to %s") and leaves the file as it was: none of the nine keys is
 // written. The "Files" keys are not touched.
 void WriteWindowSettings(const std::string& appDir, const WindowSettings& settings);
@@ -55,7 +55,7 @@ std::string ReadFilePath(const std::string& appDir, std::string_view key);
 
 // Stores a data-file path under "Files"/`key` (kRulesKey or kDictionaryKey).
 // The path is stored in Windows-1251 when all its characters have one, else
-// as its own bytes. EIniFileException on failure.
+// as its own bytes. SettingsWriteError on failure.
 void StoreFilePath(const std::string& appDir, std::string_view key, const std::string& path);
 
 // The path a stored "Files" value names (the inverse of StoreFilePath's

@@ -46,19 +46,19 @@ LineBreakKinds CountLineBreakKinds(std::string_view text) {
     return k;
 }
 
-std::string NormalizeMemoTextInPlace(std::string&& bytes, std::size_t capacity) {
+std::string NormalizeTextAreaTextInPlace(std::string&& bytes, std::size_t capacity) {
     bytes.resize(UpToNul(bytes).size());
     const std::size_t size = NormalizedSize(bytes);
-    if (size > capacity) throw EMemoCapacityError();
+    if (size > capacity) throw TextAreaCapacityError();
     if (size == bytes.size()) return std::move(bytes);
-    return NormalizeMemoText(std::string_view(bytes), capacity);
+    return NormalizeTextAreaText(std::string_view(bytes), capacity);
 }
 
-std::string NormalizeMemoText(std::string_view bytes, std::size_t capacity) {
+std::string NormalizeTextAreaText(std::string_view bytes, std::size_t capacity) {
     bytes = UpToNul(bytes);
     // Size first, so a text over the limit is refused before it is copied.
     const std::size_t size = NormalizedSize(bytes);
-    if (size > capacity) throw EMemoCapacityError();
+    if (size > capacity) throw TextAreaCapacityError();
     if (size == bytes.size()) return std::string(bytes);
     std::string out;
     out.reserve(size);

@@ -11,13 +11,13 @@
 namespace zerkalon {
 
 // The most a text area holds: 256 MiB of text (after line breaks became
-// CR LF). A larger text is refused with EMemoCapacityError.
-inline constexpr std::size_t kMemoCapacity = std::size_t{256} << 20;
-inline constexpr const char* kMemoCapacityMessage = "Text exceeds memo capacity";
+// CR LF). A larger text is refused with TextAreaCapacityError.
+inline constexpr std::size_t kTextAreaCapacity = std::size_t{256} << 20;
+inline constexpr const char* kTextAreaCapacityMessage = "Text is larger than a text area holds";
 
-class EMemoCapacityError : public Error {
+class TextAreaCapacityError : public Error {
 public:
-    EMemoCapacityError() : Error(kMemoCapacityMessage) {}
+    TextAreaCapacityError() : Error(kTextAreaCapacityMessage) {}
 };
 
 // The line breaks of a text by kind: CR LF pairs, lone LF, lone CR (LF CR
@@ -29,11 +29,11 @@ LineBreakKinds CountLineBreakKinds(std::string_view text);
 
 // The text as a text area holds it: cut at the first NUL byte, then every
 // line break made CR LF (CR LF stays, a lone CR or LF becomes CR LF, so LF CR
-// is two breaks). EMemoCapacityError when the result would exceed `capacity`.
-std::string NormalizeMemoText(std::string_view bytes, std::size_t capacity = kMemoCapacity);
+// is two breaks). TextAreaCapacityError when the result would exceed `capacity`.
+std::string NormalizeTextAreaText(std::string_view bytes, std::size_t capacity = kTextAreaCapacity);
 // The same for a text that is no longer needed: when its line breaks are
 // CR LF already, it is the result itself, with no copy made.
-std::string NormalizeMemoTextInPlace(std::string&& bytes, std::size_t capacity = kMemoCapacity);
+std::string NormalizeTextAreaTextInPlace(std::string&& bytes, std::size_t capacity = kTextAreaCapacity);
 
 // The status text of an area holding `text`: the engine's CountsText of
 // CountText(text), "Количество строк: N, Количество символов: M" in

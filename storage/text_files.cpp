@@ -41,7 +41,7 @@ std::string ReadBounded(const std::string& path, std::size_t limit) {
         }
         if (n == 0) break;
         raw.append(buffer, static_cast<std::size_t>(n));
-        if (raw.size() > limit) throw EMemoCapacityError();
+        if (raw.size() > limit) throw TextAreaCapacityError();
     }
     return raw;
 }
@@ -111,14 +111,14 @@ LoadedText ReadTextFile(const std::string& path, std::optional<Encoding> encodin
         out.cut = true;
     }
     out.format.lineEnds = DetectLineEnds(utf8);
-    out.utf8 = NormalizeMemoTextInPlace(std::move(utf8), std::string::npos);
-    if (CharacterCount(out.utf8) > capacity) throw EMemoCapacityError();
+    out.utf8 = NormalizeTextAreaTextInPlace(std::move(utf8), std::string::npos);
+    if (CharacterCount(out.utf8) > capacity) throw TextAreaCapacityError();
     return out;
 }
 
 void WriteTextFile(const std::string& path, std::string_view utf8, const FileFormat& format) {
     const EncodedText encoded = EncodeFromUtf8(WithLineEnds(utf8, format.lineEnds), format.encoding);
-    if (!encoded.exact) throw EEncodingError(LostCharactersMessage(path, format.encoding));
+    if (!encoded.exact) throw EncodingError(LostCharactersMessage(path, format.encoding));
     SaveFile(path, encoded.bytes);
 }
 
@@ -138,22 +138,22 @@ LoadedData DecodeDataFile(const std::string& path, std::string_view bytes, std::
     for (char c : out.working) standIns += c == kForeignCharacter;
     for (auto at = decoded.utf8.find(itself); at != std::string::npos; at = decoded.utf8.find(itself, at + 2)) ++own;
     if (!decoded.exact || standIns != own) {
-        throw EEncodingError("Файл " + path + " не в кодировке " + std::string(EncodingName(out.format.encoding)) +
-                             " или содержит символы, которых нет в Windows-1251");
+        throw EncodingError("Файл " + path + " не в кодировке " + std::string(EncodingName(out.format.encoding)) +
+                            " или содержит символы, которых нет в Windows-1251");
     }
     return out;
 }
 
 std::string EncodeDataFile(const std::string& path, std::string_view working, Encoding encoding) {
     EncodedText encoded = FromWorkingText(working, encoding);
-    if (!encoded.exact) throw EEncodingError(LostCharactersMessage(path, encoding));
+    if (!encoded.exact) throw EncodingError(LostCharactersMessage(path, encoding));
     return std::move(encoded.bytes);
 }
 
 LoadedData ReadDataFile(const std::string& path, std::optional<Encoding> encoding, std::size_t capacity) {
     LoadedData data = DecodeDataFile(path, ReadBounded(path, capacity * kMaxBytesPerCharacter + 4), encoding);
     data.cut = data.working.find('\0') != std::string::npos;  // the text area ends the text there
-    data.working = NormalizeMemoText(data.working, capacity);
+    data.working = NormalizeTextAreaText(data.working, capacity);
     return data;
 }
 

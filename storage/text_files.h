@@ -45,7 +45,7 @@ LineEnds DetectLineEnds(std::string_view text);
 std::string WithLineEnds(std::string_view crlfText, LineEnds lineEnds);
 
 // A file's text or content could not be kept in the encoding asked for.
-class EEncodingError : public Error {
+class EncodingError : public Error {
     using Error::Error;
 };
 
@@ -61,14 +61,14 @@ struct LoadedText {
 };
 
 // Reads a text file in `encoding`, or in the one detected (a file of plain
-// ASCII: UTF-8). EFOpenError when it cannot be read or is no regular file
-// (a FIFO or device is not waited on); EMemoCapacityError when
+// ASCII: UTF-8). FileOpenError when it cannot be read or is no regular file
+// (a FIFO or device is not waited on); TextAreaCapacityError when
 // its text would exceed `capacity` characters.
 LoadedText ReadTextFile(const std::string& path, std::optional<Encoding> encoding = std::nullopt,
-                        std::size_t capacity = kMemoCapacity);
+                        std::size_t capacity = kTextAreaCapacity);
 
 // Writes a text area's text (UTF-8, CR LF line breaks) in the format, as
-// SaveFile (safe_save.h) does. EEncodingError, with nothing written, when the
+// SaveFile (safe_save.h) does. EncodingError, with nothing written, when the
 // encoding lacks some character of the text.
 void WriteTextFile(const std::string& path, std::string_view utf8, const FileFormat& format);
 
@@ -81,25 +81,25 @@ struct LoadedData {
 };
 
 // The working text of a dictionary or rules file's bytes, in `encoding` or
-// the one detected (plain ASCII: Windows-1251). EEncodingError naming `path`
+// the one detected (plain ASCII: Windows-1251). EncodingError naming `path`
 // when a character has no Windows-1251 form or a byte is not valid in the
 // encoding.
 LoadedData DecodeDataFile(const std::string& path, std::string_view bytes,
                           std::optional<Encoding> encoding = std::nullopt);
 
 // A working text as a dictionary or rules file's bytes in `encoding`.
-// EEncodingError naming `path` when the encoding lacks some character.
+// EncodingError naming `path` when the encoding lacks some character.
 std::string EncodeDataFile(const std::string& path, std::string_view working, Encoding encoding);
 
 // A dictionary or rules file read as the window's text areas and grid take
 // it: DecodeDataFile, then cut at the first NUL and every line break made
-// CR LF. EFOpenError when it cannot be read; EMemoCapacityError when the
+// CR LF. FileOpenError when it cannot be read; TextAreaCapacityError when the
 // text would exceed `capacity`.
 LoadedData ReadDataFile(const std::string& path, std::optional<Encoding> encoding = std::nullopt,
-                        std::size_t capacity = kMemoCapacity);
+                        std::size_t capacity = kTextAreaCapacity);
 
 // Writes a working text as a dictionary or rules file in `encoding`, as
-// SaveFile does; EEncodingError, with nothing written, when the encoding
+// SaveFile does; EncodingError, with nothing written, when the encoding
 // lacks some character.
 void WriteDataFile(const std::string& path, std::string_view working, Encoding encoding);
 

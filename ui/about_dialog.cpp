@@ -192,9 +192,9 @@ AboutDialog::AboutDialog(QWidget* owner, std::string appDir, const QIcon& closeI
     helpText->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     helpText->setFont(FixedFontOfSize(11));
     helpText->setPlainText(AboutHelpLines().join('\n'));
-    auto* memoLayout = new QVBoxLayout(helpPage);
-    memoLayout->setContentsMargins(0, 0, 0, 0);
-    memoLayout->addWidget(helpText);
+    auto* textAreaLayout = new QVBoxLayout(helpPage);
+    textAreaLayout->setContentsMargins(0, 0, 0, 0);
+    textAreaLayout->addWidget(helpText);
 
     toolBar = NewToolBar(this);
     closeButton = new QToolButton(toolBar);

@@ -11,7 +11,7 @@
 #include <QString>
 
 #include "app/look_alike_commands.h"
-#include "ui/memo.h"
+#include "ui/text_area.h"
 
 class QStatusBar;
 
@@ -23,13 +23,13 @@ public:
     // The highlight: a box drawn under the word, apart from the Latin marks'
     // colour and underline (indicators 8 and 9).
     static constexpr int kIndicator = 10;
-    static_assert(kIndicator != Memo::kLatinColourIndicator && kIndicator != Memo::kLatinUnderlineIndicator);
+    static_assert(kIndicator != TextArea::kLatinColourIndicator && kIndicator != TextArea::kLatinUnderlineIndicator);
 
     // `status` shows the count and the word visited as its message, in
     // place of its usual texts until the marks go.
-    LookAlikeMarks(Memo* memo, QStatusBar* status);
+    LookAlikeMarks(TextArea* textArea, QStatusBar* status);
 
-    // Highlights `found` (byte places in the memo's UTF-8 text) and shows
+    // Highlights `found` (byte places in the text area's UTF-8 text) and shows
     // how many there are; the earlier marks go.
     void Show(std::vector<app::FoundLookAlike> found);
     // Removes the marks and the status text.
@@ -45,7 +45,7 @@ public:
     bool Previous();
 
     std::size_t Count() const { return found_.size(); }
-    // Whether the memo's byte `position` carries the highlight.
+    // Whether the text area's byte `position` carries the highlight.
     bool IsMarked(long position) const;
 
 signals:
@@ -55,7 +55,7 @@ signals:
 private:
     void Visit(std::size_t index);
 
-    Memo* memo_;
+    TextArea* textArea_;
     QStatusBar* status_;
     std::vector<app::FoundLookAlike> found_;
 };

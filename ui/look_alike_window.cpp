@@ -110,20 +110,20 @@ struct ViewPlace {
     long firstLine, xOffset, caretLine, caretColumn;
 };
 
-ViewPlace PlaceOf(Memo& memo) {
-    const long caret = memo.SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
-    return {memo.SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE),
-            memo.SendScintilla(QsciScintillaBase::SCI_GETXOFFSET),
-            memo.SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, static_cast<unsigned long>(caret)),
-            memo.SendScintilla(QsciScintillaBase::SCI_GETCOLUMN, static_cast<unsigned long>(caret))};
+ViewPlace PlaceOf(TextArea& textArea) {
+    const long caret = textArea.SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
+    return {textArea.SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE),
+            textArea.SendScintilla(QsciScintillaBase::SCI_GETXOFFSET),
+            textArea.SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, static_cast<unsigned long>(caret)),
+            textArea.SendScintilla(QsciScintillaBase::SCI_GETCOLUMN, static_cast<unsigned long>(caret))};
 }
 
-void GoTo(Memo& memo, const ViewPlace& place) {
-    const long caret = memo.SendScintilla(QsciScintillaBase::SCI_FINDCOLUMN,
-                                          static_cast<unsigned long>(place.caretLine), place.caretColumn);
-    memo.SendScintilla(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(caret));
-    memo.SendScintilla(QsciScintillaBase::SCI_SETFIRSTVISIBLELINE, static_cast<unsigned long>(place.firstLine));
-    memo.SendScintilla(QsciScintillaBase::SCI_SETXOFFSET, static_cast<unsigned long>(place.xOffset));
+void GoTo(TextArea& textArea, const ViewPlace& place) {
+    const long caret = textArea.SendScintilla(QsciScintillaBase::SCI_FINDCOLUMN,
+                                              static_cast<unsigned long>(place.caretLine), place.caretColumn);
+    textArea.SendScintilla(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(caret));
+    textArea.SendScintilla(QsciScintillaBase::SCI_SETFIRSTVISIBLELINE, static_cast<unsigned long>(place.firstLine));
+    textArea.SendScintilla(QsciScintillaBase::SCI_SETXOFFSET, static_cast<unsigned long>(place.xOffset));
 }
 
 }  // namespace

@@ -83,24 +83,25 @@ QMenuBar* MainWindow::BuildMenuBar() {
 
     QMenu* edit = bar->addMenu(QString::fromUtf8("&Правка"));
     // Undo, redo and the clipboard act on the focused text area or edit box.
-    auto onFocused = [](std::function<void(Memo*)> onMemo, std::function<void(QLineEdit*)> onLine) {
-        return [onMemo, onLine] {
+    auto onFocused = [](std::function<void(TextArea*)> onTextArea, std::function<void(QLineEdit*)> onLine) {
+        return [onTextArea, onLine] {
             QWidget* focus = QApplication::focusWidget();
-            if (auto* memo = qobject_cast<Memo*>(focus))
-                onMemo(memo);
+            if (auto* textArea = qobject_cast<TextArea*>(focus))
+                onTextArea(textArea);
             else if (auto* line = qobject_cast<QLineEdit*>(focus))
                 onLine(line);
         };
     };
     add(edit, "Отменить", -1, QKeySequence::Undo,
-        onFocused([](Memo* m) { m->undo(); }, [](QLineEdit* l) { l->undo(); }));
+        onFocused([](TextArea* m) { m->undo(); }, [](QLineEdit* l) { l->undo(); }));
     add(edit, "Повторить", -1, QKeySequence(QStringLiteral("Ctrl+Shift+Z")),
-        onFocused([](Memo* m) { m->redo(); }, [](QLineEdit* l) { l->redo(); }));
+        onFocused([](TextArea* m) { m->redo(); }, [](QLineEdit* l) { l->redo(); }));
     edit->addSeparator();
-    add(edit, "Вырезать", -1, {}, onFocused([](Memo* m) { m->cut(); }, [](QLineEdit* l) { l->cut(); }));
-    add(edit, "Копировать", -1, {}, onFocused([](Memo* m) { m->copy(); }, [](QLineEdit* l) { l->copy(); }));
-    add(edit, "Вставить", -1, {}, onFocused([](Memo* m) { m->paste(); }, [](QLineEdit* l) { l->paste(); }));
-    add(edit, "Выделить всё", -1, {}, onFocused([](Memo* m) { m->selectAll(); }, [](QLineEdit* l) { l->selectAll(); }));
+    add(edit, "Вырезать", -1, {}, onFocused([](TextArea* m) { m->cut(); }, [](QLineEdit* l) { l->cut(); }));
+    add(edit, "Копировать", -1, {}, onFocused([](TextArea* m) { m->copy(); }, [](QLineEdit* l) { l->copy(); }));
+    add(edit, "Вставить", -1, {}, onFocused([](TextArea* m) { m->paste(); }, [](QLineEdit* l) { l->paste(); }));
+    add(edit, "Выделить всё", -1, {},
+        onFocused([](TextArea* m) { m->selectAll(); }, [](QLineEdit* l) { l->selectAll(); }));
     edit->addSeparator();
     add(edit, "Фсе ф памойку!", kPicClear, {}, press(Command::Clear));
 

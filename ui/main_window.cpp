@@ -241,10 +241,10 @@ QWidget* MainWindow::buildDictionaryPage() {
     addButton(bar, Command::SaveDictionary, kPicSave, "Сохранить словарь", &MainWindow::onSaveDictionary);
     AddLatinLegend(bar);
     layout->addWidget(bar);
-    dictionaryEdit_ = new Memo(page);
+    dictionaryEdit_ = new TextArea(page);
     dictionaryEdit_->setObjectName(QStringLiteral("dictionaryEdit"));
     dictionaryEdit_->SetLook(FixedFont(), WindowColour());
-    connect(dictionaryEdit_, &Memo::changed, this, [this] { Guarded(this, [this] { onDictionaryChanged(); }); });
+    connect(dictionaryEdit_, &TextArea::changed, this, [this] { Guarded(this, [this] { onDictionaryChanged(); }); });
     layout->addWidget(dictionaryEdit_, 1);
     QStatusBar* status = NewStatusBar(page, dictionaryStatus_);
     status->setObjectName(QStringLiteral("dictionaryStatusBar"));
@@ -357,10 +357,10 @@ QWidget* MainWindow::buildSearchPage() {
     addLookAlikeButtons(bar);
     AddLatinLegend(bar);
     layout->addWidget(bar);
-    resultsEdit_ = new Memo(page);
+    resultsEdit_ = new TextArea(page);
     resultsEdit_->setObjectName(QStringLiteral("resultsEdit"));
     resultsEdit_->SetLook(FixedFont(), WindowColour());
-    connect(resultsEdit_, &Memo::changed, this, [this] { Guarded(this, [this] { onResultsChanged(); }); });
+    connect(resultsEdit_, &TextArea::changed, this, [this] { Guarded(this, [this] { onResultsChanged(); }); });
     layout->addWidget(resultsEdit_, 1);
     QStatusBar* status = NewStatusBar(page, resultsStatus_);
     status->setObjectName(QStringLiteral("resultsStatusBar"));
@@ -400,20 +400,20 @@ QMenu* MainWindow::reopenMenu(app::FileKind file) const { return reopenMenus_[In
 
 SearchOptions MainWindow::searchOptions() const {
     SearchOptions options;
-    options.MinWordLength = static_cast<std::int16_t>(minWordLengthSpin_->Position());
-    options.UpperCase = upperCaseBox_->isChecked();
-    options.UniqOnly = uniqueOnlyBox_->isChecked();
-    options.LowerCase = lowerCaseBox_->isChecked();
-    options.LatAlso = latinAlsoBox_->isChecked();
+    options.minWordLength = static_cast<std::int16_t>(minWordLengthSpin_->Position());
+    options.upperCase = upperCaseBox_->isChecked();
+    options.onlyNewWords = uniqueOnlyBox_->isChecked();
+    options.lowerCase = lowerCaseBox_->isChecked();
+    options.latinAlsoAllowed = latinAlsoBox_->isChecked();
     return options;
 }
 
 void MainWindow::setSearchOptions(const SearchOptions& options) {
-    minWordLengthSpin_->SetPosition(options.MinWordLength);
-    upperCaseBox_->setChecked(options.UpperCase);
-    uniqueOnlyBox_->setChecked(options.UniqOnly);
-    lowerCaseBox_->setChecked(options.LowerCase);
-    latinAlsoBox_->setChecked(options.LatAlso);
+    minWordLengthSpin_->SetPosition(options.minWordLength);
+    upperCaseBox_->setChecked(options.upperCase);
+    uniqueOnlyBox_->setChecked(options.onlyNewWords);
+    lowerCaseBox_->setChecked(options.lowerCase);
+    latinAlsoBox_->setChecked(options.latinAlsoAllowed);
 }
 
 // ---------------------------------------------------------------- bounds
@@ -514,7 +514,7 @@ void MainWindow::SetEdited(app::FileKind file, bool edited) {
     ShowEditMark(file);
 }
 
-Memo& MainWindow::TextAreaOf(app::FileKind file) const {
+TextArea& MainWindow::TextAreaOf(app::FileKind file) const {
     return file == app::FileKind::Dictionary ? *dictionaryEdit_ : *resultsEdit_;
 }
 

@@ -22,8 +22,8 @@
 #include "engine/search_options.h"
 #include "storage/settings.h"
 #include "ui/look.h"
-#include "ui/memo.h"
 #include "ui/rules_grid.h"
+#include "ui/text_area.h"
 
 class QCheckBox;
 class QAction;
@@ -110,8 +110,8 @@ public:
     // The widgets, for the processing window and tests.
     QToolButton* button(Command command) const;
     QTabWidget* pages() const { return pages_; }
-    Memo* dictionaryEdit() const { return dictionaryEdit_; }
-    Memo* resultsEdit() const { return resultsEdit_; }
+    TextArea* dictionaryEdit() const { return dictionaryEdit_; }
+    TextArea* resultsEdit() const { return resultsEdit_; }
     RulesGrid* rulesGrid() const { return rulesGrid_; }
     PathLabel* dictionaryPathLabel() const { return dictionaryPath_; }
     PathLabel* rulesPathLabel() const { return rulesPath_; }
@@ -242,7 +242,7 @@ private:
     // The page tabs show a "*" after the name of a page with unsaved edits.
     void ShowEditMark(app::FileKind file);
     // The text area of the dictionary or the search page.
-    Memo& TextAreaOf(app::FileKind file) const;
+    TextArea& TextAreaOf(app::FileKind file) const;
 
     QToolButton* buildFormatButton(app::FileKind file, QWidget* parent);
 
@@ -270,8 +270,8 @@ private:
     QMenu* reopenMenus_[3] = {};
     QMenu* recentMenus_[3] = {};
     QMenu* fileReopenMenus_[3] = {};
-    Memo* dictionaryEdit_ = nullptr;
-    Memo* resultsEdit_ = nullptr;
+    TextArea* dictionaryEdit_ = nullptr;
+    TextArea* resultsEdit_ = nullptr;
     RulesGrid* rulesGrid_ = nullptr;
     PathLabel* dictionaryPath_ = nullptr;
     PathLabel* rulesPath_ = nullptr;

@@ -202,9 +202,9 @@ void ProgressDialog::onActivated() {
     input.text = ReadSourceText();
     input.rules = RuleRowsOf(main_->rulesGrid()->Table());
     input.options = main_->searchOptions();
-    if (input.options.UniqOnly) input.dictionaryText = main_->dictionaryEdit()->Text();
+    if (input.options.onlyNewWords) input.dictionaryText = main_->dictionaryEdit()->Text();
     // Completed, stopped or failed, one undo brings back the text the run replaced.
-    const Memo::OneUndoStep oneStep(*main_->resultsEdit());
+    const TextArea::OneUndoStep oneStep(*main_->resultsEdit());
     const SearchResult result = RunSearch(std::move(input), Observer());
     presenter_.Finish(result);
     running_ = false;
@@ -247,12 +247,13 @@ std::string ProgressDialog::ReadSourceText() {
     // text is converted piece by piece, so a press is not kept waiting. The
     // latter half of a large text is converted on another core meanwhile.
     Pump();
-    Memo* memo = main_->resultsEdit();
-    const auto length = static_cast<std::size_t>(memo->SendScintilla(QsciScintillaBase::SCI_GETLENGTH));
+    TextArea* textArea = main_->resultsEdit();
+    const auto length = static_cast<std::size_t>(textArea->SendScintilla(QsciScintillaBase::SCI_GETLENGTH));
     // Nothing edits the text meanwhile (the main window is disabled), and
     // once Scintilla has handed out its text in one piece nothing moves it
     // (painting and the marks only read), so both threads read it in place.
-    const char* utf8 = reinterpret_cast<const char*>(memo->SendScintilla(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
+    const char* utf8 =
+        reinterpret_cast<const char*>(textArea->SendScintilla(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
     // Pieces end at the start of a character, never inside one.
     const auto characterStart = [&](std::size_t at) {
         for (int back = 0; at < length && back < 4 && (static_cast<unsigned char>(utf8[at]) & 0xC0) == 0x80; ++back)
@@ -269,7 +270,7 @@ std::string ProgressDialog::ReadSourceText() {
         std::string bytes;
         into.exact = into.exact && Utf8ToCp1251Exact(piece, bytes);
         // A character the code page lacks becomes the stand-in no word is
-        // found with, as in Memo::Text() and zerkalon-cli (not '?', which
+        // found with, as in TextArea::Text() and zerkalon-cli (not '?', which
         // would split the word around it).
         into.bytes += into.exact ? bytes : Utf8ToWorkingText(piece);
     };
@@ -295,7 +296,7 @@ std::string ProgressDialog::ReadSourceText() {
         text.exact = text.exact && rest.exact;
         text.bytes += rest.bytes;
     }
-    if (text.exact) memo->OfferPresentTextForUndo(text.bytes);
+    if (text.exact) textArea->OfferPresentTextForUndo(text.bytes);
     return std::move(text.bytes);
 }
 void ProgressDialog::SetLine(ProgressLine line, const LineText& text) {

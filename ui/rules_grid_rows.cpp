@@ -24,7 +24,7 @@ std::string RulesGridRows::Cells(int column, int row) const {
 void RulesGridRows::SetCells(int column, int row, std::string_view text) {
     std::string line;
     if (column == 0) {
-        if (text.find('=') != std::string_view::npos) throw EKeyError(kKeyEqualsMessage);
+        if (text.find('=') != std::string_view::npos) throw RuleKeyError(kKeyEqualsMessage);
         line.append(text).append("=").append(Cells(1, row));
     } else {
         line.append(Cells(0, row)).append("=").append(text);

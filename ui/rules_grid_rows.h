@@ -31,11 +31,11 @@ public:
     static std::string_view TitleCaption(int column);
 
     // Row 0: title captions. With no lines: "". Otherwise the key (column 0)
-    // or value (any other column) of line row-1; EStringListError past the
+    // or value (any other column) of line row-1; WordListError past the
     // last line.
     std::string Cells(int column, int row) const;
     // Column 0 stores text "=" value, other columns key "=" text; replaces
-    // line row-1 or adds a line at the end. A key with "=" raises EKeyError.
+    // line row-1 or adds a line at the end. A key with "=" raises RuleKeyError.
     void SetCells(int column, int row, std::string_view text);
 
     // Fills an empty current row, else adds at the end (append) or inserts

@@ -137,7 +137,7 @@ TEST_F(CommandsTest, ASourceTextIsLoadedWithoutTouchingTheSettings) {
     try {
         app::LoadSourceTextCommand(window, dialogs);
         ADD_FAILURE() << "no error";
-    } catch (const EFOpenError& e) {
+    } catch (const FileOpenError& e) {
         EXPECT_EQ(e.what(), "Cannot open file " + missing);
     }
     EXPECT_EQ(window.textName.caption, missing);
@@ -151,9 +151,9 @@ TEST_F(CommandsTest, LoadsThatFailLeaveContentLabelAndSettingsAlone) {
     const std::string folder = dataFolder.Dir();
     for (const std::string& path : {dataFolder.File("missing.zkw"), folder}) {
         Answer(path);
-        EXPECT_THROW(app::LoadDictionaryCommand(window, dialogs, appDir), EFOpenError);
+        EXPECT_THROW(app::LoadDictionaryCommand(window, dialogs, appDir), FileOpenError);
         Answer(path);
-        EXPECT_THROW(app::LoadRulesCommand(window, dialogs, appDir), EFOpenError);
+        EXPECT_THROW(app::LoadRulesCommand(window, dialogs, appDir), FileOpenError);
     }
     EXPECT_EQ(dictionary.text, "keep");
     EXPECT_EQ(window.rules.Strings().Text(), "k=v\r\n");
@@ -171,7 +171,7 @@ TEST_F(CommandsTest, ASettingsWriteThatFailsAfterALoadKeepsTheLoadAndTheLabel) {
     try {
         app::LoadDictionaryCommand(window, dialogs, appDir);
         ADD_FAILURE() << "no error";
-    } catch (const EIniFileException& e) {
+    } catch (const SettingsWriteError& e) {
         EXPECT_EQ(e.what(), "Unable to write to " + ini);
     }
     EXPECT_EQ(dictionary.text, "w\r\n");
@@ -186,14 +186,14 @@ TEST_F(CommandsTest, AShortWriteKeepsTheOldFileAndStoresNothing) {
     window.rules.Strings().SetText("a=b\r\nc=d\r\ne=f");
     SetSaveWriteLimiterForTesting([](std::size_t n) { return n / 2; });
     Answer(dict);
-    EXPECT_THROW(app::SaveDictionaryCommand(window, dialogs, appDir), EWriteError);
+    EXPECT_THROW(app::SaveDictionaryCommand(window, dialogs, appDir), FileWriteError);
     Answer(rules);
-    EXPECT_THROW(app::SaveRulesCommand(window, dialogs, appDir), EWriteError);
+    EXPECT_THROW(app::SaveRulesCommand(window, dialogs, appDir), FileWriteError);
     try {
         SaveTextFile(dictionary.text, text);
         ADD_FAILURE() << "no error";
-    } catch (const EWriteError& e) {
-        EXPECT_STREQ(e.what(), "Stream write error");
+    } catch (const FileWriteError& e) {
+        EXPECT_STREQ(e.what(), "The file was not written completely");
     }
     SetSaveWriteLimiterForTesting(nullptr);
     for (const auto& p : {dict, rules, text}) EXPECT_EQ(test::Slurp(p), "old\r\n") << p;
@@ -215,12 +215,12 @@ TEST_F(CommandsTest, SavesIntoAReadOnlyFolderAreRefusedAndKeepTheOldFiles) {
         try {
             app::SaveDictionaryCommand(window, dialogs, appDir);
             ADD_FAILURE() << "no error";
-        } catch (const EFCreateError& e) {
+        } catch (const FileCreateError& e) {
             EXPECT_EQ(e.what(), "Cannot create file " + path);
         }
     }
     Answer(rules);
-    EXPECT_THROW(app::SaveRulesCommand(window, dialogs, appDir), EFCreateError);
+    EXPECT_THROW(app::SaveRulesCommand(window, dialogs, appDir), FileCreateError);
     EXPECT_EQ(test::Slurp(dict), "old\r\n");
     EXPECT_EQ(test::Slurp(rules), "old\r\n");
     EXPECT_FALSE(std::filesystem::exists(dataFolder.File("new.zkw")));
@@ -234,7 +234,7 @@ TEST_F(CommandsTest, ReadOnlyPermissionsRefuseTheSaveEvenForRoot) {
     std::filesystem::permissions(dict, std::filesystem::perms::owner_read);
     dictionary.text = "new\r\n";
     Answer(dict);
-    EXPECT_THROW(app::SaveDictionaryCommand(window, dialogs, appDir), EFCreateError);
+    EXPECT_THROW(app::SaveDictionaryCommand(window, dialogs, appDir), FileCreateError);
     EXPECT_EQ(test::Slurp(dict), "old\r\n");
     EXPECT_EQ(std::filesystem::status(dict).permissions(), std::filesystem::perms::owner_read);
 
@@ -242,7 +242,7 @@ TEST_F(CommandsTest, ReadOnlyPermissionsRefuseTheSaveEvenForRoot) {
     std::filesystem::permissions(dataFolder.path,
                                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     Answer(dataFolder.File("new.zkw"));
-    EXPECT_THROW(app::SaveDictionaryCommand(window, dialogs, appDir), EFCreateError);
+    EXPECT_THROW(app::SaveDictionaryCommand(window, dialogs, appDir), FileCreateError);
     EXPECT_FALSE(std::filesystem::exists(dataFolder.File("new.zkw")));
     std::filesystem::permissions(dataFolder.path, std::filesystem::perms::owner_all);
     EXPECT_EQ(dataFolder.EntryCount(), 1u);
@@ -290,10 +290,10 @@ TEST(WindowTexts, ANewTextIsAChangeOnlyWhenItDiffersAndATooLargeOneIsRefused) {
 
     // Half the capacity of lone line breaks doubles past it.
     try {
-        app::ShowSearchText(window, std::string(kMemoCapacity / 2 + 1, '\n'));
+        app::ShowSearchText(window, std::string(kTextAreaCapacity / 2 + 1, '\n'));
         ADD_FAILURE() << "no error";
-    } catch (const EMemoCapacityError& e) {
-        EXPECT_STREQ(e.what(), "Text exceeds memo capacity");
+    } catch (const TextAreaCapacityError& e) {
+        EXPECT_STREQ(e.what(), "Text is larger than a text area holds");
     }
     EXPECT_EQ(area.text, "a\r\nb");
     EXPECT_EQ(area.changes, 1);

@@ -102,14 +102,14 @@ TEST_F(FileFormatsTest, ADictionaryHoldingACharacterWindows1251LacksIsNeitherLoa
     const std::string dict = dataFolder.File("d.zkw");
     test::Spit(dict, "кѣт\r\n");
     AnswerDialog(dict);
-    EXPECT_THROW(app::LoadDictionaryCommand(window, dialogs, appDir), EEncodingError);
+    EXPECT_THROW(app::LoadDictionaryCommand(window, dialogs, appDir), EncodingError);
     EXPECT_EQ(window.dictionary.changes, 0);
 
     window.dictionary.text = test::W("б\r\nа\r\n");
     window.dictionaryForeign = true;  // typed or pasted into the page
     AnswerDialog(dict);
-    EXPECT_THROW(app::SaveDictionaryCommand(window, dialogs, appDir), EEncodingError);
-    EXPECT_THROW(app::AddToDictionaryCommand(window), EEncodingError);
+    EXPECT_THROW(app::SaveDictionaryCommand(window, dialogs, appDir), EncodingError);
+    EXPECT_THROW(app::AddToDictionaryCommand(window), EncodingError);
     EXPECT_EQ(window.dictionary.text, test::W("б\r\nа\r\n"));
     EXPECT_EQ(test::Slurp(dict), "кѣт\r\n");
 }

@@ -36,7 +36,7 @@ TEST_F(LookAlikeCommandsTest, MirrorRewritesTheCoveredWordsByTheSearchOptions) {
         const char* name;
         std::string text;
         std::int16_t minLength;
-        bool latAlso;
+        bool latinAlsoAllowed;
         bool knownOnly;
         std::string dictionary;
         std::string expected;
@@ -45,8 +45,8 @@ TEST_F(LookAlikeCommandsTest, MirrorRewritesTheCoveredWordsByTheSearchOptions) {
         {"covered words, everything between them kept", "Орех, сахар — и \"рос\"!\r\nкот «хор»\r\n", 3, false, false,
          "", "Opex, caxap — и \"poc\"!\r\nкот «хор»\r\n", 3},
         {"the minimum length is the search option's", "орех сахар рос", 5, false, false, "", "орех caxap рос", 1},
-        {"a Latin letter keeps its word without LatAlso", "сaхар", 3, false, false, "", "сaхар", 0},
-        {"with LatAlso the Latin letter counts as covered", "сaхар", 3, true, false, "", "caxap", 1},
+        {"a Latin letter keeps its word without latinAlsoAllowed", "сaхар", 3, false, false, "", "сaхар", 0},
+        {"with latinAlsoAllowed the Latin letter counts as covered", "сaхар", 3, true, false, "", "caxap", 1},
         {"known only: the dictionary's Latin forms, case ignored", "орех сахар", 3, false, true, "CAXAP\r\n",
          "орех caxap", 1},
         {"the case switches of the search do not apply", "Сор сор", 3, false, false, "", "Cop cop", 2},
@@ -54,9 +54,9 @@ TEST_F(LookAlikeCommandsTest, MirrorRewritesTheCoveredWordsByTheSearchOptions) {
     for (const auto& c : cases) {
         Page(c.text);
         window.dictionary.text = c.dictionary;
-        options.MinWordLength = c.minLength;
-        options.LatAlso = c.latAlso;
-        options.UpperCase = options.LowerCase = true;  // ignored
+        options.minWordLength = c.minLength;
+        options.latinAlsoAllowed = c.latinAlsoAllowed;
+        options.upperCase = options.lowerCase = true;  // ignored
         const app::RewriteOutcome outcome = app::MirrorSearchTextCommand(window, options, c.knownOnly);
         EXPECT_FALSE(outcome.failure) << c.name;
         EXPECT_EQ(PageText(), c.expected) << c.name;

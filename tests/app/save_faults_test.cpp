@@ -153,8 +153,8 @@ bool SaveUnderWay(pid_t pid, const std::string& folder) {
 
 // What a failed save raises: the settings file wraps the file layer's errors.
 bool IsSaveError(const std::exception& e) {
-    return dynamic_cast<const EWriteError*>(&e) || dynamic_cast<const EFCreateError*>(&e) ||
-           dynamic_cast<const EIniFileException*>(&e);
+    return dynamic_cast<const FileWriteError*>(&e) || dynamic_cast<const FileCreateError*>(&e) ||
+           dynamic_cast<const SettingsWriteError*>(&e);
 }
 
 class SaveFaults : public ::testing::TestWithParam<Kind> {
@@ -198,7 +198,7 @@ TEST_P(SaveFaults, AFullDiskKeepsTheOldFileAndLeavesNoTemporaryFile) {
     fs::remove(SettingsPath(appDir));
 
     const std::string error = SaveExpectingError(Target(), 1 << 20, 1);
-    EXPECT_EQ(error, kind.name == std::string("Settings") ? UnableToWriteMessage(Target()) : kStreamWriteMessage);
+    EXPECT_EQ(error, kind.name == std::string("Settings") ? UnableToWriteMessage(Target()) : kIncompleteWriteMessage);
     EXPECT_EQ(test::Slurp(Target()), kind.content(16 << 10, 0));
     EXPECT_EQ(TempFiles(dataFolder.Dir(), GetParam().fileName), 0u);
     ExpectNothingStored();

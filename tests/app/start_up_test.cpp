@@ -39,8 +39,8 @@ TEST_F(StartUpTest, WithoutAnyFileTheWindowGetsDefaultsAndNothingIsWritten) {
     // What the close stores, the next start-up gives back.
     WindowSettings closing;
     closing.bounds = {-4, 7, 800, 600};
-    closing.options.MinWordLength = 12;
-    closing.options.UniqOnly = true;
+    closing.options.minWordLength = 12;
+    closing.options.onlyNewWords = true;
     app::RunClose(appDir, closing);
     test::FakeWindow again;
     EXPECT_EQ(app::RunStartUp(again, appDir).settings, closing);
@@ -81,13 +81,13 @@ TEST_F(StartUpTest, AnUnreadableStartUpFileStillLetsTheOtherStepsRun) {
         try {
             if (!startUp.fileError) return false;
             std::rethrow_exception(startUp.fileError);
-        } catch (const EFOpenError& e) {
+        } catch (const FileOpenError& e) {
             if (e.what() != "Cannot open file " + appDir + "/default.zkw") return false;
         }
         // The dictionary stays as created; the rules and the settings (so the
         // next close writes back what was stored) are all there.
         return window.dictionary.changes == 0 && window.dictionaryName.caption == "." &&
-               window.rules.Strings().Text() == "a=b\r\n" && startUp.settings.options.MinWordLength == 9 &&
+               window.rules.Strings().Text() == "a=b\r\n" && startUp.settings.options.minWordLength == 9 &&
                startUp.settings.bounds.width == 640;
     });
     if (!passed) GTEST_SKIP() << "could not run without root's powers";
@@ -133,7 +133,7 @@ TEST_F(StartUpTest, ASettingsFileThatIsNoRegularFileGivesTheDefaultsAndIsReporte
     ASSERT_TRUE(startUp.fileError);
     try {
         std::rethrow_exception(startUp.fileError);
-    } catch (const EFOpenError& e) {
+    } catch (const FileOpenError& e) {
         EXPECT_NE(std::string(e.what()).find(ini), std::string::npos) << e.what();
     }
 }

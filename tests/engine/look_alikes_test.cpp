@@ -57,35 +57,35 @@ MirrorOptions KnownOnly() { return {3, false, true}; }
 
 INSTANTIATE_TEST_SUITE_P(
     Definitions, MirrorTable,
-    ::testing::Values(MirrorCase{"covered words, every delimiter and line end kept", kKot,
-                                 W("кот, ток.\r\nтак-то\rкак\n(кто)"), "kot, tok.\r\ntak-" + W("то") + "\rkak\n(kto)"},
-                      MirrorCase{"a letter without a rule keeps the whole word", kKot, W("кит котик кот"),
-                                 W("кит котик ") + "kot"},
-                      MirrorCase{"shorter than the minimum stays", kKot, W("ток то т"), "tok " + W("то т")},
-                      MirrorCase{"the minimum is a setting", kKot, W("ток то т"), "tok to t", Min(1)},
-                      MirrorCase{"case is never changed: a capital needs a rule of its own",
-                                 Rules({"о=o", "т=t", "к=k"}), W("Кот кот"), W("Кот ") + "kot"},
-                      MirrorCase{"capital with its own rule", kKot, W("Кот КОТ"), "Kot " + W("КОТ")},
-                      MirrorCase{"NUL bytes and lone CR are kept; NUL is inside a word", kKot,
-                                 W("кот") + std::string("\0", 1) + W("кот\rток\r"),
-                                 W("кот") + std::string("\0", 1) + W("кот") + "\rtok\r"},
-                      MirrorCase{"values of several characters", kKot, W("быт кыт"), W("быт ") + "kblt"},
-                      MirrorCase{"later characters of a value are looked up as keys", Rules({"ж=>|к", "к=k", "о=o"}),
-                                 W("жок"), ">|kok"},
-                      MirrorCase{"an empty value deletes its letter and passes over the next",
-                                 Rules({"ь=", "к=k", "о=o", "т=t"}), W("коьтк"), "ko" + W("т") + "k"},
-                      MirrorCase{"an empty value accepts no letter with LatAlso and does not fail",
-                                 Rules({"ь=", "к=k", "о=o", "т=t"}), W("кот кoт ь"), "kot kot " + W("ь"), LatAlso()},
-                      MirrorCase{"LatAlso accepts a Latin letter, which stays", kKot, W("кoт"), "kot", LatAlso()},
-                      MirrorCase{"without LatAlso a Latin letter keeps the word", kKot, W("кoт"), W("кoт")},
-                      MirrorCase{"known only: the Latin form must be in the dictionary, case ignored", kKot,
-                                 W("кот ток"), "kot " + W("ток"), KnownOnly(), "KOT\r\nother\r\n"},
-                      MirrorCase{"an empty key behind every covered letter is never reached",
-                                 Rules({"к=k", "о=o", "т=t", "=x"}), W("кот"), "kot"},
-                      MirrorCase{"short words are not examined, so an empty key is not reached", Rules({"к=k", "=x"}),
-                                 W("ёж"), W("ёж")},
-                      MirrorCase{"two-character keys accept but never apply", Rules({"кх=q", "о=o", "т=t"}), W("кот"),
-                                 W("к") + "ot"}),
+    ::testing::Values(
+        MirrorCase{"covered words, every delimiter and line end kept", kKot, W("кот, ток.\r\nтак-то\rкак\n(кто)"),
+                   "kot, tok.\r\ntak-" + W("то") + "\rkak\n(kto)"},
+        MirrorCase{"a letter without a rule keeps the whole word", kKot, W("кит котик кот"), W("кит котик ") + "kot"},
+        MirrorCase{"shorter than the minimum stays", kKot, W("ток то т"), "tok " + W("то т")},
+        MirrorCase{"the minimum is a setting", kKot, W("ток то т"), "tok to t", Min(1)},
+        MirrorCase{"case is never changed: a capital needs a rule of its own", Rules({"о=o", "т=t", "к=k"}),
+                   W("Кот кот"), W("Кот ") + "kot"},
+        MirrorCase{"capital with its own rule", kKot, W("Кот КОТ"), "Kot " + W("КОТ")},
+        MirrorCase{"NUL bytes and lone CR are kept; NUL is inside a word", kKot,
+                   W("кот") + std::string("\0", 1) + W("кот\rток\r"),
+                   W("кот") + std::string("\0", 1) + W("кот") + "\rtok\r"},
+        MirrorCase{"values of several characters", kKot, W("быт кыт"), W("быт ") + "kblt"},
+        MirrorCase{"later characters of a value are looked up as keys", Rules({"ж=>|к", "к=k", "о=o"}), W("жок"),
+                   ">|kok"},
+        MirrorCase{"an empty value deletes its letter and passes over the next", Rules({"ь=", "к=k", "о=o", "т=t"}),
+                   W("коьтк"), "ko" + W("т") + "k"},
+        MirrorCase{"an empty value accepts no letter with latinAlsoAllowed and does not fail",
+                   Rules({"ь=", "к=k", "о=o", "т=t"}), W("кот кoт ь"), "kot kot " + W("ь"), LatAlso()},
+        MirrorCase{"latinAlsoAllowed accepts a Latin letter, which stays", kKot, W("кoт"), "kot", LatAlso()},
+        MirrorCase{"without latinAlsoAllowed a Latin letter keeps the word", kKot, W("кoт"), W("кoт")},
+        MirrorCase{"known only: the Latin form must be in the dictionary, case ignored", kKot, W("кот ток"),
+                   "kot " + W("ток"), KnownOnly(), "KOT\r\nother\r\n"},
+        MirrorCase{"an empty key behind every covered letter is never reached", Rules({"к=k", "о=o", "т=t", "=x"}),
+                   W("кот"), "kot"},
+        MirrorCase{"short words are not examined, so an empty key is not reached", Rules({"к=k", "=x"}), W("ёж"),
+                   W("ёж")},
+        MirrorCase{"two-character keys accept but never apply", Rules({"кх=q", "о=o", "т=t"}), W("кот"),
+                   W("к") + "ot"}),
     [](const auto& info) {
         std::string n;
         for (const char* p = info.param.name; *p; ++p) n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
@@ -265,7 +265,7 @@ TEST(RoundTrip, MirroredGeneratedTextRestoresByteForByte) {
     for (std::int16_t minLength : {3, 5}) {
         const std::string text = bench::MakeRussianText(2 << 20, 11 + minLength, 20000);
         SearchOptions options;
-        options.MinWordLength = minLength;
+        options.minWordLength = minLength;
         const WordSet dictionary(DictionaryFromRun(text, options));
         const RewriteResult mirrored = MirrorText(text, kRoundTripRules, dictionary, {minLength, false, false});
         ASSERT_TRUE(mirrored.ok());

@@ -42,7 +42,7 @@ public:
     int stopAt = 0;
     int questions = 0;
 
-    void RunBegins(const SearchOptions& o) override { events.push_back("run " + std::to_string(o.MinWordLength)); }
+    void RunBegins(const SearchOptions& o) override { events.push_back("run " + std::to_string(o.minWordLength)); }
     void StageBegins(SearchStage s, std::int64_t items) override {
         events.push_back(std::string("begin ") + StageName(s) + " " + std::to_string(items));
     }
@@ -177,7 +177,7 @@ TEST(RunSearch, ListStagesMainPaths) {
          RuleRows({"о=o", "р=p", "е=e", "х=x"}),
          "",
          {}},
-        {"capital accepted through a value with LatAlso, left as it is",
+        {"capital accepted through a value with latinAlsoAllowed, left as it is",
          "орех",
          {3, true, false, false, true},
          RuleRows({"о=o", "р=p", "е=e", "х=x", "я=О"}),
@@ -185,7 +185,7 @@ TEST(RunSearch, ListStagesMainPaths) {
          Ws({"Оpex"})},
         {"two-character key: accepted by the filter, never applied", "шах", plain, RuleRows({"шш=w", "а=a", "х=x"}), "",
          Ws({"шax"})},
-        {"LatAlso: a Latin letter passes unchanged",
+        {"latinAlsoAllowed: a Latin letter passes unchanged",
          "коt",
          {3, false, false, false, true},
          RuleRows({"к=k", "о=o", "т=t"}),
@@ -280,7 +280,7 @@ TEST(RunSearch, FailuresSayWhichRuleBroke) {
     struct Case {
         const char* name;
         std::vector<RuleRow> rules;
-        bool latAlso;
+        bool latinAlsoAllowed;
         SearchFailure::Cause cause;
         int ruleIndex;
         int publications;  // made before the failure
@@ -295,7 +295,7 @@ TEST(RunSearch, FailuresSayWhichRuleBroke) {
     };
     for (const Case& c : cases) {
         SearchOptions options;
-        options.LatAlso = c.latAlso;
+        options.latinAlsoAllowed = c.latinAlsoAllowed;
         EventLog log;
         const SearchResult r = RunSearch({W("кот"), c.rules, "", options}, log);
         ASSERT_EQ(r.end, SearchEnd::Failed) << c.name;
@@ -327,19 +327,19 @@ TEST(RunSearch, FailuresSayWhichRuleBroke) {
 }
 
 // A rule with an empty value deletes its letter; it accepts no letter of its
-// own and never fails the run, with or without LatAlso.
+// own and never fails the run, with or without latinAlsoAllowed.
 TEST(RunSearch, AnEmptyValueNeverFailsTheRun) {
     std::vector<std::vector<std::string>> words;
-    for (const bool latAlso : {false, true}) {
+    for (const bool latinAlsoAllowed : {false, true}) {
         SearchOptions options;
-        options.LatAlso = latAlso;
+        options.latinAlsoAllowed = latinAlsoAllowed;
         EventLog log;
         const SearchResult r = RunSearch({W("кот ток окно"), RuleRows({"о=", "к=k", "т=t", "н=h"}), "", options}, log);
-        ASSERT_EQ(r.end, SearchEnd::Completed) << latAlso;
-        EXPECT_EQ(r.words.size(), 3u) << latAlso;
+        ASSERT_EQ(r.end, SearchEnd::Completed) << latinAlsoAllowed;
+        EXPECT_EQ(r.words.size(), 3u) << latinAlsoAllowed;
         words.push_back(r.words);
     }
-    EXPECT_EQ(words[0], words[1]);  // the text has no Latin letter LatAlso could add
+    EXPECT_EQ(words[0], words[1]);  // the text has no Latin letter latinAlsoAllowed could add
 }
 
 // The bound on a converted word holds for every word and blames the rule
@@ -356,10 +356,10 @@ TEST(RunSearch, TheWordLengthBoundBlamesTheRuleThatCrossedIt) {
         EXPECT_EQ(r.failure->ruleIndex, 0) << word;
     }
     // A word longer than the bound by itself blames no rule: neither when
-    // LatAlso lets it through with no rule for its letter, nor when a rule
+    // latinAlsoAllowed lets it through with no rule for its letter, nor when a rule
     // of one letter for one letter converts it (that rule grows nothing).
-    SearchOptions latAlso;
-    latAlso.LatAlso = true;
+    SearchOptions latinAlsoAllowed;
+    latinAlsoAllowed.latinAlsoAllowed = true;
     const std::string overBound(kMaxConvertedWordLength + 1, 'k');
     const std::string cyrillicOverBound(kMaxConvertedWordLength + 1, W("о")[0]);
     const std::string withinBound = std::string(kMaxConvertedWordLength - 1, W("о")[0]) + W("к");
@@ -371,7 +371,7 @@ TEST(RunSearch, TheWordLengthBoundBlamesTheRuleThatCrossedIt) {
         int blamed;
     };
     const Case cases[] = {
-        {"Latin letters let through", overBound, RuleRows({"к=k"}), latAlso, -1},
+        {"Latin letters let through", overBound, RuleRows({"к=k"}), latinAlsoAllowed, -1},
         {"one letter for one", cyrillicOverBound, RuleRows({"о=o"}), {}, -1},
         {"too long by itself, grown by a rule too", W("к") + cyrillicOverBound, RuleRows({"к=kx", "о=o"}), {}, -1},
         // Within the bound until к grew it by one: к is to blame, whether it
@@ -398,15 +398,15 @@ TEST(RunSearch, TheWordLengthBoundBlamesTheRuleThatCrossedIt) {
 // use them.
 TEST(LetterFilter, DecidesEachLetterByTheFirstRuleThatNamesIt) {
     const std::vector<RuleRow> rules = RuleRows({"к=k", "о=", "=z", "т=t"});
-    const LetterFilter plain(rules, false), latAlso(rules, true);
+    const LetterFilter plain(rules, false), latinAlsoAllowed(rules, true);
     EXPECT_EQ(plain.Of(W("к")[0]), LetterFilter::Verdict::Accept);
     EXPECT_EQ(plain.Of(W("о")[0]), LetterFilter::Verdict::Accept);
     EXPECT_EQ(plain.Of(W("т")[0]), LetterFilter::Verdict::BrokenRule);  // the empty key comes first
     EXPECT_EQ(plain.BrokenRuleOf(W("т")[0]), 2);
-    EXPECT_EQ(latAlso.Of('k'), LetterFilter::Verdict::Accept);
+    EXPECT_EQ(latinAlsoAllowed.Of('k'), LetterFilter::Verdict::Accept);
     // The empty value accepts no letter; the empty key after it still breaks.
-    EXPECT_EQ(latAlso.Of(W("т")[0]), LetterFilter::Verdict::BrokenRule);
-    EXPECT_EQ(latAlso.BrokenRuleOf(W("т")[0]), 2);
+    EXPECT_EQ(latinAlsoAllowed.Of(W("т")[0]), LetterFilter::Verdict::BrokenRule);
+    EXPECT_EQ(latinAlsoAllowed.BrokenRuleOf(W("т")[0]), 2);
     for (int b = 0; b < 256; ++b) {
         const char c = static_cast<char>(b);
         const std::optional<bool> literal = test::LetterAllowedLiterally(c, rules, false);
@@ -490,11 +490,11 @@ TEST(RunSearch, ATextGivenSplitRunsAsTheText) {
         std::string text;
         for (int k = 1 + rng() % 30; k > 0; --k) text += pieces[rng() % std::size(pieces)];
         SearchOptions o;
-        o.MinWordLength = static_cast<int>(rng() % 4);
-        o.UpperCase = round & 1;
-        o.LowerCase = round & 2;
-        o.UniqOnly = round & 4;
-        o.LatAlso = round & 8;
+        o.minWordLength = static_cast<int>(rng() % 4);
+        o.upperCase = round & 1;
+        o.lowerCase = round & 2;
+        o.onlyNewWords = round & 4;
+        o.latinAlsoAllowed = round & 8;
         const std::vector<RuleRow> rules = round & 16 ? LookAlikes() : RuleRows({"к=k", "о=o", "т=t", "К=K", "с=c"});
         const std::string dictionary = W("сок\r\nKOT\r\n");
 
@@ -521,8 +521,8 @@ TEST(RunSearch, ATextGivenSplitRunsAsTheText) {
         };
         EXPECT_EQ(afterSplit(fromLines), afterSplit(fromText)) << round;
         std::string lines;
-        for (const std::string& line : test::DistinctWordsLiterally(text, o.LowerCase)) lines += line + "\r\n";
-        if (!o.LowerCase) {
+        for (const std::string& line : test::DistinctWordsLiterally(text, o.lowerCase)) lines += line + "\r\n";
+        if (!o.lowerCase) {
             EXPECT_EQ(fromLines.publications[0], lines) << round;
         }
     }

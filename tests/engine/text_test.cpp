@@ -102,9 +102,9 @@ TEST(Collation, IsATotalOrderOnFoldedBytes) {
 TEST(TextOps, CharAtChecksTheRange) {
     EXPECT_EQ(CharAt("xyz", 1), 'x');
     EXPECT_EQ(CharAt("xyz", 3), 'z');
-    EXPECT_THROW(CharAt("xyz", 0), ERangeError);
-    EXPECT_THROW(CharAt("xyz", 4), ERangeError);
-    EXPECT_THROW(CharAt("", 1), ERangeError);
+    EXPECT_THROW(CharAt("xyz", 0), PositionError);
+    EXPECT_THROW(CharAt("xyz", 4), PositionError);
+    EXPECT_THROW(CharAt("", 1), PositionError);
 }
 
 TEST(TextOps, InsertAndDeleteAtTheBoundaries) {

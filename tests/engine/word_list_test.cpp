@@ -133,7 +133,7 @@ TEST(WordListSorted, AddFindAndRefusedOperations) {
         try {
             op(l);
             ADD_FAILURE() << "no error";
-        } catch (const EStringListError& e) {
+        } catch (const WordListError& e) {
             EXPECT_STREQ(e.what(), "Operation not allowed on sorted list");
         }
     }
@@ -178,14 +178,14 @@ TEST(WordListIndex, ErrorsNameTheIndexAndChangeNothing) {
         try {
             c.op(l);
             ADD_FAILURE() << c.message;
-        } catch (const EStringListError& e) {
+        } catch (const WordListError& e) {
             EXPECT_EQ(e.what(), c.message);
         }
     }
     EXPECT_EQ(LinesOf(l), (std::vector<std::string>{"a", "b"}));
     l.Insert(2, "c");
     EXPECT_EQ(l.Get(2), "c");
-    EXPECT_THROW(WordList().Get(0), EStringListError);
+    EXPECT_THROW(WordList().Get(0), WordListError);
 }
 
 TEST(WordListChange, NotifiesOncePerChangeAndOncePerText) {

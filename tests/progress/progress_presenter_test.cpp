@@ -207,7 +207,7 @@ TEST(ProgressPresenter, SplittingMatchesTheLiteralInPlaceSplit) {
 TEST(ProgressPresenter, CompletionCountsNewAndRepeatedWords) {
     RecordingHost h;
     h.source = W("сетка крест рост торт старт оратор актер сорт кора ракета");
-    h.options.UniqOnly = true;
+    h.options.onlyNewWords = true;
     h.rules = LookAlikes();
     h.dictionary = "kpect\r\nTOPT\r\nopatop\r\n";
     ASSERT_EQ(RunSearch(h), SearchEnd::Completed);
@@ -228,7 +228,7 @@ TEST(ProgressPresenter, BlanksOnlyGiveAnEmptyListAndNoRuleIsRead) {
     RecordingHost h;
     h.source = "   ";
     h.rules = RuleRows({""});  // would fail as soon as a letter is examined
-    h.options.UpperCase = h.options.UniqOnly = true;
+    h.options.upperCase = h.options.onlyNewWords = true;
     ASSERT_EQ(RunSearch(h), SearchEnd::Completed);
     EXPECT_EQ(h.publications[0], "\r\n\r\n\r\n");
     EXPECT_EQ(h.publications[1], "");
@@ -298,7 +298,7 @@ TEST(ProgressPresenter, AbortsInStagesSixAndSevenMoveTheItemBarToTheWordCount) {
          {"Операция: Подстановка латинских символов", "Операция: Удаление слов, уже имеющихся в словаре (опция)"}) {
         RecordingHost h;
         h.source = W("кот ток сок рот");
-        h.options.UniqOnly = true;
+        h.options.onlyNewWords = true;
         h.rules = LookAlikes();
         h.stopTitle = W(title);
         h.stopAtReport = 1;
@@ -332,21 +332,21 @@ TEST(ProgressPresenter, EmptyRuleCellTakesTheErrorPath) {
     struct Case {
         const char* name;
         std::vector<RuleRow> rules;
-        bool latAlso;
+        bool latinAlsoAllowed;
         const char* ruleLine;  // the second line of the box
     };
     const Case cases[] = {
         {"only line empty", RuleRows({""}), false, "Правило в строке 1: \"=\""},
         {"rule without a key before the letter's own", RuleRows({"о=o", "=x", "к=k", "т=t"}), false,
          "Правило в строке 2: \"=x\""},
-        {"with LatAlso, an empty value before it accepts nothing", RuleRows({"о=", "=x", "к=k", "т=t"}), true,
+        {"with latinAlsoAllowed, an empty value before it accepts nothing", RuleRows({"о=", "=x", "к=k", "т=t"}), true,
          "Правило в строке 2: \"=x\""},
     };
     for (const Case& c : cases) {
         RecordingHost h;
         h.source = W("кот");
         h.rules = c.rules;
-        h.options.LatAlso = c.latAlso;
+        h.options.latinAlsoAllowed = c.latinAlsoAllowed;
         ASSERT_EQ(RunSearch(h), SearchEnd::Failed) << c.name;
         EXPECT_EQ(h.boxes, 1);
         EXPECT_EQ(h.boxText,
@@ -367,11 +367,11 @@ TEST(ProgressPresenter, EmptyValueNotReachedIsNoError) {
     h.rules = RuleRows({"к=k", "о=", "т=t", ""});
     ASSERT_EQ(RunSearch(h), SearchEnd::Completed);
     EXPECT_EQ(h.Words(), Ws({"kт"}));  // о removed, т after it passed over
-    // Nor when LatAlso reads the values: an empty one accepts no letter.
+    // Nor when latinAlsoAllowed reads the values: an empty one accepts no letter.
     RecordingHost lat;
     lat.source = W("кот");
     lat.rules = RuleRows({"о=", "к=k", "т=t"});
-    lat.options.LatAlso = true;
+    lat.options.latinAlsoAllowed = true;
     ASSERT_EQ(RunSearch(lat), SearchEnd::Completed);
     EXPECT_EQ(lat.boxes, 0);
 }

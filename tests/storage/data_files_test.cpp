@@ -68,17 +68,17 @@ TEST(WordListFiles, LoadSaveAndTheirErrors) {
     try {
         LoadWordList(kept, missing);
         ADD_FAILURE();
-    } catch (const EFOpenError& e) {
+    } catch (const FileOpenError& e) {
         EXPECT_EQ(e.what(), "Cannot open file " + missing);
     }
     EXPECT_EQ(kept.Get(0), "keep");
     try {
         SaveWordList(kept, missing);
         ADD_FAILURE();
-    } catch (const EFCreateError& e) {
+    } catch (const FileCreateError& e) {
         EXPECT_EQ(e.what(), "Cannot create file " + missing);
     }
-    EXPECT_THROW(LoadWordList(kept, dir.Dir()), EFOpenError);  // a folder
+    EXPECT_THROW(LoadWordList(kept, dir.Dir()), FileOpenError);  // a folder
     EXPECT_EQ(kept.Get(0), "keep");
 }
 
@@ -90,8 +90,8 @@ TEST(WordListFiles, AShortWriteKeepsTheOldFile) {
     try {
         SaveWordList(Unsorted({"a much longer new content"}), path);
         ADD_FAILURE();
-    } catch (const EWriteError& e) {
-        EXPECT_STREQ(e.what(), "Stream write error");
+    } catch (const FileWriteError& e) {
+        EXPECT_STREQ(e.what(), "The file was not written completely");
     }
     SetSaveWriteLimiterForTesting(nullptr);
     EXPECT_EQ(test::Slurp(path), "old\r\n");
@@ -103,7 +103,7 @@ TEST(WordListFiles, AReadOnlyFileIsRefusedAndKept) {
     const std::string path = dir.File("r.zkp");
     SaveWordList(Unsorted({"old"}), path);
     std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
-    EXPECT_THROW(SaveWordList(Unsorted({"new"}), path), EFCreateError);
+    EXPECT_THROW(SaveWordList(Unsorted({"new"}), path), FileCreateError);
     EXPECT_EQ(test::Slurp(path), "old\r\n");
     // A writable file keeps its own permissions when replaced.
     std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
@@ -165,7 +165,7 @@ TEST(RulesFiles, SavesEveryLineWithCrLf) {
     }
 }
 
-TEST(MemoTextFiles, ReadingATextStopsAtANulOrOnceItCannotFit) {
+TEST(TextAreaTextFiles, ReadingATextStopsAtANulOrOnceItCannotFit) {
     test::TempDir dataFolder;
     struct Case {
         std::string bytes;
@@ -183,13 +183,13 @@ TEST(MemoTextFiles, ReadingATextStopsAtANulOrOnceItCannotFit) {
     for (const auto& c : cases) {
         test::Spit(path, c.bytes);
         if (c.text) {
-            EXPECT_EQ(ReadMemoText(path, c.capacity), *c.text);
+            EXPECT_EQ(ReadTextAreaText(path, c.capacity), *c.text);
         } else {
-            EXPECT_THROW(ReadMemoText(path, c.capacity), EMemoCapacityError) << c.bytes.size();
+            EXPECT_THROW(ReadTextAreaText(path, c.capacity), TextAreaCapacityError) << c.bytes.size();
         }
     }
-    EXPECT_THROW(ReadMemoText(dataFolder.Dir()), EFOpenError);
-    EXPECT_THROW(ReadMemoText(dataFolder.File("missing.txt")), EFOpenError);
+    EXPECT_THROW(ReadTextAreaText(dataFolder.Dir()), FileOpenError);
+    EXPECT_THROW(ReadTextAreaText(dataFolder.File("missing.txt")), FileOpenError);
 
     // A huge file is read only as far as its text goes: 8 GiB, mostly a hole.
     {
@@ -197,7 +197,7 @@ TEST(MemoTextFiles, ReadingATextStopsAtANulOrOnceItCannotFit) {
         out << "word\n";
     }
     std::filesystem::resize_file(path, std::uintmax_t{8} << 30);
-    EXPECT_EQ(ReadMemoText(path), "word\r\n");
+    EXPECT_EQ(ReadTextAreaText(path), "word\r\n");
 }
 
 TEST(WholeFileRead, StopsAtTheLimitsItIsGiven) {
@@ -242,6 +242,6 @@ TEST(WholeFileRead, ReportsTheSystemsReason) {
     test::TempDir dir;
     EXPECT_EQ(ReadWholeFile(dir.File("missing")).error, ENOENT);
     EXPECT_EQ(ReadWholeFile(dir.Dir()).error, EISDIR);
-    EXPECT_THROW(ReadFileBytes(dir.File("missing")), EFOpenError);
-    EXPECT_THROW(ReadFileBytes(dir.Dir()), EFOpenError);
+    EXPECT_THROW(ReadFileBytes(dir.File("missing")), FileOpenError);
+    EXPECT_THROW(ReadFileBytes(dir.Dir()), FileOpenError);
 }

@@ -211,7 +211,7 @@ TEST_F(IniTest, RefusesValuesThatWouldBreakTheLayout) {
         try {
             ini.WriteString("Files", "Rulez", bad);
             ADD_FAILURE() << "accepted";
-        } catch (const EIniFileException& e) {
+        } catch (const SettingsWriteError& e) {
             EXPECT_EQ(e.what(), "Unable to write to " + path);
         }
     }
@@ -224,8 +224,8 @@ TEST_F(IniTest, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {
     const std::string before = "[Sizes]\r\nHeight=1\r\n";
     IniFile ini = With(before);
     SetSaveWriteLimiterForTesting([](std::size_t n) { return n / 2; });
-    EXPECT_THROW(ini.WriteInteger("Sizes", "Height", 2), EIniFileException);
-    EXPECT_THROW(ini.WriteStrings({{"Sizes", "Height", "2"}, {"Sizes", "Width", "3"}}), EIniFileException);
+    EXPECT_THROW(ini.WriteInteger("Sizes", "Height", 2), SettingsWriteError);
+    EXPECT_THROW(ini.WriteStrings({{"Sizes", "Height", "2"}, {"Sizes", "Width", "3"}}), SettingsWriteError);
     SetSaveWriteLimiterForTesting(nullptr);
     EXPECT_EQ(test::Slurp(path), before);
     EXPECT_EQ(dir.EntryCount(), 1u);
@@ -235,7 +235,7 @@ TEST_F(IniTest, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {
     try {
         ini.WriteInteger("Sizes", "Height", 3);
         ADD_FAILURE() << "accepted";
-    } catch (const EIniFileException& e) {
+    } catch (const SettingsWriteError& e) {
         EXPECT_EQ(e.what(), "Unable to write to " + path);
     }
     EXPECT_EQ(test::Slurp(path), before);
@@ -243,7 +243,7 @@ TEST_F(IniTest, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {
 
     // A settings folder without write permission takes no new settings file.
     std::filesystem::permissions(dir.path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    EXPECT_THROW(IniFile(dir.File("new.ini")).WriteInteger("Sizes", "Height", 3), EIniFileException);
+    EXPECT_THROW(IniFile(dir.File("new.ini")).WriteInteger("Sizes", "Height", 3), SettingsWriteError);
     std::filesystem::permissions(dir.path, std::filesystem::perms::owner_all);
     EXPECT_FALSE(std::filesystem::exists(dir.File("new.ini")));
 }
@@ -263,8 +263,8 @@ TEST_F(IniTest, AReadOnlyFolderRefusesTheWriteAndKeepsTheFile) {
     test::ReadOnlyMount readOnly(dir.Dir());
     SKIP_UNLESS_READ_ONLY(readOnly);
     IniFile ini(path);
-    EXPECT_THROW(ini.WriteInteger("Sizes", "Height", 2), EIniFileException);
-    EXPECT_THROW(IniFile(dir.File("new.ini")).WriteInteger("Sizes", "Height", 2), EIniFileException);
+    EXPECT_THROW(ini.WriteInteger("Sizes", "Height", 2), SettingsWriteError);
+    EXPECT_THROW(IniFile(dir.File("new.ini")).WriteInteger("Sizes", "Height", 2), SettingsWriteError);
     EXPECT_EQ(test::Slurp(path), before);
     EXPECT_EQ(ini.ReadInteger("Sizes", "Height", 0), 1);
 }
@@ -280,7 +280,7 @@ TEST_F(IniTest, AnUnreadableFileIsNeverOverwritten) {
         try {
             ini.WriteInteger("Sizes", "Height", 1);
             return false;
-        } catch (const EIniFileException&) {
+        } catch (const SettingsWriteError&) {
             return true;
         }
     });

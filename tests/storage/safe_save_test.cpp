@@ -103,7 +103,7 @@ TEST(SafeSave, AHardLinkedFileStaysOneFileUnderBothNames) {
 
     // A write that fails part-way puts the old content back.
     SetSaveWriteLimiterForTesting([](std::size_t n) { return n / 2; });
-    EXPECT_THROW(SaveFile(b, std::string(100000, 'x')), EWriteError);
+    EXPECT_THROW(SaveFile(b, std::string(100000, 'x')), FileWriteError);
     SetSaveWriteLimiterForTesting(nullptr);
     EXPECT_EQ(test::Slurp(a), "new\r\n");
     EXPECT_TRUE(Strays(dir, {"a.zkw", "b.zkw"}).empty());
@@ -178,7 +178,7 @@ TEST(SafeSave, RefusalsNameTheirCause) {
         try {
             CheckSavable(c.path);
             ADD_FAILURE() << c.path << " passed the check";
-        } catch (const EFCreateError& e) {
+        } catch (const FileCreateError& e) {
             EXPECT_EQ(CauseOf(e), c.cause) << c.path;
             EXPECT_EQ(e.what(), CannotCreateMessage(c.path));
         }
@@ -354,7 +354,7 @@ TEST(ReadRegular, RefusesWhatIsNoRegularFileWithoutWaiting) {
         try {
             ReadRegularFile(c.path, 99);
             ADD_FAILURE() << c.path;
-        } catch (const EFOpenError& e) {
+        } catch (const FileOpenError& e) {
             EXPECT_EQ(CauseOf(e), c.cause) << c.path;
             EXPECT_EQ(e.what(), CannotOpenMessage(c.path));
         }
@@ -363,6 +363,6 @@ TEST(ReadRegular, RefusesWhatIsNoRegularFileWithoutWaiting) {
     // A settings file that is a FIFO reads as unreadable and is never written.
     IniFile ini(fifo);
     EXPECT_EQ(ini.ReadString("Sizes", "Top", "none"), "none");
-    EXPECT_THROW(ini.WriteString("Sizes", "Top", "1"), EIniFileException);
+    EXPECT_THROW(ini.WriteString("Sizes", "Top", "1"), SettingsWriteError);
     EXPECT_TRUE(S_ISFIFO(StatOf(fifo).st_mode));
 }

@@ -21,14 +21,14 @@ struct SettingsTest : ::testing::Test {
 TEST_F(SettingsTest, WithoutASettingsFileTheDefaultsAreReadAndAWriteGivesNineKeys) {
     const WindowSettings defaults = ReadWindowSettings(appDir);
     EXPECT_EQ(defaults.options, SearchOptions{});
-    EXPECT_EQ(defaults.options.MinWordLength, 3);
+    EXPECT_EQ(defaults.options.minWordLength, 3);
     EXPECT_EQ(defaults.bounds, (WindowBounds{20, 20, 500, 500}));
     EXPECT_FALSE(std::filesystem::exists(ini));  // reading writes nothing
 
     WindowSettings settings;
     settings.bounds = {-4, 7, 800, 600};
-    settings.options.MinWordLength = 12;
-    settings.options.UniqOnly = settings.options.LatAlso = true;
+    settings.options.minWordLength = 12;
+    settings.options.onlyNewWords = settings.options.latinAlsoAllowed = true;
     WriteWindowSettings(appDir, settings);
     EXPECT_EQ(test::Slurp(ini),
               "[Sizes]\r\nHeight=600\r\nWidth=800\r\nTop=7\r\nLeft=-4\r\n\r\n"
@@ -49,8 +49,8 @@ TEST_F(SettingsTest, StoredOptionsAreReadLeniently) {
     for (const auto& c : cases) {
         test::Spit(ini, "[SETTINGS]\r\nminwordlength=" + c.length + "\r\nUPPERCASE=" + c.upper + "\r\n");
         const SearchOptions options = ReadWindowSettings(appDir).options;
-        EXPECT_EQ(options.MinWordLength, c.spinner) << c.length;
-        EXPECT_EQ(options.UpperCase, c.checked) << c.upper;
+        EXPECT_EQ(options.minWordLength, c.spinner) << c.length;
+        EXPECT_EQ(options.upperCase, c.checked) << c.upper;
     }
 }
 
@@ -64,7 +64,7 @@ TEST_F(SettingsTest, AFailedCloseWriteStopsTheCloseAndKeepsTheFile) {
     try {
         WriteWindowSettings(appDir, settings);
         ADD_FAILURE() << "no error";
-    } catch (const EIniFileException& e) {
+    } catch (const SettingsWriteError& e) {
         EXPECT_EQ(e.what(), "Unable to write to " + ini);
     }
     EXPECT_EQ(test::Slurp(ini), before);

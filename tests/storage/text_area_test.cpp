@@ -6,7 +6,7 @@
 
 using namespace zerkalon;
 
-TEST(MemoText, LineBreaksBecomeCrLfAndNulEndsTheText) {
+TEST(TextAreaText, LineBreaksBecomeCrLfAndNulEndsTheText) {
     struct Case {
         std::string in, out;
     };
@@ -21,14 +21,14 @@ TEST(MemoText, LineBreaksBecomeCrLfAndNulEndsTheText) {
         {std::string("\0x", 2), ""},
         {std::string("a\r\0", 3), "a\r\n"},
     };
-    for (const auto& c : cases) EXPECT_EQ(NormalizeMemoText(c.in), c.out) << c.in;
+    for (const auto& c : cases) EXPECT_EQ(NormalizeTextAreaText(c.in), c.out) << c.in;
 }
 
-TEST(MemoText, ATextOverTheCapacityIsRefusedCountingTheGrownBreaks) {
-    EXPECT_EQ(NormalizeMemoText("abcd", 4), "abcd");
-    EXPECT_THROW(NormalizeMemoText("abcde", 4), EMemoCapacityError);
-    EXPECT_THROW(NormalizeMemoText("ab\n\n", 5), EMemoCapacityError);       // 6 bytes once CR LF
-    EXPECT_EQ(NormalizeMemoText(std::string("abcd\0efgh", 9), 4), "abcd");  // cut before the check
+TEST(TextAreaText, ATextOverTheCapacityIsRefusedCountingTheGrownBreaks) {
+    EXPECT_EQ(NormalizeTextAreaText("abcd", 4), "abcd");
+    EXPECT_THROW(NormalizeTextAreaText("abcde", 4), TextAreaCapacityError);
+    EXPECT_THROW(NormalizeTextAreaText("ab\n\n", 5), TextAreaCapacityError);    // 6 bytes once CR LF
+    EXPECT_EQ(NormalizeTextAreaText(std::string("abcd\0efgh", 9), 4), "abcd");  // cut before the check
 }
 
 TEST(CountsText, CountsLinesAndCharacters) {

@@ -115,14 +115,14 @@ TEST_F(TextFiles, ReadingNamesTheEncodingAndStopsAtTheFirstNulCharacter) {
 TEST_F(TextFiles, ATextOverTheCapacityIsRefused) {
     const std::string path = Put("кот\n");  // four characters once the break is CR LF
     EXPECT_EQ(ReadTextFile(path, std::nullopt, 5).utf8, "кот\r\n");
-    EXPECT_THROW(ReadTextFile(path, std::nullopt, 4), EMemoCapacityError);
-    EXPECT_THROW(ReadTextFile((dir / "none").string()), EFOpenError);
+    EXPECT_THROW(ReadTextFile(path, std::nullopt, 4), TextAreaCapacityError);
+    EXPECT_THROW(ReadTextFile((dir / "none").string()), FileOpenError);
 }
 
 TEST_F(TextFiles, ASaveTheEncodingCannotHoldWritesNothing) {
     const std::string path = Put("old");
-    EXPECT_THROW(WriteTextFile(path, "кѣт", {Encoding::Windows1251, LineEnds::CrLf}), EEncodingError);
-    EXPECT_THROW(WriteTextFile(path, "№", {Encoding::Koi8R, LineEnds::CrLf}), EEncodingError);
+    EXPECT_THROW(WriteTextFile(path, "кѣт", {Encoding::Windows1251, LineEnds::CrLf}), EncodingError);
+    EXPECT_THROW(WriteTextFile(path, "№", {Encoding::Koi8R, LineEnds::CrLf}), EncodingError);
     EXPECT_EQ(Read(path), "old");
 }
 
@@ -144,7 +144,7 @@ TEST_F(TextFiles, DataFilesAreWorkingTextsOrRefused) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         if (!c.working) {
-            EXPECT_THROW(DecodeDataFile("d.zkw", c.bytes), EEncodingError);
+            EXPECT_THROW(DecodeDataFile("d.zkw", c.bytes), EncodingError);
             continue;
         }
         const LoadedData data = DecodeDataFile("d.zkw", c.bytes);
@@ -152,7 +152,7 @@ TEST_F(TextFiles, DataFilesAreWorkingTextsOrRefused) {
         EXPECT_EQ(data.format.encoding, c.encoding);
         EXPECT_EQ(EncodeDataFile("d.zkw", data.working, c.encoding), c.bytes);
     }
-    EXPECT_THROW(EncodeDataFile("d.zkw", "\xB9", Encoding::Koi8R), EEncodingError);  // №
+    EXPECT_THROW(EncodeDataFile("d.zkw", "\xB9", Encoding::Koi8R), EncodingError);  // №
 }
 
 TEST_F(TextFiles, DataFilesReadAsTheWindowTakesThemAndWriteInTheirEncoding) {
@@ -164,7 +164,7 @@ TEST_F(TextFiles, DataFilesReadAsTheWindowTakesThemAndWriteInTheirEncoding) {
     WriteDataFile(path, data.working, data.format.encoding);
     EXPECT_EQ(Read(path),
               EncodeFromUtf8("коврик\r\nмолоко\r\nподорожник\r\nсамовар\r\nтоп\r\n", Encoding::Koi8R).bytes);
-    EXPECT_THROW(WriteDataFile(path, "\xB9", Encoding::Koi8R), EEncodingError);  // №
+    EXPECT_THROW(WriteDataFile(path, "\xB9", Encoding::Koi8R), EncodingError);  // №
     EXPECT_EQ(ReadDataFile(path).working, data.working);
 }
 

@@ -23,8 +23,8 @@ LiteralSplit SplitLiterally(std::string t, int stopAfter) {
     return r;
 }
 
-std::optional<bool> LetterAllowedLiterally(char letter, const std::vector<zerkalon::RuleRow>& rules, bool latAlso,
-                                           int* brokenRule) {
+std::optional<bool> LetterAllowedLiterally(char letter, const std::vector<zerkalon::RuleRow>& rules,
+                                           bool latinAlsoAllowed, int* brokenRule) {
     for (std::size_t i = 0; i < rules.size(); ++i) {
         const zerkalon::RuleRow& r = rules[i];
         if (r.key.empty()) {
@@ -33,7 +33,7 @@ std::optional<bool> LetterAllowedLiterally(char letter, const std::vector<zerkal
         }
         if (r.key[0] == letter) return true;
         // An empty value (a deletion rule) accepts no letter.
-        if (latAlso && !r.value.empty() && r.value[0] == letter) return true;
+        if (latinAlsoAllowed && !r.value.empty() && r.value[0] == letter) return true;
     }
     return false;
 }

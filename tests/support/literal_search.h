@@ -61,11 +61,11 @@ struct LiteralSplit {
 LiteralSplit SplitLiterally(std::string text, int stopAfter = -1);
 
 // Whether a rule allows `letter` as the letter filter reads the rules (in
-// order, the first rule whose key, or with LatAlso whose value, starts with
+// order, the first rule whose key, or with latinAlsoAllowed whose value, starts with
 // it; an empty value accepts none); nullopt when a rule with an empty key
 // comes first: the run fails there, and `brokenRule` (when given) says which.
-std::optional<bool> LetterAllowedLiterally(char letter, const std::vector<zerkalon::RuleRow>& rules, bool latAlso,
-                                           int* brokenRule = nullptr);
+std::optional<bool> LetterAllowedLiterally(char letter, const std::vector<zerkalon::RuleRow>& rules,
+                                           bool latinAlsoAllowed, int* brokenRule = nullptr);
 
 // The substitution of one word, letter by letter, in place. Gives up
 // (nullopt) once the word grows past `lengthLimit` or the characters

@@ -8,12 +8,12 @@
 
 #include "tests/support/cp1251.h"
 #include "ui/look.h"
-#include "ui/memo.h"
+#include "ui/text_area.h"
 
 using test::W;
 using zerkalon::ui::LatinRun;
 using zerkalon::ui::LatinRuns;
-using zerkalon::ui::Memo;
+using zerkalon::ui::TextArea;
 
 namespace zerkalon::ui {
 void PrintTo(const LatinRun& run, std::ostream* os) { *os << "{" << run.start << ", " << run.length << "}"; }
@@ -53,68 +53,68 @@ TEST(LatinRuns, CharacterCodesNameCodePointByteAndScript) {
               QString::fromUtf8("ä  U+00E4  нет в cp1251  латиница"));
 }
 
-// A memo on screen with the given text.
-struct ShownMemo {
-    Memo memo;
-    explicit ShownMemo(const std::string& text) {
-        memo.resize(400, 200);
-        memo.SetText(text);
-        memo.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&memo));
+// A text area on screen with the given text.
+struct ShownTextArea {
+    TextArea textArea;
+    explicit ShownTextArea(const std::string& text) {
+        textArea.resize(400, 200);
+        textArea.SetText(text);
+        textArea.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&textArea));
         Settle();
     }
     void Settle() {
         for (int i = 0; i < 5; ++i) {
-            memo.repaint();
+            textArea.repaint();
             QCoreApplication::processEvents();
         }
     }
-    long LineStart(long line) { return memo.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line); }
+    long LineStart(long line) { return textArea.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line); }
 };
 
-TEST(MemoLatinMarks, MarksTheLatinLettersOnScreenOnly) {
+TEST(TextAreaLatinMarks, MarksTheLatinLettersOnScreenOnly) {
     // "Мaмa" with Latin a's on every line, 10 000 lines.
     std::string text;
     for (int i = 0; i < 10000; ++i) text += W("М") + "a" + W("м") + "a\r\n";
-    ShownMemo shown(text);
-    Memo& memo = shown.memo;
+    ShownTextArea shown(text);
+    TextArea& textArea = shown.textArea;
     const long top = shown.LineStart(0);
-    EXPECT_FALSE(memo.IsMarkedLatin(top)) << "Cyrillic М";
-    EXPECT_TRUE(memo.IsMarkedLatin(top + 2)) << "Latin a";
-    EXPECT_FALSE(memo.IsMarkedLatin(top + 3));
-    EXPECT_TRUE(memo.IsMarkedLatin(top + 5));
+    EXPECT_FALSE(textArea.IsMarkedLatin(top)) << "Cyrillic М";
+    EXPECT_TRUE(textArea.IsMarkedLatin(top + 2)) << "Latin a";
+    EXPECT_FALSE(textArea.IsMarkedLatin(top + 3));
+    EXPECT_TRUE(textArea.IsMarkedLatin(top + 5));
     const long far = shown.LineStart(9000);
-    EXPECT_FALSE(memo.IsMarkedLatin(far + 2)) << "lines off screen are left alone";
+    EXPECT_FALSE(textArea.IsMarkedLatin(far + 2)) << "lines off screen are left alone";
 
-    memo.SendScintilla(QsciScintillaBase::SCI_SETFIRSTVISIBLELINE, 9000);
+    textArea.SendScintilla(QsciScintillaBase::SCI_SETFIRSTVISIBLELINE, 9000);
     shown.Settle();
-    EXPECT_TRUE(memo.IsMarkedLatin(far + 2)) << "marked once scrolled to";
-    EXPECT_FALSE(memo.IsMarkedLatin(far));
+    EXPECT_TRUE(textArea.IsMarkedLatin(far + 2)) << "marked once scrolled to";
+    EXPECT_FALSE(textArea.IsMarkedLatin(far));
 }
 
-TEST(MemoLatinMarks, FollowEditsAndCanBeSwitchedOff) {
-    ShownMemo shown(W("дом\r\n"));
-    Memo& memo = shown.memo;
-    EXPECT_FALSE(memo.IsMarkedLatin(0));
+TEST(TextAreaLatinMarks, FollowEditsAndCanBeSwitchedOff) {
+    ShownTextArea shown(W("дом\r\n"));
+    TextArea& textArea = shown.textArea;
+    EXPECT_FALSE(textArea.IsMarkedLatin(0));
     // A Latin o typed over the Cyrillic one.
-    memo.SendScintilla(QsciScintillaBase::SCI_SETSEL, 2, 4);
-    QTest::keyClick(&memo, Qt::Key_O, Qt::NoModifier);
+    textArea.SendScintilla(QsciScintillaBase::SCI_SETSEL, 2, 4);
+    QTest::keyClick(&textArea, Qt::Key_O, Qt::NoModifier);
     shown.Settle();
-    ASSERT_EQ(memo.Text(), W("д") + "o" + W("м\r\n"));
-    EXPECT_TRUE(memo.IsMarkedLatin(2));
-    EXPECT_FALSE(memo.IsMarkedLatin(3)) << "the Cyrillic м after it";
+    ASSERT_EQ(textArea.Text(), W("д") + "o" + W("м\r\n"));
+    EXPECT_TRUE(textArea.IsMarkedLatin(2));
+    EXPECT_FALSE(textArea.IsMarkedLatin(3)) << "the Cyrillic м after it";
 
-    memo.SetLatinMarking(false);
+    textArea.SetLatinMarking(false);
     shown.Settle();
-    EXPECT_FALSE(memo.IsMarkedLatin(2));
-    memo.SetLatinMarking(true);
+    EXPECT_FALSE(textArea.IsMarkedLatin(2));
+    textArea.SetLatinMarking(true);
     shown.Settle();
-    EXPECT_TRUE(memo.IsMarkedLatin(2));
+    EXPECT_TRUE(textArea.IsMarkedLatin(2));
 }
 
-TEST(MemoLatinMarks, LatinLettersAreDrawnInTheirOwnColour) {
-    auto latinPixels = [](ShownMemo& shown) {
-        const QImage image = shown.memo.grab().toImage();
+TEST(TextAreaLatinMarks, LatinLettersAreDrawnInTheirOwnColour) {
+    auto latinPixels = [](ShownTextArea& shown) {
+        const QImage image = shown.textArea.grab().toImage();
         const QColor latin = zerkalon::ui::LatinColour();
         int count = 0;
         for (int y = 0; y < image.height(); ++y)
@@ -124,10 +124,10 @@ TEST(MemoLatinMarks, LatinLettersAreDrawnInTheirOwnColour) {
             }
         return count;
     };
-    ShownMemo cyrillic(W("ОКНО ОКНО ОКНО"));
-    ShownMemo latin("OKHO OKHO OKHO");
-    for (ShownMemo* shown : {&cyrillic, &latin})
-        shown->memo.SetLook(zerkalon::ui::FixedFont(), zerkalon::ui::WindowColour());
+    ShownTextArea cyrillic(W("ОКНО ОКНО ОКНО"));
+    ShownTextArea latin("OKHO OKHO OKHO");
+    for (ShownTextArea* shown : {&cyrillic, &latin})
+        shown->textArea.SetLook(zerkalon::ui::FixedFont(), zerkalon::ui::WindowColour());
     cyrillic.Settle();
     latin.Settle();
     EXPECT_EQ(latinPixels(cyrillic), 0);

@@ -259,13 +259,13 @@ TEST_F(MainWindowTest, ATextBeyondTheAreasCapacityIsRefusedAndTheAreaKeepsItsTex
         // Lines of letters, no NUL, just past the capacity.
         std::ofstream out(big, std::ios::binary);
         const std::string line = std::string(1022, 'a') + "\r\n";
-        for (std::size_t written = 0; written <= kMemoCapacity; written += line.size()) out << line;
+        for (std::size_t written = 0; written <= kTextAreaCapacity; written += line.size()) out << line;
     }
     QtFileDialogs::QueueAnswerForTesting(big.string());
     form->button(ui::Command::LoadText)->click();
     fs::remove(big);
     ASSERT_EQ(boxes.boxes.size(), 1u);
-    EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("Text exceeds memo capacity."));
+    EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("Text is larger than a text area holds."));
     EXPECT_EQ(boxes.boxes[0].icon, QMessageBox::Critical);
     EXPECT_EQ(form->resultsEdit()->Text(), "keep");
     EXPECT_EQ(Status2(*form), W("Количество строк: 1, Количество символов: 4"));
@@ -276,7 +276,7 @@ TEST(ErrorDisplay, AppendsAFullStopAfterALetterOrDigitOnly) {
         std::string message, shown;
     };
     const Case cases[] = {
-        {"Stream write error", "Stream write error."},
+        {"The file was not written completely", "The file was not written completely."},
         {"List index out of bounds (5)", "List index out of bounds (5)"},
         {"Done.", "Done."},
         {"Stop!", "Stop!"},
@@ -384,18 +384,18 @@ TEST_F(MainWindowTest, TheSpinnerKeepsItsLastValidValue) {
         QTest::keyClicks(edit, t);
     };
     typeText("12");
-    EXPECT_EQ(form->searchOptions().MinWordLength, 12);
+    EXPECT_EQ(form->searchOptions().minWordLength, 12);
     for (const char* bad : {"2", "ab", "-5", "0"}) {
         typeText(bad);
-        EXPECT_EQ(form->searchOptions().MinWordLength, 12) << bad;
+        EXPECT_EQ(form->searchOptions().minWordLength, 12) << bad;
     }
     emit edit->editingFinished();
     EXPECT_EQ(edit->text(), QStringLiteral("12")) << "the box shows the value in use again";
     QTest::keyClick(edit, Qt::Key_Up);
-    EXPECT_EQ(form->searchOptions().MinWordLength, 13);
+    EXPECT_EQ(form->searchOptions().minWordLength, 13);
     form->minWordLengthSpin()->SetPosition(100);
     QTest::keyClick(edit, Qt::Key_Up);
-    EXPECT_EQ(form->searchOptions().MinWordLength, 100) << "no wrap-around";
+    EXPECT_EQ(form->searchOptions().minWordLength, 100) << "no wrap-around";
     form->minWordLengthSpin()->SetPosition(3);
     QTest::keyClick(edit, Qt::Key_Down);
     EXPECT_EQ(edit->text(), QStringLiteral("3"));
@@ -718,7 +718,7 @@ TEST_F(MainWindowTest, AfterARunTheTextSaveAsksForANameAndLeavesTheSourceAlone) 
 TEST_F(MainWindowTest, TheTextBeforeARunAClearOrALoadComesBackWithOneUndo) {
     WriteFile(dir / "default.zkp", kRules);
     auto form = Start();
-    ui::Memo* area = form->resultsEdit();
+    ui::TextArea* area = form->resultsEdit();
     const auto undoKey = [&] { QTest::keyClick(area, Qt::Key_Z, Qt::ControlModifier); };
 
     const fs::path file = dir / "text.txt";
@@ -803,7 +803,7 @@ TEST_F(MainWindowTest, UndoingBackToTheSavedTextTakesTheMarkAway) {
     WriteFile(dir / "default.zkp", kRules);
     WriteFile(dir / "text.txt", W("сор хор"));
     auto form = Start();
-    ui::Memo* area = form->resultsEdit();
+    ui::TextArea* area = form->resultsEdit();
     const auto marked = [&] { return form->pages()->tabText(2).endsWith(QLatin1Char('*')); };
     QtFileDialogs::QueueAnswerForTesting((dir / "text.txt").string());
     form->button(ui::Command::LoadText)->click();

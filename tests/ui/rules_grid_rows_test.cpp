@@ -58,7 +58,7 @@ TEST(RulesGridRows, CellsReadPastTheLastLineIsAnIndexError) {
     try {
         t.Cells(0, 2);
         ADD_FAILURE();
-    } catch (const EStringListError& e) {
+    } catch (const WordListError& e) {
         EXPECT_STREQ(e.what(), "List index out of bounds (1)");
     }
     t.Strings().Clear();
@@ -85,7 +85,7 @@ TEST(RulesGridRows, CellWritesBuildKeyEqualsValueLines) {
     try {
         u.SetCells(0, 1, "a=b");
         ADD_FAILURE();
-    } catch (const EKeyError& e) {
+    } catch (const RuleKeyError& e) {
         EXPECT_STREQ(e.what(), "Key may not contain equals sign (\"=\")");
     }
     EXPECT_EQ(u.Strings().Text(), "=6\r\nk=\r\n");
@@ -117,5 +117,5 @@ TEST(RulesGridRows, CursorStaysOnARealRowAfterChanges) {
     EXPECT_EQ(t.RowCount(), 2);
     t.SetCursor(0, 0);
     EXPECT_EQ(t.Row(), 1);
-    EXPECT_THROW(t.DeleteRow(1), EStringListError);  // the placeholder holds no line
+    EXPECT_THROW(t.DeleteRow(1), WordListError);  // the placeholder holds no line
 }

@@ -4,7 +4,7 @@
 // large texts, every part with its wall time and the peak memory it adds
 // (resident set, the peak reset before each part), side by side.
 //
-// Usage: memo_load_bench TEXT   (QT_QPA_PLATFORM=offscreen is the default)
+// Usage: text_area_load_bench TEXT   (QT_QPA_PLATFORM=offscreen is the default)
 // Make a text with: build/bench/make_russian_text 100 /tmp/text100.txt
 #include <chrono>
 #include <cstdio>
@@ -17,7 +17,7 @@
 #include <Qsci/qsciscintilla.h>
 
 #include "storage/text_files.h"
-#include "ui/memo.h"
+#include "ui/text_area.h"
 
 using Clock = std::chrono::steady_clock;
 
@@ -103,16 +103,16 @@ int main(int argc, char** argv) {
     std::printf("text: %.1f MB; peak memory of each part beyond what the process held before it\n", textMb);
 
     {
-        zerkalon::ui::Memo memo;
-        memo.show();
+        zerkalon::ui::TextArea textArea;
+        textArea.show();
         QCoreApplication::processEvents();
         zerkalon::LoadedText loaded;
         Part("ReadTextFile (read, detect, decode, line breaks)", [&] { loaded = zerkalon::ReadTextFile(path); });
         std::printf("  UTF-8 text: %.1f MB\n", static_cast<double>(loaded.utf8.size()) / (1024 * 1024));
-        Part("Memo::SetUtf8Text (text area, ready to scroll and type)",
-             [&] { memo.SetUtf8Text(std::move(loaded.utf8)); });
+        Part("TextArea::SetUtf8Text (text area, ready to scroll and type)",
+             [&] { textArea.SetUtf8Text(std::move(loaded.utf8)); });
         Part("  then its counts (LineCount, CharCount)",
-             [&] { std::printf("  %lld lines, %lld characters\n", memo.LineCount(), memo.CharCount()); });
+             [&] { std::printf("  %lld lines, %lld characters\n", textArea.LineCount(), textArea.CharCount()); });
     }
     const std::string utf8 = zerkalon::ReadTextFile(path).utf8;
     SetInEditor(utf8, {});

@@ -1,4 +1,4 @@
-#include "ui/memo.h"
+#include "ui/text_area.h"
 
 #include <algorithm>
 #include <utility>
@@ -21,17 +21,17 @@
 namespace zerkalon::ui {
 namespace {
 
-QAccessibleInterface* MemoAccessible(const QString& className, QObject* object) {
-    if (className == QLatin1String(Memo::staticMetaObject.className()) && object && object->isWidgetType())
+QAccessibleInterface* TextAreaAccessible(const QString& className, QObject* object) {
+    if (className == QLatin1String(TextArea::staticMetaObject.className()) && object && object->isWidgetType())
         return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::EditableText);
     return nullptr;
 }
 
 }  // namespace
 
-Memo::Memo(QWidget* parent) : QsciScintilla(parent) {
+TextArea::TextArea(QWidget* parent) : QsciScintilla(parent) {
     static const bool factoryInstalled = [] {
-        QAccessible::installFactory(MemoAccessible);
+        QAccessible::installFactory(TextAreaAccessible);
         return true;
     }();
     (void)factoryInstalled;
@@ -52,7 +52,7 @@ Memo::Memo(QWidget* parent) : QsciScintilla(parent) {
     // Horizontal scrolling follows the longest line seen, not a fixed width.
     SendScintilla(SCI_SETSCROLLWIDTH, 1);
     SendScintilla(SCI_SETSCROLLWIDTHTRACKING, 1);
-    // Insert does not switch to overtype in a memo.
+    // Insert does not switch to overtype in a text area.
     SendScintilla(SCI_CLEARCMDKEY, static_cast<unsigned long>(SCK_INSERT));
     SendScintilla(SCI_SETMODEVENTMASK, SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE);
     for (const int indicator : {kLatinColourIndicator, kLatinUnderlineIndicator}) {
@@ -61,7 +61,7 @@ Memo::Memo(QWidget* parent) : QsciScintilla(parent) {
         SendScintilla(SCI_INDICSETFORE, indicator, LatinColour());
         SendScintilla(SCI_INDICSETUNDER, indicator, 1);
     }
-    connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, &Memo::OnUpdateUi);
+    connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, &TextArea::OnUpdateUi);
     connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
             [this](int position, int type, const char*, int length, int, int, int, int, int, int) {
                 CountChange(type, position, length);
@@ -70,12 +70,12 @@ Memo::Memo(QWidget* parent) : QsciScintilla(parent) {
 }
 
 // Scintilla gives every document a style byte per character unless told at
-// its creation; a memo draws all its text in one style, so it takes a
+// its creation; a text area draws all its text in one style, so it takes a
 // document without them (a large text then costs its own size once, not
 // twice). QsciScintilla's record of its document still names the one it
 // made, so that one stays alive, empty, and is put back before the widget
 // goes.
-void Memo::UseDocumentWithoutStyles() {
+void TextArea::UseDocumentWithoutStyles() {
     ownDocument_ = SendScintilla(SCI_GETDOCPOINTER);
     SendScintilla(SCI_ADDREFDOCUMENT, 0, ownDocument_);
     const long document = SendScintilla(SCI_CREATEDOCUMENT, 0, long(SC_DOCUMENTOPTION_STYLES_NONE));
@@ -83,7 +83,7 @@ void Memo::UseDocumentWithoutStyles() {
     SendScintilla(SCI_RELEASEDOCUMENT, 0, document);
 }
 
-Memo::~Memo() {
+TextArea::~TextArea() {
     SendScintilla(SCI_SETDOCPOINTER, 0, ownDocument_);
     SendScintilla(SCI_RELEASEDOCUMENT, 0, ownDocument_);
 }
@@ -95,7 +95,7 @@ long long CountCharacters(std::string_view utf8) { return static_cast<long long>
 
 }  // namespace
 
-void Memo::CountChange(int type, long position, long length) {
+void TextArea::CountChange(int type, long position, long length) {
     // A whole-text assignment counts its new text at once (Assign).
     if (assigning_) return;
     SettleInsertion();
@@ -109,37 +109,37 @@ void Memo::CountChange(int type, long position, long length) {
     }
 }
 
-void Memo::SettleInsertion() const {
+void TextArea::SettleInsertion() const {
     if (insertedLength_ == 0) return;
     characters_ += CountCharacters(Range(insertedAt_, insertedLength_));
     insertedLength_ = 0;
 }
 
-std::string_view Memo::Range(long position, long length) const {
-    const char* p =
-        reinterpret_cast<const char*>(const_cast<Memo*>(this)->SendScintilla(SCI_GETRANGEPOINTER, position, length));
+std::string_view TextArea::Range(long position, long length) const {
+    const char* p = reinterpret_cast<const char*>(
+        const_cast<TextArea*>(this)->SendScintilla(SCI_GETRANGEPOINTER, position, length));
     return std::string_view(p, static_cast<std::size_t>(length));
 }
 
-std::string_view Memo::Utf8View() const {
-    const long length = const_cast<Memo*>(this)->SendScintilla(SCI_GETLENGTH);
+std::string_view TextArea::Utf8View() const {
+    const long length = const_cast<TextArea*>(this)->SendScintilla(SCI_GETLENGTH);
     if (length == 0) return {};
-    const char* p = reinterpret_cast<const char*>(const_cast<Memo*>(this)->SendScintilla(SCI_GETCHARACTERPOINTER));
+    const char* p = reinterpret_cast<const char*>(const_cast<TextArea*>(this)->SendScintilla(SCI_GETCHARACTERPOINTER));
     return std::string_view(p, static_cast<std::size_t>(length));
 }
 
-std::string Memo::Text() const { return Utf8ToWorkingText(Utf8View()); }
+std::string TextArea::Text() const { return Utf8ToWorkingText(Utf8View()); }
 
-std::string Memo::Utf8Text() const { return std::string(Utf8View()); }
+std::string TextArea::Utf8Text() const { return std::string(Utf8View()); }
 
-bool Memo::HoldsForeignCharacters() const {
+bool TextArea::HoldsForeignCharacters() const {
     std::string working;
     return !Utf8ToCp1251Exact(Utf8View(), working);
 }
 
-void Memo::SetText(std::string bytes) { SetUtf8Text(Cp1251ToUtf8(bytes)); }
+void TextArea::SetText(std::string bytes) { SetUtf8Text(Cp1251ToUtf8(bytes)); }
 
-void Memo::SetUtf8Text(const std::string& utf8) {
+void TextArea::SetUtf8Text(const std::string& utf8) {
     const long length = SendScintilla(SCI_GETLENGTH);
     if (static_cast<std::size_t>(length) == utf8.size()) {
         const char* p = reinterpret_cast<const char*>(SendScintilla(SCI_GETCHARACTERPOINTER));
@@ -153,7 +153,7 @@ void Memo::SetUtf8Text(const std::string& utf8) {
     Assign(utf8, ++lastTextId_, false);
 }
 
-void Memo::Assign(const std::string& utf8, std::uint64_t textId, bool saved) {
+void TextArea::Assign(const std::string& utf8, std::uint64_t textId, bool saved) {
     ++edits_;
     textId_ = textId;
     savePointIsSaved_ = saved;
@@ -167,7 +167,7 @@ void Memo::Assign(const std::string& utf8, std::uint64_t textId, bool saved) {
     characters_ =
         CountCharacters(std::string_view(utf8).substr(0, static_cast<std::size_t>(SendScintilla(SCI_GETLENGTH))));
     insertedLength_ = 0;
-    // A new text is shown from its start, as a memo does, and the horizontal
+    // A new text is shown from its start, as a text area does, and the horizontal
     // range follows the new lines rather than the longest line of the old text.
     SendScintilla(SCI_SETSCROLLWIDTH, 1);
     SendScintilla(SCI_GOTOPOS, 0);
@@ -179,12 +179,12 @@ void Memo::Assign(const std::string& utf8, std::uint64_t textId, bool saved) {
     emit changed();
 }
 
-void Memo::OfferPresentTextForUndo(std::string exactCp1251) {
+void TextArea::OfferPresentTextForUndo(std::string exactCp1251) {
     offeredText_ = std::move(exactCp1251);
     offeredAtEdit_ = edits_;
 }
 
-Memo::KeptText Memo::KeepPresentText() {
+TextArea::KeptText TextArea::KeepPresentText() {
     KeptText kept;
     kept.caret = SendScintilla(SCI_GETCURRENTPOS);
     kept.firstLine = SendScintilla(SCI_GETFIRSTVISIBLELINE);
@@ -201,7 +201,7 @@ Memo::KeptText Memo::KeepPresentText() {
     return kept;
 }
 
-void Memo::RestoreKept(std::vector<KeptText>& from, std::vector<KeptText>& to) {
+void TextArea::RestoreKept(std::vector<KeptText>& from, std::vector<KeptText>& to) {
     KeptText kept = std::move(from.back());
     from.pop_back();
     to.push_back(KeepPresentText());
@@ -213,7 +213,7 @@ void Memo::RestoreKept(std::vector<KeptText>& from, std::vector<KeptText>& to) {
     TrimKeptTexts();
 }
 
-void Memo::TrimKeptTexts() {
+void TextArea::TrimKeptTexts() {
     // Redo texts go before undo texts, the oldest first; the newest step of
     // each kind stays whatever its size.
     auto over = [this] { return KeptTextBytes() > keptTextBudget_; };
@@ -221,18 +221,22 @@ void Memo::TrimKeptTexts() {
     while (over() && undoTexts_.size() > 1) undoTexts_.erase(undoTexts_.begin());
 }
 
-std::size_t Memo::KeptTextBytes() const {
+std::size_t TextArea::KeptTextBytes() const {
     std::size_t bytes = 0;
     for (const auto* texts : {&undoTexts_, &redoTexts_})
         for (const KeptText& kept : *texts) bytes += kept.bytes.size();
     return bytes;
 }
 
-bool Memo::CanUndo() const { return !undoTexts_.empty() || const_cast<Memo*>(this)->SendScintilla(SCI_CANUNDO) != 0; }
+bool TextArea::CanUndo() const {
+    return !undoTexts_.empty() || const_cast<TextArea*>(this)->SendScintilla(SCI_CANUNDO) != 0;
+}
 
-bool Memo::CanRedo() const { return !redoTexts_.empty() || const_cast<Memo*>(this)->SendScintilla(SCI_CANREDO) != 0; }
+bool TextArea::CanRedo() const {
+    return !redoTexts_.empty() || const_cast<TextArea*>(this)->SendScintilla(SCI_CANREDO) != 0;
+}
 
-void Memo::undo() {
+void TextArea::undo() {
     // Scintilla's steps all came after the last whole-text step (assigning
     // a text empties its history).
     if (SendScintilla(SCI_CANUNDO))
@@ -242,7 +246,7 @@ void Memo::undo() {
     FlushChange();  // complete: heard now, also when called from code
 }
 
-void Memo::redo() {
+void TextArea::redo() {
     if (SendScintilla(SCI_CANREDO))
         QsciScintilla::redo();
     else if (!redoTexts_.empty())
@@ -250,64 +254,65 @@ void Memo::redo() {
     FlushChange();
 }
 
-void Memo::ForgetUndoHistory() {
+void TextArea::ForgetUndoHistory() {
     undoTexts_.clear();
     redoTexts_.clear();
     SendScintilla(SCI_EMPTYUNDOBUFFER);
 }
 
-void Memo::MarkTextSaved() {
+void TextArea::MarkTextSaved() {
     savedTextId_ = textId_;
     savePointIsSaved_ = true;
     SendScintilla(SCI_SETSAVEPOINT);
 }
 
-void Memo::ForgetSavedText() { savedTextId_.reset(); }
+void TextArea::ForgetSavedText() { savedTextId_.reset(); }
 
-bool Memo::IsAtSavedText() const {
+bool TextArea::IsAtSavedText() const {
     // Emptying the typing history (each whole-text assignment does) puts
     // Scintilla's save point at the text just assigned.
-    return savedTextId_ == textId_ && savePointIsSaved_ && const_cast<Memo*>(this)->SendScintilla(SCI_GETMODIFY) == 0;
+    return savedTextId_ == textId_ && savePointIsSaved_ &&
+           const_cast<TextArea*>(this)->SendScintilla(SCI_GETMODIFY) == 0;
 }
 
-QMenu* Memo::CreateContextMenu() {
+QMenu* TextArea::CreateContextMenu() {
     // Scintilla's own menu is in English and enables Undo only for its part
     // of the history.
     auto* menu = new QMenu(this);
     const bool selected = hasSelectedText();
     const bool editable = !isReadOnly();
-    const auto add = [&](const char* text, const QKeySequence& keys, bool enabled, void (Memo::*slot)()) {
+    const auto add = [&](const char* text, const QKeySequence& keys, bool enabled, void (TextArea::*slot)()) {
         QAction* action = menu->addAction(QString::fromUtf8(text), this, slot);
         action->setShortcut(keys);
         action->setEnabled(enabled);
     };
-    add("Отменить", QKeySequence::Undo, editable && CanUndo(), &Memo::undo);
-    add("Повторить", QKeySequence(QStringLiteral("Ctrl+Shift+Z")), editable && CanRedo(), &Memo::redo);
+    add("Отменить", QKeySequence::Undo, editable && CanUndo(), &TextArea::undo);
+    add("Повторить", QKeySequence(QStringLiteral("Ctrl+Shift+Z")), editable && CanRedo(), &TextArea::redo);
     menu->addSeparator();
-    add("Вырезать", QKeySequence::Cut, editable && selected, &Memo::cut);
-    add("Копировать", QKeySequence::Copy, selected, &Memo::copy);
-    add("Вставить", QKeySequence::Paste, editable && SendScintilla(SCI_CANPASTE) != 0, &Memo::paste);
-    add("Удалить", QKeySequence::Delete, editable && selected, &Memo::removeSelectedText);
+    add("Вырезать", QKeySequence::Cut, editable && selected, &TextArea::cut);
+    add("Копировать", QKeySequence::Copy, selected, &TextArea::copy);
+    add("Вставить", QKeySequence::Paste, editable && SendScintilla(SCI_CANPASTE) != 0, &TextArea::paste);
+    add("Удалить", QKeySequence::Delete, editable && selected, &TextArea::removeSelectedText);
     menu->addSeparator();
-    add("Выделить всё", QKeySequence::SelectAll, !IsEmpty(), &Memo::SelectAllText);
+    add("Выделить всё", QKeySequence::SelectAll, !IsEmpty(), &TextArea::SelectAllText);
     return menu;
 }
 
-void Memo::SelectAllText() { selectAll(true); }
+void TextArea::SelectAllText() { selectAll(true); }
 
-void Memo::contextMenuEvent(QContextMenuEvent* event) {
+void TextArea::contextMenuEvent(QContextMenuEvent* event) {
     QMenu* menu = CreateContextMenu();
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(event->globalPos());
 }
 
-Memo::OneUndoStep::OneUndoStep(Memo& memo) : memo_(memo) {
-    if (memo_.groupDepth_++ == 0) memo_.groupStepTaken_ = false;
+TextArea::OneUndoStep::OneUndoStep(TextArea& textArea) : textArea_(textArea) {
+    if (textArea_.groupDepth_++ == 0) textArea_.groupStepTaken_ = false;
 }
 
-Memo::OneUndoStep::~OneUndoStep() { --memo_.groupDepth_; }
+TextArea::OneUndoStep::~OneUndoStep() { --textArea_.groupDepth_; }
 
-void Memo::SetLook(const QFont& font, const QColor& paper) {
+void TextArea::SetLook(const QFont& font, const QColor& paper) {
     // Through Scintilla's styles directly: QsciScintilla::setFont wants a
     // point size, the window's fonts are given in pixels.
     // The program's dark ink, not the desktop's text colour: the paper is
@@ -327,22 +332,22 @@ void Memo::SetLook(const QFont& font, const QColor& paper) {
     setSelectionForegroundColor(look.color(QPalette::HighlightedText));
 }
 
-bool Memo::IsEmpty() const { return const_cast<Memo*>(this)->SendScintilla(SCI_GETLENGTH) == 0; }
+bool TextArea::IsEmpty() const { return const_cast<TextArea*>(this)->SendScintilla(SCI_GETLENGTH) == 0; }
 
-long long Memo::LineCount() const {
-    auto* self = const_cast<Memo*>(this);
+long long TextArea::LineCount() const {
+    auto* self = const_cast<TextArea*>(this);
     const long lines = self->SendScintilla(SCI_GETLINECOUNT);
     const long lastStart = self->SendScintilla(SCI_POSITIONFROMLINE, lines - 1);
     const long length = self->SendScintilla(SCI_GETLENGTH);
     return lastStart == length ? lines - 1 : lines;
 }
 
-long long Memo::CharCount() const {
+long long TextArea::CharCount() const {
     SettleInsertion();
     return characters_;
 }
 
-void Memo::SetLatinMarking(bool on) {
+void TextArea::SetLatinMarking(bool on) {
     if (on == latinMarking_) return;
     latinMarking_ = on;
     marked_ = {};
@@ -352,26 +357,26 @@ void Memo::SetLatinMarking(bool on) {
         ClearMarks(0, SendScintilla(SCI_GETLENGTH));
 }
 
-bool Memo::IsMarkedLatin(long position) const {
-    auto* self = const_cast<Memo*>(this);
+bool TextArea::IsMarkedLatin(long position) const {
+    auto* self = const_cast<TextArea*>(this);
     return self->SendScintilla(SCI_INDICATORVALUEAT, kLatinColourIndicator, position) != 0 &&
            self->SendScintilla(SCI_INDICATORVALUEAT, kLatinUnderlineIndicator, position) != 0;
 }
 
-void Memo::OnUpdateUi(int updated) {
+void TextArea::OnUpdateUi(int updated) {
     if (!latinMarking_) return;
     if (updated & SC_UPDATE_CONTENT) marked_ = {};  // the text under the marks changed
     MarkVisibleLatin();
 }
 
-void Memo::ClearMarks(long start, long end) {
+void TextArea::ClearMarks(long start, long end) {
     for (const int indicator : {kLatinColourIndicator, kLatinUnderlineIndicator}) {
         SendScintilla(SCI_SETINDICATORCURRENT, indicator);
         SendScintilla(SCI_INDICATORCLEARRANGE, start, end - start);
     }
 }
 
-void Memo::MarkVisibleLatin() {
+void TextArea::MarkVisibleLatin() {
     // No wrapping and no folding: display lines are document lines.
     const long lineCount = SendScintilla(SCI_GETLINECOUNT);
     const long first = SendScintilla(SCI_GETFIRSTVISIBLELINE);
@@ -404,30 +409,30 @@ void Memo::MarkVisibleLatin() {
     }
 }
 
-void Memo::dragEnterEvent(QDragEnterEvent* event) {
+void TextArea::dragEnterEvent(QDragEnterEvent* event) {
     if (event->mimeData()->hasUrls())
         event->ignore();
     else
         QsciScintilla::dragEnterEvent(event);
 }
 
-void Memo::dragMoveEvent(QDragMoveEvent* event) {
+void TextArea::dragMoveEvent(QDragMoveEvent* event) {
     if (event->mimeData()->hasUrls())
         event->ignore();
     else
         QsciScintilla::dragMoveEvent(event);
 }
 
-void Memo::dropEvent(QDropEvent* event) {
+void TextArea::dropEvent(QDropEvent* event) {
     if (event->mimeData()->hasUrls())
         event->ignore();
     else
         QsciScintilla::dropEvent(event);
 }
 
-bool Memo::focusNextPrevChild(bool next) { return QWidget::focusNextPrevChild(next); }
+bool TextArea::focusNextPrevChild(bool next) { return QWidget::focusNextPrevChild(next); }
 
-void Memo::keyPressEvent(QKeyEvent* event) {
+void TextArea::keyPressEvent(QKeyEvent* event) {
     // Undo and redo reach the whole-text steps too, not only Scintilla's own.
     if (event->matches(QKeySequence::Undo)) {
         undo();
@@ -438,7 +443,7 @@ void Memo::keyPressEvent(QKeyEvent* event) {
         redo();
         return;
     }
-    // Tab and Shift+Tab move the focus, as in a memo that does not want tabs.
+    // Tab and Shift+Tab move the focus, as in a text area that does not want tabs.
     if ((event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) &&
         !(event->modifiers() & Qt::ControlModifier)) {
         focusNextPrevChild(event->key() == Qt::Key_Tab && !(event->modifiers() & Qt::ShiftModifier));
@@ -447,7 +452,7 @@ void Memo::keyPressEvent(QKeyEvent* event) {
     QsciScintilla::keyPressEvent(event);
 }
 
-void Memo::OnModified(int modificationType) {
+void TextArea::OnModified(int modificationType) {
     if (modificationType & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT | SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE))
         ++edits_;
     if (assigning_ || !(modificationType & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE))) return;
@@ -456,17 +461,17 @@ void Memo::OnModified(int modificationType) {
     if (!pending_) {
         pending_ = true;
         // Edits made from code rather than by an event still get reported.
-        QMetaObject::invokeMethod(this, &Memo::FlushChange, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &TextArea::FlushChange, Qt::QueuedConnection);
     }
 }
 
-void Memo::FlushChange() {
+void TextArea::FlushChange() {
     if (!pending_) return;
     pending_ = false;
     emit changed();
 }
 
-bool Memo::event(QEvent* event) {
+bool TextArea::event(QEvent* event) {
     const bool result = QsciScintilla::event(event);
     FlushChange();  // the change this event made, now that it is complete
     return result;

@@ -1,8 +1,8 @@
-// Memo: the plain-text area of the dictionary and search pages, over
+// TextArea: the plain-text area of the dictionary and search pages, over
 // QScintilla (a gap buffer with a compact line index, so a run's publication
 // of millions of one-word lines stays fast).
 //
-// Behaves like a plain memo: no margins, no wrapping, both scroll bars, CR LF
+// Behaves like a plain text area: no margins, no wrapping, both scroll bars, CR LF
 // line ends (pasted ones converted), Tab moves the focus, the usual undo and
 // clipboard. Text() and SetText() speak Windows-1251 bytes; the widget holds
 // UTF-8 and converts at this boundary, keeping characters the code page lacks. changed() fires only when the text
@@ -10,16 +10,16 @@
 //
 // Cost on large texts: QScintilla's accessibility layer turns every insertion,
 // deletion and caret move into a character offset by converting the whole text
-// before it (a second per keystroke at the end of 50 MB). So the memo has an
+// before it (a second per keystroke at the end of 50 MB). So the text area has an
 // accessible interface of its own (a plain editable-text widget), Scintilla
 // reports only the "before" modifications, and changed() is emitted once the
 // event that made the change has been handled.
 //
-// Large texts: the memo's document keeps no style byte per character (one
+// Large texts: the text area's document keeps no style byte per character (one
 // style draws all its text), and the character count of the status line is
 // kept up to date from each insertion and deletion rather than from
 // Scintilla's UTF-32 line character index, which costs seconds to build on a
-// 100 MB text (bench/memo_load_bench prints both).
+// 100 MB text (bench/text_area_load_bench prints both).
 //
 // Undo: typing and pasting undo as Scintilla records them. A whole-text
 // replacement (a load, the clear command, a run's words, a rewrite) is one
@@ -40,11 +40,11 @@
 
 namespace zerkalon::ui {
 
-class Memo : public QsciScintilla {
+class TextArea : public QsciScintilla {
     Q_OBJECT
 public:
-    explicit Memo(QWidget* parent = nullptr);
-    ~Memo() override;
+    explicit TextArea(QWidget* parent = nullptr);
+    ~TextArea() override;
 
     // The working text: every character Windows-1251 lacks is the
     // foreign-character stand-in, so no word holding one is ever found.
@@ -89,13 +89,13 @@ public:
     // text before the first comes back with one undo (a run's publications).
     class OneUndoStep {
     public:
-        explicit OneUndoStep(Memo& memo);
+        explicit OneUndoStep(TextArea& textArea);
         ~OneUndoStep();
         OneUndoStep(const OneUndoStep&) = delete;
         OneUndoStep& operator=(const OneUndoStep&) = delete;
 
     private:
-        Memo& memo_;
+        TextArea& textArea_;
     };
     // The bytes the kept texts take at most (512 MiB unless set); the oldest
     // steps go first, the latest one is always kept.
