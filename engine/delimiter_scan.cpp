@@ -37,7 +37,7 @@ __attribute__((target("ssse3"))) std::uint64_t Ssse3Mask64(const char* p) {
     const __m128i nibble = _mm_set1_epi8(0x0F);
     std::uint64_t m = 0;
     for (int part = 0; part < 4; ++part) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * part));
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + std::ptrdiff_t{16} * part));
         // A byte of 0x80 or more takes the high table's entry 8..15 (none).
         const __m128i hi = _mm_and_si128(_mm_srli_epi16(v, 4), nibble);
         const __m128i bits = _mm_and_si128(_mm_shuffle_epi8(low, _mm_and_si128(v, nibble)), _mm_shuffle_epi8(high, hi));

@@ -151,7 +151,7 @@ Restorer::Restorer(const std::vector<RuleRow>& rules) {
         std::vector<Piece>& pieces = byFirst_[b];
         if (pieces.empty()) continue;
         std::stable_sort(pieces.begin(), pieces.end(),
-                         [](const Piece& a, const Piece& b) { return a.value.size() > b.value.size(); });
+                         [](const Piece& x, const Piece& y) { return x.value.size() > y.value.size(); });
         if (pieces.size() == 1 && pieces[0].value.size() == 1) {
             kind_[b] = Kind::OnePiece;
             key_[b] = pieces[0].key;

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets with clang and runs each for a given time.
+# Builds the fuzz targets (clang, in build-asan) and runs each for a given time.
 #   fuzz/run.sh [seconds-per-target] [target ...]
 # Findings (crash-*, timeout-*, oom-* files) land in fuzz/out/<target>/.
 set -euo pipefail
@@ -7,15 +7,11 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${1:-20}"
 shift || true
 
-if ! command -v clang++ >/dev/null || ! dpkg-query -W -f='${Status}' libclang-rt-14-dev 2>/dev/null | grep -q 'install ok installed'; then
-  sudo=""; [ "$(id -u)" -ne 0 ] && sudo="sudo"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends clang libclang-rt-14-dev >/dev/null
-fi
-
-build="$root/build-fuzz"
-CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZERKALON_FUZZ=ON >/dev/null
-cmake --build "$build" >/dev/null
+# The fuzz targets live in the sanitizer build (the "asan" preset, clang),
+# which tools/asan_test.sh also runs the suites from: built once for both.
+"$root/tools/setup.sh"
+build="$root/build-asan"
+(cd "$root" && cmake --preset asan >/dev/null && cmake --build --preset asan >/dev/null)
 
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then

@@ -69,7 +69,7 @@ struct Section {
 std::optional<std::string> FindSection(const ByteSource& src, std::string_view name, std::size_t maxSize) {
     char ident[16];
     if (!src.Read(0, sizeof ident, ident) || std::memcmp(ident, kElfMagic, 4) != 0) return std::nullopt;
-    const int elfClass = ident[4], data = ident[5];
+    const int elfClass = static_cast<unsigned char>(ident[4]), data = static_cast<unsigned char>(ident[5]);
     if ((elfClass != kClass32 && elfClass != kClass64) || (data != kDataLittle && data != kDataBig))
         return std::nullopt;
     const Layout& L = elfClass == kClass64 ? kLayout64 : kLayout32;

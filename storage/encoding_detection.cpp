@@ -14,7 +14,7 @@ namespace {
 
 // How much of a file past its first non-ASCII byte the statistical checks
 // read: plenty for a confident answer, and a huge file costs no more.
-constexpr std::size_t kSampleSize = 64 * 1024;
+constexpr std::size_t kSampleSize = std::size_t{64} * 1024;
 constexpr std::size_t kLeadIn = 1024;
 
 // Below this many non-ASCII bytes neither ICU nor the CP866 check has

@@ -13,10 +13,9 @@ target_include_directories(zerkalon_version PUBLIC ${CMAKE_CURRENT_LIST_DIR}/..)
 if(ZERKALON_FUZZ)
   # Instrument the parsers themselves, not only the fuzz entry point.
   target_compile_options(zerkalon_version PRIVATE -fsanitize=fuzzer-no-link,address,undefined)
-else()
-  add_executable(zerkalon_write_version_record ${CMAKE_CURRENT_LIST_DIR}/../cmake/write_version_record.cpp)
-  target_link_libraries(zerkalon_write_version_record PRIVATE zerkalon_version)
-  # A build helper, not a program of the program folder.
-  set_target_properties(zerkalon_write_version_record PROPERTIES
-    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/buildtools)
 endif()
+add_executable(zerkalon_write_version_record ${CMAKE_CURRENT_LIST_DIR}/../cmake/write_version_record.cpp)
+target_link_libraries(zerkalon_write_version_record PRIVATE zerkalon_version)
+# A build helper, not a program of the program folder.
+set_target_properties(zerkalon_write_version_record PROPERTIES
+  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/buildtools)

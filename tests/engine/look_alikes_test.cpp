@@ -86,9 +86,9 @@ INSTANTIATE_TEST_SUITE_P(
                    W("ёж")},
         MirrorCase{"two-character keys accept but never apply", Rules({"кх=q", "о=o", "т=t"}), W("кот"),
                    W("к") + "ot"}),
-    [](const auto& info) {
+    [](const auto& testCase) {
         std::string n;
-        for (const char* p = info.param.name; *p; ++p) n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+        for (const char* p = testCase.param.name; *p; ++p) n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
         return n;
     });
 
@@ -155,9 +155,9 @@ INSTANTIATE_TEST_SUITE_P(
                     W("вюл вlo")},
         RestoreCase{"NUL bytes and lone CR are kept", kKot, W("кoт") + std::string("\0", 1) + W("кoт\rкoт"),
                     W("кoт") + std::string("\0", 1) + W("кoт\rкот")}),
-    [](const auto& info) {
+    [](const auto& testCase) {
         std::string n;
-        for (const char* p = info.param.name; *p; ++p) n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+        for (const char* p = testCase.param.name; *p; ++p) n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
         return n;
     });
 

@@ -5,4 +5,4 @@ add_executable(about_tests ${CMAKE_CURRENT_LIST_DIR}/about_test.cpp)
 target_link_libraries(about_tests PRIVATE zerkalon_about zerkalon_version zerkalon_test_support Qt6::Test GTest::gtest)
 gtest_discover_tests(about_tests
   DISCOVERY_TIMEOUT 60
-  PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS qt)
