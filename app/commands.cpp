@@ -5,7 +5,7 @@
 
 #include "engine/collation.h"
 #include "engine/word_list.h"
-#include "storage/data_files.h"
+#include "storage/file_io.h"
 #include "storage/file_lock.h"
 #include "storage/file_stamp.h"
 #include "storage/safe_save.h"

@@ -5,7 +5,7 @@
 #include "app/commands.h"
 #include "engine/errors.h"
 #include "storage/app_dir.h"
-#include "storage/data_files.h"
+#include "storage/errors.h"
 #include "storage/file_io.h"
 #include "storage/file_stamp.h"
 #include "storage/settings.h"
@@ -23,10 +23,10 @@ std::string StartUpChoice(const std::string& configured, const std::string& defa
 
 }  // namespace
 
-StartUp RunStartUp(WindowPort& window, const std::string& appDir) {
+StartUp RunStartUp(WindowPort& window, const std::string& userFolder) {
     StartUp result;
     const auto step = [&](FileKind file, const std::string& configured, const char* defaultName, auto&& load) {
-        const std::string path = StartUpChoice(configured, AppFile(appDir, defaultName));
+        const std::string path = StartUpChoice(configured, AppFile(userFolder, defaultName));
         if (path.empty()) {
             window.ShowFileName(file, kFileNotFound, PathForm::AsGiven);
             return;
@@ -35,33 +35,35 @@ StartUp RunStartUp(WindowPort& window, const std::string& appDir) {
             TellInterruptedSaves(window, path);
             load(path);
             window.ShowFileName(file, path, PathForm::AsGiven);
+        } catch (const StorageError&) {
+            if (!result.fileError) result.fileError = std::current_exception();
         } catch (const Error&) {
             if (!result.fileError) result.fileError = std::current_exception();
         }
     };
-    step(FileKind::Rules, ReadFilePath(appDir, kRulesKey), kDefaultRulesName, [&](const std::string& path) {
+    step(FileKind::Rules, ReadFilePath(userFolder, kRulesKey), kDefaultRulesName, [&](const std::string& path) {
         const auto stamp = StampOf(path);
         const LoadedData data = ReadDataFile(path);
         window.Rules().Strings().SetText(data.working);
         window.RulesReplaced();
         FileOpened(window, FileKind::Rules, path, data.format, stamp, data.cut);
     });
-    step(FileKind::Dictionary, ReadFilePath(appDir, kDictionaryKey), kDefaultDictionaryName,
+    step(FileKind::Dictionary, ReadFilePath(userFolder, kDictionaryKey), kDefaultDictionaryName,
          [&](const std::string& path) {
              const auto stamp = StampOf(path);
              const LoadedData data = ReadDataFile(path);
              ShowDictionary(window, data.working);
              FileOpened(window, FileKind::Dictionary, path, data.format, stamp, data.cut);
          });
-    result.settings = ReadWindowSettings(appDir);
+    result.settings = ReadWindowSettings(userFolder);
     // A settings file that is there but cannot be read (a FIFO, a device, a
     // folder, no permission) gives the defaults without waiting on it; the
     // user is told why.
-    const std::string settingsPath = SettingsPath(appDir);
+    const std::string settingsPath = SettingsPath(userFolder);
     if (!result.fileError && ::access(settingsPath.c_str(), F_OK) == 0) {
         try {
             (void)ReadFileBytes(settingsPath, {.maxBytes = 1, .regularOnly = true});
-        } catch (const Error&) {
+        } catch (const StorageError&) {
             result.fileError = std::current_exception();
         }
     }
@@ -71,6 +73,8 @@ StartUp RunStartUp(WindowPort& window, const std::string& appDir) {
     return result;
 }
 
-void RunClose(const std::string& appDir, const WindowSettings& settings) { WriteWindowSettings(appDir, settings); }
+void RunClose(const std::string& userFolder, const WindowSettings& settings) {
+    WriteWindowSettings(userFolder, settings);
+}
 
 }  // namespace zerkalon::app

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/window_port.h"
+#include "app/window_settings.h"
 #include "storage/settings.h"
 
 namespace zerkalon::app {
@@ -26,10 +27,10 @@ struct StartUp {
 // exists there, else the default file beside the program, else none. A
 // loaded file's full path is shown; with none, "File not found!" is shown and
 // the content stays as it is.
-StartUp RunStartUp(WindowPort& window, const std::string& appDir);
+StartUp RunStartUp(WindowPort& window, const std::string& userFolder);
 
 // The close: the window's settings into the settings file (see
 // WriteWindowSettings). SettingsWriteError leaves the file as it was.
-void RunClose(const std::string& appDir, const WindowSettings& settings);
+void RunClose(const std::string& userFolder, const WindowSettings& settings);
 
 }  // namespace zerkalon::app

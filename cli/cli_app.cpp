@@ -17,6 +17,7 @@
 #include "cli/cli_options.h"
 #include "cli/file_encodings.h"
 #include "cli/look_alike_command.h"
+#include "cli/shard_words.h"
 #include "cli/terminal_progress.h"
 #include "cli/text_pieces.h"
 #include "engine/cp1251_case.h"
@@ -26,12 +27,10 @@
 #include "engine/word_collector.h"
 #include "storage/app_dir.h"
 #include "storage/cp1251_utf8.h"
-#include "storage/data_files.h"
 #include "storage/encoding_detection.h"
 #include "storage/file_io.h"
 #include "storage/file_lock.h"
 #include "storage/safe_save.h"
-#include "storage/shard_file.h"
 #include "storage/text_area.h"
 #include "storage/text_encodings.h"
 #include "storage/text_files.h"
@@ -74,7 +73,7 @@ void WriteFile(const std::string& path, const std::string& bytes) {
     WarnOfInterruptedSaves(path);
     try {
         SaveFile(path, bytes);
-    } catch (const Error& e) {
+    } catch (const StorageError& e) {
         const std::string cause = CauseText(e);
         throw FileProblem{"cannot write '" + path + "': " + (cause.empty() ? std::string(e.what()) : cause) +
                           " (the file is unchanged)"};
@@ -86,7 +85,7 @@ void CheckWritable(const std::string& path) {
     WarnOfInterruptedSaves(path);
     try {
         CheckSavable(path);
-    } catch (const Error& e) {
+    } catch (const StorageError& e) {
         throw FileProblem{"cannot write '" + path + "': " + CauseText(e) + " (nothing was written)"};
     }
 }
@@ -279,7 +278,7 @@ CollectedWords MergeParts(const CliOptions& o, Encoding& encoding) {
     CollectedWords all;
     for (std::size_t i = 0; i < o.texts.size(); ++i) {
         const std::string& path = o.texts[i];
-        std::optional<ShardFile> part = ParseShardFile(ReadAll(path));
+        std::optional<CollectedShard> part = ParseShard(ReadAll(path));
         if (!part)
             throw FileProblem{"cannot read '" + ShownName(path) + "': not a part file of zerkalon-cli --partial"};
         if (part->lowerCase && !o.search.lowerCase) {
@@ -332,7 +331,7 @@ int Main(const CliOptions& o) {
         } catch (const Interrupted&) {
             return Interruption();
         }
-        const std::string part = ShardFileText(words, o.search.lowerCase, encoding);
+        const std::string part = ShardText(words, o.search.lowerCase, encoding);
         if (o.output)
             WriteFile(*o.output, part);
         else

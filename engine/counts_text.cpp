@@ -39,4 +39,6 @@ std::string CountsText(TextCounts counts) {
     return s;
 }
 
+std::string CountsText(std::string_view text) { return CountsText(CountText(text)); }
+
 }  // namespace zerkalon

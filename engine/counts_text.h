@@ -28,5 +28,7 @@ std::int64_t CountLineBreaks(std::string_view text);
 // The status line for the counts: "Количество строк: N, Количество
 // символов: M" (Windows-1251).
 std::string CountsText(TextCounts counts);
+// The same for the text itself: CountsText(CountText(text)).
+std::string CountsText(std::string_view text);
 
 }  // namespace zerkalon

@@ -1,5 +1,5 @@
-// Error kinds raised by the engine and the file layer. Each carries the exact
-// message users see in the general error display.
+// Error kinds raised by the engine. Each carries the exact message users see
+// in the general error display.
 #pragma once
 
 #include <stdexcept>
@@ -7,7 +7,7 @@
 
 namespace zerkalon {
 
-// Base of every error the program raises on purpose.
+// Base of every error the engine raises on purpose.
 class Error : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -21,18 +21,6 @@ class WordListError : public Error {
 class PositionError : public Error {
     using Error::Error;
 };
-// A file that cannot be opened for reading.
-class FileOpenError : public Error {
-    using Error::Error;
-};
-// A file that cannot be created (or replaced).
-class FileCreateError : public Error {
-    using Error::Error;
-};
-// A write that stopped short.
-class FileWriteError : public Error {
-    using Error::Error;
-};
 // A rule key containing "=".
 class RuleKeyError : public Error {
     using Error::Error;
@@ -41,9 +29,6 @@ class RuleKeyError : public Error {
 // Message texts, kept in one place so callers and tests agree on them.
 std::string ListIndexMessage(long long index);  // "List index out of bounds (%d)"
 inline constexpr const char* kSortedListMessage = "Operation not allowed on sorted list";
-std::string CannotOpenMessage(const std::string& path);    // "Cannot open file %s"
-std::string CannotCreateMessage(const std::string& path);  // "Cannot create file %s"
-inline constexpr const char* kIncompleteWriteMessage = "The file was not written completely";
 inline constexpr const char* kKeyEqualsMessage = "Key may not contain equals sign (\"=\")";
 
 }  // namespace zerkalon

@@ -6,7 +6,7 @@
 // lines that are there but keeps repeats. Indexes count from 0.
 //
 // Errors: WordListError ("List index out of bounds (%d)", "Operation not
-// allowed on sorted list"). Files are storage's (LoadWordList, SaveWordList).
+// allowed on sorted list"). Reading and writing files is not the list's job.
 #pragma once
 
 #include <cstdint>

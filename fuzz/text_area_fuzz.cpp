@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/commands.h"
+#include "engine/counts_text.h"
 #include "storage/text_area.h"
 #include "tests/support/window_port_stub.h"
 

@@ -6,7 +6,7 @@
 #include <system_error>
 #include <unistd.h>
 
-#include "engine/errors.h"
+#include "storage/errors.h"
 #include "storage/file_io.h"
 #include "storage/safe_save.h"
 
@@ -63,7 +63,7 @@ std::string UserFilesDir(const std::string& appDir) {
         // A copy that fails leaves no file; start-up then reports it missing.
         try {
             SaveFile(own, ReadFileBytes(shipped));
-        } catch (const Error&) {
+        } catch (const StorageError&) {
         }
     }
     return dir;

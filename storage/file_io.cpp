@@ -10,7 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "engine/errors.h"
+#include "storage/errors.h"
 #include "storage/safe_save.h"
 
 namespace zerkalon {
@@ -99,6 +99,11 @@ std::string ReadFileBytes(const std::string& path, const ReadLimits& limits) {
     FileRead read = ReadWholeFile(path, limits);
     if (read.error != 0) throw ReadOpenError(path, read.error);
     return std::move(read.bytes);
+}
+
+bool IsExistingFile(const std::string& path) {
+    struct stat st {};
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 }  // namespace zerkalon

@@ -41,4 +41,7 @@ FileRead ReadWholeDescriptor(int fd, const ReadLimits& limits = {});
 // cannot be opened or read, or is a folder.
 std::string ReadFileBytes(const std::string& path, const ReadLimits& limits = {});
 
+// True when a regular file (not a folder) exists at the path.
+bool IsExistingFile(const std::string& path);
+
 }  // namespace zerkalon

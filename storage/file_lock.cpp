@@ -36,7 +36,7 @@ std::string FolderOfTarget(const std::string& path) {
     std::string target;
     try {
         target = FollowLinks(path).path;
-    } catch (const Error&) {
+    } catch (const StorageError&) {
         target = path;
     }
     const auto slash = target.find_last_of('/');

@@ -7,7 +7,9 @@
 #include <stdexcept>
 #include <sys/stat.h>
 
-#include "engine/cp1251_case.h"
+#include <unicode/uchar.h>
+
+#include "storage/cp1251_utf8.h"
 #include "storage/file_lock.h"
 #include "storage/safe_save.h"
 
@@ -22,11 +24,30 @@ std::string_view Trim(std::string_view s) {
     return s;
 }
 
+// Section and key names match in any letter case, Cyrillic included: each
+// byte's character, case-folded (within the code page, folding pairs exactly
+// the letters that have both cases).
+char32_t FoldedName(char c) {
+    return static_cast<char32_t>(
+        u_foldCase(static_cast<UChar32>(Cp1251ToUnicode(static_cast<unsigned char>(c))), U_FOLD_CASE_DEFAULT));
+}
+
 bool SameName(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (UpperByte(a[i]) != UpperByte(b[i])) return false;
+        if (a[i] != b[i] && FoldedName(a[i]) != FoldedName(b[i])) return false;
     return true;
+}
+
+// A name in one form for all its letter cases, as a key of the section index.
+std::string FoldedNameKey(std::string_view name) {
+    std::string key;
+    key.reserve(name.size() * 4);
+    for (const char c : name) {
+        const char32_t folded = FoldedName(c);
+        key.append(reinterpret_cast<const char*>(&folded), sizeof folded);
+    }
+    return key;
 }
 
 bool IsQuote(char c) { return c == '"' || c == '\''; }
@@ -269,7 +290,7 @@ void IniFile::Index() {
     Line line{};
     while (cursor.Next(line)) {
         if (const auto name = SectionName(std::string_view(bytes_).substr(line.start, line.contentEnd - line.start)))
-            sections_.emplace(UpperCaseText(*name), line.start);  // the first one counts
+            sections_.emplace(FoldedNameKey(*name), line.start);  // the first one counts
     }
     indexed_ = true;
 }
@@ -278,7 +299,7 @@ std::string IniFile::ReadString(std::string_view section, std::string_view key, 
     if (state_ == State::NotRead) Load();
     if (!indexed_) Index();
     section = Trim(section);
-    const auto header = sections_.find(UpperCaseText(section));
+    const auto header = sections_.find(FoldedNameKey(section));
     if (header == sections_.end()) return std::string(def);
     const Location loc = Find(bytes_, section, Trim(key), header->second);
     if (!loc.keyFound) return std::string(def);
@@ -319,7 +340,7 @@ void IniFile::WriteStrings(const std::vector<IniValue>& values) {
     if (state_ == State::Read && updated == bytes_) return;
     try {
         SaveFile(path_, updated);
-    } catch (const Error&) {
+    } catch (const StorageError&) {
         throw SettingsWriteError(UnableToWriteMessage(path_));
     }
     bytes_ = std::move(updated);

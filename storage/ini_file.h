@@ -25,13 +25,13 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/errors.h"
+#include "storage/errors.h"
 
 namespace zerkalon {
 
 // "Unable to write to %s" with the settings file's full path.
-class SettingsWriteError : public Error {
-    using Error::Error;
+class SettingsWriteError : public StorageError {
+    using StorageError::StorageError;
 };
 std::string UnableToWriteMessage(const std::string& path);
 

@@ -407,7 +407,7 @@ std::vector<std::string> InterruptedSaveBackups(const std::string& path) {
     LinkTarget target;
     try {
         target = FollowLinks(path);
-    } catch (const Error&) {
+    } catch (const StorageError&) {
         return {};  // a loop of links: no file there to have a backup
     }
     if (target.throughProc) return {};

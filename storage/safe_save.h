@@ -26,7 +26,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/errors.h"
+#include "storage/errors.h"
 
 namespace zerkalon {
 

@@ -1,16 +1,12 @@
-// The settings file zerkalon.ini in the program's folder: the window settings
-// read when the main window is created and written when it closes, and the
-// paths of the data files last loaded or saved.
+// The settings file zerkalon.ini in the user's folder (app_dir.h): its path, and the
+// paths of the data files last loaded or saved. (The window settings it also
+// holds are read and written by app/window_settings.h.)
 //
-// Keys: "Files"/"Rulez", "Files"/"Dictionary" (paths); "Settings"/
-// "MinWordLength" (3..100), "UpperCase", "UniqOnly", "LowerCase", "LatAlso"
-// (booleans); "Sizes"/"Height", "Width", "Top", "Left" (window bounds).
+// Keys: "Files"/"Rulez", "Files"/"Dictionary" (paths).
 #pragma once
 
 #include <string>
 #include <string_view>
-
-#include "engine/search_options.h"
 
 namespace zerkalon {
 
@@ -18,45 +14,20 @@ inline constexpr const char* kSettingsFileName = "zerkalon.ini";
 inline constexpr const char* kFilesSection = "Files";
 inline constexpr const char* kRulesKey = "Rulez";
 inline constexpr const char* kDictionaryKey = "Dictionary";
+inline constexpr const char* kSettingsSection = "Settings";
+inline constexpr const char* kSizesSection = "Sizes";
 
-// appDir + "/zerkalon.ini".
-std::string SettingsPath(std::string_view appDir);
-
-// Outer bounds of the main window in screen pixels.
-struct WindowBounds {
-    int left = 20;
-    int top = 20;
-    int width = 500;
-    int height = 500;
-    friend bool operator==(const WindowBounds&, const WindowBounds&) = default;
-};
-
-// What the settings file keeps of the main window between two runs.
-struct WindowSettings {
-    SearchOptions options;
-    WindowBounds bounds;
-    friend bool operator==(const WindowSettings&, const WindowSettings&) = default;
-};
-
-// The stored window settings (writing nothing): a missing or unreadable file
-// or key gives the defaults; MinWordLength is clamped to 3..100.
-WindowSettings ReadWindowSettings(const std::string& appDir);
-
-// Writes "Sizes" (Height, Width, Top, Left) and "Settings" (MinWordLength,
-// UpperCase, UniqOnly, LowerCase, LatAlso) in that order, with one
-// replacement of the file. A failed write raises SettingsWriteError ("Unable
-// to write to %s") and leaves the file as it was: none of the nine keys is
-// written. The "Files" keys are not touched.
-void WriteWindowSettings(const std::string& appDir, const WindowSettings& settings);
+// userFolder + "/zerkalon.ini".
+std::string SettingsPath(std::string_view userFolder);
 
 // The data-file path stored under "Files"/`key` (kRulesKey or
 // kDictionaryKey); "" when there is none.
-std::string ReadFilePath(const std::string& appDir, std::string_view key);
+std::string ReadFilePath(const std::string& userFolder, std::string_view key);
 
 // Stores a data-file path under "Files"/`key` (kRulesKey or kDictionaryKey).
 // The path is stored in Windows-1251 when all its characters have one, else
 // as its own bytes. SettingsWriteError on failure.
-void StoreFilePath(const std::string& appDir, std::string_view key, const std::string& path);
+void StoreFilePath(const std::string& userFolder, std::string_view key, const std::string& path);
 
 // The path a stored "Files" value names (the inverse of StoreFilePath's
 // encoding; an empty value gives an empty path).

@@ -41,20 +41,15 @@ bool EncodingField(std::string_view& rest, Encoding& encoding) {
 
 }  // namespace
 
-std::string ShardFileText(const CollectedWords& c, bool lowerCase, Encoding encoding) {
+std::string ShardFileHead(const ShardHead& head) {
     std::string out(kMagic);
-    out += "\nlength " + std::to_string(c.length);
-    out += "\nended-at-nul " + std::to_string(c.endedAtNul ? 1 : 0);
-    out += "\nbreak-adds-empty-line " + std::to_string(c.breakAddsEmptyLine ? 1 : 0);
-    out += "\nlower-case " + std::to_string(lowerCase ? 1 : 0);
+    out += "\nlength " + std::to_string(head.length);
+    out += "\nended-at-nul " + std::to_string(head.endedAtNul ? 1 : 0);
+    out += "\nbreak-adds-empty-line " + std::to_string(head.breakAddsEmptyLine ? 1 : 0);
+    out += "\nlower-case " + std::to_string(head.lowerCase ? 1 : 0);
     out += "\nencoding ";
-    out += EncodingName(encoding);
-    out += "\nwords " + std::to_string(c.words.Count()) + "\n";
-    out.reserve(out.size() + c.words.LineBytes() + c.words.Count());
-    c.words.ForEach([&out](std::string_view w) {
-        out += w;
-        out += '\n';
-    });
+    out += EncodingName(head.encoding);
+    out += "\nwords " + std::to_string(head.wordCount) + "\n";
     return out;
 }
 
@@ -62,24 +57,23 @@ std::optional<ShardFile> ParseShardFile(std::string_view rest) {
     if (rest.substr(0, kMagic.size() + 1) != std::string(kMagic) + "\n") return std::nullopt;
     rest.remove_prefix(kMagic.size() + 1);
     ShardFile p;
-    std::uint64_t count = 0;
-    if (!Field(rest, "length", p.words.length) || !Flag(rest, "ended-at-nul", p.words.endedAtNul) ||
-        !Flag(rest, "break-adds-empty-line", p.words.breakAddsEmptyLine) || !Flag(rest, "lower-case", p.lowerCase) ||
-        !EncodingField(rest, p.encoding) || !Field(rest, "words", count)) {
+    ShardHead& h = p.head;
+    if (!Field(rest, "length", h.length) || !Flag(rest, "ended-at-nul", h.endedAtNul) ||
+        !Flag(rest, "break-adds-empty-line", h.breakAddsEmptyLine) || !Flag(rest, "lower-case", h.lowerCase) ||
+        !EncodingField(rest, h.encoding) || !Field(rest, "words", h.wordCount)) {
         return std::nullopt;
     }
-    const char* end = rest.data() + rest.size();
-    for (std::uint64_t k = 0; k < count; ++k) {
+    const std::string_view words = rest;
+    for (std::uint64_t k = 0; k < h.wordCount; ++k) {
         const std::size_t eol = rest.find('\n');
         if (eol == std::string_view::npos) return std::nullopt;
-        const std::string_view word = rest.substr(0, eol);
-        if (word.find_first_of(std::string_view("\r\0", 2)) != std::string_view::npos) return std::nullopt;
-        p.words.words.Offer(word, end);
+        if (rest.substr(0, eol).find_first_of(std::string_view("\r\0", 2)) != std::string_view::npos)
+            return std::nullopt;
         rest.remove_prefix(eol + 1);
     }
-    p.words.words.Flush();
-    // Every word listed once, nothing after the last.
-    if (!rest.empty() || p.words.words.Count() != count) return std::nullopt;
+    // Nothing after the last word.
+    if (!rest.empty()) return std::nullopt;
+    p.words = words;
     return p;
 }
 

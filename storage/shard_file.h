@@ -13,24 +13,43 @@
 //   each followed by LF (a word never holds CR, LF or NUL).
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "engine/word_collector.h"
 #include "storage/text_encodings.h"
 
 namespace zerkalon {
 
-struct ShardFile {
-    CollectedWords words;
-    bool lowerCase = false;
+// The fields before the words.
+struct ShardHead {
+    std::uint64_t length = 0;        // bytes of the shard's text, up to a NUL byte
+    bool endedAtNul = false;         // a NUL byte ended the text
+    bool breakAddsEmptyLine = true;  // a line break after the shard would end one more, empty, line
+    bool lowerCase = false;          // the words were lower-cased
     Encoding encoding = Encoding::Windows1251;
+    std::uint64_t wordCount = 0;
 };
 
-std::string ShardFileText(const CollectedWords& words, bool lowerCase, Encoding encoding);
+// The file's bytes up to its words; the words follow, each appended with
+// AppendShardWord.
+std::string ShardFileHead(const ShardHead& head);
+inline void AppendShardWord(std::string& file, std::string_view word) {
+    file += word;
+    file += '\n';
+}
 
-// Nothing when the bytes are not a whole part file of this format.
+// A part file read back: its head, and its words as they stand in the bytes
+// (each followed by LF).
+struct ShardFile {
+    ShardHead head;
+    std::string_view words;
+};
+
+// Nothing when the bytes are not a whole part file of this format: the head,
+// then exactly wordCount lines, none holding CR or NUL, and nothing after.
+// (That no word is listed twice is for whoever collects the words to check.)
 std::optional<ShardFile> ParseShardFile(std::string_view bytes);
 
 }  // namespace zerkalon

@@ -74,6 +74,4 @@ std::string NormalizeTextAreaText(std::string_view bytes, std::size_t capacity) 
     return out;
 }
 
-std::string CountsText(std::string_view text) { return CountsText(CountText(text)); }
-
 }  // namespace zerkalon

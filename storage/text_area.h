@@ -1,12 +1,11 @@
-// The text a text area holds: its line breaks, its capacity, its status text.
+// The text a text area holds: its line breaks and its capacity.
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <string_view>
 
-#include "engine/counts_text.h"
-#include "engine/errors.h"
+#include "storage/errors.h"
 
 namespace zerkalon {
 
@@ -15,9 +14,9 @@ namespace zerkalon {
 inline constexpr std::size_t kTextAreaCapacity = std::size_t{256} << 20;
 inline constexpr const char* kTextAreaCapacityMessage = "Text is larger than a text area holds";
 
-class TextAreaCapacityError : public Error {
+class TextAreaCapacityError : public StorageError {
 public:
-    TextAreaCapacityError() : Error(kTextAreaCapacityMessage) {}
+    TextAreaCapacityError() : StorageError(kTextAreaCapacityMessage) {}
 };
 
 // The line breaks of a text by kind: CR LF pairs, lone LF, lone CR (LF CR
@@ -34,10 +33,5 @@ std::string NormalizeTextAreaText(std::string_view bytes, std::size_t capacity =
 // The same for a text that is no longer needed: when its line breaks are
 // CR LF already, it is the result itself, with no copy made.
 std::string NormalizeTextAreaTextInPlace(std::string&& bytes, std::size_t capacity = kTextAreaCapacity);
-
-// The status text of an area holding `text`: the engine's CountsText of
-// CountText(text), "Количество строк: N, Количество символов: M" in
-// Windows-1251.
-std::string CountsText(std::string_view text);
 
 }  // namespace zerkalon

@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/errors.h"
+#include "storage/errors.h"
 #include "storage/text_area.h"
 #include "storage/text_encodings.h"
 
@@ -45,8 +45,8 @@ LineEnds DetectLineEnds(std::string_view text);
 std::string WithLineEnds(std::string_view crlfText, LineEnds lineEnds);
 
 // A file's text or content could not be kept in the encoding asked for.
-class EncodingError : public Error {
-    using Error::Error;
+class EncodingError : public StorageError {
+    using StorageError::StorageError;
 };
 
 // A source text for a text area: UTF-8, cut at the first NUL character,

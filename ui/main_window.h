@@ -19,8 +19,8 @@
 
 #include "app/look_alike_commands.h"
 #include "app/window_port.h"
+#include "app/window_settings.h"
 #include "engine/search_options.h"
-#include "storage/settings.h"
 #include "ui/look.h"
 #include "ui/rules_grid.h"
 #include "ui/text_area.h"

@@ -9,7 +9,7 @@
 #include <QFontMetrics>
 #include <QMenu>
 
-#include "storage/data_files.h"
+#include "storage/file_io.h"
 #include "storage/recent_files.h"
 #include "ui/error_display.h"
 #include "ui/main_window.h"

@@ -3,9 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "app/start_up.h"
-#include "engine/errors.h"
 #include "engine/rules_table.h"
-#include "storage/data_files.h"
+#include "storage/errors.h"
 #include "storage/file_io.h"
 #include "storage/ini_file.h"
 #include "storage/safe_save.h"
@@ -190,7 +189,7 @@ TEST_F(CommandsTest, AShortWriteKeepsTheOldFileAndStoresNothing) {
     Answer(rules);
     EXPECT_THROW(app::SaveRulesCommand(window, dialogs, appDir), FileWriteError);
     try {
-        SaveTextFile(dictionary.text, text);
+        SaveFile(text, dictionary.text);
         ADD_FAILURE() << "no error";
     } catch (const FileWriteError& e) {
         EXPECT_STREQ(e.what(), "The file was not written completely");

@@ -18,9 +18,9 @@
 #include <gtest/gtest.h>
 
 #include "app/commands.h"
-#include "engine/errors.h"
 #include "engine/rules_table.h"
-#include "storage/data_files.h"
+#include "storage/errors.h"
+#include "storage/file_io.h"
 #include "storage/ini_file.h"
 #include "storage/safe_save.h"
 #include "storage/settings.h"
@@ -92,7 +92,7 @@ const Kind kKinds[] = {
          app::SaveRulesCommand(window, dialogs, appDir);
      }},
     {"Text", "source.txt", SourceText, SourceText,
-     [](const std::string& path, const std::string&, const std::string& input) { SaveTextFile(input, path); }},
+     [](const std::string& path, const std::string&, const std::string& input) { SaveFile(path, input); }},
     {"Settings", "zerkalon.ini", SettingsValue, SettingsFile,
      [](const std::string& path, const std::string&, const std::string& input) {
          IniFile(path).WriteString(kFilesSection, kDictionaryKey, input);
@@ -333,4 +333,4 @@ TEST_P(SaveFaults, AKilledSaveLeavesTheOldOrTheNewFileNeverAMix) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryFileKind, SaveFaults, ::testing::ValuesIn(kKinds),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });

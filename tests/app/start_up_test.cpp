@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/errors.h"
+#include "storage/errors.h"
 #include "storage/ini_file.h"
 #include "storage/settings.h"
 #include "tests/app/fake_window.h"

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/collation.h"
+#include "engine/counts_text.h"
 #include "engine/cp1251_case.h"
 #include "engine/errors.h"
 #include "engine/text_ops.h"
@@ -146,4 +147,20 @@ TEST(TextOps, InsertAndDeleteAtTheBoundaries) {
     EXPECT_TRUE(SameBytes("ab", "ab"));
     EXPECT_FALSE(SameBytes("ab", "aB"));
     EXPECT_FALSE(SameBytes("ab", std::string("ab\0", 3)));
+}
+
+TEST(CountsText, CountsLinesAndCharacters) {
+    struct Case {
+        std::string text;
+        int lines, chars;
+    };
+    const Case cases[] = {
+        {"", 0, 0},     {"abc", 1, 3},    {"abc\r\n", 1, 5},   {"abc\r\n\r\n", 2, 7},
+        {"\r\n", 1, 2}, {"a\r\nb", 2, 4}, {"\r\n\r\nx", 3, 5}, {"a\nb", 1, 3},  // only CR LF is a line break here
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CountsText(c.text), test::W("Количество строк: ") + std::to_string(c.lines) +
+                                          test::W(", Количество символов: ") + std::to_string(c.chars))
+            << c.text;
+    }
 }

@@ -114,6 +114,24 @@ TEST(Cp1251Utf8, BlockPathAgreesWithThePortablePath) {
     EXPECT_EQ(back, every);
 }
 
+// The two agreement tests above compare something only if the block paths
+// really run where the processor has SSSE3, and really step aside when
+// plain paths are forced.
+TEST(Cp1251Utf8, BlockPathsRunWhereTheProcessorHasThemAndStepAsideWhenForced) {
+    const std::string cp1251(64, '\xE0');  // "а" 64 times
+    const std::string utf8 = Cp1251ToUtf8(cp1251);
+    std::string out(256, '\0');
+    const bool vector = __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("popcnt");
+    for (const bool plain : {false, true}) {
+        utf8fast::ForcePlainPaths(plain);
+        const auto toCp1251 = utf8fast::Cp1251Blocks(utf8.data(), utf8.size(), out.data(), out.size());
+        const auto toUtf8 = utf8fast::Cp1251LetterBlocks(cp1251.data(), cp1251.size(), out.data(), out.size());
+        utf8fast::ForcePlainPaths(false);
+        EXPECT_EQ(toCp1251.read > 0, vector && !plain) << plain;
+        EXPECT_EQ(toUtf8.read > 0, vector && !plain) << plain;
+    }
+}
+
 // The other way: Windows-1251 (and the other code pages, whose UTF-8 length
 // is counted by blocks too) to UTF-8, block paths against portable paths, on
 // long texts of letters and ASCII with every other byte put at every place.

@@ -1,6 +1,7 @@
-// The data files as files: word lists, rules tables and texts, and the
-// whole-file reader under them.
-#include "storage/data_files.h"
+// The data files as the commands read and write them (ReadDataFile,
+// WriteDataFile: word lists, rules tables), and the whole-file reader under
+// them.
+#include "storage/file_io.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -11,13 +12,13 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/errors.h"
 #include "engine/rules_table.h"
 #include "engine/search_run.h"
 #include "engine/word_list.h"
-#include "storage/file_io.h"
+#include "storage/errors.h"
 #include "storage/safe_save.h"
 #include "storage/text_area.h"
+#include "storage/text_files.h"
 #include "tests/support/cp1251.h"
 #include "tests/support/fs_helpers.h"
 
@@ -26,11 +27,7 @@ using test::W;
 
 namespace {
 
-WordList Unsorted(std::vector<std::string> lines) {
-    WordList l;
-    for (auto& s : lines) l.Add(s);
-    return l;
-}
+constexpr Encoding kCp1251 = Encoding::Windows1251;
 
 struct Row {
     std::string key, value;
@@ -45,50 +42,50 @@ std::vector<Row> Rows(const RulesTable& t) {
 bool operator==(const Row& a, const Row& b) { return a.key == b.key && a.value == b.value; }
 void PrintTo(const Row& r, std::ostream* os) { *os << "{" << r.key << "|" << r.value << "}"; }
 
+// A rules file loaded as the rules command loads it.
+void LoadRules(RulesTable& t, const std::string& path) { t.Strings().SetText(ReadDataFile(path, kCp1251).working); }
+
 }  // namespace
 
-TEST(WordListFiles, LoadSaveAndTheirErrors) {
+TEST(DataFiles, WordListsRoundTripAndTheirErrors) {
     test::TempDir dir;
     const std::string path = dir.File(W("словарь.zkw"));
-    WordList l = Unsorted({"a", "", "\xE0\xFF"});
-    SaveWordList(l, path);
+    WordList l;
+    for (const char* line : {"a", "", "\xE0\xFF"}) l.Add(line);
+    WriteDataFile(path, l.Text(), kCp1251);
     EXPECT_EQ(test::Slurp(path), "a\r\n\r\n\xE0\xFF\r\n");
 
     WordList back;
-    LoadWordList(back, path);
+    back.SetText(ReadDataFile(path, kCp1251).working);
     EXPECT_EQ(back.Lines(), l.Lines());
 
-    SaveWordList(WordList(), path);
+    WriteDataFile(path, WordList().Text(), kCp1251);
     EXPECT_EQ(test::Slurp(path), "");
-    LoadWordList(back, path);
-    EXPECT_EQ(back.Count(), 0);
+    EXPECT_EQ(ReadDataFile(path, kCp1251).working, "");
 
     const std::string missing = dir.File("none/x.zkw");
-    WordList kept = Unsorted({"keep"});
     try {
-        LoadWordList(kept, missing);
+        (void)ReadDataFile(missing);
         ADD_FAILURE();
     } catch (const FileOpenError& e) {
         EXPECT_EQ(e.what(), "Cannot open file " + missing);
     }
-    EXPECT_EQ(kept.Get(0), "keep");
     try {
-        SaveWordList(kept, missing);
+        WriteDataFile(missing, "keep\r\n", kCp1251);
         ADD_FAILURE();
     } catch (const FileCreateError& e) {
         EXPECT_EQ(e.what(), "Cannot create file " + missing);
     }
-    EXPECT_THROW(LoadWordList(kept, dir.Dir()), FileOpenError);  // a folder
-    EXPECT_EQ(kept.Get(0), "keep");
+    EXPECT_THROW((void)ReadDataFile(dir.Dir()), FileOpenError);  // a folder
 }
 
-TEST(WordListFiles, AShortWriteKeepsTheOldFile) {
+TEST(DataFiles, AShortWriteKeepsTheOldFile) {
     test::TempDir dir;
     const std::string path = dir.File("d.zkw");
-    SaveWordList(Unsorted({"old"}), path);
+    WriteDataFile(path, "old\r\n", kCp1251);
     SetSaveWriteLimiterForTesting([](std::size_t n) { return n / 2; });
     try {
-        SaveWordList(Unsorted({"a much longer new content"}), path);
+        WriteDataFile(path, "a much longer new content\r\n", kCp1251);
         ADD_FAILURE();
     } catch (const FileWriteError& e) {
         EXPECT_STREQ(e.what(), "The file was not written completely");
@@ -98,32 +95,32 @@ TEST(WordListFiles, AShortWriteKeepsTheOldFile) {
     EXPECT_EQ(dir.EntryCount(), 1u);  // no temp file left
 }
 
-TEST(WordListFiles, AReadOnlyFileIsRefusedAndKept) {
+TEST(DataFiles, AReadOnlyFileIsRefusedAndKept) {
     test::TempDir dir;
     const std::string path = dir.File("r.zkp");
-    SaveWordList(Unsorted({"old"}), path);
+    WriteDataFile(path, "old\r\n", kCp1251);
     std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
-    EXPECT_THROW(SaveWordList(Unsorted({"new"}), path), FileCreateError);
+    EXPECT_THROW(WriteDataFile(path, "new\r\n", kCp1251), FileCreateError);
     EXPECT_EQ(test::Slurp(path), "old\r\n");
     // A writable file keeps its own permissions when replaced.
     std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
-    SaveWordList(Unsorted({"new"}), path);
+    WriteDataFile(path, "new\r\n", kCp1251);
     EXPECT_EQ(test::Slurp(path), "new\r\n");
     EXPECT_EQ(std::filesystem::status(path).permissions(),
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
-TEST(WordListFiles, SavingThroughALinkReplacesTheFileItNames) {
+TEST(DataFiles, SavingThroughALinkReplacesTheFileItNames) {
     test::TempDir dir;
     const std::string target = dir.File("real.zkw"), link = dir.File("link.zkw");
-    SaveWordList(Unsorted({"old"}), target);
+    WriteDataFile(target, "old\r\n", kCp1251);
     std::filesystem::create_symlink(target, link);
-    SaveWordList(Unsorted({"new"}), link);
+    WriteDataFile(link, "new\r\n", kCp1251);
     EXPECT_TRUE(std::filesystem::is_symlink(link));
     EXPECT_EQ(test::Slurp(target), "new\r\n");
 }
 
-TEST(RulesFiles, LoadsFilesOfEveryShape) {
+TEST(DataFiles, RulesFilesOfEveryShapeLoad) {
     struct Case {
         std::string bytes;
         int lines;
@@ -141,13 +138,13 @@ TEST(RulesFiles, LoadsFilesOfEveryShape) {
     for (const Case& c : cases) {
         test::Spit(path, c.bytes);
         RulesTable t;
-        LoadRulesFile(t, path);
+        LoadRules(t, path);
         EXPECT_EQ(t.LineCount(), c.lines);
         EXPECT_EQ(Rows(t), c.rows);
     }
 }
 
-TEST(RulesFiles, SavesEveryLineWithCrLf) {
+TEST(DataFiles, RulesFilesAreSavedWithCrLfAfterEveryLine) {
     struct Case {
         std::string loaded, saved;
     };
@@ -159,13 +156,13 @@ TEST(RulesFiles, SavesEveryLineWithCrLf) {
                                            {"a=b\rc=d\n", "a=b\r\nc=d\r\n"}}) {
         test::Spit(path, c.loaded);
         RulesTable t;
-        LoadRulesFile(t, path);
-        SaveRulesFile(t, path);
+        LoadRules(t, path);
+        WriteDataFile(path, t.Strings().Text(), kCp1251);
         EXPECT_EQ(test::Slurp(path), c.saved);
     }
 }
 
-TEST(TextAreaTextFiles, ReadingATextStopsAtANulOrOnceItCannotFit) {
+TEST(DataFiles, ATextThatCannotFitIsRefusedWithoutReadingItWhole) {
     test::TempDir dataFolder;
     struct Case {
         std::string bytes;
@@ -176,28 +173,25 @@ TEST(TextAreaTextFiles, ReadingATextStopsAtANulOrOnceItCannotFit) {
         {"abcd", 4, "abcd"},
         {"abcde", 4, std::nullopt},
         {"ab\n\n", 5, std::nullopt},  // 6 bytes once CR LF
-        {std::string("ab\0", 3) + std::string(100000, 'x'), 4, "ab"},
         {std::string(200000, 'y'), 100000, std::nullopt},
     };
-    const std::string path = dataFolder.File("t.txt");
+    const std::string path = dataFolder.File("t.zkw");
     for (const auto& c : cases) {
         test::Spit(path, c.bytes);
         if (c.text) {
-            EXPECT_EQ(ReadTextAreaText(path, c.capacity), *c.text);
+            EXPECT_EQ(ReadDataFile(path, kCp1251, c.capacity).working, *c.text);
         } else {
-            EXPECT_THROW(ReadTextAreaText(path, c.capacity), TextAreaCapacityError) << c.bytes.size();
+            EXPECT_THROW((void)ReadDataFile(path, kCp1251, c.capacity), TextAreaCapacityError) << c.bytes.size();
         }
     }
-    EXPECT_THROW(ReadTextAreaText(dataFolder.Dir()), FileOpenError);
-    EXPECT_THROW(ReadTextAreaText(dataFolder.File("missing.txt")), FileOpenError);
 
-    // A huge file is read only as far as its text goes: 8 GiB, mostly a hole.
+    // A huge file is read only as far as it can still fit: 8 GiB, mostly a hole.
     {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out << "word\n";
     }
     std::filesystem::resize_file(path, std::uintmax_t{8} << 30);
-    EXPECT_EQ(ReadTextAreaText(path), "word\r\n");
+    EXPECT_THROW((void)ReadDataFile(path, kCp1251, 4), TextAreaCapacityError);
 }
 
 TEST(WholeFileRead, StopsAtTheLimitsItIsGiven) {

@@ -46,7 +46,7 @@ std::vector<std::string> Strays(const test::TempDir& dir, std::initializer_list<
 int CauseOfSave(const std::string& path, const std::string& bytes) {
     try {
         SaveFile(path, bytes);
-    } catch (const Error& e) {
+    } catch (const StorageError& e) {
         return CauseOf(e);
     }
     return 0;

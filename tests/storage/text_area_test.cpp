@@ -30,19 +30,3 @@ TEST(TextAreaText, ATextOverTheCapacityIsRefusedCountingTheGrownBreaks) {
     EXPECT_THROW(NormalizeTextAreaText("ab\n\n", 5), TextAreaCapacityError);    // 6 bytes once CR LF
     EXPECT_EQ(NormalizeTextAreaText(std::string("abcd\0efgh", 9), 4), "abcd");  // cut before the check
 }
-
-TEST(CountsText, CountsLinesAndCharacters) {
-    struct Case {
-        std::string text;
-        int lines, chars;
-    };
-    const Case cases[] = {
-        {"", 0, 0},     {"abc", 1, 3},    {"abc\r\n", 1, 5},   {"abc\r\n\r\n", 2, 7},
-        {"\r\n", 1, 2}, {"a\r\nb", 2, 4}, {"\r\n\r\nx", 3, 5}, {"a\nb", 1, 3},  // only CR LF is a line break here
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(CountsText(c.text), test::W("Количество строк: ") + std::to_string(c.lines) +
-                                          test::W(", Количество символов: ") + std::to_string(c.chars))
-            << c.text;
-    }
-}

@@ -863,3 +863,33 @@ TEST_F(MainWindowTest, UndoingARunBringsBackACharacterWindows1251Lacks) {
     form->resultsEdit()->undo();
     EXPECT_EQ(form->resultsEdit()->Utf8Text(), text);
 }
+
+// Each button of the question about a dictionary file changed since it was
+// loaded does its own thing: "Добавить и сохранить" adds the file's words
+// before saving, "Сохранить поверх" replaces them, "Отмена" writes nothing.
+TEST_F(MainWindowTest, EachButtonOfTheChangedDictionaryQuestionDoesItsOwnThing) {
+    struct Case {
+        const char* button;
+        std::string saved;
+    };
+    const Case cases[] = {
+        {"Добавить и сохранить", "added\r\nmine\r\n"},
+        {"Сохранить поверх", "mine\r\n"},
+        {"Отмена", "added\r\n"},
+    };
+    const fs::path file = dir / "default.zkw";
+    for (const Case& c : cases) {
+        WriteFile(file, "old\r\n");
+        auto form = Start();
+        form->dictionaryEdit()->SetText("mine\r\n");
+        WriteFile(file, "added\r\n");  // another program's save meanwhile
+        const std::size_t asked = boxes.questions.size();
+        boxes.plannedAnswers = {U(c.button)};
+        QtFileDialogs::QueueAnswerForTesting(file.string());
+        form->button(ui::Command::SaveDictionary)->click();
+        EXPECT_EQ(ReadFile(file), c.saved) << c.button;
+        ASSERT_EQ(boxes.questions.size(), asked + 1) << c.button;
+        EXPECT_EQ(boxes.questions.back().answers,
+                  QStringList({U("Добавить и сохранить"), U("Сохранить поверх"), U("Отмена")}));
+    }
+}
