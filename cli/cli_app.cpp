@@ -111,6 +111,29 @@ LoadedData ReadDataFileAt(const std::string& path, const std::string& bytes) {
 
 std::string Utf8(std::string_view cp1251) { return Cp1251ToUtf8(cp1251); }
 
+std::string ShownName(const std::string& path) { return path == "-" ? std::string("standard input") : path; }
+
+// "at byte offset 17" / "at byte offsets 17, 230, ..." for a warning.
+std::string OffsetsText(const InvalidPieces& invalid) {
+    std::string text = invalid.offsets.size() == 1 ? "at byte offset " : "at byte offsets ";
+    for (std::size_t k = 0; k < invalid.offsets.size(); ++k) {
+        if (k > 0) text += ", ";
+        text += std::to_string(invalid.offsets[k]);
+    }
+    if (invalid.count > invalid.offsets.size()) text += ", ...";
+    return text;
+}
+
+// A text read in `encoding` that holds pieces not valid in it: told once,
+// with where they are and what became of them.
+void WarnOfInvalidPieces(const std::string& shownName, Encoding encoding, const InvalidPieces& invalid,
+                         const char* fate) {
+    if (invalid.count == 0) return;
+    std::fprintf(stderr, "zerkalon-cli: warning: '%s' holds %zu piece%s that %s not valid %s, %s; %s\n",
+                 shownName.c_str(), invalid.count, invalid.count == 1 ? "" : "s", invalid.count == 1 ? "is" : "are",
+                 std::string(EncodingName(encoding)).c_str(), OffsetsText(invalid).c_str(), fate);
+}
+
 // --mirror, --restore, --detect: the whole text rewritten (or its
 // look-alikes listed) in its own encoding, written where a run's words go.
 int RunLookAlikeCommand(const CliOptions& o, const RulesTable& rules, const std::string& dictPath) {
@@ -136,6 +159,10 @@ int RunLookAlikeCommand(const CliOptions& o, const RulesTable& rules, const std:
     if (outcome.unreadable) {
         throw FileProblem{"cannot rewrite '" + path + "': it is not valid " + std::string(EncodingName(textEncoding))};
     }
+    // UTF-8 keeps such pieces byte for byte; UTF-16 comes back through
+    // Unicode, where each became U+FFFD.
+    WarnOfInvalidPieces(ShownName(path), textEncoding, FindInvalidPieces(bytes, textEncoding),
+                        IsUtf16(textEncoding) ? "each is written as U+FFFD" : "they are kept as they are");
     if (outcome.failure) {
         std::fprintf(stderr, "zerkalon-cli: %s: %s\n", Utf8(FailureCaption()).c_str(),
                      Utf8(FailureMessage(*outcome.failure)).c_str());
@@ -156,21 +183,21 @@ extern "C" void OnInterrupt(int) { TerminalProgress::interrupted = 1; }
 // A SIGINT while the texts are read.
 struct Interrupted {};
 
-std::string ShownName(const std::string& path) { return path == "-" ? std::string("standard input") : path; }
-
-// How much of the first text names the encoding when none is given.
+// How much of a text one look for its encoding takes, when none is given.
 constexpr std::size_t kDetectionBytes = std::size_t{16} << 20;
 constexpr std::size_t kPiece = std::size_t{4} << 20;
 
 // The source texts read in pieces, one after another, into a collector.
+// Each text's encoding is the one named, else its own, told from the
+// first piece that holds more than ASCII.
 class TextReader {
 public:
-    TextReader(std::optional<Encoding> encoding, WordCollector& collector)
-        : encoding_(encoding), collector_(collector) {}
+    TextReader(std::optional<Encoding> encoding, WordCollector& collector) : named_(encoding), collector_(collector) {}
 
-    // The encoding the texts are read in: the one named, else the first
-    // text's, told from its start.
-    Encoding TextEncoding() const { return encoding_.value_or(Encoding::Windows1251); }
+    // The encoding the results are written in: the one named, else that of
+    // the first text that showed one (Windows-1251 when all were plain
+    // ASCII).
+    Encoding TextEncoding() const { return named_ ? *named_ : shown_; }
 
     // The byte of the last text read at which a NUL character ended the
     // texts, counted from its start; nullopt while none has.
@@ -187,29 +214,43 @@ public:
                 if (f != stdin) std::fclose(f);
             }
         } closer{f};
-        std::string start;  // the first text's start, while its encoding is unknown
-        if (!encoding_) {
-            start.resize(kDetectionBytes);
-            start.resize(std::fread(start.data(), 1, start.size(), f));
-            Check(f, path);
-            // Cut at a fixed size, the start may end inside a character.
-            encoding_ = start.size() < kDetectionBytes ? DetectEncoding(start) : DetectEncodingOfStart(start);
-        }
-        PieceDecoder decoder(*encoding_);
-        const bool cp1251 = *encoding_ == Encoding::Windows1251;
-        std::string buf, working;
+        std::optional<Encoding> encoding = named_;
+        std::optional<PieceDecoder> decoder;
+        std::uint64_t decoderStart = 0;  // the text's byte where the decoder began
         bool last = false;
-        if (!start.empty() || std::feof(f)) {
-            last = std::feof(f);
+        if (encoding) decoder.emplace(*encoding);
+        // Until a piece holds more than ASCII, which every candidate but
+        // UTF-16 (told at the start) reads the same, the text goes in as it is.
+        PieceDecoder ascii(Encoding::Windows1251);
+        for (bool atStart = true; !encoding && !last && !collector_.Ended(); atStart = false) {
+            if (TerminalProgress::interrupted) throw Interrupted{};
+            std::string window(kDetectionBytes, '\0');
+            window.resize(std::fread(window.data(), 1, window.size(), f));
+            Check(f, path);
+            last = window.size() < kDetectionBytes;
+            encoding = DetectEncodingOfPiece(window, atStart, !last);
+            if (encoding && !anyShown_) {
+                shown_ = *encoding;
+                anyShown_ = true;
+            }
+            PieceDecoder* into = &ascii;
+            if (encoding || last) {
+                decoder.emplace(encoding.value_or(Encoding::Windows1251), atStart);
+                decoderStart = taken_;
+                into = &*decoder;
+            }
             // In pieces, as the rest comes: the collector's chunks stay small.
-            std::string_view rest = start;
+            std::string_view rest = window;
+            std::string working;
             do {
                 const std::string_view piece = rest.substr(0, kPiece);
                 rest.remove_prefix(piece.size());
-                Take(decoder, piece, last && rest.empty(), working);
+                Take(*into, piece, last && rest.empty(), working, encoding.value_or(Encoding::Windows1251));
             } while (!rest.empty());
-            std::string().swap(start);
         }
+        const Encoding reading = encoding.value_or(Encoding::Windows1251);
+        const bool cp1251 = reading == Encoding::Windows1251;
+        std::string buf, working;
         while (!last && !collector_.Ended()) {
             if (TerminalProgress::interrupted) throw Interrupted{};
             // Windows-1251 goes straight into the collector's buffer.
@@ -219,21 +260,27 @@ public:
             if (last) Check(f, path);
             if (cp1251) {
                 collector_.Commit(n);
+                taken_ += n;
             } else {
-                Take(decoder, std::string_view(to, n), last, working);
+                Take(*decoder, std::string_view(to, n), last, working, reading);
             }
         }
         if (TerminalProgress::interrupted) throw Interrupted{};
         // Windows-1251 bytes are the working text's own, which the collector
         // counted up to the NUL; other encodings had the piece searched.
         if (collector_.Ended() && cp1251) nulByte_ = collector_.Length() - lengthBefore;
+        if (decoder) {
+            InvalidPieces invalid = decoder->Invalid();
+            for (std::uint64_t& at : invalid.offsets) at += decoderStart;
+            WarnOfInvalidPieces(ShownName(path), reading, invalid, "they read as no letter");
+        }
     }
 
 private:
     static void Check(std::FILE* f, const std::string& path) {
         if (std::ferror(f)) throw FileProblem{"cannot read '" + ShownName(path) + "': " + Reason(errno)};
     }
-    void Take(PieceDecoder& decoder, std::string_view piece, bool last, std::string& working) {
+    void Take(PieceDecoder& decoder, std::string_view piece, bool last, std::string& working, Encoding encoding) {
         working.clear();
         decoder.Decode(piece, last, working);
         const bool ended = collector_.Ended();
@@ -241,15 +288,18 @@ private:
         // A decoder holds back no NUL (it is a whole character), so the NUL
         // the collector stopped at lies in this piece.
         if (!ended && collector_.Ended()) {
-            const std::size_t at = NulCharacterAt(piece, *encoding_);
+            const std::size_t at = NulCharacterAt(piece, encoding);
             nulByte_ = taken_ + (at == std::string_view::npos ? piece.size() : at);
         }
         taken_ += piece.size();
     }
 
-    std::optional<Encoding> encoding_;
+    std::optional<Encoding> named_;
+    // (Not an optional: GCC takes one read here for an uninitialised one.)
+    Encoding shown_ = Encoding::Windows1251;
+    bool anyShown_ = false;
     WordCollector& collector_;
-    std::uint64_t taken_ = 0;  // bytes of the text being read given to Take
+    std::uint64_t taken_ = 0;  // bytes of the text being read taken so far
     std::optional<std::uint64_t> nulByte_;
 };
 
@@ -273,10 +323,21 @@ CollectedWords CollectTexts(const CliOptions& o, Encoding& encoding) {
     return collector.Finish();
 }
 
-// The part files' texts as one, in the order given; the first part's text
-// encoding is the results'.
+// Whether a part's words are all plain ASCII: its text then showed no
+// encoding, and a later part's decides, as in a run over the texts.
+bool OnlyAscii(const DistinctWords& words) {
+    bool ascii = true;
+    words.ForEach([&](std::string_view word) {
+        for (char c : word) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    });
+    return ascii;
+}
+
+// The part files' texts as one, in the order given; the results are in the
+// text encoding of the first part that showed one.
 CollectedWords MergeParts(const CliOptions& o, Encoding& encoding) {
     CollectedWords all;
+    std::optional<Encoding> shown;
     for (std::size_t i = 0; i < o.texts.size(); ++i) {
         const std::string& path = o.texts[i];
         std::optional<ShardFile> part = ParseShardFile(ReadAll(path));
@@ -298,13 +359,15 @@ CollectedWords MergeParts(const CliOptions& o, Encoding& encoding) {
             });
             part->words.words = std::move(lowered);
         }
+        if (!shown && (part->encoding != Encoding::Windows1251 || !OnlyAscii(part->words.words)))
+            shown = part->encoding;
         if (i == 0) {
             all = std::move(part->words);
-            encoding = part->encoding;
         } else {
             AppendText(all, part->words);
         }
     }
+    encoding = shown.value_or(Encoding::Windows1251);
     return all;
 }
 

@@ -64,7 +64,8 @@ CliOptions ParseCommandLine(const std::vector<std::string>& args) {
                 o.encoding = named;
             else
                 throw UsageError{
-                    "--encoding must be auto, utf-8, utf-8-bom, utf-16le, utf-16be, cp1251, koi8-r or cp866, "
+                    "--encoding must be auto, utf-8, utf-8-bom, utf-16le, utf-16be, utf-16le-nobom, utf-16be-nobom, "
+                    "cp1251, koi8-r or cp866, "
                     "not '" +
                     v + "'"};
         } else if (name == "--upper-case")
@@ -215,14 +216,21 @@ Options:
   --lat-also         the first letters of the Latin side also count as
                      allowed letters
   --encoding ENC     the source text's encoding: auto (default), utf-8,
-                     utf-8-bom, utf-16le, utf-16be, cp1251, koi8-r or
-                     cp866. auto reads the encoding from the bytes: a
-                     byte-order mark (UTF-8, UTF-16), valid UTF-8, KOI8-R or
-                     CP866 where the text makes it clear, else Windows-1251
-                     (short texts too). Standard input is read the same way.
-                     With several texts, all are read in the first one's
-                     encoding, told from its first 16 MB. The rules and dictionary files are always detected so.
-                     The words go out in the text's encoding; --add writes
+                     utf-8-bom, utf-16le, utf-16be, utf-16le-nobom,
+                     utf-16be-nobom, cp1251, koi8-r or cp866. auto reads
+                     the encoding from the bytes: a byte-order mark (UTF-8,
+                     UTF-16), UTF-16 without one by its zero bytes, valid
+                     UTF-8, KOI8-R or CP866 where the text makes it clear,
+                     else Windows-1251 (short texts too). A few invalid
+                     pieces (up to 8: a stray byte, a cut character) keep
+                     a UTF-8 or UTF-16 text its encoding; a warning gives
+                     their byte offsets, and they read as no letter. A
+                     start of plain ASCII decides nothing: the first 16 MB
+                     piece holding more does. Each text, and standard
+                     input, is detected on its own. The rules and
+                     dictionary files are always detected so.
+                     The words go out in the encoding of the first text
+                     that showed one; --add writes
                      the dictionary back in its own (a new one in
                      Windows-1251). A word holding a character Windows-1251
                      lacks is never found; a rules or dictionary file

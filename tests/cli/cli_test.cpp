@@ -590,6 +590,89 @@ TEST_F(Cli, ANamedEncodingIsTakenAsItIs) {
     EXPECT_EQ(Run("--encoding latin1 --rules '" + rules + "' '" + text + "'").status, 2);
 }
 
+TEST_F(Cli, AStrayByteOrACutCharacterKeepsATextsEncodingWithAWarning) {
+    const std::string rules = Put("r.zkp", W("а=a\r\nо=o\r\nк=k\r\nт=t\r\nр=p\r\nс=c\r\nе=ё\r\n"));
+    const std::string expected = "cok\nkot\npoca\npёkё\ntopt\n";  // kProse's words, in UTF-8
+    const std::string utf8 = kProse;
+    const std::string le = zerkalon::EncodeFromUtf8(kProse, zerkalon::Encoding::Utf16Le).bytes;
+    const struct {
+        std::string bytes;
+        zerkalon::Encoding encoding;
+        std::size_t offset;
+    } cases[] = {
+        // Cut inside its last character: once read as Windows-1251, made-up words.
+        {utf8 + "\xD1", zerkalon::Encoding::Utf8, utf8.size()},
+        // One extra byte, a lone surrogate: once Windows-1251, with no word.
+        {le + "x", zerkalon::Encoding::Utf16Le, le.size()},
+        {le.substr(0, 10) + std::string("\x00\xDC", 2) + le.substr(10), zerkalon::Encoding::Utf16Le, 10},
+    };
+    for (const auto& c : cases) {
+        const std::string text = Put("t.txt", c.bytes);
+        const Result r = Run("--rules '" + rules + "' '" + text + "'");
+        const std::string name(zerkalon::EncodingName(c.encoding));
+        EXPECT_EQ(r.status, 0) << name << r.err;
+        EXPECT_EQ(r.out, zerkalon::EncodeFromUtf8(expected, c.encoding).bytes) << name;
+        EXPECT_NE(r.err.find("holds 1 piece that is not valid " + name + ", at byte offset " +
+                             std::to_string(c.offset) + "; they read as no letter"),
+                  std::string::npos)
+            << name << r.err;
+        EXPECT_EQ(r.err.find("NUL"), std::string::npos) << r.err;
+    }
+    // --mirror rewrites such a text in its encoding: UTF-8 keeps the stray
+    // byte, UTF-16 writes U+FFFD for it.
+    Result r = Run("--rules '" + rules + "' --mirror '" + Put("t.txt", "кот ток\r\n\xD1") + "'");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "kot tok\r\n\xD1");
+    EXPECT_NE(r.err.find("at byte offset 15; they are kept as they are"), std::string::npos) << r.err;
+    r = Run("--rules '" + rules + "' --mirror '" +
+            Put("t.txt", zerkalon::EncodeFromUtf8("кот ток кот\r\n", zerkalon::Encoding::Utf16Le).bytes + "x") + "'");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, zerkalon::EncodeFromUtf8("kot tok kot\r\n\uFFFD", zerkalon::Encoding::Utf16Le).bytes);
+}
+
+TEST_F(Cli, Utf16WithoutAMarkIsReadAndTheWordsWrittenWithoutOne) {
+    for (zerkalon::Encoding e : {zerkalon::Encoding::Utf16LeNoBom, zerkalon::Encoding::Utf16BeNoBom}) {
+        const std::string name(zerkalon::EncodingName(e));
+        const std::string text = Put("t.txt", zerkalon::EncodeFromUtf8(kProse, e).bytes);
+        const Result r = Run("--rules '" + Rules() + "' '" + text + "'");
+        EXPECT_EQ(r.status, 0) << name << r.err;
+        EXPECT_EQ(r.out, zerkalon::EncodeFromUtf8("cok\nkot\npeke\npoca\ntopt\n", e).bytes) << name;
+        EXPECT_EQ(r.err, "") << name;
+        // The same through a part file and from standard input.
+        ASSERT_EQ(Run("--partial --output '" + Path("p") + "' '" + text + "'").status, 0);
+        EXPECT_EQ(Run("--merge --rules '" + Rules() + "' '" + Path("p") + "'").out, r.out) << name;
+        EXPECT_EQ(Run("--rules '" + Rules() + "' -", text).out, r.out) << name;
+    }
+}
+
+TEST_F(Cli, AnAsciiStartDecidesNothingAndEachTextIsReadInItsOwnEncoding) {
+    // 16 MB of ASCII, then UTF-8: once read as Windows-1251, with no words.
+    std::string text(std::size_t{16} << 20, ' ');
+    for (std::size_t k = 0; k + 1 < text.size(); k += 64) text[k] = '\n';
+    text += "кот ток\r\n";
+    const std::string big = Put("big.txt", text);
+    Result r = Run("--rules '" + Rules() + "' '" + big + "'");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "kot\ntok\n");
+    std::string().swap(text);
+
+    // A Windows-1251 text, then a UTF-8 one: each is read as what it is, and
+    // their parts merged give the same words.
+    const std::string cp1251 = Put("a.txt", W(kProse)), utf8 = Put("b.txt", "сок торт ёж\r\n");
+    r = Run("--rules '" + Rules() + "' '" + cp1251 + "' '" + utf8 + "'");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, W("cok\nkot\npeke\npoca\ntopt\n"));
+    ASSERT_EQ(Run("--partial --output '" + Path("pa") + "' '" + cp1251 + "'").status, 0);
+    ASSERT_EQ(Run("--partial --output '" + Path("pb") + "' '" + utf8 + "'").status, 0);
+    EXPECT_EQ(Run("--merge --rules '" + Rules() + "' '" + Path("pa") + "' '" + Path("pb") + "'").out, r.out);
+    // A first text of plain ASCII leaves the results' encoding to the next.
+    const std::string ascii = Put("c.txt", "plain\r\n");
+    r = Run("--rules '" + Rules() + "' '" + ascii + "' '" + utf8 + "'");
+    EXPECT_EQ(r.out, "cok\ntopt\n");
+    ASSERT_EQ(Run("--partial --output '" + Path("pc") + "' '" + ascii + "'").status, 0);
+    EXPECT_EQ(Run("--merge --rules '" + Rules() + "' '" + Path("pc") + "' '" + Path("pb") + "'").out, r.out);
+}
+
 // --mirror, --restore and --detect: the whole text, in its own encoding.
 class LookAlikeCli : public Cli {
 protected:
@@ -699,6 +782,8 @@ TEST(PieceDecoder, PiecesCutAnywhereGiveTheWholeTextsWorkingText) {
                 d.Decode(std::string_view(bytes).substr(k, piece), k + piece >= bytes.size(), out);
             }
             EXPECT_EQ(out, expected) << zerkalon::EncodingName(e) << " in pieces of " << piece;
+            EXPECT_EQ(d.Invalid().offsets, zerkalon::FindInvalidPieces(bytes, e).offsets)
+                << zerkalon::EncodingName(e) << " in pieces of " << piece;
         }
     }
 }
