@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <future>
+#include <chrono>
 #include <optional>
 #include <set>
 #include <string_view>
@@ -74,6 +76,8 @@ void WriteFile(const std::string& path, const std::string& bytes) {
     WarnOfInterruptedSaves(path);
     try {
         SaveFile(path, bytes);
+    } catch (const LockWaitCancelled&) {
+        throw;
     } catch (const Error& e) {
         const std::string cause = CauseText(e);
         throw FileProblem{"cannot write '" + path + "': " + (cause.empty() ? std::string(e.what()) : cause) +
@@ -134,35 +138,67 @@ void WarnOfInvalidPieces(const std::string& shownName, Encoding encoding, const 
                  std::string(EncodingName(encoding)).c_str(), OffsetsText(invalid).c_str(), fate);
 }
 
+extern "C" void OnInterrupt(int) { TerminalProgress::interrupted = 1; }
+
+// Runs `work` on a thread of its own while this one watches for SIGINT and
+// SIGTERM: on one the program ends within 50 ms with exit status 130. Only
+// for work that writes nothing: the look-alike passes ask no stop question,
+// and their outputs are written after them.
+template <typename Work>
+auto Interruptible(Work work) -> decltype(work()) {
+    auto done = std::async(std::launch::async, std::move(work));
+    while (done.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
+        if (TerminalProgress::interrupted) {
+            std::fputs("zerkalon-cli: interrupted, nothing written\n", stderr);
+            std::fflush(stderr);
+            std::_Exit(kExitInterrupted);
+        }
+    }
+    return done.get();
+}
+
 // --mirror, --restore, --detect: the whole text rewritten (or its
 // look-alikes listed) in its own encoding, written where a run's words go.
 int RunLookAlikeCommand(const CliOptions& o, const RulesTable& rules, const std::string& dictPath) {
     const std::string& path = o.texts.front();
-    const std::string bytes = ReadAll(path);
-    LookAlikeJob job;
-    job.command = o.lookAlike;
-    job.mirror = {o.search.minWordLength, o.search.latinAlsoAllowed, o.knownOnly};
-    job.rules = RuleRowsOf(rules);
-    // Restore and detect always consult the dictionary; mirror only for
-    // --known-only.
-    if (o.lookAlike != LookAlikeCommand::Mirror || o.knownOnly)
-        job.dictionaryText = ReadDataFileAt(dictPath, ReadAll(dictPath)).working;
-    job.detectLineEnd = o.output || o.crlf ? "\r\n" : "\n";
-
-    if (const auto problem = CheckStart(rules.LineCount(), bytes.size())) {
+    struct Done {
+        std::optional<StartProblem> refused;
+        Encoding encoding = Encoding::Windows1251;
+        InvalidPieces invalid;
+        LookAlikeOutcome outcome;
+    };
+    const Done done = Interruptible([&] {
+        Done d;
+        const std::string bytes = ReadAll(path);
+        LookAlikeJob job;
+        job.command = o.lookAlike;
+        job.mirror = {o.search.minWordLength, o.search.latinAlsoAllowed, o.knownOnly};
+        job.rules = RuleRowsOf(rules);
+        // Restore and detect always consult the dictionary; mirror only for
+        // --known-only.
+        if (o.lookAlike != LookAlikeCommand::Mirror || o.knownOnly)
+            job.dictionaryText = ReadDataFileAt(dictPath, ReadAll(dictPath)).working;
+        job.detectLineEnd = o.output || o.crlf ? "\r\n" : "\n";
+        d.refused = CheckStart(rules.LineCount(), bytes.size());
+        if (d.refused) return d;
+        d.encoding = o.encoding ? *o.encoding : DetectEncoding(bytes);
+        d.outcome = RunLookAlikeJob(job, bytes, d.encoding);
+        d.invalid = FindInvalidPieces(bytes, d.encoding);
+        return d;
+    });
+    if (done.refused) {
         std::fprintf(stderr, "zerkalon-cli: %s: %s\n", Utf8(StartRefusalCaption()).c_str(),
-                     Utf8(StartRefusalText(*problem)).c_str());
+                     Utf8(StartRefusalText(*done.refused)).c_str());
         return kExitUsage;
     }
-    const Encoding textEncoding = o.encoding ? *o.encoding : DetectEncoding(bytes);
-    const LookAlikeOutcome outcome = RunLookAlikeJob(job, bytes, textEncoding);
+    const LookAlikeOutcome& outcome = done.outcome;
     if (outcome.unreadable) {
-        throw FileProblem{"cannot rewrite '" + path + "': it is not valid " + std::string(EncodingName(textEncoding))};
+        throw FileProblem{"cannot rewrite '" + path + "': it is not valid " + std::string(EncodingName(done.encoding))};
     }
     // UTF-8 keeps such pieces byte for byte; UTF-16 comes back through
     // Unicode, where each became U+FFFD.
-    WarnOfInvalidPieces(ShownName(path), textEncoding, FindInvalidPieces(bytes, textEncoding),
-                        IsUtf16(textEncoding) ? "each is written as U+FFFD" : "they are kept as they are");
+    WarnOfInvalidPieces(ShownName(path), done.encoding, done.invalid,
+                        IsUtf16(done.encoding) ? "each is written as U+FFFD" : "they are kept as they are");
     if (outcome.failure) {
         std::fprintf(stderr, "zerkalon-cli: %s: %s\n", Utf8(FailureCaption()).c_str(),
                      Utf8(FailureMessage(*outcome.failure)).c_str());
@@ -177,8 +213,6 @@ int RunLookAlikeCommand(const CliOptions& o, const RulesTable& rules, const std:
     }
     return kExitCompleted;
 }
-
-extern "C" void OnInterrupt(int) { TerminalProgress::interrupted = 1; }
 
 // A SIGINT while the texts are read.
 struct Interrupted {};
@@ -383,9 +417,48 @@ int Interruption() {
     return kExitInterrupted;
 }
 
+// "Занести в словарь", then the dictionary save, under the lock every
+// writer takes and into the dictionary as it is now: words another program
+// added since the start are kept. The merge works on the texts the two areas
+// would hold and leaves the tidy form the save's tidying would make, so that
+// step has nothing left to do. Never unlocked: where neither the folder nor
+// the file can be locked, LockUnavailableError.
+void MergeIntoDictionary(const std::string& dictPath, const std::vector<std::string>& words) {
+    const FolderLock lock(dictPath, FolderLock::kRequired);
+    bool missing = false;
+    const std::string now = ReadAll(dictPath, &missing);
+    LoadedData dictionary = missing ? LoadedData{{}, kNewDataFormat} : ReadDataFileAt(dictPath, now);
+    std::string found;
+    for (const std::string& w : words) {
+        found += w;
+        found += "\r\n";
+    }
+    std::string merged = app::MergedDictionary(NormalizeTextAreaText(dictionary.working), NormalizeTextAreaText(found));
+    std::string().swap(dictionary.working);
+    if (merged.size() > kTextAreaCapacity) throw TextAreaCapacityError();  // as the area would refuse it
+    std::string bytes;
+    try {
+        bytes = EncodeDataFile(dictPath, merged, dictionary.format.encoding);
+    } catch (const EncodingError&) {
+        throw FileProblem{"cannot write '" + dictPath + "': " + std::string(EncodingName(dictionary.format.encoding)) +
+                          " lacks some of its characters"};
+    }
+    WriteFile(dictPath, bytes);
+}
+
 int Main(const CliOptions& o) {
     const bool showProgress = !o.quiet && ::isatty(STDERR_FILENO);
     std::signal(SIGINT, OnInterrupt);
+    std::signal(SIGTERM, OnInterrupt);
+    // A lock another program holds is waited on aloud, and Ctrl+C gives up.
+    SetLockWaitHandler({
+        .waiting =
+            [](const std::string& path) {
+                std::fprintf(stderr, "zerkalon-cli: waiting for %s, locked by another zerkalon-cli\n", path.c_str());
+            },
+        .cancelled = [] { return TerminalProgress::interrupted != 0; },
+        .waited = {},
+    });
 
     if (o.partial) {
         Encoding encoding{};
@@ -439,7 +512,13 @@ int Main(const CliOptions& o) {
     // Exit status 2 promises that nothing was written: every output is
     // checked before the first is written.
     if (o.output) CheckWritable(*o.output);
-    if (o.add) CheckWritable(dictPath);
+    if (o.add) {
+        CheckWritable(dictPath);
+        // Merged unlocked, concurrent runs would lose each other's words.
+        if (const auto refusal = LockRefusal(dictPath))
+            throw FileProblem{"cannot lock '" + dictPath + "' against other writers: " + *refusal +
+                              " (nothing was written)"};
+    }
 
     if (const auto problem = CheckStart(rules.LineCount(), words.length)) {
         std::fprintf(stderr, "zerkalon-cli: %s: %s\n", Utf8(StartRefusalCaption()).c_str(),
@@ -490,37 +569,23 @@ int Main(const CliOptions& o) {
         WriteOut(results);
 
     if (o.add) {
-        // "Занести в словарь", then the dictionary save, under the lock every
-        // writer takes and into the dictionary as it is now: words another
-        // program added since the start are kept. The merge works on the
-        // texts the two areas would hold and leaves the tidy form the save's
-        // tidying would make, so that step has nothing left to do.
-        const FolderLock lock(dictPath);
-        bool missing = false;
-        const std::string now = ReadAll(dictPath, &missing);
-        dictionary = missing ? LoadedData{{}, kNewDataFormat} : ReadDataFileAt(dictPath, now);
-        std::string found;
-        for (const std::string& w : result.words) {
-            found += w;
-            found += "\r\n";
-        }
-        std::string merged =
-            app::MergedDictionary(NormalizeTextAreaText(dictionary.working), NormalizeTextAreaText(found));
-        std::string().swap(dictionary.working);
-        if (merged.size() > kTextAreaCapacity) throw TextAreaCapacityError();  // as the area would refuse it
-        std::string bytes;
+        // The words are out: from here a dictionary that cannot be written
+        // has its own exit status, and the message says what was written.
+        const std::string printed = o.output ? "the words were written to '" + *o.output + "'" : "the words were printed";
         try {
-            bytes = EncodeDataFile(dictPath, merged, dictionary.format.encoding);
-        } catch (const EncodingError&) {
-            throw FileProblem{"cannot write '" + dictPath +
-                              "': " + std::string(EncodingName(dictionary.format.encoding)) +
-                              " lacks some of its characters (the file is unchanged)"};
-        }
-        try {
-            WriteFile(dictPath, bytes);
-        } catch (FileProblem& p) {
-            if (o.output) p.message += "; the words were written to '" + *o.output + "'";
-            throw;
+            MergeIntoDictionary(dictPath, result.words);
+        } catch (const LockWaitCancelled&) {
+            std::fprintf(stderr, "zerkalon-cli: interrupted while waiting for '%s'; %s, the dictionary is unchanged\n",
+                         dictPath.c_str(), printed.c_str());
+            return kExitInterrupted;
+        } catch (const FileProblem& p) {
+            std::fprintf(stderr, "zerkalon-cli: %s; %s, the dictionary is unchanged\n", p.message.c_str(),
+                         printed.c_str());
+            return kExitDictionaryUnwritten;
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "zerkalon-cli: cannot write '%s': %s; %s, the dictionary is unchanged\n",
+                         dictPath.c_str(), e.what(), printed.c_str());
+            return kExitDictionaryUnwritten;
         }
     }
     if (showProgress) {
@@ -551,6 +616,8 @@ int RunCli(const std::vector<std::string>& args) {
     }
     try {
         return Main(o);
+    } catch (const LockWaitCancelled&) {
+        return Interruption();
     } catch (const FileProblem& e) {
         std::fprintf(stderr, "zerkalon-cli: %s\n", e.message.c_str());
     } catch (const std::exception& e) {

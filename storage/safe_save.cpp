@@ -400,7 +400,7 @@ void SaveFile(const std::string& path, std::string_view bytes) {
     const SignalsHeld held;
     // Looked at again under the lock: another writer may have made the file.
     if (const int err = RefusalOf(target.path, exists, st)) throw SaveCreateError(path, err);
-    Replace(path, target.path, bytes, exists, st, lock.Held());
+    Replace(path, target.path, bytes, exists, st, lock.FolderHeld());
 }
 
 std::vector<std::string> InterruptedSaveBackups(const std::string& path) {
