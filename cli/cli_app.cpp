@@ -1,12 +1,12 @@
 #include "cli/cli_app.h"
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <future>
-#include <chrono>
 #include <optional>
 #include <set>
 #include <string_view>
@@ -571,7 +571,8 @@ int Main(const CliOptions& o) {
     if (o.add) {
         // The words are out: from here a dictionary that cannot be written
         // has its own exit status, and the message says what was written.
-        const std::string printed = o.output ? "the words were written to '" + *o.output + "'" : "the words were printed";
+        const std::string printed =
+            o.output ? "the words were written to '" + *o.output + "'" : "the words were printed";
         try {
             MergeIntoDictionary(dictPath, result.words);
         } catch (const LockWaitCancelled&) {

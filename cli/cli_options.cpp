@@ -280,9 +280,17 @@ you (an install for one user), else $XDG_CONFIG_HOME/zerkalon (by default
 ~/.config/zerkalon), made on first use with copies of the default files.
 
 A progress bar is shown on standard error when it is a terminal.
+SIGINT (Ctrl+C) and SIGTERM stop a run, --partial, --merge, --mirror,
+--restore and --detect within a second; no output file is then changed. A
+dictionary or output whose folder another program has locked is waited
+for: after a second a line on standard error says so, and Ctrl+C gives up.
+--add locks the dictionary's folder, or where that folder cannot be read,
+the dictionary file itself; where neither can be locked it refuses.
 Exit status: 0 completed run or look-alike command; 1 the run or --mirror
-stopped on its error (message on standard error); 2 usage error, refused start, or a file that cannot be read
-or written (nothing is then written); 130 interrupted.
+stopped on its error (message on standard error); 2 usage error, refused
+start, or a file that cannot be read or written (nothing is then written);
+3 --add printed the words (or wrote them to --output) but could not write
+the dictionary, which is unchanged; 130 interrupted (SIGINT or SIGTERM).
 )";
 }
 

@@ -40,10 +40,12 @@ protected:
         return {std::istreambuf_iterator<char>(in), {}};
     }
     // Runs the program with the arguments (shell words), `stdinFile` as input.
-    Result Run(const std::string& args, const std::string& stdinFile = "/dev/null") const {
+    // `shellPrefix` runs before it in the same shell (limits, say).
+    Result Run(const std::string& args, const std::string& stdinFile = "/dev/null",
+               const std::string& shellPrefix = "") const {
         const std::string out = Path("stdout"), err = Path("stderr");
-        const std::string cmd =
-            std::string("'") + ZERKALON_CLI + "' " + args + " <'" + stdinFile + "' >'" + out + "' 2>'" + err + "'";
+        const std::string cmd = shellPrefix + std::string("'") + ZERKALON_CLI + "' " + args + " <'" + stdinFile +
+                                "' >'" + out + "' 2>'" + err + "'";
         const int raw = std::system(cmd.c_str());
         Result r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Read("stdout"), Read("stderr")};
         fs::remove(out);
@@ -183,6 +185,36 @@ TEST_F(Cli, AddMergesIntoTheDictionaryAsTheAddCommandAndSaveDo) {
     r = Run("--rules '" + Rules() + "' --dict '" + Path("new.zkw") + "' --add '" + text + "'");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(Read("new.zkw"), "kot\r\ntok\r\ntopt\r\n");
+}
+
+TEST_F(Cli, ADictionaryThatCannotBeWrittenAfterTheWordsWereOutHasItsOwnExitStatus) {
+    // A dictionary of 1 000 words, and a limit on the size of a written file
+    // (the shell's ulimit -f, in 512-byte blocks) that it passes: the disk is
+    // full for it, not for the few words printed.
+    std::string words;
+    for (int k = 0; k < 1000; ++k) {
+        words += 'w';
+        words += std::to_string(100000 + k);
+        words += "\r\n";
+    }
+    const std::string dict = Put("d.zkw", words);
+    const std::string text = Put("t.txt", W("кот ток\r\n"));
+    const std::string full = "trap '' XFSZ; ulimit -f 4; ";
+    Result r = Run("--rules '" + Rules() + "' --dict '" + dict + "' --add '" + text + "'", "/dev/null", full);
+    EXPECT_EQ(r.status, 3) << r.err;
+    EXPECT_EQ(r.out, "kot\ntok\n");
+    EXPECT_NE(r.err.find("the words were printed, the dictionary is unchanged"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("nothing was written"), std::string::npos) << r.err;
+    EXPECT_EQ(Read("d.zkw"), words);
+    // With --output the message names where the words went.
+    r = Run("--rules '" + Rules() + "' --dict '" + dict + "' --add --output '" + Path("o.txt") + "' '" + text + "'",
+            "/dev/null", full);
+    EXPECT_EQ(r.status, 3) << r.err;
+    EXPECT_NE(r.err.find("the words were written to '" + Path("o.txt") + "', the dictionary is unchanged"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(Read("o.txt"), "kot\r\ntok\r\n");
+    EXPECT_EQ(Read("d.zkw"), words);
 }
 
 TEST_F(Cli, BackupsLeftByAnInterruptedSaveAreWarnedOfOnceAndChangeNothing) {
