@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <future>
 #include <optional>
 #include <set>
@@ -48,17 +49,69 @@ struct FileProblem {
 
 std::string Reason(int err) { return err ? std::strerror(err) : "unknown error"; }
 
-// All bytes of a file, or of standard input for "-".
-std::string ReadAll(const std::string& path, bool* missing = nullptr) {
-    FileRead read = path == "-" ? ReadWholeDescriptor(STDIN_FILENO) : ReadWholeFile(path);
+// How much of each kind of file zerkalon-cli reads whole: past it the file
+// is refused before memory runs out (a device such as /dev/zero never ends).
+// A rules file: 64 MiB; a dictionary: what the window's text area holds
+// (256 Mi characters of up to 4 bytes, and a byte-order mark); a part file:
+// 16 GiB. A text for --mirror, --restore and --detect is read whole as named.
+struct ReadBound {
+    std::size_t bytes;
+    const char* kind;  // "a rules file"; null: not bounded
+    const char* limit;
+};
+constexpr ReadBound kRulesBound{std::size_t{64} << 20, "a rules file", "64 MiB"};
+constexpr ReadBound kDictionaryBound{kTextAreaCapacity * 4 + 4, "a dictionary", "1 GiB"};
+constexpr ReadBound kPartBound{std::size_t{16} << 30, "a part file", "16 GiB"};
+constexpr ReadBound kWhole{static_cast<std::size_t>(-1), nullptr, nullptr};
+
+std::string ShownName(const std::string& path) { return path == "-" ? std::string("standard input") : path; }
+
+[[noreturn]] void ThrowReadProblem(const std::string& path, int error, const ReadBound& bound) {
+    if (error == EFBIG && bound.kind)
+        throw FileProblem{"cannot read '" + ShownName(path) + "': it is larger than " + bound.kind + " may be (" +
+                          bound.limit + ")"};
+    throw FileProblem{"cannot read '" + ShownName(path) + "': " + Reason(error)};
+}
+
+// All bytes of a file, or of standard input for "-", at most the bound's.
+std::string ReadAll(const std::string& path, const ReadBound& bound, bool* missing = nullptr) {
+    const ReadLimits limits{.maxBytes = bound.bytes, .refuseLarger = bound.kind != nullptr};
+    FileRead read = path == "-" ? ReadWholeDescriptor(STDIN_FILENO, limits) : ReadWholeFile(path, limits);
     if (read.error == ENOENT && missing) {
         *missing = true;
         return {};
     }
-    if (read.error != 0)
-        throw FileProblem{"cannot read '" + (path == "-" ? std::string("standard input") : path) +
-                          "': " + Reason(read.error)};
+    if (read.error != 0) ThrowReadProblem(path, read.error, bound);
     return std::move(read.bytes);
+}
+
+// A part file: its first line is looked at before the rest is read, so
+// what is none is refused at once, whatever its size.
+std::string ReadPart(const std::string& path) {
+    const int fd = path == "-" ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) ThrowReadProblem(path, errno, kPartBound);
+    struct Closer {
+        int fd;
+        ~Closer() {
+            if (fd != STDIN_FILENO) ::close(fd);
+        }
+    } closer{fd};
+    std::string bytes(ShardFileStartSize(), '\0');
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) ThrowReadProblem(path, errno, kPartBound);
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    bytes.resize(got);
+    if (!StartsAsShardFile(bytes))
+        throw FileProblem{"cannot read '" + ShownName(path) + "': not a part file of zerkalon-cli --partial"};
+    FileRead rest = ReadWholeDescriptor(fd, {.maxBytes = kPartBound.bytes - got, .refuseLarger = true});
+    if (rest.error != 0) ThrowReadProblem(path, rest.error, kPartBound);
+    bytes += rest.bytes;
+    return bytes;
 }
 
 // A save of `path` killed while it wrote in place left the file's earlier
@@ -72,8 +125,20 @@ void WarnOfInterruptedSaves(const std::string& path) {
                      path.c_str(), backup.c_str());
 }
 
+// Such a file is not written over until the user chose: writing would bury
+// the question of which content is the right one.
+void RefuseInterruptedSaves(const std::string& path) {
+    if (path == "-") return;
+    const std::vector<std::string> backups = InterruptedSaveBackups(path);
+    if (backups.empty()) return;
+    throw FileProblem{"cannot write '" + path + "': an interrupted save left its earlier content in '" +
+                      backups.front() + "'; run zerkalon-cli --recover '" + path +
+                      "' to put it back, or --discard-backup '" + path + "' to keep the file as it is" +
+                      " (nothing was written)"};
+}
+
 void WriteFile(const std::string& path, const std::string& bytes) {
-    WarnOfInterruptedSaves(path);
+    RefuseInterruptedSaves(path);
     try {
         SaveFile(path, bytes);
     } catch (const LockWaitCancelled&) {
@@ -87,12 +152,35 @@ void WriteFile(const std::string& path, const std::string& bytes) {
 
 // Refuses an output that could surely not be written, before anything is.
 void CheckWritable(const std::string& path) {
-    WarnOfInterruptedSaves(path);
+    RefuseInterruptedSaves(path);
     try {
         CheckSavable(path);
     } catch (const Error& e) {
         throw FileProblem{"cannot write '" + path + "': " + CauseText(e) + " (nothing was written)"};
     }
+}
+
+// --recover FILE, --discard-backup FILE.
+int ResolveInterruptedSave(const CliOptions& o) {
+    const std::string& path = o.recover ? *o.recover : *o.discardBackup;
+    try {
+        if (o.recover) {
+            const std::string backup = RecoverInterruptedSave(path);
+            if (backup.empty()) throw FileProblem{"'" + path + "' has no backup of an interrupted save"};
+            std::printf("put the earlier content of '%s' back from '%s'\n", path.c_str(), backup.c_str());
+        } else {
+            const std::vector<std::string> removed = DiscardInterruptedSaveBackups(path);
+            if (removed.empty()) throw FileProblem{"'" + path + "' has no backup of an interrupted save"};
+            for (const std::string& backup : removed) std::printf("removed '%s'\n", backup.c_str());
+        }
+    } catch (const LockWaitCancelled&) {
+        throw;
+    } catch (const Error& e) {
+        const std::string cause = CauseText(e);
+        throw FileProblem{"cannot " + std::string(o.recover ? "recover '" : "discard the backup of '") + path +
+                          "': " + (cause.empty() ? std::string(e.what()) : cause)};
+    }
+    return kExitCompleted;
 }
 
 // A rules or dictionary file as the program works on it.
@@ -114,8 +202,6 @@ LoadedData ReadDataFileAt(const std::string& path, const std::string& bytes) {
 }
 
 std::string Utf8(std::string_view cp1251) { return Cp1251ToUtf8(cp1251); }
-
-std::string ShownName(const std::string& path) { return path == "-" ? std::string("standard input") : path; }
 
 // "at byte offset 17" / "at byte offsets 17, 230, ..." for a warning.
 std::string OffsetsText(const InvalidPieces& invalid) {
@@ -169,7 +255,7 @@ int RunLookAlikeCommand(const CliOptions& o, const RulesTable& rules, const std:
     };
     const Done done = Interruptible([&] {
         Done d;
-        const std::string bytes = ReadAll(path);
+        const std::string bytes = ReadAll(path, kWhole);
         LookAlikeJob job;
         job.command = o.lookAlike;
         job.mirror = {o.search.minWordLength, o.search.latinAlsoAllowed, o.knownOnly};
@@ -177,7 +263,7 @@ int RunLookAlikeCommand(const CliOptions& o, const RulesTable& rules, const std:
         // Restore and detect always consult the dictionary; mirror only for
         // --known-only.
         if (o.lookAlike != LookAlikeCommand::Mirror || o.knownOnly)
-            job.dictionaryText = ReadDataFileAt(dictPath, ReadAll(dictPath)).working;
+            job.dictionaryText = ReadDataFileAt(dictPath, ReadAll(dictPath, kDictionaryBound)).working;
         job.detectLineEnd = o.output || o.crlf ? "\r\n" : "\n";
         d.refused = CheckStart(rules.LineCount(), bytes.size());
         if (d.refused) return d;
@@ -374,7 +460,7 @@ CollectedWords MergeParts(const CliOptions& o, Encoding& encoding) {
     std::optional<Encoding> shown;
     for (std::size_t i = 0; i < o.texts.size(); ++i) {
         const std::string& path = o.texts[i];
-        std::optional<ShardFile> part = ParseShardFile(ReadAll(path));
+        std::optional<ShardFile> part = ParseShardFile(ReadPart(path));
         if (!part)
             throw FileProblem{"cannot read '" + ShownName(path) + "': not a part file of zerkalon-cli --partial"};
         if (part->lowerCase && !o.search.lowerCase) {
@@ -426,7 +512,7 @@ int Interruption() {
 void MergeIntoDictionary(const std::string& dictPath, const std::vector<std::string>& words) {
     const FolderLock lock(dictPath, FolderLock::kRequired);
     bool missing = false;
-    const std::string now = ReadAll(dictPath, &missing);
+    const std::string now = ReadAll(dictPath, kDictionaryBound, &missing);
     LoadedData dictionary = missing ? LoadedData{{}, kNewDataFormat} : ReadDataFileAt(dictPath, now);
     std::string found;
     for (const std::string& w : words) {
@@ -460,6 +546,8 @@ int Main(const CliOptions& o) {
         .waited = {},
     });
 
+    if (o.recover || o.discardBackup) return ResolveInterruptedSave(o);
+
     if (o.partial) {
         Encoding encoding{};
         CollectedWords words;
@@ -490,7 +578,7 @@ int Main(const CliOptions& o) {
     // --encoding names the source text's encoding; the rules and the
     // dictionary are always read in the encoding they show.
     RulesTable rules;
-    rules.Strings().SetText(ReadDataFileAt(rulesPath, ReadAll(rulesPath)).working);
+    rules.Strings().SetText(ReadDataFileAt(rulesPath, ReadAll(rulesPath, kRulesBound)).working);
     if (o.lookAlike != LookAlikeCommand::None) return RunLookAlikeCommand(o, rules, dictPath);
 
     // The texts are read in pieces and only their distinct words kept.
@@ -506,7 +594,7 @@ int Main(const CliOptions& o) {
     LoadedData dictionary{{}, kNewDataFormat};
     if (o.search.onlyNewWords || o.add) {
         bool missing = false;
-        const std::string bytes = ReadAll(dictPath, o.add ? &missing : nullptr);
+        const std::string bytes = ReadAll(dictPath, kDictionaryBound, o.add ? &missing : nullptr);
         if (!missing) dictionary = ReadDataFileAt(dictPath, bytes);
     }
     // Exit status 2 promises that nothing was written: every output is

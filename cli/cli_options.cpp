@@ -97,6 +97,10 @@ CliOptions ParseCommandLine(const std::vector<std::string>& args) {
             flag(o.quiet);
         else if (name == "--crlf")
             flag(o.crlf);
+        else if (name == "--recover")
+            o.recover = value();
+        else if (name == "--discard-backup")
+            o.discardBackup = value();
         else if (name == "--help")
             flag(o.help);
         else if (name == "--version")
@@ -105,6 +109,11 @@ CliOptions ParseCommandLine(const std::vector<std::string>& args) {
             throw UsageError{"unknown option '" + name + "'"};
     }
     if (o.help || o.version) return o;
+    if (o.recover || o.discardBackup) {
+        if (o.recover && o.discardBackup) throw UsageError{"--recover and --discard-backup cannot go together"};
+        if (!positional.empty()) throw UsageError{"--recover and --discard-backup take no text"};
+        return o;
+    }
     if (o.knownOnly && o.lookAlike != LookAlikeCommand::Mirror) throw UsageError{"--known-only goes with --mirror"};
     if (o.lookAlike != LookAlikeCommand::None) {
         // Options of a search run that rewriting a text has no use for; letter
@@ -187,6 +196,7 @@ std::string UsageText() {
        zerkalon-cli --mirror [--known-only] [options] TEXT
        zerkalon-cli --restore [options] TEXT
        zerkalon-cli --detect [options] TEXT
+       zerkalon-cli --recover FILE | --discard-backup FILE
 
 Finds the Russian words of TEXT written only with Cyrillic letters that the
 rules map to Latin look-alikes, and prints them converted, one per line
@@ -248,6 +258,12 @@ Options:
                      to --output FILE) instead of searching
   --merge            search the texts of the part files named
   --quiet            no progress bar and no summary
+  --recover FILE     put back the earlier content that an interrupted save
+                     of FILE left in a backup beside it
+                     (.FILE.zerkalon-old-XXXXXX), and remove the backup
+  --discard-backup FILE
+                     remove that backup, keeping FILE as it is; until one of
+                     the two is run, FILE is never written (exit status 2)
 
 Look-alikes in the whole text, instead of a search run. The result goes out
 in the text's encoding, to standard output or --output; every byte outside
@@ -286,6 +302,12 @@ dictionary or output whose folder another program has locked is waited
 for: after a second a line on standard error says so, and Ctrl+C gives up.
 --add locks the dictionary's folder, or where that folder cannot be read,
 the dictionary file itself; where neither can be locked it refuses.
+A rules file is read up to 64 MiB, a dictionary up to 1 GiB (what the
+window's text area holds), a part file up to 16 GiB; a larger one (or a
+device that never ends) is refused. Pipes and <(...) are read as files.
+A file beside which an interrupted save left a backup
+(.FILE.zerkalon-old-XXXXXX) is read with a warning, but never written until
+--recover FILE or --discard-backup FILE has been run.
 Exit status: 0 completed run or look-alike command; 1 the run or --mirror
 stopped on its error (message on standard error); 2 usage error, refused
 start, or a file that cannot be read or written (nothing is then written);

@@ -70,6 +70,6 @@ for signal in INT TERM; do
   told=$(grep -c "waiting for $work/locked/dict.zkw, locked by another zerkalon-cli" "$work/err" || true)
   stop "$pid" "$signal"
   [ "$told" -ge 1 ] || { echo "--add: the lock wait was not told of" >&2; failed=1; }
-  check "--add waiting for a lock, SIG$signal" "the dictionary is unchanged" "$work/locked/dict.zkw" "$(printf 'old\r')"
+  check "--add waiting for a lock, SIG$signal" "interrupted" "$work/locked/dict.zkw" "$(printf 'old\r')"
 done
 exit "$failed"

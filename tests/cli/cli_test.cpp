@@ -217,7 +217,33 @@ TEST_F(Cli, ADictionaryThatCannotBeWrittenAfterTheWordsWereOutHasItsOwnExitStatu
     EXPECT_EQ(Read("d.zkw"), words);
 }
 
-TEST_F(Cli, BackupsLeftByAnInterruptedSaveAreWarnedOfOnceAndChangeNothing) {
+TEST_F(Cli, RulesDictionariesAndPartsAreReadOnlyUpToTheirStatedLimit) {
+    const std::string text = Put("t.txt", W("кот ток\r\n"));
+    // A device that never ends: once read until memory ran out.
+    Result r = Run("--rules /dev/zero '" + text + "'");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("cannot read '/dev/zero': it is larger than a rules file may be (64 MiB)"), std::string::npos)
+        << r.err;
+    r = Run("--merge --rules '" + Rules() + "' /dev/zero");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("not a part file"), std::string::npos) << r.err;
+    // A dictionary past what a text area holds is refused by its size.
+    const std::string big = Path("big.zkw");
+    ASSERT_EQ(::truncate(Put("big.zkw", "").c_str(), (off_t{1} << 30) + 5), 0);
+    r = Run("--rules '" + Rules() + "' --dict '" + big + "' --uniq-only '" + text + "'");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("it is larger than a dictionary may be (1 GiB)"), std::string::npos) << r.err;
+    fs::remove(big);
+    // A pipe (as process substitution gives) is read as before.
+    r = Run("--rules /dev/stdin '" + text + "'", Rules());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "kot\ntok\n");
+    ASSERT_EQ(Run("--partial --output '" + Path("p") + "' '" + text + "'").status, 0);
+    r = Run("--merge --rules '" + Rules() + "' -", Path("p"));
+    EXPECT_EQ(r.out, "kot\ntok\n") << r.err;
+}
+
+TEST_F(Cli, AFileAnInterruptedSaveLeftABackupOfIsNotWrittenUntilTheUserChooses) {
     const std::string text = Put("t.txt", W("торт кот ток"));
     const std::string rules = Rules(), dict = Path("d.zkw"), out = Path("out.txt");
     const std::string args =
@@ -228,25 +254,48 @@ TEST_F(Cli, BackupsLeftByAnInterruptedSaveAreWarnedOfOnceAndChangeNothing) {
     EXPECT_EQ(clean.err, "");
     const std::string words = Read("out.txt"), added = Read("d.zkw");
 
+    // A backup beside a file only read is warned of once; one beside a file
+    // to be written refuses the run before anything is written.
     Put("d.zkw", "b\r\n");
+    Put("out.txt", "old output\r\n");
     const std::string ruleBackup = Put(".rules.zkp.zerkalon-old-x1y2z3", "old rules\r\n");
     const std::string dictBackup = Put(".d.zkw.zerkalon-old-AbC123", "old words\r\n");
-    const std::string outBackup = Put(".out.txt.zerkalon-old-QQQQQQ", "old output\r\n");
     Put(".d.zkw.zerkalon-old-AbC12", "not a backup: its suffix is short\r\n");
-    const Result r = Run(args);
-    EXPECT_EQ(r.status, clean.status);
-    EXPECT_EQ(r.out, clean.out);
+    Result r = Run(args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(Read("out.txt"), "old output\r\n");
+    EXPECT_EQ(Read("d.zkw"), "b\r\n");
+    EXPECT_EQ(r.err.find("warning: an interrupted save of '" + rules + "' left its earlier content in '" + ruleBackup +
+                         "'\n"),
+              r.err.rfind("warning: an interrupted save of '" + rules))
+        << r.err;
+    EXPECT_NE(r.err.find("cannot write '" + dict + "': an interrupted save left its earlier content in '" + dictBackup +
+                         "'; run zerkalon-cli --recover"),
+              std::string::npos)
+        << r.err;
+    // --discard-backup keeps the file as it is; then the run goes ahead.
+    r = Run("--discard-backup '" + dict + "'");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "removed '" + dictBackup + "'\n");
+    EXPECT_FALSE(fs::exists(dictBackup));
+    EXPECT_TRUE(fs::exists(Path(".d.zkw.zerkalon-old-AbC12")));
+    r = Run(args);
+    EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(Read("out.txt"), words);
     EXPECT_EQ(Read("d.zkw"), added);
-    // The dictionary is read twice and written: still one line for it.
-    const auto warning = [](const std::string& file, const std::string& backup) {
-        return "zerkalon-cli: warning: an interrupted save of '" + file + "' left its earlier content in '" + backup +
-               "'\n";
-    };
-    EXPECT_EQ(r.err, warning(rules, ruleBackup) + warning(dict, dictBackup) + warning(out, outBackup));
-    // The backups stay: each may be the only whole copy of the old content.
-    EXPECT_EQ(Read(".d.zkw.zerkalon-old-AbC123"), "old words\r\n");
-    EXPECT_EQ(Read(".out.txt.zerkalon-old-QQQQQQ"), "old output\r\n");
+    // --recover puts the backup's content back, through a hard link too.
+    fs::create_hard_link(dict, Path("link.zkw"));
+    Put(".d.zkw.zerkalon-old-Zz9Zz9", "old words\r\n");
+    r = Run("--recover '" + dict + "'");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Read("d.zkw"), "old words\r\n");
+    EXPECT_EQ(Read("link.zkw"), "old words\r\n");
+    EXPECT_FALSE(fs::exists(Path(".d.zkw.zerkalon-old-Zz9Zz9")));
+    // Nothing to recover or discard, or both asked: exit status 2.
+    EXPECT_EQ(Run("--recover '" + dict + "'").status, 2);
+    EXPECT_EQ(Run("--discard-backup '" + dict + "'").status, 2);
+    EXPECT_EQ(Run("--recover '" + dict + "' --discard-backup '" + dict + "'").status, 2);
 }
 
 TEST_F(Cli, Utf8TextsKeepForeignCharactersInsideTheirWords) {
