@@ -50,7 +50,7 @@ const std::string& ScratchFile() {
 std::string Slurp(const std::string& path) {
     try {
         return zerkalon::ReadFileBytes(path);
-    } catch (const zerkalon::Error&) {
+    } catch (const zerkalon::StorageError&) {
         return {};
     }
 }

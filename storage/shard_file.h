@@ -52,4 +52,9 @@ struct ShardFile {
 // (That no word is listed twice is for whoever collects the words to check.)
 std::optional<ShardFile> ParseShardFile(std::string_view bytes);
 
+// How many first bytes tell a part file (its first line), and whether the
+// bytes start as one does.
+std::size_t ShardFileStartSize();
+bool StartsAsShardFile(std::string_view start);
+
 }  // namespace zerkalon
