@@ -1,6 +1,7 @@
 #include "storage/recent_files.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "storage/file_lock.h"
 #include "storage/ini_file.h"
@@ -80,11 +81,13 @@ std::vector<std::string> ReadRecentFiles(const std::string& settingsDir, RecentK
 }
 
 void AddRecentFile(const std::string& settingsDir, RecentKind kind, const std::string& path) {
-    UpdateStored(settingsDir, kind, [&path](std::vector<std::string> list) { return WithRecentFile(list, path); });
+    UpdateStored(settingsDir, kind,
+                 [&path](std::vector<std::string> list) { return WithRecentFile(std::move(list), path); });
 }
 
 void RemoveRecentFile(const std::string& settingsDir, RecentKind kind, const std::string& path) {
-    UpdateStored(settingsDir, kind, [&path](std::vector<std::string> list) { return WithoutRecentFile(list, path); });
+    UpdateStored(settingsDir, kind,
+                 [&path](std::vector<std::string> list) { return WithoutRecentFile(std::move(list), path); });
 }
 
 }  // namespace zerkalon

@@ -137,7 +137,7 @@ bool TextArea::HoldsForeignCharacters() const {
     return !Utf8ToCp1251Exact(Utf8View(), working);
 }
 
-void TextArea::SetText(std::string bytes) { SetUtf8Text(Cp1251ToUtf8(bytes)); }
+void TextArea::SetText(const std::string& bytes) { SetUtf8Text(Cp1251ToUtf8(bytes)); }
 
 void TextArea::SetUtf8Text(const std::string& utf8) {
     const long length = SendScintilla(SCI_GETLENGTH);
@@ -430,6 +430,8 @@ void TextArea::dropEvent(QDropEvent* event) {
         QsciScintilla::dropEvent(event);
 }
 
+// Tab and Shift+Tab move the focus as in any widget, past Scintilla's own
+// handling. NOLINTNEXTLINE(bugprone-parent-virtual-call)
 bool TextArea::focusNextPrevChild(bool next) { return QWidget::focusNextPrevChild(next); }
 
 void TextArea::keyPressEvent(QKeyEvent* event) {

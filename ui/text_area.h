@@ -51,7 +51,7 @@ public:
     std::string Text() const;
     // Replaces the whole text as one Undo step; nothing happens when it is
     // the same.
-    void SetText(std::string bytes);
+    void SetText(const std::string& bytes);
     // The text as the widget holds it, in UTF-8: every character kept (a text
     // file is loaded into and saved from this form).
     std::string Utf8Text() const;
