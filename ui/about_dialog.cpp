@@ -14,7 +14,6 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QWindow>
 
 #include "storage/app_dir.h"
 #include "storage/cp1251_utf8.h"
@@ -237,10 +236,7 @@ void AboutDialog::PlaceOnOwner() {
     const QRect owner = parentWidget()->window()->frameGeometry();
     const QPoint place(owner.left() + (owner.width() - kOuterWidth) / 2,
                        owner.top() + (owner.height() - kOuterHeight) / 2);
-    if (windowHandle() && !FrameMargins(*this).isNull())
-        windowHandle()->setFramePosition(place);
-    else
-        move(place);
+    move(place);
 }
 
 void AboutDialog::showEvent(QShowEvent* event) {
