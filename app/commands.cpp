@@ -5,6 +5,7 @@
 #include <system_error>
 #include <vector>
 
+#include "app/interrupted_saves.h"
 #include "engine/collation.h"
 #include "engine/errors.h"
 #include "engine/word_list.h"
@@ -274,7 +275,7 @@ bool LoadDictionaryCommand(WindowPort& window, FileDialogs& dialogs, const std::
     const auto path = dialogs.ChooseOpenPath(kDictionaryDialog);
     if (!path) return false;
     // Looked at before reading: a change made meanwhile is noticed later.
-    TellInterruptedSaves(window, *path);
+    ResolveInterruptedSaves(window, *path);
     const auto stamp = StampOf(*path);
     const LoadedData data = ReadDataFile(*path);
     ShowDictionary(window, data.working);
@@ -307,7 +308,7 @@ bool LoadRulesCommand(WindowPort& window, FileDialogs& dialogs, const std::strin
     if (!ConfirmDiscardingEdits(window, dialogs, appDir, FileKind::Rules)) return false;
     const auto path = dialogs.ChooseOpenPath(kRulesDialog);
     if (!path) return false;
-    TellInterruptedSaves(window, *path);
+    ResolveInterruptedSaves(window, *path);
     const auto stamp = StampOf(*path);
     const LoadedData data = ReadDataFile(*path);
     ShowRules(window, data.working);
@@ -333,7 +334,7 @@ bool LoadSourceTextCommand(WindowPort& window, FileDialogs& dialogs) {
     if (!ConfirmDiscardingEdits(window, dialogs, {}, FileKind::SourceText)) return false;
     const auto path = dialogs.ChooseOpenPath(kTextDialog);
     if (!path) return false;
-    TellInterruptedSaves(window, *path);
+    ResolveInterruptedSaves(window, *path);
     const auto stamp = StampOf(*path);
     LoadedText text = ReadTextFile(*path);
     if (window.SearchTextUnicode() != text.utf8) window.SetSearchTextUnicode(std::move(text.utf8));
@@ -360,7 +361,7 @@ bool ReopenInEncodingCommand(WindowPort& window, FileDialogs& dialogs, const std
     const auto open = window.OpenFileOf(file);
     if (!open || open->path.empty()) return false;
     if (!ConfirmDiscardingEdits(window, dialogs, appDir, file)) return false;
-    TellInterruptedSaves(window, open->path);
+    ResolveInterruptedSaves(window, open->path);
     const auto stamp = StampOf(open->path);
     switch (file) {
         case FileKind::Dictionary: {
