@@ -38,7 +38,7 @@ QMenuBar* MainWindow::BuildMenuBar() {
     auto* bar = new QMenuBar(this);
     bar->setObjectName(QStringLiteral("menuBar"));
     auto press = [this](Command command) { return [this, command] { button(command)->click(); }; };
-    auto add = [&](QMenu* menu, const char* text, int picture, QKeySequence keys, std::function<void()> run) {
+    auto add = [&](QMenu* menu, const char* text, int picture, const QKeySequence& keys, std::function<void()> run) {
         QAction* action = menu->addAction(QString::fromUtf8(text));
         if (picture >= 0) action->setIcon(MenuPictureIcon(picture));
         if (!keys.isEmpty()) action->setShortcut(keys);
@@ -87,7 +87,8 @@ QMenuBar* MainWindow::BuildMenuBar() {
     // Undo and redo act on the edit box being typed in, else on the current
     // page's text area, wherever the focus is (a tool button, the tabs, the
     // progress window just closed); the clipboard acts on the focused one.
-    auto onFocused = [](std::function<void(TextArea*)> onTextArea, std::function<void(QLineEdit*)> onLine) {
+    auto onFocused = [](const std::function<void(TextArea*)>& onTextArea,
+                        const std::function<void(QLineEdit*)>& onLine) {
         return [onTextArea, onLine] {
             QWidget* focus = QApplication::focusWidget();
             if (auto* textArea = qobject_cast<TextArea*>(focus))
