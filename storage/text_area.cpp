@@ -14,6 +14,8 @@ std::size_t NormalizedSize(std::string_view bytes) {
 }
 
 std::string_view UpToNul(std::string_view bytes) {
+    // An empty view may have no data at all, which memchr must not be given.
+    if (bytes.empty()) return bytes;
     if (const void* nul = std::memchr(bytes.data(), '\0', bytes.size()))
         return bytes.substr(0, static_cast<std::size_t>(static_cast<const char*>(nul) - bytes.data()));
     return bytes;

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/errors.h"
+#include "storage/errors.h"
 #include "storage/safe_save.h"
 #include "tests/support/fs_helpers.h"
 
@@ -123,8 +123,8 @@ TEST_F(UserFilesDirTest, ASystemProgramFolderIsNeverWrittenEvenWhenWritable) {
     // Saves refuse it too, so a fallback to the program folder (no usable
     // config folder) cannot change the shipped files.
     const std::string shipped = (program / kDefaultDictionaryName).string();
-    EXPECT_THROW(SaveFile(shipped, "changed\r\n"), Error);
-    EXPECT_THROW(SaveFile((program / "zerkalon.ini").string(), "[Settings]\r\n"), Error);
+    EXPECT_THROW(SaveFile(shipped, "changed\r\n"), StorageError);
+    EXPECT_THROW(SaveFile((program / "zerkalon.ini").string(), "[Settings]\r\n"), StorageError);
     EXPECT_EQ(test::Slurp(shipped), "\xEC\xE0\xEC\xE0\r\n");
     EXPECT_FALSE(std::filesystem::exists(program / "zerkalon.ini"));
 }
