@@ -97,7 +97,8 @@ QMenuBar* MainWindow::BuildMenuBar() {
                 onLine(line);
         };
     };
-    auto onUndoTarget = [this](std::function<void(TextArea*)> onTextArea, std::function<void(QLineEdit*)> onLine) {
+    auto onUndoTarget = [this](const std::function<void(TextArea*)>& onTextArea,
+                               const std::function<void(QLineEdit*)>& onLine) {
         return [this, onTextArea, onLine] {
             if (auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget()))
                 onLine(line);

@@ -511,9 +511,9 @@ TextArea* MainWindow::CurrentTextArea() const {
 // ---------------------------------------------------------------- the values the application layer sees
 
 std::string MainWindow::DictionaryText() const { return dictionaryEdit_->Text(); }
-void MainWindow::SetDictionaryText(std::string text) { dictionaryEdit_->SetText(std::move(text)); }
+void MainWindow::SetDictionaryText(std::string text) { dictionaryEdit_->SetText(text); }
 std::string MainWindow::SearchText() const { return resultsEdit_->Text(); }
-void MainWindow::SetSearchText(std::string text) { resultsEdit_->SetText(std::move(text)); }
+void MainWindow::SetSearchText(std::string text) { resultsEdit_->SetText(text); }
 RulesTable& MainWindow::Rules() { return rulesGrid_->Table(); }
 void MainWindow::RulesReplaced() { rulesGrid_->Refresh(); }
 
