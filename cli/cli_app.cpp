@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/commands.h"
+#include "app/lexicons.h"
 #include "app/run_texts.h"
 #include "cli/cli_options.h"
 #include "cli/file_encodings.h"
@@ -24,6 +25,7 @@
 #include "engine/rules_table.h"
 #include "engine/search_run.h"
 #include "engine/word_collector.h"
+#include "lexicon/hunspell_lexicon.h"
 #include "storage/app_dir.h"
 #include "storage/cp1251_utf8.h"
 #include "storage/data_files.h"
@@ -125,6 +127,15 @@ int RunLookAlikeCommand(const CliOptions& o, const RulesTable& rules, const std:
     if (o.lookAlike != LookAlikeCommand::Mirror || o.knownOnly)
         job.dictionaryText = ReadDataFileAt(dictPath, ReadAll(dictPath)).working;
     job.detectLineEnd = o.output || o.crlf ? "\r\n" : "\n";
+    app::Lexicons lexicons;
+    if (o.lookAlike != LookAlikeCommand::Mirror) {
+        try {
+            lexicons = app::LoadLexicons(o.lexicon.value_or(std::string()));
+        } catch (const FileOpenError&) {
+            throw FileProblem{"cannot read the lexicon '" + o.lexicon.value_or(std::string(kHunspellFolder)) + "'"};
+        }
+        job.restore = lexicons.Options();
+    }
 
     if (const auto problem = CheckStart(rules.LineCount(), bytes.size())) {
         std::fprintf(stderr, "zerkalon-cli: %s: %s\n", Utf8(StartRefusalCaption()).c_str(),

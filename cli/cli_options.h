@@ -24,6 +24,9 @@ struct CliOptions {
     std::optional<std::string> output;
     bool add = false;
     LookAlikeCommand lookAlike = LookAlikeCommand::None;
+    // --restore, --detect: the Russian hunspell dictionary, or "none";
+    // nullopt: the installed one where found.
+    std::optional<std::string> lexicon;
     bool knownOnly = false;  // --mirror: only words whose Latin form the dictionary holds
     bool partial = false;    // write the texts' part file instead of running
     bool merge = false;      // run over part files

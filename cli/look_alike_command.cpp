@@ -76,9 +76,9 @@ LookAlikeOutcome RunLookAlikeJob(const LookAlikeJob& job, std::string_view textB
         if (job.command == LookAlikeCommand::Mirror)
             rewritten = MirrorText(work, job.rules, dictionary, job.mirror);
         else if (job.command == LookAlikeCommand::Restore)
-            rewritten = RestoreText(work, job.rules, dictionary);
+            rewritten = RestoreText(work, Restorer(job.rules, job.restore), dictionary);
         else
-            rewritten.text = DetectListing(work, job.rules, dictionary, job.detectLineEnd);
+            rewritten.text = DetectListing(work, Restorer(job.rules, job.restore), dictionary, job.detectLineEnd);
         outcome.failure = std::move(rewritten.failure);
         if (!outcome.failure) outcome.bytes = std::move(rewritten.text);
         return outcome;
@@ -90,11 +90,11 @@ LookAlikeOutcome RunLookAlikeJob(const LookAlikeJob& job, std::string_view textB
             result = out.Finish();
             break;
         case LookAlikeCommand::Restore:
-            ForEachRestoredWord(work, job.rules, dictionary, replace);
+            ForEachRestoredWord(work, Restorer(job.rules, job.restore), dictionary, replace);
             result = out.Finish();
             break;
         case LookAlikeCommand::Detect:
-            ForEachLookAlike(work, Restorer(job.rules), dictionary, [&](const LookAlike& a) {
+            ForEachLookAlike(work, Restorer(job.rules, job.restore), dictionary, [&](const LookAlike& a) {
                 const WordAlignment::Span s = align.OtherWord(a.offset);
                 char number[20];
                 result.append(number, std::to_chars(number, number + sizeof number, a.line).ptr);

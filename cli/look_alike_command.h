@@ -22,6 +22,7 @@ struct LookAlikeJob {
     std::vector<RuleRow> rules;
     std::string dictionaryText;  // Windows-1251 lines
     std::string_view detectLineEnd = "\n";
+    RestoreOptions restore;  // restore and detect: the lexicons, owned by the caller
 };
 
 struct LookAlikeOutcome {

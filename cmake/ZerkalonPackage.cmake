@@ -32,8 +32,10 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Beside the libraries dpkg-shlibdeps finds: Qt's Russian translations, which
 # give Qt's own dialogs and buttons their Russian texts, and the fonts the
 # windows name (the fixed-pitch one with Cyrillic letters). Without them the
-# program still runs, but with English buttons and a stand-in font.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n, fonts-dejavu-core")
+# program still runs, but with English buttons and a stand-in font. The
+# Russian and English hunspell dictionaries are the lexicons restore and
+# detect consult (libhunspell itself is found by dpkg-shlibdeps).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n, fonts-dejavu-core, hunspell-ru, hunspell-en-us")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 include(CPack)
