@@ -274,9 +274,13 @@ the delimiters (space tab . , ! ? : ; " ( ) [ ] { } * \ / -) and line ends.
                      A word made only of values is restored when the
                      dictionary holds it or the lexicon knows its Cyrillic
                      form, and only in Russian text: one of the 3 words on
-                     each side of it on its line holds a Cyrillic letter,
-                     and it is no English word (en_US) beside another
-                     Latin-only English word
+                     each side of it on its line holds a Cyrillic letter;
+                     a single capital letter only where a sentence may
+                     start; and it is no English word (en_US): one of 3
+                     letters or more stays, a shorter one only beside
+                     another Latin-only English word.
+                     Characters such as « » < > _ ' inside a word are kept
+                     and do not stop it
   --lexicon PATH     with --restore, --detect: the Russian hunspell
                      dictionary (PATH.aff and PATH.dic, or either file);
                      none: no lexicons. Default: ru_RU and en_US in

@@ -170,7 +170,11 @@ std::string AlternativesOf(const std::string& keys) {
 
 Restorer::Restorer(const std::vector<RuleRow>& rules, const RestoreOptions& options) : options_(options) {
     for (int b = 0; b < 256; ++b) {
-        if (IsCyrillicLetter(static_cast<char>(b))) kind_[b] = Kind::Cyrillic;
+        const char c = static_cast<char>(b);
+        if (IsCyrillicLetter(c))
+            kind_[b] = Kind::Cyrillic;
+        else if (b >= 0x20 && b != 0x7F && !IsLetterByte(c) && !(c >= '0' && c <= '9'))
+            kind_[b] = Kind::Mark;
     }
     bool isKey[256] = {};
     for (const RuleRow& r : rules) {
@@ -256,6 +260,9 @@ bool Restorer::RunPass(std::string_view word, WordCase wordCase, char* out, Pass
             case Kind::Cyrillic:
                 pass.cyrillic = true;
                 count(p, p + 1);
+                *o++ = *p++;
+                break;
+            case Kind::Mark:
                 *o++ = *p++;
                 break;
             case Kind::OnePiece:
@@ -381,6 +388,11 @@ std::string_view WordAfter(std::string_view text, std::size_t& at) {
 
 }  // namespace
 
+// Where a sentence may end (or a quotation or a dash start one): . ! ? " -
+// and, in Windows-1251, the ellipsis, en and em dashes and the quotation
+// marks.
+constexpr std::string_view kSentenceBreaks = ".!?\"-\x85\x96\x97\xAB\xBB\x84\x93";
+
 bool Restorer::RussianAround(std::string_view text, std::size_t begin, std::size_t end) const {
     if (options_.contextWords <= 0) return true;
     bool cyrillic = false;
@@ -397,10 +409,21 @@ bool Restorer::RussianAround(std::string_view text, std::size_t begin, std::size
         if (b.empty() && a.empty()) break;
     }
     if (!cyrillic) return false;
-    if (options_.english == nullptr) return true;
     const std::string_view word = text.substr(begin, end - begin);
+    // A lone capital letter stands for a Russian one only where a sentence
+    // starts; elsewhere it is a name (X, Y, C).
+    if (word.size() == 1 && LowerByte(word[0]) != word[0]) {
+        std::size_t i = begin;
+        while (i > 0 && (text[i - 1] == ' ' || text[i - 1] == '\t')) --i;
+        if (i > 0 && !IsLineEnd(text[i - 1]) && kSentenceBreaks.find(text[i - 1]) == std::string_view::npos)
+            return false;
+    }
+    if (options_.english == nullptr) return true;
     const auto english = [this](std::string_view w) { return IsLatinWord(w) && options_.english->Knows(w); };
-    return !(english(word) && (english(before) || english(after)));
+    if (!english(word)) return true;
+    // An English word of three letters or more is taken as English (Max,
+    // copy, Type); a shorter one (He, To, a) only inside an English phrase.
+    return word.size() <= 2 && !english(before) && !english(after);
 }
 
 bool Restorer::Restore(std::string_view word, const WordSet& dictionary, std::string& out) const {

@@ -16,9 +16,10 @@
 // whose value is not empty and holds no Cyrillic letter: value -> key. Inside
 // a word, at each position the longest value that matches is taken; other
 // characters stay. A word is restored when it consists only of Cyrillic
-// letters and such value pieces, with at least one piece, and it either also
-// holds a Cyrillic letter (mixed script) or, made only of pieces, it passes
-// the Latin-only test below. Restore reads neither MinWordLength nor
+// letters, such value pieces and marks (characters that are no letters,
+// digits or control characters: « » < > _ ' and the like), with at least one
+// piece, and it either also holds a Cyrillic letter (mixed script) or, with
+// no Cyrillic letter, it passes the Latin-only test below. Restore reads neither MinWordLength nor
 // latinAlsoAllowed.
 //
 // Letter case. The word's case is read from its cased letters as written,
@@ -35,12 +36,15 @@
 // table order that the lexicon knows is taken (in the case the place asks
 // for), else the first combination.
 //
-// Latin-only words. A word made only of pieces is restored when the
-// dictionary holds it as it stands or the Russian lexicon knows its restored
-// form, and the text around it is Russian: among the nearest
+// Latin-only words. A word of pieces with no Cyrillic letter is restored
+// when the dictionary holds it as it stands or the Russian lexicon knows its
+// restored form, and the text around it is Russian: among the nearest
 // RestoreOptions::contextWords words on each side on its line one holds a
-// Cyrillic letter, and, with an English lexicon, the word is no English
-// word beside another Latin-only English word (an English phrase).
+// Cyrillic letter; a single capital letter stands where a sentence may
+// start (at the line's start or after . ! ? " - … – — « » „ “); and, with an
+// English lexicon, the word is no English word (one of three letters or
+// more always counts as English; a shorter one only beside another
+// Latin-only English word).
 // Restorer::Restore of a word alone takes its surroundings as Russian.
 //
 // Detect finds exactly the words that restore changes.
@@ -134,8 +138,9 @@ private:
     // What a byte of a word is to restore, decided once per byte. Value
     // pieces never start with a Cyrillic letter, so the kinds do not overlap.
     enum class Kind : std::uint8_t {
-        Other,     // neither a Cyrillic letter nor the start of a piece: the word stays
+        Other,     // a letter, digit or control character, not the start of a piece: the word stays
         Cyrillic,  // copied as it is
+        Mark,      // other characters (« » < > _ '): copied as they are
         OnePiece,  // starts exactly one piece, one byte long: becomes key_
         Pieces,    // starts longer pieces: the longest that matches is taken
     };

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 
 #include <hunspell.hxx>
 #include <unicode/ucnv.h>
@@ -57,8 +58,25 @@ public:
 
     bool Knows(std::string_view word) const override {
         if (word.empty()) return false;
-        // Hunspell and the converters keep state while they work: one asker at a time.
+        // Hunspell and the converters keep state while they work: one asker
+        // at a time. A text repeats its words, so answers are kept.
         std::lock_guard lock(mutex_);
+        if (const auto known = answers_.find(word); known != answers_.end()) return known->second;
+        if (answers_.size() >= kMostAnswers) answers_.clear();
+        const bool knows = Ask(word);
+        answers_.emplace(std::string(word), knows);
+        return knows;
+    }
+
+private:
+    static constexpr std::size_t kMostAnswers = std::size_t{1} << 20;
+
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+    };
+
+    bool Ask(std::string_view word) const {
         std::u16string wide(word.size(), u'\0');
         UErrorCode status = U_ZERO_ERROR;
         const int32_t n = ucnv_toUChars(cp1251_.get(), wide.data(), static_cast<int32_t>(wide.size()), word.data(),
@@ -73,8 +91,8 @@ public:
         return hunspell_.spell(encoded);
     }
 
-private:
     mutable std::mutex mutex_;
+    mutable std::unordered_map<std::string, bool, Hash, std::equal_to<>> answers_;
     mutable Hunspell hunspell_;
     Converter cp1251_;
     Converter dictionary_;

@@ -576,6 +576,7 @@ void MainWindow::startUp() {
         userDir_ = UserFilesDir(appDir_);
         const app::StartUp startUp = app::RunStartUp(*this, userDir_);
         setSearchOptions(startUp.settings.options);
+        lexiconAction_->setChecked(startUp.settings.lexicon);
         setOuterBounds(startUp.settings.bounds);
         showDictionaryPage();
         refreshRecentMenus();
@@ -691,7 +692,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     }
     // The window's settings to the settings file; the window closes even
     // when that write fails (the error has been shown).
-    Guarded(this, [this] { app::RunClose(userDir_, {searchOptions(), outerBounds()}); });
+    Guarded(this, [this] { app::RunClose(userDir_, {searchOptions(), outerBounds(), lexiconAction_->isChecked()}); });
     event->accept();
 }
 

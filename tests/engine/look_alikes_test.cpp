@@ -176,6 +176,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Rules({"щ=шч", "ъ=", "кк=k", "о=o"}), W("шчo kо"), W("шчо kо")},
         RestoreCase{"a value of several characters only where it all matches", Rules({"ю=lO", "о=o"}), W("вlOл вlo"),
                     W("вюл вlo")},
+        RestoreCase{"marks inside a word neither help nor stop it", kKot, W("«кoт» <кoт> кo_т 'kot'"),
+                    W("«кот» <кот> ко_т 'kot'")},
         RestoreCase{"NUL bytes and lone CR are kept", kKot, W("кoт") + std::string("\0", 1) + W("кoт\rкoт"),
                     W("кoт") + std::string("\0", 1) + W("кoт\rкот")}),
     [](const auto& info) {
@@ -302,6 +304,56 @@ TEST(RoundTrip, MirroredGeneratedTextRestoresByteForByte) {
             const std::string_view word = std::string_view(inContext.text).substr(begin, end - begin);
             EXPECT_FALSE(std::any_of(word.begin(), word.end(), IsCyrillicLetter)) << word;
         });
+    }
+}
+
+}  // namespace
+}  // namespace zerkalon
+
+namespace zerkalon {
+namespace {
+
+// A lexicon of the words given (Windows-1251), asked as they are written.
+class WordsLexicon : public Lexicon {
+public:
+    explicit WordsLexicon(std::vector<std::string> words) : words_(std::move(words)) {}
+    bool Knows(std::string_view word) const override {
+        return std::find(words_.begin(), words_.end(), word) != words_.end();
+    }
+
+private:
+    std::vector<std::string> words_;
+};
+
+TEST(RestoreLexicon, ChoosesKnownLettersAndAdmitsLatinOnlyWordsInRussianText) {
+    const WordsLexicon russian(
+        {W("щека"), W("Щека"), W("сор"), W("мах"), W("Мах"), W("туре"), W("Туре"), W("а"), W("Х"), W("В")});
+    const WordsLexicon english({"copy", "Type", "Max", "a"});
+    const std::vector<RuleRow> rules = Rules({"ш=w", "щ=w", "Ш=W", "Щ=W", "е=e", "к=k", "а=a", "с=c", "о=o", "р=p",
+                                              "м=M", "М=M", "т=T", "Т=T", "у=y", "х=x", "Х=X", "В=B"});
+    struct Case {
+        const char* name;
+        std::string text, withLexicons, without;
+    } cases[] = {
+        {"a value of two letters: the one the lexicon knows, in the case of its place", W("wекa Wека"), W("щека Щека"),
+         W("шека Шека")},
+        {"a Latin-only word the lexicon knows, beside a Cyrillic word", W("да cop, а"), W("да сор, а"), W("да cop, а")},
+        {"no Cyrillic word near it on its line", "cop\r\n" + W("да"), "cop\r\n" + W("да"), "cop\r\n" + W("да")},
+        {"English words of three letters or more stay", W("да copy Type и Max"), W("да copy Type и Max"),
+         W("да copy Type и Max")},
+        {"a shorter English word only in an English phrase", W("и a да, a copy"), W("и а да, a copy"),
+         W("и a да, a copy")},
+        {"a lone capital letter only where a sentence may start", W("и X да. B доме\r\nB доме"),
+         W("и X да. В доме\r\nВ доме"), W("и X да. B доме\r\nB доме")},
+    };
+    for (const Case& c : cases) {
+        const Restorer with(rules, {.russian = &russian, .english = &english});
+        EXPECT_EQ(RestoreText(c.text, with, WordSet()).text, c.withLexicons) << c.name;
+        EXPECT_EQ(RestoreText(c.text, Restorer(rules), WordSet()).text, c.without) << c.name;
+        // Detect lists what restore changes.
+        std::size_t listed = 0;
+        ForEachLookAlike(c.text, with, WordSet(), [&](const LookAlike&) { ++listed; });
+        EXPECT_EQ(listed, RestoreText(c.text, with, WordSet()).rewrittenWords) << c.name;
     }
 }
 
