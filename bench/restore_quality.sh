@@ -13,7 +13,7 @@
 #
 # Usage: bench/restore_quality.sh BUILD_DIR [WORK_DIR]
 # Needs the packages fortunes-ru, manpages-ru, hunspell-ru, hunspell-en-us,
-# hunspell-tools and groff (tools/setup.sh installs them).
+# hunspell-tools and groff-base (tools/setup.sh installs them).
 set -euo pipefail
 
 build=${1:?usage: restore_quality.sh BUILD_DIR [WORK_DIR]}

@@ -275,10 +275,12 @@ the delimiters (space tab . , ! ? : ; " ( ) [ ] { } * \ / -) and line ends.
                      dictionary holds it or the lexicon knows its Cyrillic
                      form, and only in Russian text: one of the 3 words on
                      each side of it on its line holds a Cyrillic letter;
-                     a single capital letter only where a sentence may
-                     start; and it is no English word (en_US): one of 3
-                     letters or more stays, a shorter one only beside
-                     another Latin-only English word.
+                     no number stands beside it and no - . / \ joins it
+                     to the text around it; a single capital letter only
+                     where a sentence may start; and it is no English
+                     word (en_US): one of 3 letters or more stays, a
+                     shorter one only beside another Latin-only English
+                     word.
                      Characters such as « » < > _ ' inside a word are kept
                      and do not stop it
   --lexicon PATH     with --restore, --detect: the Russian hunspell

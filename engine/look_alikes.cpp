@@ -388,13 +388,28 @@ std::string_view WordAfter(std::string_view text, std::size_t& at) {
 
 }  // namespace
 
-// Where a sentence may end (or a quotation or a dash start one): . ! ? " -
+// Where a sentence may end (or a quotation or a dash start one): . ! ? "
 // and, in Windows-1251, the ellipsis, en and em dashes and the quotation
 // marks.
-constexpr std::string_view kSentenceBreaks = ".!?\"-\x85\x96\x97\xAB\xBB\x84\x93";
+namespace {
+
+constexpr std::string_view kSentenceBreaks = ".!?\"\x85\x96\x97\xAB\xBB\x84\x93";
+
+// What joins the parts of options, paths and names: -c, main.c, C-string.
+bool Joins(char c) { return c == '-' || c == '.' || c == '/' || c == '\\'; }
+
+bool IsNumber(std::string_view word) {
+    return !word.empty() && std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+}  // namespace
 
 bool Restorer::RussianAround(std::string_view text, std::size_t begin, std::size_t end) const {
     if (options_.contextWords <= 0) return true;
+    // Joined to the word before or after it: an option, a path, a name.
+    if ((begin > 0 && Joins(text[begin - 1])) ||
+        (end + 1 < text.size() && Joins(text[end]) && !IsWordBreak(text[end + 1])))
+        return false;
     bool cyrillic = false;
     std::size_t left = begin, right = end;
     std::string_view before, after;
@@ -408,7 +423,8 @@ bool Restorer::RussianAround(std::string_view text, std::size_t begin, std::size
         cyrillic = HoldsCyrillic(b) || HoldsCyrillic(a);
         if (b.empty() && a.empty()) break;
     }
-    if (!cyrillic) return false;
+    // A number beside it: a table or a reference (0x41 A, 235 EB).
+    if (!cyrillic || IsNumber(before) || IsNumber(after)) return false;
     const std::string_view word = text.substr(begin, end - begin);
     // A lone capital letter stands for a Russian one only where a sentence
     // starts; elsewhere it is a name (X, Y, C).

@@ -10,6 +10,7 @@ packages=(
   fonts-dejavu-core xvfb xauth
   binutils desktop-file-utils librsvg2-bin dpkg-dev
   libhunspell-dev hunspell-ru hunspell-en-us hunspell-tools
+  fortunes-ru manpages-ru groff-base
 )
 
 missing=()
