@@ -275,7 +275,7 @@ the delimiters (space tab . , ! ? : ; " ( ) [ ] { } * \ / -) and line ends.
                      dictionary holds it or the lexicon knows its Cyrillic
                      form, and only in Russian text: one of the 3 words on
                      each side of it on its line holds a Cyrillic letter;
-                     no number stands beside it and no - . / \ joins it
+                     no number stands before it and no - . / \ joins it
                      to the text around it; a single capital letter only
                      where a sentence may start; and it is no English
                      word (en_US): one of 3 letters or more stays, a

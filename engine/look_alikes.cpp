@@ -388,12 +388,12 @@ std::string_view WordAfter(std::string_view text, std::size_t& at) {
 
 }  // namespace
 
-// Where a sentence may end (or a quotation or a dash start one): . ! ? "
+// Where a sentence may end (or a quotation or a dash start one): . ! ? " -
 // and, in Windows-1251, the ellipsis, en and em dashes and the quotation
 // marks.
 namespace {
 
-constexpr std::string_view kSentenceBreaks = ".!?\"\x85\x96\x97\xAB\xBB\x84\x93";
+constexpr std::string_view kSentenceBreaks = ".!?\"-\x85\x96\x97\xAB\xBB\x84\x93";
 
 // What joins the parts of options, paths and names: -c, main.c, C-string.
 bool Joins(char c) { return c == '-' || c == '.' || c == '/' || c == '\\'; }
@@ -423,8 +423,9 @@ bool Restorer::RussianAround(std::string_view text, std::size_t begin, std::size
         cyrillic = HoldsCyrillic(b) || HoldsCyrillic(a);
         if (b.empty() && a.empty()) break;
     }
-    // A number beside it: a table or a reference (0x41 A, 235 EB).
-    if (!cyrillic || IsNumber(before) || IsNumber(after)) return false;
+    // After a number: a table (235 EB), where a preposition would stand
+    // before it (B 1999).
+    if (!cyrillic || IsNumber(before)) return false;
     const std::string_view word = text.substr(begin, end - begin);
     // A lone capital letter stands for a Russian one only where a sentence
     // starts; elsewhere it is a name (X, Y, C).

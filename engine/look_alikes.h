@@ -40,10 +40,10 @@
 // when the dictionary holds it as it stands or the Russian lexicon knows its
 // restored form, and the text around it is Russian: among the nearest
 // RestoreOptions::contextWords words on each side on its line one holds a
-// Cyrillic letter; no number stands right beside it, and no - . / \ joins it
-// to the text before or after it (options, paths, tables); a single capital
-// letter stands where a sentence may start (at the line's start or after
-// . ! ? " … – — « » „ “); and, with an English lexicon, the word is no
+// Cyrillic letter; no number stands right before it, and no - . / \ joins
+// it to the text before or after it (options, paths, tables); a single
+// capital letter stands where a sentence may start (at the line's start or
+// after . ! ? " - … – — « » „ “); and, with an English lexicon, the word is no
 // English word (one of three letters or more always counts as English; a
 // shorter one only beside another Latin-only English word).
 // Restorer::Restore of a word alone takes its surroundings as Russian.

@@ -602,7 +602,7 @@ protected:
 
 TEST_F(LookAlikeCli, MirrorThenRestoreWithTheAddedDictionaryGivesTheTextBack) {
     // Every word mirrored whole has a Cyrillic word near it on its line.
-    const std::string original = W("Кот, ток; СОК - дом рот-сок. да торт\r\nдом\rкот ли\n\"ТОК\" ок кит");
+    const std::string original = W("Кот, ток; СОК - дом рот, сок. да торт\r\nдом\rкот ли\n\"ТОК\" ок кит");
     const std::string text = Put("t.txt", original);
     const std::string base = "--rules '" + CaseRules() + "' --dict '" + Path("d.zkw") + "' ";
     ASSERT_EQ(Run(base + "--add --quiet '" + text + "'").status, 0);
@@ -610,7 +610,7 @@ TEST_F(LookAlikeCli, MirrorThenRestoreWithTheAddedDictionaryGivesTheTextBack) {
     Result r = Run(base + "--mirror --output '" + Path("m.txt") + "' '" + text + "'");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(Read("m.txt"), "Kot, tok; COK - " + W("дом ") + "pot-cok. " + W("да ") + "topt\r\n" + W("дом") +
+    EXPECT_EQ(Read("m.txt"), "Kot, tok; COK - " + W("дом ") + "pot, cok. " + W("да ") + "topt\r\n" + W("дом") +
                                  "\rkot " + W("ли") + "\n\"TOK\" " + W("ок кит"));
 
     r = Run(base + "--restore --lexicon none '" + Path("m.txt") + "'");
@@ -620,8 +620,8 @@ TEST_F(LookAlikeCli, MirrorThenRestoreWithTheAddedDictionaryGivesTheTextBack) {
     // Detect lists what restore changed; LF on standard output, CR LF in a file.
     r = Run(base + "--detect --lexicon none '" + Path("m.txt") + "'");
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, W("1:1\tKot\tКот\n1:6\ttok\tток\n1:11\tCOK\tСОК\n1:21\tpot\tрот\n1:25\tcok\tсок\n"
-                       "1:33\ttopt\tторт\n3:1\tkot\tкот\n4:2\tTOK\tТОК\n"));
+    EXPECT_EQ(r.out, W("1:1\tKot\tКот\n1:6\ttok\tток\n1:11\tCOK\tСОК\n1:21\tpot\tрот\n1:26\tcok\tсок\n"
+                       "1:34\ttopt\tторт\n3:1\tkot\tкот\n4:2\tTOK\tТОК\n"));
     r = Run(base + "--detect --lexicon none --output '" + Path("list.txt") + "' '" + Path("m.txt") + "'");
     EXPECT_EQ(Read("list.txt").substr(0, 13), "1:1\tKot\t" + W("Кот") + "\r\n");
 }

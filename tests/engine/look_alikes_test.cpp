@@ -343,8 +343,8 @@ TEST(RestoreLexicon, ChoosesKnownLettersAndAdmitsLatinOnlyWordsInRussianText) {
          W("да copy Type и Max")},
         {"a shorter English word only in an English phrase", W("и a да, a copy"), W("и а да, a copy"),
          W("и a да, a copy")},
-        {"joined to an option or a path, or beside a number, it stays", W("да -a, 5 a да, и a да, a/да"),
-         W("да -a, 5 a да, и а да, a/да"), W("да -a, 5 a да, и a да, a/да")},
+        {"joined to an option or a path, or after a number, it stays", W("да -a, 5 a да, и a 5, a/да"),
+         W("да -a, 5 a да, и а 5, a/да"), W("да -a, 5 a да, и a 5, a/да")},
         {"a lone capital letter only where a sentence may start", W("и X да. B доме\r\nB доме"),
          W("и X да. В доме\r\nВ доме"), W("и X да. B доме\r\nB доме")},
     };

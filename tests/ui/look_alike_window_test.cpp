@@ -131,7 +131,7 @@ TEST_F(LookAlikeWindowTest, EachRewriteIsOneUndoStepAndKeepsForeignCharacters) {
 TEST_F(LookAlikeWindowTest, DetectHighlightsCountsAndVisitsTheWordsUntilTheTextChanges) {
     auto form = Start("opex\r\n");
     // Two mixed words; "opex" the dictionary holds, beside a Cyrillic word.
-    const std::string text = "сaxap и coк,\r\nopex pop да\r\n";
+    const std::string text = "сaxap и coк,\r\nopex pop да 1\r\n";
     Load(*form, text);
     ui::LookAlikeMarks& marks = *form->lookAlikeMarks();
     EXPECT_FALSE(form->button(Command::NextLookAlike)->isEnabled()) << "nothing to visit yet";
