@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <optional>
 #include <set>
 #include <string_view>
@@ -16,6 +17,7 @@
 #include "app/run_texts.h"
 #include "cli/cli_options.h"
 #include "cli/file_encodings.h"
+#include "cli/line_stream.h"
 #include "cli/look_alike_command.h"
 #include "cli/terminal_progress.h"
 #include "cli/text_pieces.h"
@@ -111,11 +113,13 @@ LoadedData ReadDataFileAt(const std::string& path, const std::string& bytes) {
 
 std::string Utf8(std::string_view cp1251) { return Cp1251ToUtf8(cp1251); }
 
+extern "C" void OnInterrupt(int);
+int RunLineBuffered(const CliOptions& o, LookAlikeJob job, int ruleLines);
+
 // --mirror, --restore, --detect: the whole text rewritten (or its
 // look-alikes listed) in its own encoding, written where a run's words go.
 int RunLookAlikeCommand(const CliOptions& o, const RulesTable& rules, const std::string& dictPath) {
     const std::string& path = o.texts.front();
-    const std::string bytes = ReadAll(path);
     LookAlikeJob job;
     job.command = o.lookAlike;
     job.mirror = {o.search.minWordLength, o.search.latinAlsoAllowed, o.knownOnly};
@@ -125,6 +129,8 @@ int RunLookAlikeCommand(const CliOptions& o, const RulesTable& rules, const std:
     if (o.lookAlike != LookAlikeCommand::Mirror || o.knownOnly)
         job.dictionaryText = ReadDataFileAt(dictPath, ReadAll(dictPath)).working;
     job.detectLineEnd = o.output || o.crlf ? "\r\n" : "\n";
+    if (o.lineBuffered) return RunLineBuffered(o, std::move(job), rules.LineCount());
+    const std::string bytes = ReadAll(path);
 
     if (const auto problem = CheckStart(rules.LineCount(), bytes.size())) {
         std::fprintf(stderr, "zerkalon-cli: %s: %s\n", Utf8(StartRefusalCaption()).c_str(),
@@ -152,6 +158,66 @@ int RunLookAlikeCommand(const CliOptions& o, const RulesTable& rules, const std:
 }
 
 extern "C" void OnInterrupt(int) { TerminalProgress::interrupted = 1; }
+
+std::string ShownName(const std::string& path);
+
+// --line-buffered: the text as a stream of lines, each line's result
+// written as soon as the line has come.
+int RunLineBuffered(const CliOptions& o, LookAlikeJob job, int ruleLines) {
+    const std::string& path = o.texts.front();
+    const int fd = path == "-" ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw FileProblem{"cannot read '" + path + "': " + Reason(errno)};
+    struct Closer {
+        int fd;
+        ~Closer() {
+            if (fd != STDIN_FILENO) ::close(fd);
+        }
+    } closer{fd};
+    if (CheckStart(ruleLines, 1)) {
+        std::fprintf(stderr, "zerkalon-cli: %s: %s\n", Utf8(StartRefusalCaption()).c_str(),
+                     Utf8(StartRefusalText(StartProblem::NoRules)).c_str());
+        return kExitUsage;
+    }
+    // A SIGINT ends the wait for the next line (no restart of the read).
+    struct sigaction action {};
+    action.sa_handler = OnInterrupt;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGINT, &action, nullptr);
+    LookAlikeStream stream(std::move(job), o.encoding);
+    bool completed = false;
+    try {
+        completed = StreamLines(
+            fd, stream,
+            [&](const LookAlikeOutcome& outcome) {
+                if (outcome.unreadable) {
+                    throw FileProblem{"cannot read '" + ShownName(path) + "' line by line: it is not valid " +
+                                      std::string(EncodingName(stream.StreamEncoding().value_or(Encoding::Utf8))) +
+                                      (stream.StreamEncoding() == Encoding::Utf16Le ||
+                                               stream.StreamEncoding() == Encoding::Utf16Be
+                                           ? " (UTF-16 is not read line by line)"
+                                           : "")};
+                }
+                if (outcome.failure) throw *outcome.failure;
+                if (!outcome.bytes.empty() &&
+                    (std::fwrite(outcome.bytes.data(), 1, outcome.bytes.size(), stdout) != outcome.bytes.size() ||
+                     std::fflush(stdout) != 0)) {
+                    throw FileProblem{"cannot write standard output: " + Reason(errno)};
+                }
+            },
+            TerminalProgress::interrupted);
+    } catch (const StreamReadError& e) {
+        throw FileProblem{"cannot read '" + ShownName(path) + "': " + Reason(e.error)};
+    } catch (const SearchFailure& failure) {
+        std::fprintf(stderr, "zerkalon-cli: %s: %s\n", Utf8(FailureCaption()).c_str(),
+                     Utf8(FailureMessage(failure)).c_str());
+        return kExitRunError;
+    }
+    if (!completed) {
+        std::fputs("zerkalon-cli: interrupted\n", stderr);
+        return kExitInterrupted;
+    }
+    return kExitCompleted;
+}
 
 // A SIGINT while the texts are read.
 struct Interrupted {};
@@ -285,19 +351,7 @@ CollectedWords MergeParts(const CliOptions& o, Encoding& encoding) {
         if (part->lowerCase && !o.search.lowerCase) {
             throw FileProblem{"'" + ShownName(path) + "' was made with --lower-case: give it to --merge too"};
         }
-        if (o.search.lowerCase && !part->lowerCase) {
-            // Lower-casing the distinct words keeps each lower-cased word's
-            // first appearance: the same as lower-casing the text first.
-            DistinctWords lowered;
-            std::string w;
-            part->words.words.ForEach([&](std::string_view word) {
-                w = word;
-                LowerCaseInPlace(w);
-                lowered.Offer(w);
-                lowered.Flush();
-            });
-            part->words.words = std::move(lowered);
-        }
+        if (o.search.lowerCase && !part->lowerCase) LowerCaseWords(part->words);
         if (i == 0) {
             all = std::move(part->words);
             encoding = part->encoding;
