@@ -66,10 +66,24 @@ LookAlikeOutcome LookAlikeStream::Feed(std::string_view lines) {
     }
     // Only the stream's start may hold its byte-order mark.
     if (encoding_ && started_ && encoding == Encoding::Utf8Bom) encoding = Encoding::Utf8;
+    // Later lines starting with U+FEFF hold it as a character, as the whole
+    // text does: behind a line break, which the result then drops.
+    const bool utf8 = encoding == Encoding::Utf8 || encoding == Encoding::Utf8Bom;
+    const bool markInside = started_ && utf8 && lines.starts_with("\xEF\xBB\xBF");
     if (encoding_) started_ = true;
-    LookAlikeOutcome outcome = RunLookAlikeJob(job_, lines, encoding);
-    if (job_.command == LookAlikeCommand::Detect && !outcome.unreadable)
-        outcome.bytes = Renumbered(outcome.bytes, lines_);
+    std::string behindBreak;
+    if (markInside) {
+        behindBreak.reserve(lines.size() + 1);
+        behindBreak = "\n";
+        behindBreak += lines;
+    }
+    LookAlikeOutcome outcome = RunLookAlikeJob(job_, markInside ? std::string_view(behindBreak) : lines, encoding);
+    if (!outcome.unreadable && !outcome.failure) {
+        if (job_.command == LookAlikeCommand::Detect)
+            outcome.bytes = Renumbered(outcome.bytes, lines_ - (markInside ? 1 : 0));
+        else if (markInside)
+            outcome.bytes.erase(0, 1);
+    }
     lines_ += LineEnds(lines);
     return outcome;
 }

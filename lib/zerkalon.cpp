@@ -9,6 +9,7 @@
 #include "cli/line_stream.h"
 #include "cli/look_alike_command.h"
 #include "engine/rules_table.h"
+#include "engine/word_list.h"
 #include "engine/search_run.h"
 #include "engine/word_collector.h"
 #include "engine/word_set.h"
@@ -244,13 +245,11 @@ Rules Rules::FromBytes(std::string_view bytes) {
 }
 std::size_t Rules::Size() const { return static_cast<std::size_t>(data_->lineCount); }
 std::string Rules::Text() const {
-    RulesTable table;
-    table.Strings().SetText(data_->working);
     std::string text;
-    for (int i = 0; i < table.LineCount(); ++i) {
-        text += table.Strings().Get(i);
+    ForEachTextLine(data_->working, [&](std::string_view line) {
+        text += line;
         text += '\n';
-    }
+    });
     return Cp1251ToUtf8(text);
 }
 
@@ -272,6 +271,14 @@ Dictionary Dictionary::FromWords(const std::vector<std::string>& utf8Words) {
     return Dictionary(DictionaryOf(DataText("the dictionary words", text, Encoding::Utf8)));
 }
 std::size_t Dictionary::Size() const { return data_->set.Size(); }
+std::string Dictionary::Text() const {
+    std::string text;
+    ForEachTextLine(data_->working, [&](std::string_view line) {
+        text += line;
+        text += '\n';
+    });
+    return Cp1251ToUtf8(text);
+}
 bool Dictionary::Holds(std::string_view utf8Word) const {
     std::string word;
     return Utf8ToCp1251Exact(utf8Word, word) && data_->set.Holds(word);

@@ -220,6 +220,9 @@ PYBIND11_MODULE(_zerkalon, m) {
             py::arg("data"), "The rules of a rules file's bytes, their encoding detected.")
         .def("__len__", &zerkalon::Rules::Size)
         .def_property_readonly("text", &zerkalon::Rules::Text)
+        // Rules and dictionaries go to Dask's workers as their texts.
+        .def(py::pickle([](const zerkalon::Rules& r) { return py::make_tuple(r.Text()); },
+                        [](const py::tuple& t) { return zerkalon::Rules::FromText(t[0].cast<std::string>()); }))
         .def("__repr__", [](const zerkalon::Rules& r) { return "<zerkalon.Rules of " + std::to_string(r.Size()) + " lines>"; });
 
     py::class_<zerkalon::Dictionary>(m, "Dictionary", R"(The dictionary of collected words; letter case is ignored.
@@ -242,6 +245,9 @@ True)")
             py::arg("words"), "The given words.")
         .def("__len__", &zerkalon::Dictionary::Size)
         .def("__contains__", &zerkalon::Dictionary::Holds)
+        .def_property_readonly("text", &zerkalon::Dictionary::Text)
+        .def(py::pickle([](const zerkalon::Dictionary& d) { return py::make_tuple(d.Text()); },
+                        [](const py::tuple& t) { return zerkalon::Dictionary::FromText(t[0].cast<std::string>()); }))
         .def("__repr__", [](const zerkalon::Dictionary& d) {
             return "<zerkalon.Dictionary of " + std::to_string(d.Size()) + " words>";
         });

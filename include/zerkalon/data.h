@@ -64,6 +64,8 @@ public:
     std::size_t Size() const;
     // Whether the dictionary holds the UTF-8 word, letter case ignored.
     bool Holds(std::string_view utf8Word) const;
+    // The dictionary as its text was given: one word a line, each ending in LF, UTF-8.
+    std::string Text() const;
 
     struct Data;
     const Data& Internal() const { return *data_; }
