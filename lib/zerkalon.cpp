@@ -1,6 +1,8 @@
 // The public API over the engine: values in, converted at this edge, handed
 // to the same functions zerkalon-cli calls, and their results converted
 // back. Nothing here searches or rewrites on its own.
+#include "zerkalon/zerkalon.h"
+
 #include <charconv>
 #include <cstring>
 #include <utility>
@@ -9,9 +11,9 @@
 #include "cli/line_stream.h"
 #include "cli/look_alike_command.h"
 #include "engine/rules_table.h"
-#include "engine/word_list.h"
 #include "engine/search_run.h"
 #include "engine/word_collector.h"
+#include "engine/word_list.h"
 #include "engine/word_set.h"
 #include "storage/cp1251_utf8.h"
 #include "storage/encoding_detection.h"
@@ -19,7 +21,6 @@
 #include "storage/shard_file.h"
 #include "storage/text_encodings.h"
 #include "storage/text_files.h"
-#include "zerkalon/zerkalon.h"
 
 namespace zerkalon {
 
@@ -38,26 +39,40 @@ namespace {
 
 Encoding Inner(TextEncoding e) {
     switch (e) {
-        case TextEncoding::Utf8: return Encoding::Utf8;
-        case TextEncoding::Utf8Bom: return Encoding::Utf8Bom;
-        case TextEncoding::Utf16Le: return Encoding::Utf16Le;
-        case TextEncoding::Utf16Be: return Encoding::Utf16Be;
-        case TextEncoding::Windows1251: return Encoding::Windows1251;
-        case TextEncoding::Koi8R: return Encoding::Koi8R;
-        case TextEncoding::Cp866: return Encoding::Cp866;
+        case TextEncoding::Utf8:
+            return Encoding::Utf8;
+        case TextEncoding::Utf8Bom:
+            return Encoding::Utf8Bom;
+        case TextEncoding::Utf16Le:
+            return Encoding::Utf16Le;
+        case TextEncoding::Utf16Be:
+            return Encoding::Utf16Be;
+        case TextEncoding::Windows1251:
+            return Encoding::Windows1251;
+        case TextEncoding::Koi8R:
+            return Encoding::Koi8R;
+        case TextEncoding::Cp866:
+            return Encoding::Cp866;
     }
     return Encoding::Utf8;
 }
 
 TextEncoding Outer(Encoding e) {
     switch (e) {
-        case Encoding::Utf8: return TextEncoding::Utf8;
-        case Encoding::Utf8Bom: return TextEncoding::Utf8Bom;
-        case Encoding::Utf16Le: return TextEncoding::Utf16Le;
-        case Encoding::Utf16Be: return TextEncoding::Utf16Be;
-        case Encoding::Windows1251: return TextEncoding::Windows1251;
-        case Encoding::Koi8R: return TextEncoding::Koi8R;
-        case Encoding::Cp866: return TextEncoding::Cp866;
+        case Encoding::Utf8:
+            return TextEncoding::Utf8;
+        case Encoding::Utf8Bom:
+            return TextEncoding::Utf8Bom;
+        case Encoding::Utf16Le:
+            return TextEncoding::Utf16Le;
+        case Encoding::Utf16Be:
+            return TextEncoding::Utf16Be;
+        case Encoding::Windows1251:
+            return TextEncoding::Windows1251;
+        case Encoding::Koi8R:
+            return TextEncoding::Koi8R;
+        case Encoding::Cp866:
+            return TextEncoding::Cp866;
     }
     return TextEncoding::Utf8;
 }
@@ -104,7 +119,8 @@ std::shared_ptr<const Dictionary::Data> DictionaryOf(std::string working) {
 
 // Rules without a line refuse every start, as in the window and zerkalon-cli.
 void CheckRules(const Rules& rules) {
-    if (CheckStart(rules.Internal().lineCount, 1)) throw TextError(Cp1251ToUtf8(StartRefusalText(StartProblem::NoRules)));
+    if (CheckStart(rules.Internal().lineCount, 1))
+        throw TextError(Cp1251ToUtf8(StartRefusalText(StartProblem::NoRules)));
 }
 
 SearchOptions SearchOptionsOf(const Options& o) {

@@ -36,12 +36,18 @@ const zerkalon::Dictionary& DictionaryArg(const py::object& dictionary) {
 const char* Codec(zerkalon::TextEncoding e) {
     switch (e) {
         case zerkalon::TextEncoding::Utf8:
-        case zerkalon::TextEncoding::Utf8Bom: return "utf-8";
-        case zerkalon::TextEncoding::Utf16Le: return "utf-16-le";
-        case zerkalon::TextEncoding::Utf16Be: return "utf-16-be";
-        case zerkalon::TextEncoding::Windows1251: return "cp1251";
-        case zerkalon::TextEncoding::Koi8R: return "koi8-r";
-        case zerkalon::TextEncoding::Cp866: return "cp866";
+        case zerkalon::TextEncoding::Utf8Bom:
+            return "utf-8";
+        case zerkalon::TextEncoding::Utf16Le:
+            return "utf-16-le";
+        case zerkalon::TextEncoding::Utf16Be:
+            return "utf-16-be";
+        case zerkalon::TextEncoding::Windows1251:
+            return "cp1251";
+        case zerkalon::TextEncoding::Koi8R:
+            return "koi8-r";
+        case zerkalon::TextEncoding::Cp866:
+            return "cp866";
     }
     return "utf-8";
 }
@@ -124,8 +130,8 @@ py::list DetectionList(const std::vector<zerkalon::Detection>& found, bool bytes
     return out;
 }
 
-zerkalon::Options OptionsOf(int minLength, bool upperCase, bool uniqOnly, bool lowerCase, bool latAlso,
-                            bool knownOnly, zerkalon::TextEncoding e) {
+zerkalon::Options OptionsOf(int minLength, bool upperCase, bool uniqOnly, bool lowerCase, bool latAlso, bool knownOnly,
+                            zerkalon::TextEncoding e) {
     zerkalon::Options o;
     o.minLength = minLength;
     o.upperCase = upperCase;
@@ -152,8 +158,8 @@ public:
                                              : command == "detect"
                                                  ? zerkalon::LookAlikeCommand::Detect
                                                  : throw py::value_error("no command '" + command + "'");
-        options_ = OptionsOf(minLength, false, false, false, latAlso, knownOnly,
-                             EncodingOf(encoding_.has_value(), encoding_));
+        options_ =
+            OptionsOf(minLength, false, false, false, latAlso, knownOnly, EncodingOf(encoding_.has_value(), encoding_));
         filter_.emplace(c, RulesArg(rules), DictionaryArg(dictionary), options_);
     }
     py::object Feed(const py::object& lines) {
@@ -223,7 +229,8 @@ PYBIND11_MODULE(_zerkalon, m) {
         // Rules and dictionaries go to Dask's workers as their texts.
         .def(py::pickle([](const zerkalon::Rules& r) { return py::make_tuple(r.Text()); },
                         [](const py::tuple& t) { return zerkalon::Rules::FromText(t[0].cast<std::string>()); }))
-        .def("__repr__", [](const zerkalon::Rules& r) { return "<zerkalon.Rules of " + std::to_string(r.Size()) + " lines>"; });
+        .def("__repr__",
+             [](const zerkalon::Rules& r) { return "<zerkalon.Rules of " + std::to_string(r.Size()) + " lines>"; });
 
     py::class_<zerkalon::Dictionary>(m, "Dictionary", R"(The dictionary of collected words; letter case is ignored.
 
@@ -356,8 +363,8 @@ True)")
             std::vector<std::string_view> parts;
             for (const py::handle item : partsArg) keep.push_back(item.cast<py::bytes>());
             for (const py::bytes& b : keep) parts.push_back(std::string_view(b));
-            const zerkalon::Options o = OptionsOf(minLength, upperCase, uniqOnly, lowerCase, latAlso, false,
-                                                  zerkalon::TextEncoding::Utf8);
+            const zerkalon::Options o =
+                OptionsOf(minLength, upperCase, uniqOnly, lowerCase, latAlso, false, zerkalon::TextEncoding::Utf8);
             const zerkalon::Rules& r = RulesArg(rules);
             const zerkalon::Dictionary& d = DictionaryArg(dictionary);
             std::vector<std::string> words;

@@ -52,8 +52,8 @@ struct Detection {
 
 // Every word Restore would change, in text order (zerkalon-cli --detect);
 // TextError as for Restore.
-ZERKALON_API std::vector<Detection> Detect(std::string_view text, const Rules& rules,
-                                           const Dictionary& dictionary = {}, const Options& options = {});
+ZERKALON_API std::vector<Detection> Detect(std::string_view text, const Rules& rules, const Dictionary& dictionary = {},
+                                           const Options& options = {});
 
 enum class LookAlikeCommand { Mirror, Restore, Detect };
 

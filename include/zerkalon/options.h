@@ -34,12 +34,12 @@ ZERKALON_API std::string_view EncodingName(TextEncoding encoding);
 ZERKALON_API std::optional<TextEncoding> EncodingNamed(std::string_view name);
 
 struct Options {
-    int minLength = 3;             // --min-length: shortest word kept, 3 to 100
-    bool upperCase = false;        // --upper-case: capitalise every found word
-    bool uniqOnly = false;         // --uniq-only: drop the words the dictionary holds
-    bool lowerCase = false;        // --lower-case: lower-case the text first
-    bool latAlso = false;          // --lat-also: first Latin letters count as allowed
-    bool knownOnly = false;        // --known-only (Mirror only)
+    int minLength = 3;                           // --min-length: shortest word kept, 3 to 100
+    bool upperCase = false;                      // --upper-case: capitalise every found word
+    bool uniqOnly = false;                       // --uniq-only: drop the words the dictionary holds
+    bool lowerCase = false;                      // --lower-case: lower-case the text first
+    bool latAlso = false;                        // --lat-also: first Latin letters count as allowed
+    bool knownOnly = false;                      // --known-only (Mirror only)
     TextEncoding encoding = TextEncoding::Utf8;  // of the texts given and returned
 };
 

@@ -1,12 +1,12 @@
 // libzerkalon through its public headers, as a program using it calls it.
-#include <gtest/gtest.h>
-
 #include <cstdio>
 #include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "zerkalon/zerkalon.h"
 
@@ -58,8 +58,8 @@ std::string GeneratedText(std::size_t words) {
     const std::vector<std::string> pieces = {"а", "е", "о", "р", "с", "у", "х", "м", "т", "н", "к", "в", "А",
                                              "Е", "О", "Р", "С", "М", "Н", "Т", "a", "e", "o", "p", "c", "y",
                                              "x", "M", "H", "T", "B", "K", "ж", "и", "л", "п", "я", "ё", "Ё"};
-    const std::vector<std::string> gaps = {" ", " ", " ", ", ", ". ", "\n", "\r\n", "\r", "\t", " - ", " (", ") ",
-                                           " 🙂 ", "«", "»", " €"};
+    const std::vector<std::string> gaps = {" ",  " ",   " ",  ", ", ". ",     "\n", "\r\n", "\r",
+                                           "\t", " - ", " (", ") ", " 🙂 ", "«",  "»",    " €"};
     std::mt19937 random(20261217);
     std::string text;
     for (std::size_t i = 0; i < words; ++i) {
@@ -222,7 +222,8 @@ TEST_F(Library, GivesWhatTheProgramGives) {
         EXPECT_TRUE(Lines(words) == Cli(files));
         zerkalon::Options run = o;
         run.uniqOnly = run.upperCase = true;
-        EXPECT_TRUE(Lines(zerkalon::FindWords(c.bytes, rules, dictionary, run)) == Cli("--uniq-only --upper-case" + files));
+        EXPECT_TRUE(Lines(zerkalon::FindWords(c.bytes, rules, dictionary, run)) ==
+                    Cli("--uniq-only --upper-case" + files));
         const std::string mirrored = zerkalon::Mirror(c.bytes, rules, dictionary, o);
         EXPECT_TRUE(mirrored != c.bytes);
         EXPECT_TRUE(mirrored == Cli("--mirror" + files));
