@@ -32,6 +32,9 @@ struct CliOptions {
     bool crlf = false;  // CR LF on standard output too
     bool help = false;
     bool version = false;
+    // Instead of anything else: put back, or remove, the backup an
+    // interrupted save of this file left.
+    std::optional<std::string> recover, discardBackup;
 };
 
 // Parses the arguments after the program name. Options may come anywhere;

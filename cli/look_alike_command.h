@@ -29,7 +29,7 @@ struct LookAlikeJob {
 
 struct LookAlikeOutcome {
     std::optional<SearchFailure> failure;  // mirror only: the rules made it fail
-    bool unreadable = false;               // the text is not valid in its encoding
+    bool unreadable = false;               // the text is far from valid in its encoding
     std::string bytes;                     // the new text or the listing, in the text's encoding
 };
 
