@@ -344,12 +344,11 @@ int RunLineBuffered(const CliOptions& o, LookAlikeJob job, int ruleLines) {
             fd, stream,
             [&](const LookAlikeOutcome& outcome) {
                 if (outcome.unreadable) {
-                    throw FileProblem{
-                        "cannot read '" + ShownName(path) + "' line by line: it is not valid " +
-                        std::string(EncodingName(stream.StreamEncoding().value_or(Encoding::Utf8))) +
-                        (stream.StreamEncoding() == Encoding::Utf16Le || stream.StreamEncoding() == Encoding::Utf16Be
-                             ? " (UTF-16 is not read line by line)"
-                             : "")};
+                    throw FileProblem{"cannot read '" + ShownName(path) + "' line by line: it is not valid " +
+                                      std::string(EncodingName(stream.StreamEncoding().value_or(Encoding::Utf8))) +
+                                      (IsUtf16(stream.StreamEncoding().value_or(Encoding::Utf8))
+                                           ? " (UTF-16 is not read line by line)"
+                                           : "")};
                 }
                 if (outcome.failure) throw *outcome.failure;
                 if (!outcome.bytes.empty() &&

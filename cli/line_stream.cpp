@@ -59,7 +59,7 @@ LookAlikeStream::LookAlikeStream(LookAlikeJob job, std::optional<Encoding> encod
 LookAlikeOutcome LookAlikeStream::Feed(std::string_view lines) {
     if (!encoding_ && !IsAscii(lines)) encoding_ = DetectEncoding(lines);
     Encoding encoding = encoding_.value_or(Encoding::Windows1251);
-    if (encoding == Encoding::Utf16Le || encoding == Encoding::Utf16Be) {
+    if (IsUtf16(encoding)) {
         LookAlikeOutcome unreadable;
         unreadable.unreadable = true;
         return unreadable;

@@ -53,6 +53,10 @@ Encoding Inner(TextEncoding e) {
             return Encoding::Koi8R;
         case TextEncoding::Cp866:
             return Encoding::Cp866;
+        case TextEncoding::Utf16LeNoBom:
+            return Encoding::Utf16LeNoBom;
+        case TextEncoding::Utf16BeNoBom:
+            return Encoding::Utf16BeNoBom;
     }
     return Encoding::Utf8;
 }
@@ -73,6 +77,10 @@ TextEncoding Outer(Encoding e) {
             return TextEncoding::Koi8R;
         case Encoding::Cp866:
             return TextEncoding::Cp866;
+        case Encoding::Utf16LeNoBom:
+            return TextEncoding::Utf16LeNoBom;
+        case Encoding::Utf16BeNoBom:
+            return TextEncoding::Utf16BeNoBom;
     }
     return TextEncoding::Utf8;
 }
@@ -226,8 +234,6 @@ std::vector<Detection> Records(std::string_view listing) {
     }
     return out;
 }
-
-bool IsUtf16(Encoding e) { return e == Encoding::Utf16Le || e == Encoding::Utf16Be; }
 
 }  // namespace
 

@@ -39,8 +39,10 @@ const char* Codec(zerkalon::TextEncoding e) {
         case zerkalon::TextEncoding::Utf8Bom:
             return "utf-8";
         case zerkalon::TextEncoding::Utf16Le:
+        case zerkalon::TextEncoding::Utf16LeNoBom:
             return "utf-16-le";
         case zerkalon::TextEncoding::Utf16Be:
+        case zerkalon::TextEncoding::Utf16BeNoBom:
             return "utf-16-be";
         case zerkalon::TextEncoding::Windows1251:
             return "cp1251";

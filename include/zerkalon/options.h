@@ -24,6 +24,8 @@ enum class TextEncoding {
     Windows1251,  // the engine's own: no conversion at all
     Koi8R,
     Cp866,
+    Utf16LeNoBom,  // UTF-16 without a byte-order mark
+    Utf16BeNoBom,
 };
 
 // The encoding's name as zerkalon-cli shows it: "UTF-8", "Windows-1251", ...

@@ -110,7 +110,7 @@ def find_words(paths, client=None, *, rules=None, dictionary=None, min_length=3,
     if encoding is None:
         encoding = _texts_encoding(paths[0])
     # UTF-16 has no LF bytes to cut at: its files go whole.
-    cuttable = encoding.replace("-", "").upper() not in ("UTF16", "UTF16LE", "UTF16BE")
+    cuttable = not encoding.replace("-", "").upper().startswith("UTF16")
     tasks = [dask.delayed(_part, pure=True)(path, start, end, encoding, lower_case)
              for path, start, end in _shards(paths, shard_bytes, cuttable)]
     parts = client.gather(client.compute(tasks)) if client is not None else dask.compute(*tasks)
