@@ -3,8 +3,8 @@
 // Texts are in options.encoding (UTF-8 unless set); the results too.
 //
 //   auto rules = zerkalon::Rules::FromFile("default.zkp");
-//   std::string latin = zerkalon::Mirror("Мама пришла", rules);  // "Mama пришла"
-//   std::string back = zerkalon::Restore(latin, rules);           // "Мама пришла"
+//   std::string latin = zerkalon::Mirror("Мама пришла", rules);  // "MaMa пришла"
+//   std::string back = zerkalon::Restore("Hет, пaпa", rules);     // "нет, папа"
 //   for (const zerkalon::Detection& d : zerkalon::Detect("Hет", rules))
 //       std::cout << d.line << ':' << d.column << ' ' << d.word << " -> " << d.restored << '\n';
 //

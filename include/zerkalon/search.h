@@ -5,7 +5,7 @@
 //
 //   auto rules = zerkalon::Rules::FromFile("default.zkp");
 //   std::vector<std::string> words = zerkalon::FindWords("Мама мыла раму", rules);
-//   // words == {"Mama"}: the words written only with letters the rules allow, converted
+//   // words == {"MaMa", "paMy"}: the words written only with letters the rules allow, converted
 //
 //   // The same words from two machines: each makes the part of its shard ...
 //   std::string a = zerkalon::Partial({shard1});

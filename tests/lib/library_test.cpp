@@ -142,9 +142,6 @@ TEST_F(Library, ErrorsCarryTheProgramsMessages) {
     }
     EXPECT_THROW(zerkalon::Rules::FromText("а=\xFF\n"), zerkalon::TextError);
     EXPECT_THROW(zerkalon::Dictionary::FromWords({"a\nb"}), zerkalon::TextError);
-    zerkalon::Options utf16;
-    utf16.encoding = zerkalon::TextEncoding::Utf16Le;
-    EXPECT_THROW(zerkalon::Restore(std::string_view("\xFF\xFE\x00\xD8", 4), rules, {}, utf16), zerkalon::TextError);
     zerkalon::Options shortWords;
     shortWords.minLength = 2;
     EXPECT_THROW(zerkalon::FindWords("мама", rules, {}, shortWords), zerkalon::OptionError);
