@@ -11,6 +11,7 @@ packages=(
   binutils desktop-file-utils librsvg2-bin dpkg-dev
   libhunspell-dev hunspell-ru hunspell-en-us hunspell-tools
   fortunes-ru manpages-ru groff-base
+  pybind11-dev python3-dev python3-pytest python3-distributed
 )
 
 missing=()
