@@ -89,6 +89,8 @@ CliOptions ParseCommandLine(const std::vector<std::string>& args) {
             o.lookAlike = c;
         } else if (name == "--known-only")
             flag(o.knownOnly);
+        else if (name == "--line-buffered")
+            flag(o.lineBuffered);
         else if (name == "--partial")
             flag(o.partial);
         else if (name == "--merge")
@@ -115,6 +117,11 @@ CliOptions ParseCommandLine(const std::vector<std::string>& args) {
         return o;
     }
     if (o.knownOnly && o.lookAlike != LookAlikeCommand::Mirror) throw UsageError{"--known-only goes with --mirror"};
+    if (o.lineBuffered && o.lookAlike == LookAlikeCommand::None)
+        throw UsageError{"--line-buffered goes with --mirror, --restore or --detect"};
+    // A file written line by line could be left half written.
+    if (o.lineBuffered && o.output && *o.output != "-")
+        throw UsageError{"--line-buffered writes to standard output, not to --output"};
     if (o.lookAlike != LookAlikeCommand::None) {
         // Options of a search run that rewriting a text has no use for; letter
         // case in particular is never changed by these commands.
@@ -284,6 +291,14 @@ the delimiters (space tab . , ! ? : ; " ( ) [ ] { } * \ / -) and line ends.
   --detect           list the words --restore would change, one per line:
                      LINE:COLUMN<TAB>WORD<TAB>RESTORED (from 1, in
                      characters; CR LF, CR and LF each end a line)
+  --line-buffered    with --mirror, --restore or --detect: read TEXT (say -)
+                     as a stream of lines and write each line's result to
+                     standard output as soon as the line's end (LF) has
+                     arrived; --detect counts lines on across the stream.
+                     Without --encoding the stream's encoding is told from
+                     its first line that is not plain ASCII; UTF-16 is not
+                     read so. Example: tail -f chat.log | zerkalon-cli
+                     --restore --line-buffered -
   Examples:
     zerkalon-cli --mirror --known-only --output letter-latin.txt letter.txt
     zerkalon-cli --restore --rules unicode.zkp comments.txt

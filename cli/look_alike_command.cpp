@@ -33,7 +33,8 @@ private:
 
 LookAlikeOutcome RunLookAlikeJob(const LookAlikeJob& job, std::string_view textBytes, Encoding encoding) {
     LookAlikeOutcome outcome;
-    const WordSet dictionary(job.dictionaryText);
+    const WordSet built(job.dictionarySet ? std::string_view() : std::string_view(job.dictionaryText));
+    const WordSet& dictionary = job.dictionarySet ? *job.dictionarySet : built;
     // Windows-1251 texts are worked on as they are. UTF-8 texts too, beside
     // their working text: the working text finds the words, and each found
     // word is replaced in the UTF-8 bytes, where the words line up (a piece
