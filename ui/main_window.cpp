@@ -659,6 +659,8 @@ void MainWindow::onExit() { close(); }
 void MainWindow::onLoadDictionary() {
     Guarded(this, [this] {
         if (!app::LoadDictionaryCommand(*this, *dialogs_, userDir_)) return;
+        // Loaded from the menu on another page: the user sees what was loaded.
+        showDictionaryPage();
         dictionaryEdit_->setFocus();
         rememberRecentFile(app::FileKind::Dictionary);
     });
@@ -685,6 +687,8 @@ void MainWindow::onSaveRules() {
 void MainWindow::onLoadText() {
     Guarded(this, [this] {
         if (!app::LoadSourceTextCommand(*this, *dialogs_)) return;
+        // Loaded from the menu (Ctrl+O) on another page: the user sees the text.
+        pages_->setCurrentIndex(2);
         resultsEdit_->setFocus();
         rememberRecentFile(app::FileKind::SourceText);
     });
