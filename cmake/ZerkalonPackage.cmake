@@ -39,7 +39,6 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # program still runs, but with English buttons and a stand-in font. The
 # Russian and English hunspell dictionaries are the lexicons restore and
 # detect consult (libhunspell itself is found by dpkg-shlibdeps).
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n, fonts-dejavu-core, hunspell-ru, hunspell-en-us")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 set(CPACK_DEB_COMPONENT_INSTALL ON)
@@ -51,9 +50,11 @@ set(CPACK_DEBIAN_PYTHON_PACKAGE_NAME python3-zerkalon)
 set(CPACK_DEBIAN_LIBRARY_PACKAGE_SECTION libs)
 set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
 set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
-# Only the programs need Qt's translations and the fonts.
+# Only the programs need Qt's translations and the fonts; the programs and the
+# library both need the dictionaries.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "")
-set(CPACK_DEBIAN_PROGRAMS_PACKAGE_DEPENDS "qt6-translations-l10n, fonts-dejavu-core")
+set(CPACK_DEBIAN_PROGRAMS_PACKAGE_DEPENDS "qt6-translations-l10n, fonts-dejavu-core, hunspell-ru, hunspell-en-us")
+set(CPACK_DEBIAN_LIBRARY_PACKAGE_DEPENDS "hunspell-ru, hunspell-en-us")
 set(zerkalon_library_exact "libzerkalon${ZERKALON_SOVERSION} (= ${PROJECT_VERSION})")
 # The shared library's shlibs entry and the ldconfig trigger Debian asks for
 # (instead of ldconfig called from maintainer scripts).

@@ -5,16 +5,22 @@
 
 #include <charconv>
 #include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <utility>
 
+#include "app/lexicons.h"
 #include "app/run_texts.h"
 #include "cli/line_stream.h"
 #include "cli/look_alike_command.h"
+#include "engine/errors.h"
 #include "engine/rules_table.h"
 #include "engine/search_run.h"
 #include "engine/word_collector.h"
 #include "engine/word_list.h"
 #include "engine/word_set.h"
+#include "lexicon/hunspell_lexicon.h"
 #include "storage/cp1251_utf8.h"
 #include "storage/encoding_detection.h"
 #include "storage/file_io.h"
@@ -207,9 +213,30 @@ std::string Rewritten(const cli::LookAlikeOutcome& outcome, Encoding e) {
     return outcome.bytes;
 }
 
+// The lexicons restore and detect consult, as zerkalon-cli --lexicon names
+// them (none for mirror). Loading the Russian one takes seconds and its words
+// never change, so each path is loaded once for the process.
+std::shared_ptr<const app::Lexicons> LexiconsFor(cli::LookAlikeCommand command, const Options& o) {
+    if (command == cli::LookAlikeCommand::Mirror) return std::make_shared<const app::Lexicons>();
+    static std::mutex guard;
+    static std::map<std::string, std::shared_ptr<const app::Lexicons>, std::less<>> loaded;
+    const std::lock_guard lock(guard);
+    if (const auto found = loaded.find(o.lexicon); found != loaded.end()) return found->second;
+    try {
+        auto lexicons = std::make_shared<const app::Lexicons>(app::LoadLexicons(o.lexicon));
+        loaded.emplace(o.lexicon, lexicons);
+        return lexicons;
+    } catch (const FileOpenError&) {
+        throw FileError("cannot read the lexicon '" + (o.lexicon.empty() ? std::string(kHunspellFolder) : o.lexicon) +
+                        "'");
+    }
+}
+
 std::string RunCommand(cli::LookAlikeCommand command, std::string_view text, const Rules& rules,
                        const Dictionary& dictionary, const Options& o) {
-    const cli::LookAlikeJob job = JobOf(command, rules, dictionary, o);
+    const std::shared_ptr<const app::Lexicons> lexicons = LexiconsFor(command, o);
+    cli::LookAlikeJob job = JobOf(command, rules, dictionary, o);
+    job.restore = lexicons->Options();
     CheckRules(rules);
     const Encoding e = Inner(o.encoding);
     return Rewritten(cli::RunLookAlikeJob(job, text, e), e);
@@ -374,7 +401,8 @@ std::vector<Detection> Detect(std::string_view text, const Rules& rules, const D
 
 struct LineFilter::State {
     LookAlikeCommand command;
-    Dictionary dictionary;  // kept alive for the stream's dictionary set
+    Dictionary dictionary;                          // kept alive for the stream's dictionary set
+    std::shared_ptr<const app::Lexicons> lexicons;  // and its lexicons
     Encoding encoding;
     std::unique_ptr<cli::LookAlikeStream> stream;
 };
@@ -389,7 +417,9 @@ LineFilter::LineFilter(LookAlikeCommand command, const Rules& rules, const Dicti
                                         : command == LookAlikeCommand::Restore ? cli::LookAlikeCommand::Restore
                                                                                : cli::LookAlikeCommand::Detect;
     state_->dictionary = dictionary;
+    state_->lexicons = LexiconsFor(inner, options);
     cli::LookAlikeJob job = JobOf(inner, rules, state_->dictionary, options);
+    job.restore = state_->lexicons->Options();
     state_->command = command;
     state_->encoding = e;
     state_->stream = std::make_unique<cli::LookAlikeStream>(std::move(job), e);

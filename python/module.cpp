@@ -153,7 +153,7 @@ std::string PathOf(const py::object& path) {
 class PyLineFilter {
 public:
     PyLineFilter(const std::string& command, const py::object& rules, const py::object& dictionary, int minLength,
-                 bool latAlso, bool knownOnly, std::optional<std::string> encoding)
+                 bool latAlso, bool knownOnly, std::optional<std::string> encoding, std::string lexicon)
         : encoding_(std::move(encoding)) {
         const zerkalon::LookAlikeCommand c = command == "mirror"    ? zerkalon::LookAlikeCommand::Mirror
                                              : command == "restore" ? zerkalon::LookAlikeCommand::Restore
@@ -162,6 +162,7 @@ public:
                                                  : throw py::value_error("no command '" + command + "'");
         options_ =
             OptionsOf(minLength, false, false, false, latAlso, knownOnly, EncodingOf(encoding_.has_value(), encoding_));
+        options_.lexicon = std::move(lexicon);
         filter_.emplace(c, RulesArg(rules), DictionaryArg(dictionary), options_);
     }
     py::object Feed(const py::object& lines) {
@@ -306,10 +307,11 @@ True)")
     m.def(
         "restore",
         [](const py::object& text, const py::object& rules, const py::object& dictionary,
-           std::optional<std::string> encoding) {
+           std::optional<std::string> encoding, std::string lexicon) {
             const Text t = TextOf(text);
             zerkalon::Options o;
             o.encoding = EncodingOf(t.bytes, encoding);
+            o.lexicon = std::move(lexicon);
             const zerkalon::Rules& r = RulesArg(rules);
             const zerkalon::Dictionary& d = DictionaryArg(dictionary);
             std::string out;
@@ -320,15 +322,16 @@ True)")
             return Back(std::move(out), t.bytes);
         },
         py::arg("text"), py::kw_only(), py::arg("rules") = py::none(), py::arg("dictionary") = py::none(),
-        py::arg("encoding") = py::none());
+        py::arg("encoding") = py::none(), py::arg("lexicon") = std::string());
 
     m.def(
         "detect",
         [](const py::object& text, const py::object& rules, const py::object& dictionary,
-           std::optional<std::string> encoding) {
+           std::optional<std::string> encoding, std::string lexicon) {
             const Text t = TextOf(text);
             zerkalon::Options o;
             o.encoding = EncodingOf(t.bytes, encoding);
+            o.lexicon = std::move(lexicon);
             const zerkalon::Rules& r = RulesArg(rules);
             const zerkalon::Dictionary& d = DictionaryArg(dictionary);
             std::vector<zerkalon::Detection> found;
@@ -339,7 +342,7 @@ True)")
             return DetectionList(found, t.bytes);
         },
         py::arg("text"), py::kw_only(), py::arg("rules") = py::none(), py::arg("dictionary") = py::none(),
-        py::arg("encoding") = py::none());
+        py::arg("encoding") = py::none(), py::arg("lexicon") = std::string());
 
     m.def(
         "partial",
@@ -389,9 +392,9 @@ True)")
 
     py::class_<PyLineFilter>(m, "_LineFilter")
         .def(py::init<const std::string&, const py::object&, const py::object&, int, bool, bool,
-                      std::optional<std::string>>(),
+                      std::optional<std::string>, std::string>(),
              py::arg("command"), py::arg("rules"), py::arg("dictionary"), py::arg("min_length"), py::arg("lat_also"),
-             py::arg("known_only"), py::arg("encoding"))
+             py::arg("known_only"), py::arg("encoding"), py::arg("lexicon") = std::string())
         .def("feed", &PyLineFilter::Feed)
         .def("feed_detect", &PyLineFilter::FeedDetect)
         .def_property_readonly("lines", &PyLineFilter::Lines);

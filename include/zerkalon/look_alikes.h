@@ -4,7 +4,7 @@
 //
 //   auto rules = zerkalon::Rules::FromFile("default.zkp");
 //   std::string latin = zerkalon::Mirror("Мама пришла", rules);  // "MaMa пришла"
-//   std::string back = zerkalon::Restore("Hет, пaпa", rules);     // "нет, папа"
+//   std::string back = zerkalon::Restore("Hет, пaпa", rules);     // "Нет, папа"
 //   for (const zerkalon::Detection& d : zerkalon::Detect("Hет", rules))
 //       std::cout << d.line << ':' << d.column << ' ' << d.word << " -> " << d.restored << '\n';
 //

@@ -36,12 +36,18 @@ ZERKALON_API std::string_view EncodingName(TextEncoding encoding);
 ZERKALON_API std::optional<TextEncoding> EncodingNamed(std::string_view name);
 
 struct Options {
-    int minLength = 3;                           // --min-length: shortest word kept, 3 to 100
-    bool upperCase = false;                      // --upper-case: capitalise every found word
-    bool uniqOnly = false;                       // --uniq-only: drop the words the dictionary holds
-    bool lowerCase = false;                      // --lower-case: lower-case the text first
-    bool latAlso = false;                        // --lat-also: first Latin letters count as allowed
-    bool knownOnly = false;                      // --known-only (Mirror only)
+    int minLength = 3;       // --min-length: shortest word kept, 3 to 100
+    bool upperCase = false;  // --upper-case: capitalise every found word
+    bool uniqOnly = false;   // --uniq-only: drop the words the dictionary holds
+    bool lowerCase = false;  // --lower-case: lower-case the text first
+    bool latAlso = false;    // --lat-also: first Latin letters count as allowed
+    bool knownOnly = false;  // --known-only (Mirror only)
+    // --lexicon (Restore, Detect, LineFilter): empty for the installed
+    // hunspell ru_RU and en_US (/usr/share/hunspell) where found, "none" for
+    // no lexicons, else the Russian dictionary's path ("DIR/NAME", NAME.aff
+    // or NAME.dic). Loaded once per process and path; FileError when a
+    // named dictionary cannot be read.
+    std::string lexicon;
     TextEncoding encoding = TextEncoding::Utf8;  // of the texts given and returned
 };
 

@@ -12,7 +12,7 @@ another (``"utf-8"``, ``"koi8-r"``, ...); results come back in the same kind.
 
 >>> import zerkalon
 >>> zerkalon.restore("Hет")
-'нет'
+'Нет'
 >>> zerkalon.find_words("Мама мыла раму")
 ['MaMa', 'paMy']
 """
@@ -57,22 +57,26 @@ def mirror(text, *, rules=None, dictionary=None, min_length=3, lat_also=False, k
                             known_only=known_only, encoding=encoding)
 
 
-def restore(text, *, rules=None, dictionary=None, encoding=None):
+def restore(text, *, rules=None, dictionary=None, encoding=None, lexicon=""):
     """The text with each look-alike word written back in Cyrillic (``--restore``).
 
+    Letter case follows the word; ``lexicon`` is ``zerkalon-cli --lexicon``:
+    "" for the installed hunspell ru_RU and en_US, "none", or a Russian
+    dictionary's path.
+
     >>> restore("Hет, пaпa")
-    'нет, папа'
+    'Нет, папа'
     """
-    return _zerkalon.restore(text, rules=rules, dictionary=dictionary, encoding=encoding)
+    return _zerkalon.restore(text, rules=rules, dictionary=dictionary, encoding=encoding, lexicon=lexicon)
 
 
-def detect(text, *, rules=None, dictionary=None, encoding=None):
+def detect(text, *, rules=None, dictionary=None, encoding=None, lexicon=""):
     """The words ``restore`` would change: ``(line, column, word, restored)``, from 1 (``--detect``).
 
     >>> detect("да\\nHет")
-    [(2, 1, 'Hет', 'нет')]
+    [(2, 1, 'Hет', 'Нет')]
     """
-    return _zerkalon.detect(text, rules=rules, dictionary=dictionary, encoding=encoding)
+    return _zerkalon.detect(text, rules=rules, dictionary=dictionary, encoding=encoding, lexicon=lexicon)
 
 
 def partial(texts, *, lower_case=False, encoding=None):
@@ -107,8 +111,8 @@ def detect_encoding(data, *, start=False):
     return _zerkalon.detect_encoding(data, start=start)
 
 
-def _lines(command, lines, rules, dictionary, min_length, lat_also, known_only, encoding):
-    stream = _zerkalon._LineFilter(command, rules, dictionary, min_length, lat_also, known_only, encoding)
+def _lines(command, lines, rules, dictionary, min_length, lat_also, known_only, encoding, lexicon=""):
+    stream = _zerkalon._LineFilter(command, rules, dictionary, min_length, lat_also, known_only, encoding, lexicon)
     for line in lines:
         end = "\n" if isinstance(line, str) else b"\n"
         whole = line.endswith(end)
@@ -119,15 +123,15 @@ def _lines(command, lines, rules, dictionary, min_length, lat_also, known_only, 
             yield out if whole else out[:-1]
 
 
-def restore_lines(lines, *, rules=None, dictionary=None, encoding=None):
+def restore_lines(lines, *, rules=None, dictionary=None, encoding=None, lexicon=""):
     """``restore`` over an iterable of lines, one result per line as each comes (``--line-buffered``).
 
     A line may keep or lack its line end; the result does the same.
 
     >>> list(restore_lines(["Hет\\n", "пaпa"]))
-    ['нет\\n', 'папа']
+    ['Нет\\n', 'папа']
     """
-    return _lines("restore", lines, rules, dictionary, 3, False, False, encoding)
+    return _lines("restore", lines, rules, dictionary, 3, False, False, encoding, lexicon)
 
 
 def mirror_lines(lines, *, rules=None, dictionary=None, min_length=3, lat_also=False, known_only=False,
@@ -140,10 +144,10 @@ def mirror_lines(lines, *, rules=None, dictionary=None, min_length=3, lat_also=F
     return _lines("mirror", lines, rules, dictionary, min_length, lat_also, known_only, encoding)
 
 
-def detect_lines(lines, *, rules=None, dictionary=None, encoding=None):
+def detect_lines(lines, *, rules=None, dictionary=None, encoding=None, lexicon=""):
     """``detect`` over an iterable of lines: each look-alike as its line comes, lines counted on.
 
     >>> list(detect_lines(["да\\n", "Hет\\n"]))
-    [(2, 1, 'Hет', 'нет')]
+    [(2, 1, 'Hет', 'Нет')]
     """
-    return _lines("detect", lines, rules, dictionary, 3, False, False, encoding)
+    return _lines("detect", lines, rules, dictionary, 3, False, False, encoding, lexicon)

@@ -150,7 +150,7 @@ def restore(bag, *, rules=None, dictionary=None, encoding=None):
 
     >>> lines = dask.bag.from_sequence(["Hет\\n", "пaпa"], npartitions=2)
     >>> restore(lines).compute()
-    ['нет\\n', 'папа']
+    ['Нет\\n', 'папа']
     """
     return bag.map_partitions(_restore_partition, rules, dictionary, encoding)
 
@@ -189,7 +189,7 @@ def detect(bag, *, rules=None, dictionary=None, encoding=None):
 
     >>> lines = dask.bag.from_sequence(["да\\n", "Hет\\n"], npartitions=2)
     >>> detect(lines).compute()
-    [(2, 1, 'Hет', 'нет')]
+    [(2, 1, 'Hет', 'Нет')]
     """
     partitions = bag.to_delayed()
     counts = [dask.delayed(_count, pure=True)(p) for p in partitions]

@@ -167,7 +167,7 @@ dpkg --root="$both" --force-depends --force-not-root --no-triggers --log=/dev/nu
   >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log"; fail "the packages install together"; }
 restored="$(LD_LIBRARY_PATH="$both/usr/lib" PYTHONPATH="$both/usr/lib/python3/dist-packages" \
   /usr/bin/python3 -c 'import zerkalon; print(zerkalon.restore("Hет"))' 2>&1)"
-check "the installed module restores a word: $restored" test "$restored" = "нет"
+check "the installed module restores a word: $restored" test "$restored" = "Нет"
 flags="$(PKG_CONFIG_PATH="$both/usr/lib/pkgconfig" pkg-config --cflags --libs zerkalon)"
 printf '#include <zerkalon/zerkalon.h>\n#include <iostream>\nint main() { std::cout << zerkalon::Version(); }\n' >"$work/v.cpp"
 # shellcheck disable=SC2086

@@ -20,8 +20,8 @@ expected='MaMa
 PaMy
 --
 Мама мыла раму
-нет, папа
-2:1 Hет -> нет
+Нет, папа
+2:1 Hет -> Нет
 2:6 пaпa -> папа'
 
 # find_package(Zerkalon), with nothing of the build tree in sight.

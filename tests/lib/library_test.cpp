@@ -112,12 +112,20 @@ TEST_F(Library, PartsMergedGiveTheWholeTextsWords) {
 TEST_F(Library, MirrorRestoreAndDetectKeepEverythingElse) {
     const std::string text = "Мама 🙂 пришла,\r\nHет пaпa";
     EXPECT_EQ(zerkalon::Mirror(text, rules), "MaMa 🙂 пришла,\r\nHет пaпa");
-    EXPECT_EQ(zerkalon::Restore(text, rules), "Мама 🙂 пришла,\r\nнет папа");
+    EXPECT_EQ(zerkalon::Restore(text, rules), "Мама 🙂 пришла,\r\nНет папа");
     EXPECT_EQ(zerkalon::Detect(text, rules),
-              (std::vector<zerkalon::Detection>{{2, 1, "Hет", "нет"}, {2, 5, "пaпa", "папа"}}));
-    // A word of Latin letters only is restored when the dictionary holds it.
-    EXPECT_EQ(zerkalon::Restore("MaMa", rules), "MaMa");
-    EXPECT_EQ(zerkalon::Restore("MaMa", rules, zerkalon::Dictionary::FromWords({"MAMA"})), "мама");
+              (std::vector<zerkalon::Detection>{{2, 1, "Hет", "Нет"}, {2, 5, "пaпa", "папа"}}));
+    // A word of Latin letters only is restored, in Russian text, when the
+    // dictionary holds it (the lexicons are left out to show just that).
+    zerkalon::Options noLexicon;
+    noLexicon.lexicon = "none";
+    const auto mama = zerkalon::Dictionary::FromWords({"MAMA"});
+    EXPECT_EQ(zerkalon::Restore("MaMa пришла", rules, {}, noLexicon), "MaMa пришла");
+    EXPECT_EQ(zerkalon::Restore("MaMa пришла", rules, mama, noLexicon), "мама пришла");
+    EXPECT_EQ(zerkalon::Restore("MaMa", rules, mama, noLexicon), "MaMa");
+    zerkalon::Options missing;
+    missing.lexicon = "/nonexistent/ru_RU";
+    EXPECT_THROW(zerkalon::Restore("Hет", rules, {}, missing), zerkalon::FileError);
     zerkalon::Options known;
     known.knownOnly = true;
     EXPECT_EQ(zerkalon::Mirror("мама раму", rules, zerkalon::Dictionary::FromWords({"MAMA"}), known), "MaMa раму");

@@ -13,7 +13,7 @@ from conftest import CLI, RULES, generated_text, prose_text, run_cli, same
 
 
 def test_restores_with_rules_from_a_file():
-    assert zerkalon.restore("Hет", rules=zerkalon.Rules.from_file(RULES)) == "нет"
+    assert zerkalon.restore("Hет", rules=zerkalon.Rules.from_file(RULES)) == "Нет"
 
 
 def test_finds_the_words_of_one_text_and_of_several():
@@ -34,9 +34,9 @@ def test_rewrites_in_the_kind_of_text_given():
     assert zerkalon.mirror("мама".encode("cp1251")) == b"MaMa"
     assert zerkalon.mirror("мама раму", known_only=True, dictionary=zerkalon.Dictionary.from_words(["mama"])) \
         == "MaMa раму"
-    assert zerkalon.restore("Hет, пaпa".encode("utf-8"), encoding="utf-8") == "нет, папа".encode("utf-8")
-    assert zerkalon.detect("да\r\nHет пaпa") == [(2, 1, "Hет", "нет"), (2, 5, "пaпa", "папа")]
-    assert zerkalon.detect("Hет".encode("cp1251")) == [(1, 1, "Hет".encode("cp1251"), "нет".encode("cp1251"))]
+    assert zerkalon.restore("Hет, пaпa".encode("utf-8"), encoding="utf-8") == "Нет, папа".encode("utf-8")
+    assert zerkalon.detect("да\r\nHет пaпa") == [(2, 1, "Hет", "Нет"), (2, 5, "пaпa", "папа")]
+    assert zerkalon.detect("Hет".encode("cp1251")) == [(1, 1, "Hет".encode("cp1251"), "Нет".encode("cp1251"))]
 
 
 def test_parts_merged_give_the_whole_texts_words():
@@ -106,9 +106,9 @@ def test_lines_one_at_a_time_give_the_whole_texts_results():
     assert same("".join(zerkalon.mirror_lines(iter(lines))), zerkalon.mirror(text))
     assert list(zerkalon.detect_lines(lines)) == zerkalon.detect(text)
     # Lines without their ends are lines all the same.
-    assert list(zerkalon.restore_lines(["Hет", "пaпa"])) == ["нет", "папа"]
-    assert list(zerkalon.detect_lines(["да", "Hет"])) == [(2, 1, "Hет", "нет")]
-    assert list(zerkalon.restore_lines([b"H\xe5\xf2\n"], encoding="cp1251")) == [b"\xed\xe5\xf2\n"]
+    assert list(zerkalon.restore_lines(["Hет", "пaпa"])) == ["Нет", "папа"]
+    assert list(zerkalon.detect_lines(["да", "Hет"])) == [(2, 1, "Hет", "Нет")]
+    assert list(zerkalon.restore_lines([b"H\xe5\xf2\n"], encoding="cp1251")) == [b"\xcd\xe5\xf2\n"]
 
 
 @pytest.mark.parametrize("name", ["generated", "prose"])

@@ -25,11 +25,11 @@ def read_line(stream, timeout=20):
 
 
 @pytest.mark.parametrize("command, lines, expected", [
-    ("--restore", ["Hет, пaпa\n", "да MaMa\n"], [b"\xd0\xbd\xd0\xb5\xd1\x82, \xd0\xbf\xd0\xb0\xd0\xbf\xd0\xb0\n",
-                                                 b"\xd0\xb4\xd0\xb0 MaMa\n"]),
+    ("--restore", ["Hет, пaпa\n", "да MaMa\n"], [b"\xd0\x9d\xd0\xb5\xd1\x82, \xd0\xbf\xd0\xb0\xd0\xbf\xd0\xb0\n",
+                                                 "да мама\n".encode()]),
     ("--mirror", ["Мама пришла\n", "раму\n"], ["MaMa пришла\n".encode(), "paMy\n".encode()]),
     # Line numbers count on across the lines.
-    ("--detect", ["да\n", "ну Hет\n"], [None, "2:4\tHет\tнет\n".encode()]),
+    ("--detect", ["да\n", "ну Hет\n"], [None, "2:4\tHет\tНет\n".encode()]),
 ])
 def test_each_lines_result_comes_while_the_input_is_still_open(tmp_path, command, lines, expected):
     empty = tmp_path / "empty.zkw"
