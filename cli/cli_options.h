@@ -24,9 +24,13 @@ struct CliOptions {
     std::optional<std::string> output;
     bool add = false;
     LookAlikeCommand lookAlike = LookAlikeCommand::None;
-    bool knownOnly = false;  // --mirror: only words whose Latin form the dictionary holds
-    bool partial = false;    // write the texts' part file instead of running
-    bool merge = false;      // run over part files
+    // --restore, --detect: the Russian hunspell dictionary, or "none";
+    // nullopt: the installed one where found.
+    std::optional<std::string> lexicon;
+    bool knownOnly = false;     // --mirror: only words whose Latin form the dictionary holds
+    bool lineBuffered = false;  // a look-alike command over lines as they arrive
+    bool partial = false;       // write the texts' part file instead of running
+    bool merge = false;         // run over part files
     bool quiet = false;
     bool crlf = false;  // CR LF on standard output too
     bool help = false;

@@ -33,7 +33,8 @@ private:
 
 LookAlikeOutcome RunLookAlikeJob(const LookAlikeJob& job, std::string_view textBytes, Encoding encoding) {
     LookAlikeOutcome outcome;
-    const WordSet dictionary(job.dictionaryText);
+    const WordSet built(job.dictionarySet ? std::string_view() : std::string_view(job.dictionaryText));
+    const WordSet& dictionary = job.dictionarySet ? *job.dictionarySet : built;
     // Windows-1251 texts are worked on as they are. UTF-8 texts too, beside
     // their working text: the working text finds the words, and each found
     // word is replaced in the UTF-8 bytes, where the words line up (a piece
@@ -80,9 +81,9 @@ LookAlikeOutcome RunLookAlikeJob(const LookAlikeJob& job, std::string_view textB
         if (job.command == LookAlikeCommand::Mirror)
             rewritten = MirrorText(work, job.rules, dictionary, job.mirror);
         else if (job.command == LookAlikeCommand::Restore)
-            rewritten = RestoreText(work, job.rules, dictionary);
+            rewritten = RestoreText(work, Restorer(job.rules, job.restore), dictionary);
         else
-            rewritten.text = DetectListing(work, job.rules, dictionary, job.detectLineEnd);
+            rewritten.text = DetectListing(work, Restorer(job.rules, job.restore), dictionary, job.detectLineEnd);
         outcome.failure = std::move(rewritten.failure);
         if (!outcome.failure) outcome.bytes = std::move(rewritten.text);
         return outcome;
@@ -94,11 +95,11 @@ LookAlikeOutcome RunLookAlikeJob(const LookAlikeJob& job, std::string_view textB
             result = out.Finish();
             break;
         case LookAlikeCommand::Restore:
-            ForEachRestoredWord(work, job.rules, dictionary, replace);
+            ForEachRestoredWord(work, Restorer(job.rules, job.restore), dictionary, replace);
             result = out.Finish();
             break;
         case LookAlikeCommand::Detect:
-            ForEachLookAlike(work, Restorer(job.rules), dictionary, [&](const LookAlike& a) {
+            ForEachLookAlike(work, Restorer(job.rules, job.restore), dictionary, [&](const LookAlike& a) {
                 const WordAlignment::Span s = align.OtherWord(a.offset);
                 char number[20];
                 result.append(number, std::to_chars(number, number + sizeof number, a.line).ptr);

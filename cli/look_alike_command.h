@@ -21,7 +21,11 @@ struct LookAlikeJob {
     MirrorOptions mirror;  // mirror only; knownOnly is --known-only
     std::vector<RuleRow> rules;
     std::string dictionaryText;  // Windows-1251 lines
+    // The dictionary already made into a set (then dictionaryText is not
+    // read): a job run many times, line by line, builds it once.
+    const WordSet* dictionarySet = nullptr;
     std::string_view detectLineEnd = "\n";
+    RestoreOptions restore;  // restore and detect: the lexicons, owned by the caller
 };
 
 struct LookAlikeOutcome {

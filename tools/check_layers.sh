@@ -3,8 +3,11 @@
 #   - zerkalon-cli links a library built from ui/ (read from the build's
 #     own link line for it);
 #   - engine/ includes a project header outside engine/;
-#   - storage/ includes one from engine/, app/, ui/ or cli/;
-#   - app/ includes one from ui/ or cli/.
+#   - storage/ includes one from engine/, lexicon/ or a higher layer;
+#   - lexicon/ includes one from outside engine/, storage/ and itself;
+#   - app/ includes one from ui/, cli/ or lib/;
+#   - the public headers (include/) or the Python module (python/) include
+#     anything of the project but the public headers.
 #   tools/check_layers.sh <source dir> <build dir>     (ctest runs it)
 set -uo pipefail
 src="${1:?source dir}" build="${2:?build dir}"
@@ -26,9 +29,13 @@ check_includes() {
 
 # A project include is any quoted include naming one of the layer folders;
 # engine/ may name only itself.
-check_includes engine 'storage|app|ui|cli|tests|bench|fuzz' "engine/ includes a header outside engine/"
-check_includes storage 'engine|app|ui|cli' "storage/ includes a header of engine/ or a higher layer"
-check_includes app 'ui|cli' "app/ includes a header of ui/ or cli/"
+check_includes engine 'storage|lexicon|app|ui|cli|lib|python|tests|bench|fuzz' "engine/ includes a header outside engine/"
+check_includes storage 'engine|lexicon|app|ui|cli|lib' "storage/ includes a header of engine/ or a higher layer"
+check_includes lexicon 'app|ui|cli|lib' "lexicon/ includes a header beyond engine/ and storage/"
+check_includes app 'ui|cli|lib' "app/ includes a header of ui/, cli/ or lib/"
+check_includes include 'engine|lexicon|storage|app|ui|cli|lib' "a public header includes an internal one"
+check_includes python 'engine|lexicon|storage|app|ui|cli|lib' "the Python module includes an internal header"
+check_includes lib 'ui' "the public library includes a header of ui/"
 
 # The link line of zerkalon-cli as the build runs it: no archive, object or
 # library from ui/, nor Qt.
@@ -48,4 +55,4 @@ if [ "$failures" -ne 0 ]; then
   echo "layers: $failures rule(s) broken"
   exit 1
 fi
-echo "layers: zerkalon-cli links nothing from ui/; engine, storage and app include nothing above them"
+echo "layers: zerkalon-cli links nothing from ui/; no folder includes a header above it"

@@ -10,6 +10,9 @@ packages=(
   fonts-dejavu-core xvfb xauth
   binutils desktop-file-utils librsvg2-bin dpkg-dev
   clang libclang-rt-14-dev clang-format clang-tidy
+  libhunspell-dev hunspell-ru hunspell-en-us hunspell-tools
+  fortunes-ru manpages-ru groff-base
+  pybind11-dev python3-dev python3-pytest python3-distributed
 )
 
 missing=()

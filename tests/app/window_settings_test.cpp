@@ -1,4 +1,4 @@
-// The window settings in the settings file: defaults, the nine keys, lenient
+// The window settings in the settings file: defaults, the ten keys, lenient
 // reading, and a failed write that keeps the file.
 #include "app/window_settings.h"
 
@@ -21,9 +21,10 @@ struct WindowSettingsTest : ::testing::Test {
 
 }  // namespace
 
-TEST_F(WindowSettingsTest, WithoutASettingsFileTheDefaultsAreReadAndAWriteGivesNineKeys) {
+TEST_F(WindowSettingsTest, WithoutASettingsFileTheDefaultsAreReadAndAWriteGivesTenKeys) {
     const WindowSettings defaults = ReadWindowSettings(userFolder);
     EXPECT_EQ(defaults.options, SearchOptions{});
+    EXPECT_TRUE(defaults.lexicon);
     EXPECT_EQ(defaults.options.minWordLength, 3);
     EXPECT_EQ(defaults.bounds, (WindowBounds{20, 20, 500, 500}));
     EXPECT_FALSE(std::filesystem::exists(ini));  // reading writes nothing
@@ -32,10 +33,12 @@ TEST_F(WindowSettingsTest, WithoutASettingsFileTheDefaultsAreReadAndAWriteGivesN
     settings.bounds = {-4, 7, 800, 600};
     settings.options.minWordLength = 12;
     settings.options.onlyNewWords = settings.options.latinAlsoAllowed = true;
+    settings.lexicon = false;
     WriteWindowSettings(userFolder, settings);
     EXPECT_EQ(test::Slurp(ini),
               "[Sizes]\r\nHeight=600\r\nWidth=800\r\nTop=7\r\nLeft=-4\r\n\r\n"
-              "[Settings]\r\nMinWordLength=12\r\nUpperCase=0\r\nUniqOnly=1\r\nLowerCase=0\r\nLatAlso=1\r\n");
+              "[Settings]\r\nMinWordLength=12\r\nUpperCase=0\r\nUniqOnly=1\r\nLowerCase=0\r\nLatAlso=1\r\n"
+              "Lexicon=0\r\n");
     EXPECT_EQ(ReadWindowSettings(userFolder), settings);
 }
 

@@ -883,11 +883,13 @@ TEST_F(MainWindowTest, EachButtonOfTheChangedDictionaryQuestionDoesItsOwnThing) 
         form->dictionaryEdit()->SetText("mine\r\n");
         WriteFile(file, "added\r\n");  // another program's save meanwhile
         const std::size_t asked = boxes.questions.size();
-        boxes.plannedAnswers = {U(c.button)};
+        // The save button asks for a name; the name taken is replaced after a
+        // question, then the changed file's question comes.
+        boxes.plannedAnswers = {U("Сохранить поверх"), U(c.button)};
         QtFileDialogs::QueueAnswerForTesting(file.string());
         form->button(ui::Command::SaveDictionary)->click();
         EXPECT_EQ(ReadFile(file), c.saved) << c.button;
-        ASSERT_EQ(boxes.questions.size(), asked + 1) << c.button;
+        ASSERT_EQ(boxes.questions.size(), asked + 2) << c.button;
         EXPECT_EQ(boxes.questions.back().answers,
                   QStringList({U("Добавить и сохранить"), U("Сохранить поверх"), U("Отмена")}));
     }
