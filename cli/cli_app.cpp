@@ -18,6 +18,7 @@
 #include "app/commands.h"
 #include "app/lexicons.h"
 #include "app/run_texts.h"
+#include "app/search_start.h"
 #include "cli/cli_options.h"
 #include "cli/file_encodings.h"
 #include "cli/line_stream.h"
@@ -574,6 +575,33 @@ void WriteOut(const std::string& bytes) {
     }
 }
 
+// A search run's sources as zerkalon-cli holds them: everything was read
+// before the start (every output is checked before anything runs), so these
+// only hand it over.
+class CollectedSources final : public app::SearchSources {
+public:
+    CollectedSources(const RulesTable& rules, const SearchOptions& options, CollectedWords& words,
+                     std::string dictionary)
+        : rules_(rules), options_(options), words_(words), dictionary_(std::move(dictionary)) {}
+    const RulesTable& Rules() const override { return rules_; }
+    bool HasText() const override { return words_.length > 0; }
+    SearchOptions Options() const override { return options_; }
+    // The run goes on from the text's distinct lines as they were collected:
+    // the same word list as from the whole text, whose repeats the run drops
+    // anyway.
+    void ReadText(SearchInput& input) override {
+        input.splitText = words_.words.TakeArena();
+        words_ = CollectedWords();
+    }
+    std::string ReadDictionary() override { return std::move(dictionary_); }
+
+private:
+    const RulesTable& rules_;
+    SearchOptions options_;
+    CollectedWords& words_;
+    std::string dictionary_;
+};
+
 int Interruption() {
     std::fputs("zerkalon-cli: interrupted, nothing written\n", stderr);
     return kExitInterrupted;
@@ -684,26 +712,16 @@ int Main(const CliOptions& o) {
                               " (nothing was written)"};
     }
 
-    if (const auto problem = CheckStart(rules.LineCount(), words.length)) {
+    CollectedSources sources(rules, o.search, words, std::move(dictionary.working));
+    TerminalProgress progress(showProgress);
+    const app::SearchStart start = app::StartSearch(sources, progress);
+    if (start.refused) {
         std::fprintf(stderr, "zerkalon-cli: %s: %s\n", Utf8(StartRefusalCaption()).c_str(),
-                     Utf8(StartRefusalText(*problem)).c_str());
+                     Utf8(StartRefusalText(*start.refused)).c_str());
         return kExitUsage;
     }
-
-    // The run goes on from the text's distinct lines as they were collected:
-    // the same word list as from the whole text, whose repeats the run drops
-    // anyway.
-    SearchInput input;
-    input.splitText = words.words.TakeArena();
-    words = CollectedWords();
-    input.rules = RuleRowsOf(rules);
-    // The run reads the dictionary only to drop the words it holds.
-    if (o.search.onlyNewWords) input.dictionaryText = dictionary.working;
-    input.options = o.search;
-
-    TerminalProgress progress(showProgress);
-    const SearchResult result = RunSearch(std::move(input), progress);
     progress.Clear();
+    const SearchResult& result = start.result;
     if (result.end == SearchEnd::Failed) {
         std::fprintf(stderr, "zerkalon-cli: %s: %s\n", Utf8(FailureCaption()).c_str(),
                      Utf8(FailureMessage(*result.failure)).c_str());

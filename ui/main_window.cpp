@@ -25,6 +25,7 @@
 
 #include "app/commands.h"
 #include "app/run_texts.h"
+#include "app/search_start.h"
 #include "app/start_up.h"
 #include "engine/counts_text.h"
 #include "engine/search_run.h"
@@ -700,7 +701,8 @@ void MainWindow::onAbout() {
 
 void MainWindow::onStartSearch() {
     Guarded(this, [this] {
-        if (const auto problem = CheckStart(rulesGrid_->Table().LineCount(), resultsEdit_->IsEmpty() ? 0 : 1)) {
+        // Refused, the progress window does not open at all.
+        if (const auto problem = app::SearchStartRefusal(PageSearchSources(*this))) {
             MessageBoxes::Show(this, ToQString(StartRefusalText(*problem)), ToQString(StartRefusalCaption()),
                                QMessageBox::Information);
             return;

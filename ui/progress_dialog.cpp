@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include "app/run_texts.h"
 #include "engine/rules_table.h"
 #include "engine/search_run.h"
 #include "storage/cp1251_utf8.h"
@@ -201,15 +202,17 @@ void ProgressDialog::onActivated() {
     // The frame is known by now where there is one.
     PlaceOnMainWindow();
     lastPump_ = std::chrono::steady_clock::now();
-    SearchInput input;
-    input.text = ReadSourceText();
-    input.rules = RuleRowsOf(main_->rulesGrid()->Table());
-    input.options = main_->searchOptions();
-    if (input.options.onlyNewWords) input.dictionaryText = main_->dictionaryEdit()->Text();
+    PageSearchSources sources(*main_, [this] { return ReadSourceText(); });
     // Completed, stopped or failed, one undo brings back the text the run replaced.
     const TextArea::OneUndoStep oneStep(*main_->resultsEdit());
-    const SearchResult result = RunSearch(std::move(input), Observer());
-    presenter_.Finish(result);
+    const app::SearchStart start = app::StartSearch(sources, Observer());
+    // The window refused the start before it opened this one; should the
+    // pages have changed meanwhile, the refusal shows as a run's error.
+    if (start.refused) {
+        ShowError(StartRefusalText(*start.refused), StartRefusalCaption());
+    } else {
+        presenter_.Finish(start.result);
+    }
     running_ = false;
     done_ = true;
     // The last reports, whatever the cadence skipped.
@@ -254,6 +257,15 @@ void ProgressDialog::reject() {
 }
 
 // ---------------------------------------------------------------- the run
+
+PageSearchSources::PageSearchSources(const MainWindow& window, std::function<std::string()> readText)
+    : window_(window), readText_(std::move(readText)) {}
+
+const RulesTable& PageSearchSources::Rules() const { return window_.rulesGrid()->Table(); }
+bool PageSearchSources::HasText() const { return !window_.resultsEdit()->IsEmpty(); }
+SearchOptions PageSearchSources::Options() const { return window_.searchOptions(); }
+void PageSearchSources::ReadText(SearchInput& input) { input.text = readText_(); }
+std::string PageSearchSources::ReadDictionary() { return window_.dictionaryEdit()->Text(); }
 
 std::string ProgressDialog::ReadSourceText() {
     // The first thing a run does, and on a large text a long one (the widget

@@ -26,11 +26,13 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <string>
 
 #include <QDialog>
 
 #include "app/progress_presenter.h"
+#include "app/search_start.h"
 #include "app/split_report_thinner.h"
 
 class QLabel;
@@ -40,6 +42,23 @@ class QToolButton;
 namespace zerkalon::ui {
 
 class MainWindow;
+
+// The main window's pages as a search run's sources: the rules grid, the
+// search options, the search page's text (read by `readText`, which the
+// refusals never call) and the dictionary page.
+class PageSearchSources final : public app::SearchSources {
+public:
+    explicit PageSearchSources(const MainWindow& window, std::function<std::string()> readText = {});
+    const RulesTable& Rules() const override;
+    bool HasText() const override;
+    SearchOptions Options() const override;
+    void ReadText(SearchInput& input) override;
+    std::string ReadDictionary() override;
+
+private:
+    const MainWindow& window_;
+    std::function<std::string()> readText_;
+};
 
 class ProgressDialog : public QDialog, public ProgressWindow {
     Q_OBJECT
