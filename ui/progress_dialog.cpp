@@ -206,10 +206,10 @@ void ProgressDialog::onActivated() {
     // Completed, stopped or failed, one undo brings back the text the run replaced.
     const TextArea::OneUndoStep oneStep(*main_->resultsEdit());
     const app::SearchStart start = app::StartSearch(sources, Observer());
-    // The window refused the start before it opened this one; should the
-    // pages have changed meanwhile, the refusal shows as a run's error.
+    // The main window refuses a start before it opens this window; opened
+    // otherwise, the window says on its message line why nothing ran.
     if (start.refused) {
-        ShowError(StartRefusalText(*start.refused), StartRefusalCaption());
+        SetLine(ProgressLine::Message, LineText::Owned(StartRefusalText(*start.refused)));
     } else {
         presenter_.Finish(start.result);
     }

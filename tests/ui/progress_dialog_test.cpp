@@ -18,6 +18,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include "app/run_texts.h"
 #include "app/search_texts.h"
 #include "storage/cp1251_utf8.h"
 #include "storage/text_encodings.h"
@@ -316,6 +317,22 @@ TEST_F(ProgressDialogTest, ACompletedRunShowsItsSummaryAndTheButtonClosesAtOnce)
     });
     EXPECT_EQ(form->resultsEdit()->LineCount(), 1998);
     EXPECT_TRUE(form->button(ui::Command::AddToDictionary)->isEnabled());
+}
+
+// Opened on a page with no text (not by the start command, which refuses
+// first), the window reads and runs nothing and says why on its message line,
+// with no box over it.
+TEST_F(ProgressDialogTest, OpenedWithNothingToSearchItSaysWhyAndRunsNothing) {
+    form->resultsEdit()->SetText("");
+    const std::string before = form->dictionaryEdit()->Text();
+    RecordingDialog proc(form.get());
+    RunInWindow(proc, [&] {
+        EXPECT_EQ(S(Label(proc, 3)), StartRefusalText(StartProblem::NoText));
+        EXPECT_EQ(S(Label(proc, 0)), W("Идет обработка текста..."));
+    });
+    EXPECT_EQ(proc.runs, 0) << "the text was not read";
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_EQ(form->dictionaryEdit()->Text(), before);
 }
 
 // A keyboard user is never trapped: once the run has ended (completed,
