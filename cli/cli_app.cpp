@@ -16,14 +16,19 @@
 #include "app/run_texts.h"
 #include "cli/cli_options.h"
 #include "cli/file_encodings.h"
+#include "cli/lint_command.h"
+#include "cli/linted_text.h"
 #include "cli/look_alike_command.h"
 #include "cli/terminal_progress.h"
 #include "cli/text_pieces.h"
 #include "engine/cp1251_case.h"
 #include "engine/errors.h"
+#include "engine/latin_words.h"
+#include "engine/look_alike_lint.h"
 #include "engine/rules_table.h"
 #include "engine/search_run.h"
 #include "engine/word_collector.h"
+#include "engine/word_set.h"
 #include "storage/app_dir.h"
 #include "storage/cp1251_utf8.h"
 #include "storage/data_files.h"
@@ -111,26 +116,94 @@ LoadedData ReadDataFileAt(const std::string& path, const std::string& bytes) {
 
 std::string Utf8(std::string_view cp1251) { return Cp1251ToUtf8(cp1251); }
 
-// --mirror, --restore, --detect: the whole text rewritten (or its
-// look-alikes listed) in its own encoding, written where a run's words go.
+// Writes `bytes` to standard output.
+void WriteOut(std::string_view bytes) {
+    if (!bytes.empty() &&
+        (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::fflush(stdout) != 0)) {
+        throw FileProblem{"cannot write standard output: " + Reason(errno)};
+    }
+}
+
+// Refuses, as a run's start does, a command without rules or text.
+bool StartRefused(const RulesTable& rules, std::size_t textBytes) {
+    const auto problem = CheckStart(rules.LineCount(), textBytes);
+    if (!problem) return false;
+    std::fprintf(stderr, "zerkalon-cli: %s: %s\n", Utf8(StartRefusalCaption()).c_str(),
+                 Utf8(StartRefusalText(*problem)).c_str());
+    return true;
+}
+
+// Whether a word is English, for the Cyrillic-in-Latin direction: none yet,
+// so only the "most letters are Latin" rule reports there.
+WordCheck EnglishWordCheck() { return {}; }
+
+// --detect of one text as it has always listed it, in the text's encoding.
+int ListSingleText(const CliOptions& o, const RulesTable& rules, const LookAlikeLinter& linter) {
+    const std::string& path = o.texts.front();
+    std::string bytes = ReadAll(path);
+    if (StartRefused(rules, bytes.size())) return kExitUsage;
+    const std::string_view lineEnd = o.output || o.crlf ? "\r\n" : "\n";
+    const Encoding encoding = o.encoding ? *o.encoding : DetectEncoding(bytes);
+    std::string listing;
+    if (encoding == Encoding::Windows1251) {
+        // The text is the working text itself: listed whole, on every core.
+        listing = linter.Listing(bytes, lineEnd);
+    } else {
+        LintedText text(std::move(bytes), encoding);
+        if (!text.Readable())
+            throw FileProblem{"cannot rewrite '" + path + "': it is not valid " + std::string(EncodingName(encoding))};
+        text.Lint(linter);
+        if (!text.Findings().empty()) listing = TextListing(text, lineEnd);
+    }
+    if (o.output)
+        WriteFile(*o.output, listing);
+    else
+        WriteOut(listing);
+    return listing.empty() ? kLintClean : kLintFound;
+}
+
+// --detect: one text's listing, or the findings of files (--fix: the files
+// fixed). Exit status 0 nothing found, 1 found, 2 an error.
+int RunDetectCommand(const CliOptions& o, const RulesTable& rules, const std::string& dictPath) {
+    const WordSet dictionary(ReadDataFileAt(dictPath, ReadAll(dictPath)).working);
+    const LookAlikeLinter linter(RuleRowsOf(rules), dictionary, EnglishWordCheck());
+    if (SingleTextListing(o)) return ListSingleText(o, rules, linter);
+    if (StartRefused(rules, 1)) return kExitUsage;
+    if (o.output) CheckWritable(*o.output);
+    LintOptions options;
+    options.encoding = o.encoding;
+    options.format = o.format.value_or(LintFormat::Gnu);
+    options.lineEnd = o.output || o.crlf ? "\r\n" : "\n";
+    options.recursive = o.recursive;
+    options.fix = o.fix;
+    options.dryRun = o.dryRun;
+    options.quiet = o.quiet;
+    std::string collected;  // for --output, written once complete
+    const int status = LintFiles(o.texts, options, linter, [&](std::string_view bytes) {
+        if (o.output)
+            collected += bytes;
+        else
+            WriteOut(bytes);
+    });
+    if (o.output) WriteFile(*o.output, collected);
+    return status;
+}
+
+// --mirror, --restore: the whole text rewritten in its own encoding, written
+// where a run's words go; --detect: RunDetectCommand.
 int RunLookAlikeCommand(const CliOptions& o, const RulesTable& rules, const std::string& dictPath) {
+    if (o.lookAlike == LookAlikeCommand::Detect) return RunDetectCommand(o, rules, dictPath);
     const std::string& path = o.texts.front();
     const std::string bytes = ReadAll(path);
     LookAlikeJob job;
     job.command = o.lookAlike;
     job.mirror = {o.search.minWordLength, o.search.latinAlsoAllowed, o.knownOnly};
     job.rules = RuleRowsOf(rules);
-    // Restore and detect always consult the dictionary; mirror only for
-    // --known-only.
+    // Restore always consults the dictionary; mirror only for --known-only.
     if (o.lookAlike != LookAlikeCommand::Mirror || o.knownOnly)
         job.dictionaryText = ReadDataFileAt(dictPath, ReadAll(dictPath)).working;
-    job.detectLineEnd = o.output || o.crlf ? "\r\n" : "\n";
 
-    if (const auto problem = CheckStart(rules.LineCount(), bytes.size())) {
-        std::fprintf(stderr, "zerkalon-cli: %s: %s\n", Utf8(StartRefusalCaption()).c_str(),
-                     Utf8(StartRefusalText(*problem)).c_str());
-        return kExitUsage;
-    }
+    if (StartRefused(rules, bytes.size())) return kExitUsage;
     const Encoding textEncoding = o.encoding ? *o.encoding : DetectEncoding(bytes);
     const LookAlikeOutcome outcome = RunLookAlikeJob(job, bytes, textEncoding);
     if (outcome.unreadable) {
@@ -141,13 +214,10 @@ int RunLookAlikeCommand(const CliOptions& o, const RulesTable& rules, const std:
                      Utf8(FailureMessage(*outcome.failure)).c_str());
         return kExitRunError;
     }
-    if (o.output) {
+    if (o.output)
         WriteFile(*o.output, outcome.bytes);
-    } else if (!outcome.bytes.empty() &&
-               (std::fwrite(outcome.bytes.data(), 1, outcome.bytes.size(), stdout) != outcome.bytes.size() ||
-                std::fflush(stdout) != 0)) {
-        throw FileProblem{"cannot write standard output: " + Reason(errno)};
-    }
+    else
+        WriteOut(outcome.bytes);
     return kExitCompleted;
 }
 
@@ -306,13 +376,6 @@ CollectedWords MergeParts(const CliOptions& o, Encoding& encoding) {
         }
     }
     return all;
-}
-
-void WriteOut(const std::string& bytes) {
-    if (!bytes.empty() &&
-        (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::fflush(stdout) != 0)) {
-        throw FileProblem{"cannot write standard output: " + Reason(errno)};
-    }
 }
 
 int Interruption() {

@@ -15,6 +15,10 @@ CliOptions ParseCommandLine(const std::vector<std::string>& args) {
     bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
+        if (!optionsEnded && (arg == "-r" || arg == "--recursive")) {
+            o.recursive = true;
+            continue;
+        }
         if (optionsEnded || arg == "-" || arg.rfind("--", 0) != 0) {
             if (!optionsEnded && arg.size() > 1 && arg[0] == '-' && arg != "-") {
                 throw UsageError{"unknown option '" + arg + "'"};
@@ -86,6 +90,20 @@ CliOptions ParseCommandLine(const std::vector<std::string>& args) {
             if (o.lookAlike != LookAlikeCommand::None && o.lookAlike != c)
                 throw UsageError{"only one of --mirror, --restore and --detect"};
             o.lookAlike = c;
+        } else if (name == "--format") {
+            const std::string v = value();
+            if (v == "gnu")
+                o.format = LintFormat::Gnu;
+            else if (v == "tsv")
+                o.format = LintFormat::Tsv;
+            else if (v == "json")
+                o.format = LintFormat::Json;
+            else
+                throw UsageError{"--format must be gnu, tsv or json, not '" + v + "'"};
+        } else if (name == "--fix") {
+            flag(o.fix);
+        } else if (name == "--dry-run") {
+            flag(o.dryRun);
         } else if (name == "--known-only")
             flag(o.knownOnly);
         else if (name == "--partial")
@@ -104,6 +122,21 @@ CliOptions ParseCommandLine(const std::vector<std::string>& args) {
             throw UsageError{"unknown option '" + name + "'"};
     }
     if (o.help || o.version) return o;
+    // --fix is detect's: it fixes what detect finds.
+    if (o.fix) {
+        if (o.lookAlike != LookAlikeCommand::None && o.lookAlike != LookAlikeCommand::Detect)
+            throw UsageError{"--fix goes with --detect"};
+        o.lookAlike = LookAlikeCommand::Detect;
+        if (o.format) throw UsageError{"--fix prints a summary, not findings: --format cannot go with it"};
+        if (o.output) throw UsageError{"--fix rewrites the files themselves: --output cannot go with it"};
+    }
+    if (o.dryRun && !o.fix) throw UsageError{"--dry-run goes with --fix"};
+    if (o.lookAlike != LookAlikeCommand::Detect) {
+        if (o.recursive) throw UsageError{"-r goes with --detect"};
+        if (o.format) throw UsageError{"--format goes with --detect"};
+    }
+    // Like grep -r, a walk with nothing named walks the current folder.
+    if (o.recursive && positional.empty()) positional.push_back(".");
     if (o.knownOnly && o.lookAlike != LookAlikeCommand::Mirror) throw UsageError{"--known-only goes with --mirror"};
     if (o.lookAlike != LookAlikeCommand::None) {
         // Options of a search run that rewriting a text has no use for; letter
@@ -119,7 +152,7 @@ CliOptions ParseCommandLine(const std::vector<std::string>& args) {
             if (given) throw UsageError{std::string(option) + " cannot go with " + command};
         }
         if (o.partial || o.merge) throw UsageError{std::string(command) + " cannot go with --partial or --merge"};
-        if (positional.size() > 1) {
+        if (positional.size() > 1 && o.lookAlike != LookAlikeCommand::Detect) {
             throw UsageError{std::string(command) + " rewrites one text, not '" + positional[1] + "' too"};
         }
     }
@@ -134,6 +167,10 @@ CliOptions ParseCommandLine(const std::vector<std::string>& args) {
     o.texts = std::move(positional);
     if (o.output && *o.output == "-") o.output.reset();
     return o;
+}
+
+bool SingleTextListing(const CliOptions& o) {
+    return o.lookAlike == LookAlikeCommand::Detect && o.texts.size() == 1 && !o.recursive && !o.format && !o.fix;
 }
 
 namespace {

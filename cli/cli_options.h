@@ -13,6 +13,9 @@ namespace zerkalon::cli {
 // Instead of a search run: rewrite the whole text, or list its look-alikes.
 enum class LookAlikeCommand { None, Mirror, Restore, Detect };
 
+// How --detect reports findings over files.
+enum class LintFormat { Gnu, Tsv, Json };
+
 struct CliOptions {
     // Source texts, searched as one text joined by line breaks ("-" for
     // standard input); with --merge, the part files.
@@ -25,13 +28,22 @@ struct CliOptions {
     bool add = false;
     LookAlikeCommand lookAlike = LookAlikeCommand::None;
     bool knownOnly = false;  // --mirror: only words whose Latin form the dictionary holds
-    bool partial = false;    // write the texts' part file instead of running
-    bool merge = false;      // run over part files
+    // --detect over files: folders walked (-r), the format, --fix, --dry-run.
+    bool recursive = false;
+    std::optional<LintFormat> format;
+    bool fix = false;
+    bool dryRun = false;
+    bool partial = false;  // write the texts' part file instead of running
+    bool merge = false;    // run over part files
     bool quiet = false;
     bool crlf = false;  // CR LF on standard output too
     bool help = false;
     bool version = false;
 };
+
+// Whether --detect lists one text as it always has (LINE:COLUMN<TAB>WORD<TAB>
+// FIXED in the text's encoding): one TEXT, no folder walk, no format, no fix.
+bool SingleTextListing(const CliOptions& o);
 
 // Parses the arguments after the program name. Options may come anywhere;
 // "--name=value" and "--name value" are both accepted; "--" ends the

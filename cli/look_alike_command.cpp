@@ -1,7 +1,5 @@
 #include "cli/look_alike_command.h"
 
-#include <charconv>
-
 #include "engine/word_alignment.h"
 #include "storage/cp1251_utf8.h"
 
@@ -69,16 +67,14 @@ LookAlikeOutcome RunLookAlikeJob(const LookAlikeJob& job, std::string_view textB
     };
 
     std::string result;
-    // A Windows-1251 text is the working text itself: the engine rewrites or
-    // lists it whole, on every core.
-    if (direct && job.command != LookAlikeCommand::None) {
+    // A Windows-1251 text is the working text itself: the engine rewrites it
+    // whole, on every core.
+    if (direct && (job.command == LookAlikeCommand::Mirror || job.command == LookAlikeCommand::Restore)) {
         RewriteResult rewritten;
         if (job.command == LookAlikeCommand::Mirror)
             rewritten = MirrorText(work, job.rules, dictionary, job.mirror);
-        else if (job.command == LookAlikeCommand::Restore)
-            rewritten = RestoreText(work, job.rules, dictionary);
         else
-            rewritten.text = DetectListing(work, job.rules, dictionary, job.detectLineEnd);
+            rewritten = RestoreText(work, job.rules, dictionary);
         outcome.failure = std::move(rewritten.failure);
         if (!outcome.failure) outcome.bytes = std::move(rewritten.text);
         return outcome;
@@ -93,20 +89,7 @@ LookAlikeOutcome RunLookAlikeJob(const LookAlikeJob& job, std::string_view textB
             ForEachRestoredWord(work, job.rules, dictionary, replace);
             result = out.Finish();
             break;
-        case LookAlikeCommand::Detect:
-            ForEachLookAlike(work, Restorer(job.rules), dictionary, [&](const LookAlike& a) {
-                const WordAlignment::Span s = align.OtherWord(a.offset);
-                char number[20];
-                result.append(number, std::to_chars(number, number + sizeof number, a.line).ptr);
-                result += ':';
-                result.append(number, std::to_chars(number, number + sizeof number, a.column).ptr);
-                result += '\t';
-                result += form.substr(s.begin, s.end - s.begin);
-                result += '\t';
-                result += Cp1251ToUtf8(a.restored);
-                result += job.detectLineEnd;
-            });
-            break;
+        case LookAlikeCommand::Detect:  // lint_command.h
         case LookAlikeCommand::None:
             break;
     }

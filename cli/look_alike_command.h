@@ -1,4 +1,4 @@
-// The look-alike commands of zerkalon-cli (--mirror, --restore, --detect)
+// The rewriting look-alike commands of zerkalon-cli (--mirror, --restore)
 // over a text already read: the text's own bytes in its encoding, rewritten
 // word by word so that everything else, characters Windows-1251 lacks
 // included, stays byte for byte.
@@ -21,13 +21,12 @@ struct LookAlikeJob {
     MirrorOptions mirror;  // mirror only; knownOnly is --known-only
     std::vector<RuleRow> rules;
     std::string dictionaryText;  // Windows-1251 lines
-    std::string_view detectLineEnd = "\n";
 };
 
 struct LookAlikeOutcome {
     std::optional<SearchFailure> failure;  // mirror only: the rules made it fail
     bool unreadable = false;               // the text is not valid in its encoding
-    std::string bytes;                     // the new text or the listing, in the text's encoding
+    std::string bytes;                     // the new text, in the text's encoding
 };
 
 // `textBytes` is the file as read; `encoding` the one it is in.

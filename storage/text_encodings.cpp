@@ -362,6 +362,12 @@ std::string Utf8ToWorkingText(std::string_view utf8) {
         true);
 }
 
+std::size_t Utf8CharactersOn(std::string_view utf8, std::size_t from, std::size_t count) {
+    auto i = static_cast<std::int64_t>(from);
+    for (; count > 0 && i < static_cast<std::int64_t>(utf8.size()); --count) NextUtf8(utf8, i);
+    return static_cast<std::size_t>(i);
+}
+
 EncodedText FromWorkingText(std::string_view working, Encoding encoding) {
     if (encoding == Encoding::Windows1251) return {std::string(working), true};
     if (!IsSingleByte(encoding)) return EncodeFromUtf8(Cp1251ToUtf8(working), encoding);

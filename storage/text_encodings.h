@@ -18,6 +18,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -85,6 +86,11 @@ std::string ToWorkingText(std::string_view bytes, Encoding encoding);
 // The working text of a UTF-8 text (a text area's), as ToWorkingText but
 // with nothing dropped: a mark inside a text is a character like any other.
 std::string Utf8ToWorkingText(std::string_view utf8);
+
+// The offset in a UTF-8 text `count` characters after `from`, characters
+// counted as its working text counts them (an ill-formed piece is one);
+// utf8.size() at most.
+std::size_t Utf8CharactersOn(std::string_view utf8, std::size_t from, std::size_t count);
 
 // A working text as a file in the encoding, byte-order mark included
 // (results written in a text's encoding). A character the encoding lacks

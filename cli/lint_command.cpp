@@ -1,0 +1,358 @@
+#include "cli/lint_command.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "cli/lint_files.h"
+#include "cli/terminal_progress.h"
+#include "storage/cp1251_utf8.h"
+#include "storage/encoding_detection.h"
+#include "storage/file_io.h"
+#include "storage/file_lock.h"
+#include "storage/file_stamp.h"
+#include "storage/safe_save.h"
+
+namespace zerkalon::cli {
+namespace {
+
+void AppendNumber(std::string& out, std::int64_t n) {
+    char number[20];
+    out.append(number, std::to_chars(number, number + sizeof number, n).ptr);
+}
+
+// A JSON string: the escapes JSON requires; bytes that are no UTF-8 (a file
+// name may hold them) become U+FFFD.
+void AppendJsonString(std::string& out, std::string_view s) {
+    out += '"';
+    const std::string valid = IsValidUtf8(s) ? std::string(s) : Cp1251ToUtf8(Utf8ToCp1251(s));
+    for (char c : valid) {
+        switch (c) {
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                if (static_cast<unsigned char>(c) < 0x20) {
+                    char u[8];
+                    std::snprintf(u, sizeof u, "\\u%04x", static_cast<unsigned>(static_cast<unsigned char>(c)));
+                    out += u;
+                } else {
+                    out += c;
+                }
+        }
+    }
+    out += '"';
+}
+
+// A field of a tab-separated line: tabs, line ends and backslashes escaped.
+void AppendTsvField(std::string& out, std::string_view s) {
+    for (char c : s) {
+        if (c == '\t')
+            out += "\\t";
+        else if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else if (c == '\\')
+            out += "\\\\";
+        else
+            out += c;
+    }
+}
+
+std::string ShownName(const std::string& path) { return path == "-" ? "(standard input)" : path; }
+
+void Tell(const std::string& message) { std::fprintf(stderr, "zerkalon-cli: %s\n", message.c_str()); }
+
+std::string Reason(int err) {
+    return err == kNotRegularFile ? std::string("not a regular file") : err ? std::strerror(err) : "unknown error";
+}
+
+// What a lint has done so far.
+struct LintTally {
+    bool found = false;
+    bool failed = false;
+    std::int64_t files = 0;  // files fixed (or to be fixed)
+    std::int64_t words = 0;
+};
+
+// A file read for a lint, or why not: nothing when it was told (an error)
+// or skipped (binary).
+std::optional<LintedText> ReadForLint(const LintFile& file, const LintOptions& options, LintTally& tally) {
+    const FileRead read =
+        file.path == "-" ? ReadWholeDescriptor(STDIN_FILENO) : ReadWholeFile(file.path, {.regularOnly = !file.named});
+    if (read.error != 0) {
+        Tell("cannot read '" + ShownName(file.path) + "': " + Reason(read.error));
+        tally.failed = true;
+        return std::nullopt;
+    }
+    // A text with no letters beyond ASCII reads the same in every
+    // encoding; fixed, it takes UTF-8.
+    const Encoding encoding = options.encoding ? *options.encoding : DetectEncoding(read.bytes, Encoding::Utf8);
+    if (IsBinary(read.bytes, encoding)) return std::nullopt;
+    LintedText text(std::move(read.bytes), encoding);
+    if (!text.Readable()) {
+        Tell("cannot read '" + ShownName(file.path) + "': it is not valid " + std::string(EncodingName(encoding)));
+        tally.failed = true;
+        return std::nullopt;
+    }
+    return text;
+}
+
+// Rewrites a file with its findings fixed, through the safe save; refuses
+// when the file changed since it was read (`stamp`).
+bool WriteFixed(const std::string& path, const std::optional<FileStamp>& stamp, const std::string& bytes) {
+    try {
+        const FolderLock lock(path);
+        if (StampOf(path) != stamp) {
+            Tell("'" + path + "' changed while it was being fixed; it was left as it is");
+            return false;
+        }
+        SaveFile(path, bytes);
+        return true;
+    } catch (const std::exception& e) {
+        const std::string cause = CauseText(e);
+        Tell("cannot write '" + path + "': " + (cause.empty() ? std::string(e.what()) : cause) +
+             " (the file is unchanged)");
+        return false;
+    }
+}
+
+std::string Plural(std::int64_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// One file under --fix: rewritten, or its diff printed.
+void FixFile(const LintFile& file, const LintOptions& options, const LookAlikeLinter& linter, const OutputSink& out,
+             LintTally& tally) {
+    if (file.path == "-") {
+        Tell("cannot fix standard input: name the file");
+        tally.failed = true;
+        return;
+    }
+    struct stat st {};
+    if (::stat(file.path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+        Tell("cannot fix '" + file.path + "': not a regular file");
+        tally.failed = true;
+        return;
+    }
+    const std::optional<FileStamp> stamp = StampOf(file.path);
+    std::optional<LintedText> text = ReadForLint(file, options, tally);
+    if (!text) return;
+    text->Lint(linter);
+    const std::size_t words = text->Findings().size();
+    if (words == 0) return;
+    const std::optional<std::string> fixed = text->FixedBytes();
+    if (!fixed) {
+        Tell("cannot fix '" + file.path + "': " + std::string(EncodingName(text->TextEncoding())) +
+             " lacks a letter of the fixed words (the file is unchanged)");
+        tally.failed = true;
+        return;
+    }
+    if (options.dryRun) {
+        out(UnifiedDiff(file.path, text->Utf8Text(), text->FixedUtf8Text()));
+    } else {
+        if (!WriteFixed(file.path, stamp, *fixed)) {
+            tally.failed = true;
+            return;
+        }
+        if (!options.quiet)
+            out(file.path + ": " + Plural(static_cast<std::int64_t>(words), "word", "words") + " fixed" +
+                std::string(options.lineEnd));
+    }
+    tally.found = true;
+    ++tally.files;
+    tally.words += static_cast<std::int64_t>(words);
+}
+
+}  // namespace
+
+std::string FindingLine(LintFormat format, std::string_view name, const LintedText& text, const TextFinding& f,
+                        std::string_view lineEnd) {
+    std::string line;
+    const std::string word = text.Word(f), fixed = LintedText::Fixed(f);
+    switch (format) {
+        case LintFormat::Gnu:
+            line += name;
+            line += ':';
+            AppendNumber(line, f.line);
+            line += ':';
+            AppendNumber(line, f.column);
+            line += ": ";
+            line += word;
+            line += " -> ";
+            line += fixed;
+            break;
+        case LintFormat::Tsv:
+            AppendTsvField(line, name);
+            line += '\t';
+            AppendNumber(line, f.line);
+            line += '\t';
+            AppendNumber(line, f.column);
+            line += '\t';
+            AppendTsvField(line, word);
+            line += '\t';
+            AppendTsvField(line, fixed);
+            line += '\t';
+            line += NameOf(f.direction);
+            line += '\t';
+            line += NameOf(f.rule);
+            break;
+        case LintFormat::Json:
+            line += "{\"file\":";
+            AppendJsonString(line, name);
+            line += ",\"line\":";
+            AppendNumber(line, f.line);
+            line += ",\"column\":";
+            AppendNumber(line, f.column);
+            line += ",\"word\":";
+            AppendJsonString(line, word);
+            line += ",\"fixed\":";
+            AppendJsonString(line, fixed);
+            line += ",\"direction\":\"";
+            line += NameOf(f.direction);
+            line += "\",\"rule\":\"";
+            line += NameOf(f.rule);
+            line += "\"}";
+            break;
+    }
+    line += lineEnd;
+    return line;
+}
+
+std::string TextListing(const LintedText& text, std::string_view lineEnd) {
+    std::string listing;
+    for (const TextFinding& f : text.Findings()) {
+        AppendNumber(listing, f.line);
+        listing += ':';
+        AppendNumber(listing, f.column);
+        listing += '\t';
+        listing += text.Form().substr(f.begin, f.end - f.begin);
+        listing += '\t';
+        listing += text.FormIsUtf8() ? LintedText::Fixed(f) : f.fixed;
+        listing += lineEnd;
+    }
+    switch (text.TextEncoding()) {
+        case Encoding::Windows1251:
+        case Encoding::Utf8:
+            return listing;
+        case Encoding::Utf8Bom:
+            return std::string(ByteOrderMark(Encoding::Utf8Bom)) + listing;
+        default:
+            return EncodeFromUtf8(listing, text.TextEncoding()).bytes;
+    }
+}
+
+std::string UnifiedDiff(std::string_view name, std::string_view before, std::string_view after) {
+    // Lines with their LF; the fixes change no line end, so both texts have
+    // the same lines.
+    auto lines = [](std::string_view text) {
+        std::vector<std::string_view> out;
+        for (std::size_t at = 0; at < text.size();) {
+            const std::size_t end = std::min(text.find('\n', at), text.size() - 1) + 1;
+            out.push_back(text.substr(at, end - at));
+            at = end;
+        }
+        return out;
+    };
+    const std::vector<std::string_view> a = lines(before), b = lines(after);
+    if (a.size() != b.size()) return {};
+    constexpr std::size_t kContext = 3;
+    std::string out = "--- " + std::string(name) + "\n+++ " + std::string(name) + "\n";
+    auto put = [&out](char sign, std::string_view line) {
+        out += sign;
+        out += line;
+        if (!line.ends_with('\n')) out += "\n\\ No newline at end of file\n";
+    };
+    std::size_t k = 0;
+    while (k < a.size()) {
+        if (a[k] == b[k]) {
+            ++k;
+            continue;
+        }
+        // A hunk: from the context before this change to the context after
+        // the last change that lies within twice the context of another.
+        const std::size_t first = k > kContext ? k - kContext : 0;
+        std::size_t last = k;  // the last changed line
+        for (std::size_t j = k + 1; j < a.size() && j <= last + 2 * kContext; ++j)
+            if (a[j] != b[j]) last = j;
+        const std::size_t end = std::min(a.size(), last + 1 + kContext);
+        out += "@@ -" + std::to_string(first + 1) + "," + std::to_string(end - first) + " +" +
+               std::to_string(first + 1) + "," + std::to_string(end - first) + " @@\n";
+        for (std::size_t j = first; j < end;) {
+            if (a[j] == b[j]) {
+                put(' ', a[j++]);
+                continue;
+            }
+            std::size_t run = j;
+            while (run < end && a[run] != b[run]) ++run;
+            for (std::size_t r = j; r < run; ++r) put('-', a[r]);
+            for (std::size_t r = j; r < run; ++r) put('+', b[r]);
+            j = run;
+        }
+        k = end;
+    }
+    return out;
+}
+
+int LintFiles(const std::vector<std::string>& paths, const LintOptions& options, const LookAlikeLinter& linter,
+              const OutputSink& out) {
+    LintTally tally;
+    bool interrupted = false;
+    ForEachLintFile(
+        paths, options.recursive,
+        [&](const LintFile& file) {
+            if (TerminalProgress::interrupted) {
+                interrupted = true;
+                return false;
+            }
+            if (options.fix) {
+                FixFile(file, options, linter, out, tally);
+                return true;
+            }
+            std::optional<LintedText> text = ReadForLint(file, options, tally);
+            if (!text) return true;
+            text->Lint(linter);
+            if (text->Findings().empty()) return true;
+            tally.found = true;
+            std::string lines;
+            const std::string name = ShownName(file.path);
+            for (const TextFinding& f : text->Findings())
+                lines += FindingLine(options.format, name, *text, f, options.lineEnd);
+            out(lines);
+            return true;
+        },
+        [&](const std::string& message) {
+            Tell(message);
+            tally.failed = true;
+        });
+    if (options.fix && !options.dryRun && !options.quiet && tally.files > 0) {
+        out(Plural(tally.words, "word", "words") + " fixed in " + Plural(tally.files, "file", "files") +
+            std::string(options.lineEnd));
+    }
+    if (interrupted) {
+        Tell(options.fix && !options.dryRun
+                 ? "interrupted: " + Plural(tally.files, "file was", "files were") + " fixed before, no other changed"
+                 : std::string("interrupted"));
+        return 130;
+    }
+    if (tally.failed) return kLintError;
+    return tally.found ? kLintFound : kLintClean;
+}
+
+}  // namespace zerkalon::cli

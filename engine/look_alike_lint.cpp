@@ -1,0 +1,119 @@
+#include "engine/look_alike_lint.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "engine/word_breaks.h"
+
+namespace zerkalon {
+
+std::string_view NameOf(LookAlikeDirection direction) {
+    return direction == LookAlikeDirection::LatinInCyrillic ? "latin-in-cyrillic" : "cyrillic-in-latin";
+}
+
+std::string_view NameOf(LookAlikeRule rule) {
+    switch (rule) {
+        case LookAlikeRule::MixedScript:
+            return "mixed-script";
+        case LookAlikeRule::Dictionary:
+            return "dictionary";
+        case LookAlikeRule::MostlyLatin:
+            return "mostly-latin";
+        case LookAlikeRule::EnglishWord:
+            return "english-word";
+    }
+    return {};
+}
+
+LookAlikeLinter::LookAlikeLinter(const std::vector<RuleRow>& rules, const WordSet& dictionary, WordCheck isEnglishWord)
+    : restorer_(rules), dictionary_(dictionary), latin_(rules, std::move(isEnglishWord)) {}
+
+template <typename Found>
+void LookAlikeLinter::Findings(std::string_view text, std::size_t from, std::size_t to, LineStart at,
+                               Found&& found) const {
+    LineCounter lines(text, from, at);
+    std::string restored, fixed;
+    LintFinding f;
+    auto report = [&](std::size_t wordBegin, std::size_t begin, std::size_t end, std::string_view fix) {
+        const LineStart line = lines.At(begin);
+        f.wordOffset = wordBegin;
+        f.offset = begin;
+        f.length = end - begin;
+        f.line = line.line;
+        f.column = static_cast<std::int64_t>(begin - line.offset) + 1;
+        f.fixed = fix;
+        found(f);
+    };
+    const char* t = text.data();
+    std::size_t i = from;
+    for (;;) {
+        while (i < to && IsWordBreak(t[i])) ++i;
+        if (i == to) return;
+        const std::size_t begin = i;
+        while (i < to && !IsWordBreak(t[i])) ++i;
+        const std::string_view word(t + begin, i - begin);
+
+        if (restored.size() < word.size()) restored.resize(std::max(word.size(), 2 * restored.size()));
+        const std::size_t n = restorer_.RestoreInto(word, dictionary_, restored.data());
+        if (n != std::string_view::npos) {
+            // A whole word of letters whose Latin form is English stays Latin.
+            if (latin_.ChecksEnglish()) {
+                bool wholeRun = false;
+                latin_.ForEachMixedRun(word,
+                                       [&](std::size_t b, std::size_t e) { wholeRun = b == 0 && e == word.size(); });
+                if (wholeRun && latin_.Fix(word, fixed) == LatinWordRule::EnglishWord) {
+                    f.direction = LookAlikeDirection::CyrillicInLatin;
+                    f.rule = LookAlikeRule::EnglishWord;
+                    report(begin, begin, i, fixed);
+                    continue;
+                }
+            }
+            f.direction = LookAlikeDirection::LatinInCyrillic;
+            f.rule = std::any_of(word.begin(), word.end(), IsCyrillicLetter) ? LookAlikeRule::MixedScript
+                                                                             : LookAlikeRule::Dictionary;
+            report(begin, begin, i, std::string_view(restored.data(), n));
+            continue;
+        }
+        latin_.ForEachMixedRun(word, [&](std::size_t b, std::size_t e) {
+            const LatinWordRule rule = latin_.Fix(word.substr(b, e - b), fixed);
+            if (rule == LatinWordRule::None) return;
+            f.direction = LookAlikeDirection::CyrillicInLatin;
+            f.rule = rule == LatinWordRule::MostlyLatin ? LookAlikeRule::MostlyLatin : LookAlikeRule::EnglishWord;
+            report(begin, begin + b, begin + e, fixed);
+        });
+    }
+}
+
+void LookAlikeLinter::ForEachFinding(std::string_view text,
+                                     const std::function<void(const LintFinding&)>& found) const {
+    Findings(text, 0, text.size(), LineStart{}, found);
+}
+
+std::string LookAlikeLinter::Listing(std::string_view text, std::string_view lineEnd, unsigned pieces) const {
+    const std::vector<std::size_t> bounds = PieceBounds(text, PiecesFor(text.size(), pieces));
+    const std::size_t count = bounds.size() - 1;
+    const std::vector<LineStart> starts = PieceLineStarts(text, bounds);
+    std::vector<std::string> listings(count);
+    OnThreads(count, [&](std::size_t i) {
+        std::string& out = listings[i];
+        Findings(text, bounds[i], bounds[i + 1], starts[i], [&](const LintFinding& f) {
+            char number[20];
+            out.append(number, std::to_chars(number, number + sizeof number, f.line).ptr);
+            out += ':';
+            out.append(number, std::to_chars(number, number + sizeof number, f.column).ptr);
+            out += '\t';
+            out += text.substr(f.offset, f.length);
+            out += '\t';
+            out += f.fixed;
+            out += lineEnd;
+        });
+    });
+    std::string out = std::move(listings[0]);
+    for (std::size_t i = 1; i < count; ++i) {
+        out += listings[i];
+        std::string().swap(listings[i]);
+    }
+    return out;
+}
+
+}  // namespace zerkalon
