@@ -223,6 +223,8 @@ std::string UsageText() {
        zerkalon-cli --mirror [--known-only] [options] TEXT
        zerkalon-cli --restore [options] TEXT
        zerkalon-cli --detect [options] TEXT
+       zerkalon-cli --detect [-r] [--format=gnu|tsv|json] [options] FILE...
+       zerkalon-cli --fix [--dry-run] [-r] [options] FILE...
 
 Finds the Russian words of TEXT written only with Cyrillic letters that the
 rules map to Latin look-alikes, and prints them converted, one per line
@@ -294,13 +296,41 @@ the delimiters (space tab . , ! ? : ; " ( ) [ ] { } * \ / -) and line ends.
                      fits is taken), in words made only of Cyrillic letters
                      and such values that mix both or that the dictionary
                      holds; reads neither --min-length nor --lat-also
-  --detect           list the words --restore would change, one per line:
-                     LINE:COLUMN<TAB>WORD<TAB>RESTORED (from 1, in
-                     characters; CR LF, CR and LF each end a line)
+  --detect           find look-alikes in both directions: the words
+                     --restore would change (Latin letters in a Cyrillic
+                     word, fixed to Cyrillic), and runs of Latin letters
+                     with Cyrillic ones that the rules map to one Latin
+                     letter each, where most letters are Latin or the Latin
+                     form is an English word (fixed by the mirror
+                     substitution; a word of Cyrillic letters only never).
+                     One TEXT is listed one per line as
+                     LINE:COLUMN<TAB>WORD<TAB>FIXED (from 1, in characters;
+                     CR LF, CR and LF each end a line), in its encoding
+  -r, --recursive    with --detect: lint the files under each folder named
+                     (default .); in a git work tree the files git lists
+                     (what .gitignore excludes left out), elsewhere every
+                     regular file; binary files are skipped
+  --format FORMAT    with --detect, one line per finding in UTF-8 for each
+                     file (the default for several files or -r):
+                     gnu   FILE:LINE:COLUMN: WORD -> FIXED
+                     tsv   file, line, column, word, fixed, direction, rule
+                     json  {"file","line","column","word","fixed",
+                           "direction","rule"} per line
+                     direction: latin-in-cyrillic or cyrillic-in-latin;
+                     rule: mixed-script, dictionary, mostly-latin or
+                     english-word. --detect exits 0 when nothing was
+                     found, 1 when something was, 2 on a file error
+  --fix              rewrite each file with its findings fixed, through the
+                     safe save (encoding, line ends and every other byte
+                     stay); prints the files and words fixed; exits 0 when
+                     nothing changed, 1 when something did
+  --dry-run          with --fix: change nothing, print a unified diff
   Examples:
     zerkalon-cli --mirror --known-only --output letter-latin.txt letter.txt
     zerkalon-cli --restore --rules unicode.zkp comments.txt
     zerkalon-cli --detect --encoding utf-8 post.txt
+    zerkalon-cli --detect -r --format=gnu .
+    zerkalon-cli --fix --dry-run -r docs
   --help             show this help
   --version          show the version
 
@@ -311,7 +341,8 @@ you (an install for one user), else $XDG_CONFIG_HOME/zerkalon (by default
 A progress bar is shown on standard error when it is a terminal.
 Exit status: 0 completed run or look-alike command; 1 the run or --mirror
 stopped on its error (message on standard error); 2 usage error, refused start, or a file that cannot be read
-or written (nothing is then written); 130 interrupted.
+or written (nothing is then written); 130 interrupted. --detect and --fix:
+0 nothing found or changed, 1 something was, 2 an error.
 )";
 }
 

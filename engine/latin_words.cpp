@@ -51,7 +51,7 @@ LatinWordRule LatinWords::Fix(std::string_view run, std::string& fixed) const {
     }
     if (latin == 0 || mapped == 0) return LatinWordRule::None;
     if (latin > mapped) return LatinWordRule::MostlyLatin;
-    if (isEnglishWord_ && isEnglishWord_(fixed)) return LatinWordRule::EnglishWord;
+    if (IsEnglishWord(fixed)) return LatinWordRule::EnglishWord;
     return LatinWordRule::None;
 }
 

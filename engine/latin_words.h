@@ -41,6 +41,7 @@ public:
     // ASCII Latin letters and Cyrillic letters: what runs are made of.
     bool IsLetter(char c) const { return kind_[static_cast<unsigned char>(c)] != Kind::Other; }
     bool ChecksEnglish() const { return static_cast<bool>(isEnglishWord_); }
+    bool IsEnglishWord(std::string_view latin) const { return isEnglishWord_ && isEnglishWord_(latin); }
 
     // The rule that reports the run of letters `run`, with its Latin form in
     // `fixed`; None (and `fixed` meaningless) when it is not reported.

@@ -61,7 +61,7 @@ void LookAlikeLinter::Findings(std::string_view text, std::size_t from, std::siz
                 bool wholeRun = false;
                 latin_.ForEachMixedRun(word,
                                        [&](std::size_t b, std::size_t e) { wholeRun = b == 0 && e == word.size(); });
-                if (wholeRun && latin_.Fix(word, fixed) == LatinWordRule::EnglishWord) {
+                if (wholeRun && latin_.Fix(word, fixed) != LatinWordRule::None && latin_.IsEnglishWord(fixed)) {
                     f.direction = LookAlikeDirection::CyrillicInLatin;
                     f.rule = LookAlikeRule::EnglishWord;
                     report(begin, begin, i, fixed);

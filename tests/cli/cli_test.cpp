@@ -615,9 +615,10 @@ TEST_F(LookAlikeCli, MirrorThenRestoreWithTheAddedDictionaryGivesTheTextBack) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(r.out == original) << r.out;
 
-    // Detect lists what restore changed; LF on standard output, CR LF in a file.
+    // Detect lists what restore changed; LF on standard output, CR LF in a
+    // file; exit status 1: something was found.
     r = Run(base + "--detect '" + Path("m.txt") + "'");
-    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.status, 1) << r.err;
     EXPECT_EQ(r.out, W("1:1\tKot\tКот\n1:6\ttok\tток\n1:11\tCOK\tСОК\n1:17\tkot\tкот\n1:21\tpot\tрот\n1:25\tcok\tсок\n"
                        "1:30\ttopt\tторт\n3:1\tkot\tкот\n4:2\tTOK\tТОК\n"));
     r = Run(base + "--detect --output '" + Path("list.txt") + "' '" + Path("m.txt") + "'");
