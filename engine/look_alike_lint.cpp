@@ -1,8 +1,15 @@
 #include "engine/look_alike_lint.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
+#include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "engine/delimiter_scan.h"
 #include "engine/word_breaks.h"
 
 namespace zerkalon {
@@ -28,6 +35,49 @@ std::string_view NameOf(LookAlikeRule rule) {
 LookAlikeLinter::LookAlikeLinter(const std::vector<RuleRow>& rules, const WordSet& dictionary, WordCheck isEnglishWord)
     : restorer_(rules), dictionary_(dictionary), latin_(rules, std::move(isEnglishWord)) {}
 
+namespace {
+
+// What a byte is to the word scan, all decided at once.
+constexpr unsigned kBreak = 1, kCyrillic = 2, kNotCyrillic = 4;
+
+const std::array<unsigned char, 256> kByteKinds = [] {
+    std::array<unsigned char, 256> kinds{};
+    for (int b = 0; b < 256; ++b) {
+        const char c = static_cast<char>(b);
+        kinds[b] = IsWordBreak(c) ? kBreak : IsCyrillicLetter(c) ? kCyrillic : kNotCyrillic;
+    }
+    return kinds;
+}();
+
+// Where the next word that may hold a look-alike has a byte: the first byte
+// at or after `i` that is neither a word break nor surely a Cyrillic letter;
+// `to` when there is none. Words of Cyrillic letters only are passed over a
+// block at a time, without a branch per word.
+std::size_t NextCandidate(const char* t, std::size_t i, std::size_t to) {
+#if defined(__SSE2__)
+    for (; i + 64 <= to; i += 64) {
+        std::uint64_t cyrillicOrLineEnd = 0;
+        for (int k = 0; k < 4; ++k) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i + 16 * k));
+            // а..я, А..Я (0xC0 and above), Ё, ё; CR and LF.
+            const __m128i high = _mm_cmpeq_epi8(_mm_max_epu8(x, _mm_set1_epi8(static_cast<char>(0xC0))), x);
+            const __m128i yo = _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(static_cast<char>(0xA8))),
+                                            _mm_cmpeq_epi8(x, _mm_set1_epi8(static_cast<char>(0xB8))));
+            const __m128i ends =
+                _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(x, _mm_set1_epi8('\n')));
+            const auto bits = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(high, yo), ends)));
+            cyrillicOrLineEnd |= static_cast<std::uint64_t>(bits) << (16 * k);
+        }
+        const std::uint64_t candidates = ~(cyrillicOrLineEnd | SearchDelimiterMask64(t + i));
+        if (candidates != 0) return i + static_cast<std::size_t>(__builtin_ctzll(candidates));
+    }
+#endif
+    while (i < to && (kByteKinds[static_cast<unsigned char>(t[i])] & (kBreak | kCyrillic))) ++i;
+    return i;
+}
+
+}  // namespace
+
 template <typename Found>
 void LookAlikeLinter::Findings(std::string_view text, std::size_t from, std::size_t to, LineStart at,
                                Found&& found) const {
@@ -47,10 +97,17 @@ void LookAlikeLinter::Findings(std::string_view text, std::size_t from, std::siz
     const char* t = text.data();
     std::size_t i = from;
     for (;;) {
-        while (i < to && IsWordBreak(t[i])) ++i;
-        if (i == to) return;
-        const std::size_t begin = i;
-        while (i < to && !IsWordBreak(t[i])) ++i;
+        // A word of Cyrillic letters only holds no look-alike of either
+        // direction: only words with another byte are looked at.
+        const std::size_t candidate = NextCandidate(t, i, to);
+        if (candidate == to) return;
+        std::size_t begin = candidate;
+        while (begin > i && !IsWordBreak(t[begin - 1])) --begin;
+        unsigned seen = 0;
+        i = begin;
+        for (unsigned k; i < to && !((k = kByteKinds[static_cast<unsigned char>(t[i])]) & kBreak); ++i) seen |= k;
+        // The candidate may still be a rarer Cyrillic letter.
+        if (!(seen & kNotCyrillic)) continue;
         const std::string_view word(t + begin, i - begin);
 
         if (restored.size() < word.size()) restored.resize(std::max(word.size(), 2 * restored.size()));
@@ -74,6 +131,7 @@ void LookAlikeLinter::Findings(std::string_view text, std::size_t from, std::siz
             report(begin, begin, i, std::string_view(restored.data(), n));
             continue;
         }
+        if (!(seen & kCyrillic)) continue;
         latin_.ForEachMixedRun(word, [&](std::size_t b, std::size_t e) {
             const LatinWordRule rule = latin_.Fix(word.substr(b, e - b), fixed);
             if (rule == LatinWordRule::None) return;
