@@ -1,10 +1,15 @@
 #include "cli/lint_command.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 #include "cli/lint_files.h"
@@ -77,7 +82,8 @@ void AppendTsvField(std::string& out, std::string_view s) {
 
 std::string ShownName(const std::string& path) { return path == "-" ? "(standard input)" : path; }
 
-void Tell(const std::string& message) { std::fprintf(stderr, "zerkalon-cli: %s\n", message.c_str()); }
+std::string Told(const std::string& message) { return "zerkalon-cli: " + message + "\n"; }
+void Tell(const std::string& message) { std::fputs(Told(message).c_str(), stderr); }
 
 std::string Reason(int err) {
     return err == kNotRegularFile ? std::string("not a regular file") : err ? std::strerror(err) : "unknown error";
@@ -91,14 +97,15 @@ struct LintTally {
     std::int64_t words = 0;
 };
 
-// A file read for a lint, or why not: nothing when it was told (an error)
-// or skipped (binary).
-std::optional<LintedText> ReadForLint(const LintFile& file, const LintOptions& options, LintTally& tally) {
+// A file read for a lint, or why not: nothing when it could not be read
+// (`failed`, and the message added to `told`) or was skipped (binary).
+std::optional<LintedText> ReadForLint(const LintFile& file, const LintOptions& options, bool& failed,
+                                      std::string& told) {
     const FileRead read =
         file.path == "-" ? ReadWholeDescriptor(STDIN_FILENO) : ReadWholeFile(file.path, {.regularOnly = !file.named});
     if (read.error != 0) {
-        Tell("cannot read '" + ShownName(file.path) + "': " + Reason(read.error));
-        tally.failed = true;
+        told += Told("cannot read '" + ShownName(file.path) + "': " + Reason(read.error));
+        failed = true;
         return std::nullopt;
     }
     // A text with no letters beyond ASCII reads the same in every
@@ -107,11 +114,98 @@ std::optional<LintedText> ReadForLint(const LintFile& file, const LintOptions& o
     if (IsBinary(read.bytes, encoding)) return std::nullopt;
     LintedText text(std::move(read.bytes), encoding);
     if (!text.Readable()) {
-        Tell("cannot read '" + ShownName(file.path) + "': it is not valid " + std::string(EncodingName(encoding)));
-        tally.failed = true;
+        told +=
+            Told("cannot read '" + ShownName(file.path) + "': it is not valid " + std::string(EncodingName(encoding)));
+        failed = true;
         return std::nullopt;
     }
     return text;
+}
+
+// One file's findings, as lines of the format, and what went wrong with it.
+struct FileReport {
+    std::string lines;
+    std::string told;  // for standard error
+    bool found = false;
+    bool failed = false;
+};
+
+FileReport LintOneFile(const LintFile& file, const LintOptions& options, const LookAlikeLinter& linter) {
+    FileReport r;
+    try {
+        std::optional<LintedText> text = ReadForLint(file, options, r.failed, r.told);
+        if (!text) return r;
+        text->Lint(linter);
+        r.found = !text->Findings().empty();
+        const std::string name = ShownName(file.path);
+        for (const TextFinding& f : text->Findings())
+            r.lines += FindingLine(options.format, name, *text, f, options.lineEnd);
+    } catch (const std::exception& e) {
+        r.told += Told("cannot lint '" + ShownName(file.path) + "': " + e.what());
+        r.failed = true;
+    }
+    return r;
+}
+
+// Lints the files on a thread per core and hands their reports to `take`
+// in the files' order, each as soon as it and those before it are done.
+// Stops early (false) when interrupted.
+bool LintInOrder(const std::vector<LintFile>& files, const LintOptions& options, const LookAlikeLinter& linter,
+                 const std::function<void(FileReport&)>& take) {
+    std::vector<FileReport> reports(files.size());
+    std::vector<char> done(files.size(), 0);
+    std::mutex mutex;
+    std::condition_variable ready;
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> stop{false};
+    auto work = [&] {
+        for (std::size_t k; !stop && (k = next++) < files.size();) {
+            if (TerminalProgress::interrupted) break;
+            FileReport r = LintOneFile(files[k], options, linter);
+            const std::lock_guard lock(mutex);
+            reports[k] = std::move(r);
+            done[k] = 1;
+            ready.notify_all();
+        }
+        const std::lock_guard lock(mutex);
+        ready.notify_all();
+    };
+    const unsigned threads = std::clamp<unsigned>(std::thread::hardware_concurrency(), 1, 8);
+    std::vector<std::thread> workers;
+    struct Joiner {
+        std::vector<std::thread>& workers;
+        std::atomic<bool>& stop;
+        ~Joiner() {
+            stop = true;
+            for (std::thread& w : workers) w.join();
+        }
+    } joiner{workers, stop};
+    for (unsigned k = 1; k < threads && k < files.size(); ++k) workers.emplace_back(work);
+    // This thread takes the reports in order, and lints too while none is due.
+    for (std::size_t k = 0; k < files.size(); ++k) {
+        std::unique_lock lock(mutex);
+        while (!done[k]) {
+            if (TerminalProgress::interrupted) return false;
+            if (next < files.size()) {
+                lock.unlock();
+                const std::size_t mine = next++;
+                if (mine < files.size()) {
+                    FileReport r = LintOneFile(files[mine], options, linter);
+                    lock.lock();
+                    reports[mine] = std::move(r);
+                    done[mine] = 1;
+                    continue;
+                }
+                lock.lock();
+                continue;
+            }
+            ready.wait(lock);
+        }
+        FileReport r = std::move(reports[k]);
+        lock.unlock();
+        take(r);
+    }
+    return true;
 }
 
 // Rewrites a file with its findings fixed, through the safe save; refuses
@@ -152,7 +246,9 @@ void FixFile(const LintFile& file, const LintOptions& options, const LookAlikeLi
         return;
     }
     const std::optional<FileStamp> stamp = StampOf(file.path);
-    std::optional<LintedText> text = ReadForLint(file, options, tally);
+    std::string told;
+    std::optional<LintedText> text = ReadForLint(file, options, tally.failed, told);
+    std::fputs(told.c_str(), stderr);
     if (!text) return;
     text->Lint(linter);
     const std::size_t words = text->Findings().size();
@@ -314,6 +410,7 @@ int LintFiles(const std::vector<std::string>& paths, const LintOptions& options,
               const OutputSink& out) {
     LintTally tally;
     bool interrupted = false;
+    std::vector<LintFile> files;
     ForEachLintFile(
         paths, options.recursive,
         [&](const LintFile& file) {
@@ -321,26 +418,26 @@ int LintFiles(const std::vector<std::string>& paths, const LintOptions& options,
                 interrupted = true;
                 return false;
             }
-            if (options.fix) {
+            // Fixed one after another as found; found, they are listed in
+            // parallel below.
+            if (options.fix)
                 FixFile(file, options, linter, out, tally);
-                return true;
-            }
-            std::optional<LintedText> text = ReadForLint(file, options, tally);
-            if (!text) return true;
-            text->Lint(linter);
-            if (text->Findings().empty()) return true;
-            tally.found = true;
-            std::string lines;
-            const std::string name = ShownName(file.path);
-            for (const TextFinding& f : text->Findings())
-                lines += FindingLine(options.format, name, *text, f, options.lineEnd);
-            out(lines);
+            else
+                files.push_back(file);
             return true;
         },
         [&](const std::string& message) {
             Tell(message);
             tally.failed = true;
         });
+    if (!interrupted && !options.fix) {
+        interrupted = !LintInOrder(files, options, linter, [&](FileReport& r) {
+            std::fputs(r.told.c_str(), stderr);
+            tally.failed |= r.failed;
+            tally.found |= r.found;
+            if (!r.lines.empty()) out(r.lines);
+        });
+    }
     if (options.fix && !options.dryRun && !options.quiet && tally.files > 0) {
         out(Plural(tally.words, "word", "words") + " fixed in " + Plural(tally.files, "file", "files") +
             std::string(options.lineEnd));
