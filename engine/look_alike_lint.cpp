@@ -32,13 +32,14 @@ std::string_view NameOf(LookAlikeRule rule) {
     return {};
 }
 
-LookAlikeLinter::LookAlikeLinter(const std::vector<RuleRow>& rules, const WordSet& dictionary, WordCheck isEnglishWord)
-    : restorer_(rules), dictionary_(dictionary), latin_(rules, std::move(isEnglishWord)) {}
-
 namespace {
 
 // What a byte is to the word scan, all decided at once.
 constexpr unsigned kBreak = 1, kCyrillic = 2, kNotCyrillic = 4;
+// A byte of no rule's value: a word holding one and no Cyrillic letter is
+// none restore changes (its bytes are Cyrillic letters and values only),
+// nor one of the other direction.
+constexpr unsigned kInNoValue = 8;
 
 const std::array<unsigned char, 256> kByteKinds = [] {
     std::array<unsigned char, 256> kinds{};
@@ -54,6 +55,9 @@ const std::array<unsigned char, 256> kByteKinds = [] {
 // `to` when there is none. Words of Cyrillic letters only are passed over a
 // block at a time, without a branch per word.
 std::size_t NextCandidate(const char* t, std::size_t i, std::size_t to) {
+    // In text of other letters the next word is a few bytes on.
+    for (const std::size_t near = std::min(to, i + 16); i < near; ++i)
+        if (!(kByteKinds[static_cast<unsigned char>(t[i])] & (kBreak | kCyrillic))) return i;
 #if defined(__SSE2__)
     for (; i + 64 <= to; i += 64) {
         std::uint64_t cyrillicOrLineEnd = 0;
@@ -77,6 +81,16 @@ std::size_t NextCandidate(const char* t, std::size_t i, std::size_t to) {
 }
 
 }  // namespace
+
+LookAlikeLinter::LookAlikeLinter(const std::vector<RuleRow>& rules, const WordSet& dictionary, WordCheck isEnglishWord)
+    : restorer_(rules), dictionary_(dictionary), latin_(rules, std::move(isEnglishWord)) {
+    std::array<bool, 256> inValue{};
+    for (const RuleRow& r : rules)
+        for (char c : r.value) inValue[static_cast<unsigned char>(c)] = true;
+    for (int b = 0; b < 256; ++b)
+        kinds_[b] =
+            static_cast<unsigned char>(kByteKinds[b] | (kByteKinds[b] == kNotCyrillic && !inValue[b] ? kInNoValue : 0));
+}
 
 template <typename Found>
 void LookAlikeLinter::Findings(std::string_view text, std::size_t from, std::size_t to, LineStart at,
@@ -105,9 +119,9 @@ void LookAlikeLinter::Findings(std::string_view text, std::size_t from, std::siz
         while (begin > i && !IsWordBreak(t[begin - 1])) --begin;
         unsigned seen = 0;
         i = begin;
-        for (unsigned k; i < to && !((k = kByteKinds[static_cast<unsigned char>(t[i])]) & kBreak); ++i) seen |= k;
+        for (unsigned k; i < to && !((k = kinds_[static_cast<unsigned char>(t[i])]) & kBreak); ++i) seen |= k;
         // The candidate may still be a rarer Cyrillic letter.
-        if (!(seen & kNotCyrillic)) continue;
+        if (!(seen & kNotCyrillic) || (seen & (kInNoValue | kCyrillic)) == kInNoValue) continue;
         const std::string_view word(t + begin, i - begin);
 
         if (restored.size() < word.size()) restored.resize(std::max(word.size(), 2 * restored.size()));

@@ -11,6 +11,7 @@
 // "сontain"). Findings never overlap and come in text order.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -76,6 +77,7 @@ private:
     Restorer restorer_;
     const WordSet& dictionary_;
     LatinWords latin_;
+    std::array<unsigned char, 256> kinds_{};  // what each byte is to the word scan
 };
 
 }  // namespace zerkalon
