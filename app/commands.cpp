@@ -3,6 +3,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/interrupted_saves.h"
 #include "engine/collation.h"
 #include "engine/word_list.h"
 #include "storage/data_files.h"
@@ -241,7 +242,7 @@ bool LoadDictionaryCommand(WindowPort& window, FileDialogs& dialogs, const std::
     const auto path = dialogs.ChooseOpenPath(kDictionaryDialog);
     if (!path) return false;
     // Looked at before reading: a change made meanwhile is noticed later.
-    TellInterruptedSaves(window, *path);
+    ResolveInterruptedSaves(window, *path);
     const auto stamp = StampOf(*path);
     const LoadedData data = ReadDataFile(*path);
     ShowDictionary(window, data.working);
@@ -273,7 +274,7 @@ bool LoadRulesCommand(WindowPort& window, FileDialogs& dialogs, const std::strin
     if (!ConfirmDiscardingEdits(window, dialogs, appDir, FileKind::Rules)) return false;
     const auto path = dialogs.ChooseOpenPath(kRulesDialog);
     if (!path) return false;
-    TellInterruptedSaves(window, *path);
+    ResolveInterruptedSaves(window, *path);
     const auto stamp = StampOf(*path);
     const LoadedData data = ReadDataFile(*path);
     ShowRules(window, data.working);
@@ -300,7 +301,7 @@ bool LoadSourceTextCommand(WindowPort& window, FileDialogs& dialogs) {
     const auto path = dialogs.ChooseOpenPath(kTextDialog);
     if (!path) return false;
     window.ShowFileName(FileKind::SourceText, *path, PathForm::AsGiven);
-    TellInterruptedSaves(window, *path);
+    ResolveInterruptedSaves(window, *path);
     const auto stamp = StampOf(*path);
     LoadedText text = ReadTextFile(*path);
     if (window.SearchTextUnicode() != text.utf8) window.SetSearchTextUnicode(std::move(text.utf8));
@@ -330,7 +331,7 @@ bool ReopenInEncodingCommand(WindowPort& window, FileDialogs& dialogs, const std
     const auto open = window.OpenFileOf(file);
     if (!open || open->path.empty()) return false;
     if (!ConfirmDiscardingEdits(window, dialogs, appDir, file)) return false;
-    TellInterruptedSaves(window, open->path);
+    ResolveInterruptedSaves(window, open->path);
     const auto stamp = StampOf(open->path);
     switch (file) {
         case FileKind::Dictionary: {

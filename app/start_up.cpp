@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "app/commands.h"
+#include "app/interrupted_saves.h"
 #include "engine/errors.h"
 #include "storage/app_dir.h"
 #include "storage/data_files.h"
@@ -32,7 +33,7 @@ StartUp RunStartUp(WindowPort& window, const std::string& appDir) {
             return;
         }
         try {
-            TellInterruptedSaves(window, path);
+            ResolveInterruptedSaves(window, path);
             load(path);
             window.ShowFileName(file, path, PathForm::AsGiven);
         } catch (const Error&) {

@@ -1,10 +1,13 @@
 #include "cli/cli_app.h"
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <future>
 #include <optional>
 #include <set>
 #include <string_view>
@@ -51,17 +54,69 @@ struct FileProblem {
 
 std::string Reason(int err) { return err ? std::strerror(err) : "unknown error"; }
 
-// All bytes of a file, or of standard input for "-".
-std::string ReadAll(const std::string& path, bool* missing = nullptr) {
-    FileRead read = path == "-" ? ReadWholeDescriptor(STDIN_FILENO) : ReadWholeFile(path);
+// How much of each kind of file zerkalon-cli reads whole: past it the file
+// is refused before memory runs out (a device such as /dev/zero never ends).
+// A rules file: 64 MiB; a dictionary: what the window's text area holds
+// (256 Mi characters of up to 4 bytes, and a byte-order mark); a part file:
+// 16 GiB. A text for --mirror, --restore and --detect is read whole as named.
+struct ReadBound {
+    std::size_t bytes;
+    const char* kind;  // "a rules file"; null: not bounded
+    const char* limit;
+};
+constexpr ReadBound kRulesBound{std::size_t{64} << 20, "a rules file", "64 MiB"};
+constexpr ReadBound kDictionaryBound{kTextAreaCapacity * 4 + 4, "a dictionary", "1 GiB"};
+constexpr ReadBound kPartBound{std::size_t{16} << 30, "a part file", "16 GiB"};
+constexpr ReadBound kWhole{static_cast<std::size_t>(-1), nullptr, nullptr};
+
+std::string ShownName(const std::string& path) { return path == "-" ? std::string("standard input") : path; }
+
+[[noreturn]] void ThrowReadProblem(const std::string& path, int error, const ReadBound& bound) {
+    if (error == EFBIG && bound.kind)
+        throw FileProblem{"cannot read '" + ShownName(path) + "': it is larger than " + bound.kind + " may be (" +
+                          bound.limit + ")"};
+    throw FileProblem{"cannot read '" + ShownName(path) + "': " + Reason(error)};
+}
+
+// All bytes of a file, or of standard input for "-", at most the bound's.
+std::string ReadAll(const std::string& path, const ReadBound& bound, bool* missing = nullptr) {
+    const ReadLimits limits{.maxBytes = bound.bytes, .refuseLarger = bound.kind != nullptr};
+    FileRead read = path == "-" ? ReadWholeDescriptor(STDIN_FILENO, limits) : ReadWholeFile(path, limits);
     if (read.error == ENOENT && missing) {
         *missing = true;
         return {};
     }
-    if (read.error != 0)
-        throw FileProblem{"cannot read '" + (path == "-" ? std::string("standard input") : path) +
-                          "': " + Reason(read.error)};
+    if (read.error != 0) ThrowReadProblem(path, read.error, bound);
     return std::move(read.bytes);
+}
+
+// A part file: its first line is looked at before the rest is read, so
+// what is none is refused at once, whatever its size.
+std::string ReadPart(const std::string& path) {
+    const int fd = path == "-" ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) ThrowReadProblem(path, errno, kPartBound);
+    struct Closer {
+        int fd;
+        ~Closer() {
+            if (fd != STDIN_FILENO) ::close(fd);
+        }
+    } closer{fd};
+    std::string bytes(ShardFileStartSize(), '\0');
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) ThrowReadProblem(path, errno, kPartBound);
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    bytes.resize(got);
+    if (!StartsAsShardFile(bytes))
+        throw FileProblem{"cannot read '" + ShownName(path) + "': not a part file of zerkalon-cli --partial"};
+    FileRead rest = ReadWholeDescriptor(fd, {.maxBytes = kPartBound.bytes - got, .refuseLarger = true});
+    if (rest.error != 0) ThrowReadProblem(path, rest.error, kPartBound);
+    bytes += rest.bytes;
+    return bytes;
 }
 
 // A save of `path` killed while it wrote in place left the file's earlier
@@ -75,10 +130,24 @@ void WarnOfInterruptedSaves(const std::string& path) {
                      path.c_str(), backup.c_str());
 }
 
+// Such a file is not written over until the user chose: writing would bury
+// the question of which content is the right one.
+void RefuseInterruptedSaves(const std::string& path) {
+    if (path == "-") return;
+    const std::vector<std::string> backups = InterruptedSaveBackups(path);
+    if (backups.empty()) return;
+    throw FileProblem{"cannot write '" + path + "': an interrupted save left its earlier content in '" +
+                      backups.front() + "'; run zerkalon-cli --recover '" + path +
+                      "' to put it back, or --discard-backup '" + path + "' to keep the file as it is" +
+                      " (nothing was written)"};
+}
+
 void WriteFile(const std::string& path, const std::string& bytes) {
-    WarnOfInterruptedSaves(path);
+    RefuseInterruptedSaves(path);
     try {
         SaveFile(path, bytes);
+    } catch (const LockWaitCancelled&) {
+        throw;
     } catch (const Error& e) {
         const std::string cause = CauseText(e);
         throw FileProblem{"cannot write '" + path + "': " + (cause.empty() ? std::string(e.what()) : cause) +
@@ -88,12 +157,35 @@ void WriteFile(const std::string& path, const std::string& bytes) {
 
 // Refuses an output that could surely not be written, before anything is.
 void CheckWritable(const std::string& path) {
-    WarnOfInterruptedSaves(path);
+    RefuseInterruptedSaves(path);
     try {
         CheckSavable(path);
     } catch (const Error& e) {
         throw FileProblem{"cannot write '" + path + "': " + CauseText(e) + " (nothing was written)"};
     }
+}
+
+// --recover FILE, --discard-backup FILE.
+int ResolveInterruptedSave(const CliOptions& o) {
+    const std::string& path = o.recover ? *o.recover : *o.discardBackup;
+    try {
+        if (o.recover) {
+            const std::string backup = RecoverInterruptedSave(path);
+            if (backup.empty()) throw FileProblem{"'" + path + "' has no backup of an interrupted save"};
+            std::printf("put the earlier content of '%s' back from '%s'\n", path.c_str(), backup.c_str());
+        } else {
+            const std::vector<std::string> removed = DiscardInterruptedSaveBackups(path);
+            if (removed.empty()) throw FileProblem{"'" + path + "' has no backup of an interrupted save"};
+            for (const std::string& backup : removed) std::printf("removed '%s'\n", backup.c_str());
+        }
+    } catch (const LockWaitCancelled&) {
+        throw;
+    } catch (const Error& e) {
+        const std::string cause = CauseText(e);
+        throw FileProblem{"cannot " + std::string(o.recover ? "recover '" : "discard the backup of '") + path +
+                          "': " + (cause.empty() ? std::string(e.what()) : cause)};
+    }
+    return kExitCompleted;
 }
 
 // A rules or dictionary file as the program works on it.
@@ -115,6 +207,46 @@ LoadedData ReadDataFileAt(const std::string& path, const std::string& bytes) {
 }
 
 std::string Utf8(std::string_view cp1251) { return Cp1251ToUtf8(cp1251); }
+
+// "at byte offset 17" / "at byte offsets 17, 230, ..." for a warning.
+std::string OffsetsText(const InvalidPieces& invalid) {
+    std::string text = invalid.offsets.size() == 1 ? "at byte offset " : "at byte offsets ";
+    for (std::size_t k = 0; k < invalid.offsets.size(); ++k) {
+        if (k > 0) text += ", ";
+        text += std::to_string(invalid.offsets[k]);
+    }
+    if (invalid.count > invalid.offsets.size()) text += ", ...";
+    return text;
+}
+
+// A text read in `encoding` that holds pieces not valid in it: told once,
+// with where they are and what became of them.
+void WarnOfInvalidPieces(const std::string& shownName, Encoding encoding, const InvalidPieces& invalid,
+                         const char* fate) {
+    if (invalid.count == 0) return;
+    std::fprintf(stderr, "zerkalon-cli: warning: '%s' holds %zu piece%s that %s not valid %s, %s; %s\n",
+                 shownName.c_str(), invalid.count, invalid.count == 1 ? "" : "s", invalid.count == 1 ? "is" : "are",
+                 std::string(EncodingName(encoding)).c_str(), OffsetsText(invalid).c_str(), fate);
+}
+
+extern "C" void OnInterrupt(int) { TerminalProgress::interrupted = 1; }
+
+// Runs `work` on a thread of its own while this one watches for SIGINT and
+// SIGTERM: on one the program ends within 50 ms with exit status 130. Only
+// for work that writes nothing: the look-alike passes ask no stop question,
+// and their outputs are written after them.
+template <typename Work>
+auto Interruptible(Work work) -> decltype(work()) {
+    auto done = std::async(std::launch::async, std::move(work));
+    while (done.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
+        if (TerminalProgress::interrupted) {
+            std::fputs("zerkalon-cli: interrupted, nothing written\n", stderr);
+            std::fflush(stderr);
+            std::_Exit(kExitInterrupted);
+        }
+    }
+    return done.get();
+}
 
 // Writes `bytes` to standard output.
 void WriteOut(std::string_view bytes) {
@@ -140,32 +272,53 @@ WordCheck EnglishWordCheck() { return {}; }
 // --detect of one text as it has always listed it, in the text's encoding.
 int ListSingleText(const CliOptions& o, const RulesTable& rules, const LookAlikeLinter& linter) {
     const std::string& path = o.texts.front();
-    std::string bytes = ReadAll(path);
-    if (StartRefused(rules, bytes.size())) return kExitUsage;
     const std::string_view lineEnd = o.output || o.crlf ? "\r\n" : "\n";
-    const Encoding encoding = o.encoding ? *o.encoding : DetectEncoding(bytes);
-    std::string listing;
-    if (encoding == Encoding::Windows1251) {
-        // The text is the working text itself: listed whole, on every core.
-        listing = linter.Listing(bytes, lineEnd);
-    } else {
-        LintedText text(std::move(bytes), encoding);
-        if (!text.Readable())
-            throw FileProblem{"cannot rewrite '" + path + "': it is not valid " + std::string(EncodingName(encoding))};
+    struct Done {
+        std::optional<StartProblem> refused;
+        Encoding encoding = Encoding::Windows1251;
+        InvalidPieces invalid;
+        bool unreadable = false;
+        std::string listing;
+    };
+    const Done done = Interruptible([&] {
+        Done d;
+        std::string bytes = ReadAll(path, kWhole);
+        d.refused = CheckStart(rules.LineCount(), bytes.size());
+        if (d.refused) return d;
+        d.encoding = o.encoding ? *o.encoding : DetectEncoding(bytes);
+        d.invalid = FindInvalidPieces(bytes, d.encoding);
+        if (d.encoding == Encoding::Windows1251) {
+            // The text is the working text itself: listed whole, on every core.
+            d.listing = linter.Listing(bytes, lineEnd);
+            return d;
+        }
+        LintedText text(std::move(bytes), d.encoding);
+        d.unreadable = !text.Readable();
+        if (d.unreadable) return d;
         text.Lint(linter);
-        if (!text.Findings().empty()) listing = TextListing(text, lineEnd);
+        if (!text.Findings().empty()) d.listing = TextListing(text, lineEnd);
+        return d;
+    });
+    if (done.refused) {
+        std::fprintf(stderr, "zerkalon-cli: %s: %s\n", Utf8(StartRefusalCaption()).c_str(),
+                     Utf8(StartRefusalText(*done.refused)).c_str());
+        return kExitUsage;
     }
+    if (done.unreadable)
+        throw FileProblem{"cannot rewrite '" + path + "': it is not valid " + std::string(EncodingName(done.encoding))};
+    WarnOfInvalidPieces(ShownName(path), done.encoding, done.invalid,
+                        IsUtf16(done.encoding) ? "each is listed as U+FFFD" : "they are kept as they are");
     if (o.output)
-        WriteFile(*o.output, listing);
+        WriteFile(*o.output, done.listing);
     else
-        WriteOut(listing);
-    return listing.empty() ? kLintClean : kLintFound;
+        WriteOut(done.listing);
+    return done.listing.empty() ? kLintClean : kLintFound;
 }
 
 // --detect: one text's listing, or the findings of files (--fix: the files
 // fixed). Exit status 0 nothing found, 1 found, 2 an error.
 int RunDetectCommand(const CliOptions& o, const RulesTable& rules, const std::string& dictPath) {
-    const WordSet dictionary(ReadDataFileAt(dictPath, ReadAll(dictPath)).working);
+    const WordSet dictionary(ReadDataFileAt(dictPath, ReadAll(dictPath, kDictionaryBound)).working);
     const LookAlikeLinter linter(RuleRowsOf(rules), dictionary, EnglishWordCheck());
     if (SingleTextListing(o)) return ListSingleText(o, rules, linter);
     if (StartRefused(rules, 1)) return kExitUsage;
@@ -194,21 +347,42 @@ int RunDetectCommand(const CliOptions& o, const RulesTable& rules, const std::st
 int RunLookAlikeCommand(const CliOptions& o, const RulesTable& rules, const std::string& dictPath) {
     if (o.lookAlike == LookAlikeCommand::Detect) return RunDetectCommand(o, rules, dictPath);
     const std::string& path = o.texts.front();
-    const std::string bytes = ReadAll(path);
-    LookAlikeJob job;
-    job.command = o.lookAlike;
-    job.mirror = {o.search.minWordLength, o.search.latinAlsoAllowed, o.knownOnly};
-    job.rules = RuleRowsOf(rules);
-    // Restore always consults the dictionary; mirror only for --known-only.
-    if (o.lookAlike != LookAlikeCommand::Mirror || o.knownOnly)
-        job.dictionaryText = ReadDataFileAt(dictPath, ReadAll(dictPath)).working;
-
-    if (StartRefused(rules, bytes.size())) return kExitUsage;
-    const Encoding textEncoding = o.encoding ? *o.encoding : DetectEncoding(bytes);
-    const LookAlikeOutcome outcome = RunLookAlikeJob(job, bytes, textEncoding);
-    if (outcome.unreadable) {
-        throw FileProblem{"cannot rewrite '" + path + "': it is not valid " + std::string(EncodingName(textEncoding))};
+    struct Done {
+        std::optional<StartProblem> refused;
+        Encoding encoding = Encoding::Windows1251;
+        InvalidPieces invalid;
+        LookAlikeOutcome outcome;
+    };
+    const Done done = Interruptible([&] {
+        Done d;
+        const std::string bytes = ReadAll(path, kWhole);
+        LookAlikeJob job;
+        job.command = o.lookAlike;
+        job.mirror = {o.search.minWordLength, o.search.latinAlsoAllowed, o.knownOnly};
+        job.rules = RuleRowsOf(rules);
+        // Restore always consults the dictionary; mirror only for --known-only.
+        if (o.lookAlike != LookAlikeCommand::Mirror || o.knownOnly)
+            job.dictionaryText = ReadDataFileAt(dictPath, ReadAll(dictPath, kDictionaryBound)).working;
+        d.refused = CheckStart(rules.LineCount(), bytes.size());
+        if (d.refused) return d;
+        d.encoding = o.encoding ? *o.encoding : DetectEncoding(bytes);
+        d.outcome = RunLookAlikeJob(job, bytes, d.encoding);
+        d.invalid = FindInvalidPieces(bytes, d.encoding);
+        return d;
+    });
+    if (done.refused) {
+        std::fprintf(stderr, "zerkalon-cli: %s: %s\n", Utf8(StartRefusalCaption()).c_str(),
+                     Utf8(StartRefusalText(*done.refused)).c_str());
+        return kExitUsage;
     }
+    const LookAlikeOutcome& outcome = done.outcome;
+    if (outcome.unreadable) {
+        throw FileProblem{"cannot rewrite '" + path + "': it is not valid " + std::string(EncodingName(done.encoding))};
+    }
+    // UTF-8 keeps such pieces byte for byte; UTF-16 comes back through
+    // Unicode, where each became U+FFFD.
+    WarnOfInvalidPieces(ShownName(path), done.encoding, done.invalid,
+                        IsUtf16(done.encoding) ? "each is written as U+FFFD" : "they are kept as they are");
     if (outcome.failure) {
         std::fprintf(stderr, "zerkalon-cli: %s: %s\n", Utf8(FailureCaption()).c_str(),
                      Utf8(FailureMessage(*outcome.failure)).c_str());
@@ -221,26 +395,24 @@ int RunLookAlikeCommand(const CliOptions& o, const RulesTable& rules, const std:
     return kExitCompleted;
 }
 
-extern "C" void OnInterrupt(int) { TerminalProgress::interrupted = 1; }
-
 // A SIGINT while the texts are read.
 struct Interrupted {};
 
-std::string ShownName(const std::string& path) { return path == "-" ? std::string("standard input") : path; }
-
-// How much of the first text names the encoding when none is given.
+// How much of a text one look for its encoding takes, when none is given.
 constexpr std::size_t kDetectionBytes = std::size_t{16} << 20;
 constexpr std::size_t kPiece = std::size_t{4} << 20;
 
 // The source texts read in pieces, one after another, into a collector.
+// Each text's encoding is the one named, else its own, told from the
+// first piece that holds more than ASCII.
 class TextReader {
 public:
-    TextReader(std::optional<Encoding> encoding, WordCollector& collector)
-        : encoding_(encoding), collector_(collector) {}
+    TextReader(std::optional<Encoding> encoding, WordCollector& collector) : named_(encoding), collector_(collector) {}
 
-    // The encoding the texts are read in: the one named, else the first
-    // text's, told from its start.
-    Encoding TextEncoding() const { return encoding_.value_or(Encoding::Windows1251); }
+    // The encoding the results are written in: the one named, else that of
+    // the first text that showed one (Windows-1251 when all were plain
+    // ASCII).
+    Encoding TextEncoding() const { return named_ ? *named_ : shown_; }
 
     // The byte of the last text read at which a NUL character ended the
     // texts, counted from its start; nullopt while none has.
@@ -257,29 +429,43 @@ public:
                 if (f != stdin) std::fclose(f);
             }
         } closer{f};
-        std::string start;  // the first text's start, while its encoding is unknown
-        if (!encoding_) {
-            start.resize(kDetectionBytes);
-            start.resize(std::fread(start.data(), 1, start.size(), f));
-            Check(f, path);
-            // Cut at a fixed size, the start may end inside a character.
-            encoding_ = start.size() < kDetectionBytes ? DetectEncoding(start) : DetectEncodingOfStart(start);
-        }
-        PieceDecoder decoder(*encoding_);
-        const bool cp1251 = *encoding_ == Encoding::Windows1251;
-        std::string buf, working;
+        std::optional<Encoding> encoding = named_;
+        std::optional<PieceDecoder> decoder;
+        std::uint64_t decoderStart = 0;  // the text's byte where the decoder began
         bool last = false;
-        if (!start.empty() || std::feof(f)) {
-            last = std::feof(f);
+        if (encoding) decoder.emplace(*encoding);
+        // Until a piece holds more than ASCII, which every candidate but
+        // UTF-16 (told at the start) reads the same, the text goes in as it is.
+        PieceDecoder ascii(Encoding::Windows1251);
+        for (bool atStart = true; !encoding && !last && !collector_.Ended(); atStart = false) {
+            if (TerminalProgress::interrupted) throw Interrupted{};
+            std::string window(kDetectionBytes, '\0');
+            window.resize(std::fread(window.data(), 1, window.size(), f));
+            Check(f, path);
+            last = window.size() < kDetectionBytes;
+            encoding = DetectEncodingOfPiece(window, atStart, !last);
+            if (encoding && !anyShown_) {
+                shown_ = *encoding;
+                anyShown_ = true;
+            }
+            PieceDecoder* into = &ascii;
+            if (encoding || last) {
+                decoder.emplace(encoding.value_or(Encoding::Windows1251), atStart);
+                decoderStart = taken_;
+                into = &*decoder;
+            }
             // In pieces, as the rest comes: the collector's chunks stay small.
-            std::string_view rest = start;
+            std::string_view rest = window;
+            std::string working;
             do {
                 const std::string_view piece = rest.substr(0, kPiece);
                 rest.remove_prefix(piece.size());
-                Take(decoder, piece, last && rest.empty(), working);
+                Take(*into, piece, last && rest.empty(), working, encoding.value_or(Encoding::Windows1251));
             } while (!rest.empty());
-            std::string().swap(start);
         }
+        const Encoding reading = encoding.value_or(Encoding::Windows1251);
+        const bool cp1251 = reading == Encoding::Windows1251;
+        std::string buf, working;
         while (!last && !collector_.Ended()) {
             if (TerminalProgress::interrupted) throw Interrupted{};
             // Windows-1251 goes straight into the collector's buffer.
@@ -289,21 +475,27 @@ public:
             if (last) Check(f, path);
             if (cp1251) {
                 collector_.Commit(n);
+                taken_ += n;
             } else {
-                Take(decoder, std::string_view(to, n), last, working);
+                Take(*decoder, std::string_view(to, n), last, working, reading);
             }
         }
         if (TerminalProgress::interrupted) throw Interrupted{};
         // Windows-1251 bytes are the working text's own, which the collector
         // counted up to the NUL; other encodings had the piece searched.
         if (collector_.Ended() && cp1251) nulByte_ = collector_.Length() - lengthBefore;
+        if (decoder) {
+            InvalidPieces invalid = decoder->Invalid();
+            for (std::uint64_t& at : invalid.offsets) at += decoderStart;
+            WarnOfInvalidPieces(ShownName(path), reading, invalid, "they read as no letter");
+        }
     }
 
 private:
     static void Check(std::FILE* f, const std::string& path) {
         if (std::ferror(f)) throw FileProblem{"cannot read '" + ShownName(path) + "': " + Reason(errno)};
     }
-    void Take(PieceDecoder& decoder, std::string_view piece, bool last, std::string& working) {
+    void Take(PieceDecoder& decoder, std::string_view piece, bool last, std::string& working, Encoding encoding) {
         working.clear();
         decoder.Decode(piece, last, working);
         const bool ended = collector_.Ended();
@@ -311,15 +503,18 @@ private:
         // A decoder holds back no NUL (it is a whole character), so the NUL
         // the collector stopped at lies in this piece.
         if (!ended && collector_.Ended()) {
-            const std::size_t at = NulCharacterAt(piece, *encoding_);
+            const std::size_t at = NulCharacterAt(piece, encoding);
             nulByte_ = taken_ + (at == std::string_view::npos ? piece.size() : at);
         }
         taken_ += piece.size();
     }
 
-    std::optional<Encoding> encoding_;
+    std::optional<Encoding> named_;
+    // (Not an optional: GCC takes one read here for an uninitialised one.)
+    Encoding shown_ = Encoding::Windows1251;
+    bool anyShown_ = false;
     WordCollector& collector_;
-    std::uint64_t taken_ = 0;  // bytes of the text being read given to Take
+    std::uint64_t taken_ = 0;  // bytes of the text being read taken so far
     std::optional<std::uint64_t> nulByte_;
 };
 
@@ -343,13 +538,24 @@ CollectedWords CollectTexts(const CliOptions& o, Encoding& encoding) {
     return collector.Finish();
 }
 
-// The part files' texts as one, in the order given; the first part's text
-// encoding is the results'.
+// Whether a part's words are all plain ASCII: its text then showed no
+// encoding, and a later part's decides, as in a run over the texts.
+bool OnlyAscii(const DistinctWords& words) {
+    bool ascii = true;
+    words.ForEach([&](std::string_view word) {
+        for (char c : word) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    });
+    return ascii;
+}
+
+// The part files' texts as one, in the order given; the results are in the
+// text encoding of the first part that showed one.
 CollectedWords MergeParts(const CliOptions& o, Encoding& encoding) {
     CollectedWords all;
+    std::optional<Encoding> shown;
     for (std::size_t i = 0; i < o.texts.size(); ++i) {
         const std::string& path = o.texts[i];
-        std::optional<ShardFile> part = ParseShardFile(ReadAll(path));
+        std::optional<ShardFile> part = ParseShardFile(ReadPart(path));
         if (!part)
             throw FileProblem{"cannot read '" + ShownName(path) + "': not a part file of zerkalon-cli --partial"};
         if (part->lowerCase && !o.search.lowerCase) {
@@ -368,13 +574,15 @@ CollectedWords MergeParts(const CliOptions& o, Encoding& encoding) {
             });
             part->words.words = std::move(lowered);
         }
+        if (!shown && (part->encoding != Encoding::Windows1251 || !OnlyAscii(part->words.words)))
+            shown = part->encoding;
         if (i == 0) {
             all = std::move(part->words);
-            encoding = part->encoding;
         } else {
             AppendText(all, part->words);
         }
     }
+    encoding = shown.value_or(Encoding::Windows1251);
     return all;
 }
 
@@ -383,9 +591,50 @@ int Interruption() {
     return kExitInterrupted;
 }
 
+// "Занести в словарь", then the dictionary save, under the lock every
+// writer takes and into the dictionary as it is now: words another program
+// added since the start are kept. The merge works on the texts the two areas
+// would hold and leaves the tidy form the save's tidying would make, so that
+// step has nothing left to do. Never unlocked: where neither the folder nor
+// the file can be locked, LockUnavailableError.
+void MergeIntoDictionary(const std::string& dictPath, const std::vector<std::string>& words) {
+    const FolderLock lock(dictPath, FolderLock::kRequired);
+    bool missing = false;
+    const std::string now = ReadAll(dictPath, kDictionaryBound, &missing);
+    LoadedData dictionary = missing ? LoadedData{{}, kNewDataFormat} : ReadDataFileAt(dictPath, now);
+    std::string found;
+    for (const std::string& w : words) {
+        found += w;
+        found += "\r\n";
+    }
+    std::string merged = app::MergedDictionary(NormalizeTextAreaText(dictionary.working), NormalizeTextAreaText(found));
+    std::string().swap(dictionary.working);
+    if (merged.size() > kTextAreaCapacity) throw TextAreaCapacityError();  // as the area would refuse it
+    std::string bytes;
+    try {
+        bytes = EncodeDataFile(dictPath, merged, dictionary.format.encoding);
+    } catch (const EncodingError&) {
+        throw FileProblem{"cannot write '" + dictPath + "': " + std::string(EncodingName(dictionary.format.encoding)) +
+                          " lacks some of its characters"};
+    }
+    WriteFile(dictPath, bytes);
+}
+
 int Main(const CliOptions& o) {
     const bool showProgress = !o.quiet && ::isatty(STDERR_FILENO);
     std::signal(SIGINT, OnInterrupt);
+    std::signal(SIGTERM, OnInterrupt);
+    // A lock another program holds is waited on aloud, and Ctrl+C gives up.
+    SetLockWaitHandler({
+        .waiting =
+            [](const std::string& path) {
+                std::fprintf(stderr, "zerkalon-cli: waiting for %s, locked by another zerkalon-cli\n", path.c_str());
+            },
+        .cancelled = [] { return TerminalProgress::interrupted != 0; },
+        .waited = {},
+    });
+
+    if (o.recover || o.discardBackup) return ResolveInterruptedSave(o);
 
     if (o.partial) {
         Encoding encoding{};
@@ -417,7 +666,7 @@ int Main(const CliOptions& o) {
     // --encoding names the source text's encoding; the rules and the
     // dictionary are always read in the encoding they show.
     RulesTable rules;
-    rules.Strings().SetText(ReadDataFileAt(rulesPath, ReadAll(rulesPath)).working);
+    rules.Strings().SetText(ReadDataFileAt(rulesPath, ReadAll(rulesPath, kRulesBound)).working);
     if (o.lookAlike != LookAlikeCommand::None) return RunLookAlikeCommand(o, rules, dictPath);
 
     // The texts are read in pieces and only their distinct words kept.
@@ -433,13 +682,19 @@ int Main(const CliOptions& o) {
     LoadedData dictionary{{}, kNewDataFormat};
     if (o.search.onlyNewWords || o.add) {
         bool missing = false;
-        const std::string bytes = ReadAll(dictPath, o.add ? &missing : nullptr);
+        const std::string bytes = ReadAll(dictPath, kDictionaryBound, o.add ? &missing : nullptr);
         if (!missing) dictionary = ReadDataFileAt(dictPath, bytes);
     }
     // Exit status 2 promises that nothing was written: every output is
     // checked before the first is written.
     if (o.output) CheckWritable(*o.output);
-    if (o.add) CheckWritable(dictPath);
+    if (o.add) {
+        CheckWritable(dictPath);
+        // Merged unlocked, concurrent runs would lose each other's words.
+        if (const auto refusal = LockRefusal(dictPath))
+            throw FileProblem{"cannot lock '" + dictPath + "' against other writers: " + *refusal +
+                              " (nothing was written)"};
+    }
 
     if (const auto problem = CheckStart(rules.LineCount(), words.length)) {
         std::fprintf(stderr, "zerkalon-cli: %s: %s\n", Utf8(StartRefusalCaption()).c_str(),
@@ -490,37 +745,24 @@ int Main(const CliOptions& o) {
         WriteOut(results);
 
     if (o.add) {
-        // "Занести в словарь", then the dictionary save, under the lock every
-        // writer takes and into the dictionary as it is now: words another
-        // program added since the start are kept. The merge works on the
-        // texts the two areas would hold and leaves the tidy form the save's
-        // tidying would make, so that step has nothing left to do.
-        const FolderLock lock(dictPath);
-        bool missing = false;
-        const std::string now = ReadAll(dictPath, &missing);
-        dictionary = missing ? LoadedData{{}, kNewDataFormat} : ReadDataFileAt(dictPath, now);
-        std::string found;
-        for (const std::string& w : result.words) {
-            found += w;
-            found += "\r\n";
-        }
-        std::string merged =
-            app::MergedDictionary(NormalizeTextAreaText(dictionary.working), NormalizeTextAreaText(found));
-        std::string().swap(dictionary.working);
-        if (merged.size() > kTextAreaCapacity) throw TextAreaCapacityError();  // as the area would refuse it
-        std::string bytes;
+        // The words are out: from here a dictionary that cannot be written
+        // has its own exit status, and the message says what was written.
+        const std::string printed =
+            o.output ? "the words were written to '" + *o.output + "'" : "the words were printed";
         try {
-            bytes = EncodeDataFile(dictPath, merged, dictionary.format.encoding);
-        } catch (const EncodingError&) {
-            throw FileProblem{"cannot write '" + dictPath +
-                              "': " + std::string(EncodingName(dictionary.format.encoding)) +
-                              " lacks some of its characters (the file is unchanged)"};
-        }
-        try {
-            WriteFile(dictPath, bytes);
-        } catch (FileProblem& p) {
-            if (o.output) p.message += "; the words were written to '" + *o.output + "'";
-            throw;
+            MergeIntoDictionary(dictPath, result.words);
+        } catch (const LockWaitCancelled&) {
+            std::fprintf(stderr, "zerkalon-cli: interrupted while waiting for '%s'; %s, the dictionary is unchanged\n",
+                         dictPath.c_str(), printed.c_str());
+            return kExitInterrupted;
+        } catch (const FileProblem& p) {
+            std::fprintf(stderr, "zerkalon-cli: %s; %s, the dictionary is unchanged\n", p.message.c_str(),
+                         printed.c_str());
+            return kExitDictionaryUnwritten;
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "zerkalon-cli: cannot write '%s': %s; %s, the dictionary is unchanged\n",
+                         dictPath.c_str(), e.what(), printed.c_str());
+            return kExitDictionaryUnwritten;
         }
     }
     if (showProgress) {
@@ -551,6 +793,8 @@ int RunCli(const std::vector<std::string>& args) {
     }
     try {
         return Main(o);
+    } catch (const LockWaitCancelled&) {
+        return Interruption();
     } catch (const FileProblem& e) {
         std::fprintf(stderr, "zerkalon-cli: %s\n", e.message.c_str());
     } catch (const std::exception& e) {

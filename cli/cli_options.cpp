@@ -68,7 +68,8 @@ CliOptions ParseCommandLine(const std::vector<std::string>& args) {
                 o.encoding = named;
             else
                 throw UsageError{
-                    "--encoding must be auto, utf-8, utf-8-bom, utf-16le, utf-16be, cp1251, koi8-r or cp866, "
+                    "--encoding must be auto, utf-8, utf-8-bom, utf-16le, utf-16be, utf-16le-nobom, utf-16be-nobom, "
+                    "cp1251, koi8-r or cp866, "
                     "not '" +
                     v + "'"};
         } else if (name == "--upper-case")
@@ -114,6 +115,10 @@ CliOptions ParseCommandLine(const std::vector<std::string>& args) {
             flag(o.quiet);
         else if (name == "--crlf")
             flag(o.crlf);
+        else if (name == "--recover")
+            o.recover = value();
+        else if (name == "--discard-backup")
+            o.discardBackup = value();
         else if (name == "--help")
             flag(o.help);
         else if (name == "--version")
@@ -122,6 +127,11 @@ CliOptions ParseCommandLine(const std::vector<std::string>& args) {
             throw UsageError{"unknown option '" + name + "'"};
     }
     if (o.help || o.version) return o;
+    if (o.recover || o.discardBackup) {
+        if (o.recover && o.discardBackup) throw UsageError{"--recover and --discard-backup cannot go together"};
+        if (!positional.empty()) throw UsageError{"--recover and --discard-backup take no text"};
+        return o;
+    }
     // --fix is detect's: it fixes what detect finds.
     if (o.fix) {
         if (o.lookAlike != LookAlikeCommand::None && o.lookAlike != LookAlikeCommand::Detect)
@@ -225,6 +235,7 @@ std::string UsageText() {
        zerkalon-cli --detect [options] TEXT
        zerkalon-cli --detect [-r] [--format=gnu|tsv|json] [options] FILE...
        zerkalon-cli --fix [--dry-run] [-r] [options] FILE...
+       zerkalon-cli --recover FILE | --discard-backup FILE
 
 Finds the Russian words of TEXT written only with Cyrillic letters that the
 rules map to Latin look-alikes, and prints them converted, one per line
@@ -254,14 +265,21 @@ Options:
   --lat-also         the first letters of the Latin side also count as
                      allowed letters
   --encoding ENC     the source text's encoding: auto (default), utf-8,
-                     utf-8-bom, utf-16le, utf-16be, cp1251, koi8-r or
-                     cp866. auto reads the encoding from the bytes: a
-                     byte-order mark (UTF-8, UTF-16), valid UTF-8, KOI8-R or
-                     CP866 where the text makes it clear, else Windows-1251
-                     (short texts too). Standard input is read the same way.
-                     With several texts, all are read in the first one's
-                     encoding, told from its first 16 MB. The rules and dictionary files are always detected so.
-                     The words go out in the text's encoding; --add writes
+                     utf-8-bom, utf-16le, utf-16be, utf-16le-nobom,
+                     utf-16be-nobom, cp1251, koi8-r or cp866. auto reads
+                     the encoding from the bytes: a byte-order mark (UTF-8,
+                     UTF-16), UTF-16 without one by its zero bytes, valid
+                     UTF-8, KOI8-R or CP866 where the text makes it clear,
+                     else Windows-1251 (short texts too). A few invalid
+                     pieces (up to 8: a stray byte, a cut character) keep
+                     a UTF-8 or UTF-16 text its encoding; a warning gives
+                     their byte offsets, and they read as no letter. A
+                     start of plain ASCII decides nothing: the first 16 MB
+                     piece holding more does. Each text, and standard
+                     input, is detected on its own. The rules and
+                     dictionary files are always detected so.
+                     The words go out in the encoding of the first text
+                     that showed one; --add writes
                      the dictionary back in its own (a new one in
                      Windows-1251). A word holding a character Windows-1251
                      lacks is never found; a rules or dictionary file
@@ -279,6 +297,12 @@ Options:
                      to --output FILE) instead of searching
   --merge            search the texts of the part files named
   --quiet            no progress bar and no summary
+  --recover FILE     put back the earlier content that an interrupted save
+                     of FILE left in a backup beside it
+                     (.FILE.zerkalon-old-XXXXXX), and remove the backup
+  --discard-backup FILE
+                     remove that backup, keeping FILE as it is; until one of
+                     the two is run, FILE is never written (exit status 2)
 
 Look-alikes in the whole text, instead of a search run. The result goes out
 in the text's encoding, to standard output or --output; every byte outside
@@ -339,10 +363,24 @@ you (an install for one user), else $XDG_CONFIG_HOME/zerkalon (by default
 ~/.config/zerkalon), made on first use with copies of the default files.
 
 A progress bar is shown on standard error when it is a terminal.
+SIGINT (Ctrl+C) and SIGTERM stop a run, --partial, --merge, --mirror,
+--restore and --detect within a second; no output file is then changed. A
+dictionary or output whose folder another program has locked is waited
+for: after a second a line on standard error says so, and Ctrl+C gives up.
+--add locks the dictionary's folder, or where that folder cannot be read,
+the dictionary file itself; where neither can be locked it refuses.
+A rules file is read up to 64 MiB, a dictionary up to 1 GiB (what the
+window's text area holds), a part file up to 16 GiB; a larger one (or a
+device that never ends) is refused. Pipes and <(...) are read as files.
+A file beside which an interrupted save left a backup
+(.FILE.zerkalon-old-XXXXXX) is read with a warning, but never written until
+--recover FILE or --discard-backup FILE has been run.
 Exit status: 0 completed run or look-alike command; 1 the run or --mirror
-stopped on its error (message on standard error); 2 usage error, refused start, or a file that cannot be read
-or written (nothing is then written); 130 interrupted. --detect and --fix:
-0 nothing found or changed, 1 something was, 2 an error.
+stopped on its error (message on standard error); 2 usage error, refused
+start, or a file that cannot be read or written (nothing is then written);
+3 --add printed the words (or wrote them to --output) but could not write
+the dictionary, which is unchanged; 130 interrupted (SIGINT or SIGTERM).
+--detect and --fix: 0 nothing found or changed, 1 something was, 2 an error.
 )";
 }
 

@@ -39,6 +39,9 @@ struct CliOptions {
     bool crlf = false;  // CR LF on standard output too
     bool help = false;
     bool version = false;
+    // Instead of anything else: put back, or remove, the backup an
+    // interrupted save of this file left.
+    std::optional<std::string> recover, discardBackup;
 };
 
 // Whether --detect lists one text as it always has (LINE:COLUMN<TAB>WORD<TAB>

@@ -255,8 +255,9 @@ void FixFile(const LintFile& file, const LintOptions& options, const LookAlikeLi
     if (words == 0) return;
     const std::optional<std::string> fixed = text->FixedBytes();
     if (!fixed) {
-        Tell("cannot fix '" + file.path + "': " + std::string(EncodingName(text->TextEncoding())) +
-             " lacks a letter of the fixed words (the file is unchanged)");
+        Tell("cannot fix '" + file.path + "': written back in " + std::string(EncodingName(text->TextEncoding())) +
+             " it would not keep its other bytes (an invalid piece, or a fixed letter the encoding lacks); the file "
+             "is unchanged");
         tally.failed = true;
         return;
     }

@@ -5,6 +5,7 @@
 
 #include "engine/word_alignment.h"
 #include "storage/cp1251_utf8.h"
+#include "storage/encoding_detection.h"
 
 namespace zerkalon::cli {
 
@@ -14,7 +15,10 @@ LintedText::LintedText(std::string bytes, Encoding encoding) : bytes_(std::move(
         if (std::string_view(bytes_).starts_with(mark)) markSize_ = mark.size();
     } else if (encoding_ != Encoding::Windows1251) {
         DecodedText decoded = DecodeToUtf8(bytes_, encoding_);
-        readable_ = decoded.exact;
+        // A few invalid pieces read as U+FFFD; more mean the text is in some
+        // other encoding.
+        readable_ = decoded.exact || FindInvalidPieces(bytes_, encoding_, 0, kToleratedInvalidPieces + 1).count <=
+                                         kToleratedInvalidPieces;
         decoded_ = std::move(decoded.utf8);
     }
 }

@@ -30,8 +30,8 @@ public:
     // worked on in place; others through their UTF-8 form).
     LintedText(std::string bytes, Encoding encoding);
 
-    // False when the bytes are not valid in the encoding (only for
-    // encodings that go through UTF-8: nothing could be fixed exactly).
+    // False when the bytes are far from valid in the encoding (only for
+    // encodings that go through UTF-8).
     bool Readable() const { return readable_; }
     Encoding TextEncoding() const { return encoding_; }
 
@@ -49,7 +49,8 @@ public:
     static std::string Fixed(const TextFinding& f);
 
     // The file's bytes with every finding fixed; nothing when that cannot
-    // keep every other byte (an encoding that lacks a fixed letter).
+    // keep every other byte (an invalid piece, an encoding that lacks a
+    // fixed letter).
     std::optional<std::string> FixedBytes() const;
     // The text in UTF-8 with every finding fixed.
     std::string FixedUtf8Text() const;

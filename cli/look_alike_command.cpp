@@ -2,6 +2,7 @@
 
 #include "engine/word_alignment.h"
 #include "storage/cp1251_utf8.h"
+#include "storage/encoding_detection.h"
 
 namespace zerkalon::cli {
 namespace {
@@ -50,7 +51,10 @@ LookAlikeOutcome RunLookAlikeJob(const LookAlikeJob& job, std::string_view textB
         working = ToWorkingText(form, Encoding::Utf8);
     } else if (!direct) {
         DecodedText decoded = DecodeToUtf8(textBytes, encoding);
-        if (!decoded.exact) {
+        // A few invalid pieces go out as U+FFFD; more mean the text is in
+        // some other encoding.
+        if (!decoded.exact &&
+            FindInvalidPieces(textBytes, encoding, 0, kToleratedInvalidPieces + 1).count > kToleratedInvalidPieces) {
             outcome.unreadable = true;
             return outcome;
         }

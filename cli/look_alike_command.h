@@ -25,7 +25,7 @@ struct LookAlikeJob {
 
 struct LookAlikeOutcome {
     std::optional<SearchFailure> failure;  // mirror only: the rules made it fail
-    bool unreadable = false;               // the text is not valid in its encoding
+    bool unreadable = false;               // the text is far from valid in its encoding
     std::string bytes;                     // the new text, in the text's encoding
 };
 

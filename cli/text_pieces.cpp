@@ -23,11 +23,11 @@ std::size_t WholeCharactersEnd(std::string_view s, Encoding encoding) {
         }
         return s.size();
     }
-    if (encoding == Encoding::Utf16Le || encoding == Encoding::Utf16Be) {
+    if (IsUtf16(encoding)) {
         // Whole units, and a leading surrogate waits for what follows it.
         std::size_t end = s.size() - s.size() % 2;
         if (end >= 2) {
-            const unsigned char high = static_cast<unsigned char>(s[encoding == Encoding::Utf16Le ? end - 1 : end - 2]);
+            const unsigned char high = static_cast<unsigned char>(s[IsUtf16BigEndian(encoding) ? end - 2 : end - 1]);
             if (high >= 0xD8 && high <= 0xDB) end -= 2;
         }
         return end;
@@ -51,6 +51,11 @@ void PieceDecoder::Decode(std::string_view piece, bool last, std::string& out) {
     }
     const std::size_t end = last ? piece.size() : WholeCharactersEnd(piece, encoding_);
     const std::string_view whole = piece.substr(0, end);
+    const InvalidPieces invalid = FindInvalidPieces(whole, encoding_, kKeptOffsets);
+    for (std::uint64_t at : invalid.offsets)
+        if (invalid_.offsets.size() < kKeptOffsets) invalid_.offsets.push_back(decoded_ + at);
+    invalid_.count += invalid.count;
+    decoded_ += end;
     if (first_) {
         out += ToWorkingText(whole, encoding_);
     } else {
@@ -65,7 +70,7 @@ void PieceDecoder::Decode(std::string_view piece, bool last, std::string& out) {
 }
 
 std::size_t NulCharacterAt(std::string_view bytes, Encoding encoding) {
-    const bool utf16 = encoding == Encoding::Utf16Le || encoding == Encoding::Utf16Be;
+    const bool utf16 = IsUtf16(encoding);
     for (std::size_t from = 0; from < bytes.size();) {
         const void* zero = std::memchr(bytes.data() + from, '\0', bytes.size() - from);
         if (!zero) break;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -13,16 +14,25 @@ namespace zerkalon::cli {
 
 class PieceDecoder {
 public:
-    explicit PieceDecoder(Encoding encoding) : encoding_(encoding) {}
+    // `atTextStart`: the first piece may begin with a byte-order mark (a
+    // text whose encoding only a later piece told begins elsewhere).
+    explicit PieceDecoder(Encoding encoding, bool atTextStart = true) : encoding_(encoding), first_(atTextStart) {}
 
     // Appends the working text of the next piece to `out`; `last` marks the
     // text's final piece (it may be empty).
     void Decode(std::string_view piece, bool last, std::string& out);
 
+    // The pieces not valid in the encoding met so far (they read as no
+    // letter), their offsets counted from the first byte decoded.
+    const InvalidPieces& Invalid() const { return invalid_; }
+    static constexpr std::size_t kKeptOffsets = 8;
+
 private:
     Encoding encoding_;
     std::string held_;  // bytes of a character the piece before cut off
     bool first_ = true;
+    std::uint64_t decoded_ = 0;  // bytes decoded before the held ones
+    InvalidPieces invalid_;
 };
 
 // Where the first NUL character of `bytes` (a text's bytes from a character

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include <unicode/ucsdet.h>
 
@@ -16,6 +17,10 @@ namespace {
 // read: plenty for a confident answer, and a huge file costs no more.
 constexpr std::size_t kSampleSize = 64 * 1024;
 constexpr std::size_t kLeadIn = 1024;
+
+// A UTF-8 text keeps its encoding through kToleratedInvalidPieces only where
+// each is outnumbered this many times by valid characters that are no ASCII.
+constexpr std::size_t kValidPerInvalid = 4;
 
 // Below this many non-ASCII bytes neither ICU nor the CP866 check has
 // enough to go on, and Windows-1251 holds.
@@ -159,22 +164,92 @@ std::string_view WithoutCutUtf8Character(std::string_view bytes) {
 std::string_view WithoutCutUtf16Character(std::string_view bytes, Encoding encoding) {
     bytes = bytes.substr(0, bytes.size() & ~std::size_t{1});
     if (bytes.size() < 2) return bytes;
-    const auto high = static_cast<unsigned char>(bytes[bytes.size() - (encoding == Encoding::Utf16Le ? 1 : 2)]);
+    const auto high = static_cast<unsigned char>(bytes[bytes.size() - (IsUtf16BigEndian(encoding) ? 2 : 1)]);
     return high >= 0xD8 && high <= 0xDB ? bytes.substr(0, bytes.size() - 2) : bytes;
 }
 
-Encoding Detect(std::string_view bytes, Encoding plainAscii, bool cut) {
+// Where the zero bytes of a sample fall, and what its high bytes are: UTF-16
+// of text in one alphabet puts a zero in the high byte of every ASCII
+// character (every space and line break), practically never in a low one,
+// and nearly every other high byte is the alphabet's own (0x04 for
+// Cyrillic).
+struct ZeroBytes {
+    std::size_t zeroHigh = 0, zeroLow = 0, units = 0, alphabetHigh = 0;
+};
+ZeroBytes CountZeroBytes(std::string_view sample, bool bigEndian) {
+    ZeroBytes z;
+    z.units = sample.size() / 2;
+    std::array<std::size_t, 256> highs{};
+    for (std::size_t k = 0; k + 1 < sample.size(); k += 2) {
+        const auto high = static_cast<unsigned char>(sample[bigEndian ? k : k + 1]);
+        const auto low = static_cast<unsigned char>(sample[bigEndian ? k + 1 : k]);
+        ++highs[high];
+        z.zeroLow += low == 0;
+    }
+    z.zeroHigh = highs[0];
+    z.alphabetHigh = *std::max_element(highs.begin() + 1, highs.end());
+    return z;
+}
+
+// True when the zero bytes of a sample show UTF-16 in the byte order given:
+// a high zero byte in at least one unit of 16 (and in a few at least: a
+// file of a word or two cannot tell), low ones rare beside them, and nine
+// units of ten ASCII or of one alphabet.
+bool ZeroPatternSaysUtf16(std::string_view sample, bool bigEndian) {
+    const ZeroBytes z = CountZeroBytes(sample, bigEndian);
+    return z.zeroHigh >= 4 && z.zeroHigh * 16 >= z.units && z.zeroLow * 8 <= z.zeroHigh &&
+           (z.zeroHigh + z.alphabetHigh) * 10 >= z.units * 9;
+}
+
+// True when the bytes are `encoding` but for a few invalid pieces, which the
+// valid characters that are no ASCII outnumber by far: a text cut inside a
+// character, a stray byte. Text in a single-byte code page is never that,
+// its every letter being an invalid piece of UTF-8.
+bool NearlyValid(std::string_view bytes, Encoding encoding) {
+    const InvalidPieces invalid = FindInvalidPieces(bytes, encoding, 0, kToleratedInvalidPieces + 1);
+    if (invalid.count == 0) return true;
+    if (invalid.count > kToleratedInvalidPieces) return false;
+    if (IsUtf16(encoding)) return true;
+    std::size_t nonAscii = 0;  // UTF-8 lead bytes
+    for (char c : bytes) nonAscii += static_cast<unsigned char>(c) >= 0xC2 && static_cast<unsigned char>(c) <= 0xF4;
+    return nonAscii >= invalid.count * (kValidPerInvalid + 1);
+}
+
+// A byte-order mark, or UTF-16 without one; nullopt for neither.
+std::optional<Encoding> DetectAtStart(std::string_view bytes, bool cut) {
     if (bytes.substr(0, 3) == ByteOrderMark(Encoding::Utf8Bom)) return Encoding::Utf8Bom;
+    const std::string_view sample = bytes.substr(0, kSampleSize);
     // A UTF-16 mark is taken when UTF-16 follows: "яю" in Windows-1251 are
-    // the same two bytes as the little-endian mark.
-    for (Encoding e : {Encoding::Utf16Le, Encoding::Utf16Be})
-        if (bytes.substr(0, 2) == ByteOrderMark(e) &&
-            DecodeToUtf8(cut ? WithoutCutUtf16Character(bytes, e) : bytes, e).exact)
+    // the same two bytes as the little-endian mark. A few invalid pieces
+    // are forgiven where the zero bytes show UTF-16 too.
+    for (Encoding e : {Encoding::Utf16Le, Encoding::Utf16Be}) {
+        if (bytes.substr(0, 2) != ByteOrderMark(e)) continue;
+        const std::string_view whole = cut ? WithoutCutUtf16Character(bytes, e) : bytes;
+        if (DecodeToUtf8(whole, e).exact ||
+            (ZeroPatternSaysUtf16(sample, IsUtf16BigEndian(e)) && NearlyValid(whole, e)))
             return e;
+    }
+    // Without a mark, UTF-16 shows by its zero bytes, before the plain ASCII
+    // it would otherwise pass for.
+    for (Encoding e : {Encoding::Utf16LeNoBom, Encoding::Utf16BeNoBom}) {
+        if (ZeroPatternSaysUtf16(sample, IsUtf16BigEndian(e)) &&
+            NearlyValid(cut ? WithoutCutUtf16Character(bytes, e) : bytes, e))
+            return e;
+    }
+    return std::nullopt;
+}
+
+// nullopt for bytes that are only ASCII. `atStart`: the bytes begin a text,
+// so a byte-order mark and UTF-16 are looked for.
+std::optional<Encoding> Detect(std::string_view bytes, bool cut, bool atStart) {
     const auto firstHigh =
         std::find_if(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-    if (firstHigh == bytes.end()) return plainAscii;
-    if (IsValidUtf8(cut ? WithoutCutUtf8Character(bytes) : bytes)) return Encoding::Utf8;
+    if (atStart) {
+        if (const std::optional<Encoding> e = DetectAtStart(bytes, cut)) return e;
+    }
+    if (firstHigh == bytes.end()) return std::nullopt;
+    const std::string_view utf8 = cut ? WithoutCutUtf8Character(bytes) : bytes;
+    if (IsValidUtf8(utf8) || NearlyValid(utf8, Encoding::Utf8)) return Encoding::Utf8;
 
     // The sample starts with the line of the first non-ASCII byte (or a
     // little before that byte, in a long line).
@@ -182,22 +257,30 @@ Encoding Detect(std::string_view bytes, Encoding plainAscii, bool cut) {
     const std::size_t lineStart = bytes.rfind('\n', first);
     const std::size_t near = first > kLeadIn ? first - kLeadIn : 0;
     const std::size_t begin = lineStart == std::string_view::npos ? near : std::max(near, lineStart + 1);
-    const std::string_view sample = bytes.substr(begin, kSampleSize);
+    const std::string_view letters = bytes.substr(begin, kSampleSize);
 
     std::size_t high = 0;
-    for (char c : sample) high += static_cast<unsigned char>(c) >= 0x80;
+    for (char c : letters) high += static_cast<unsigned char>(c) >= 0x80;
     if (high < kMinEvidence) return Encoding::Windows1251;
-    if (ClearlyReadsAs(Encoding::Cp866, sample, high)) return Encoding::Cp866;
-    const IcuConfidence icu = AskIcu(sample);
+    if (ClearlyReadsAs(Encoding::Cp866, letters, high)) return Encoding::Cp866;
+    const IcuConfidence icu = AskIcu(letters);
     if (icu.koi8r >= kKoi8rConfidence && icu.koi8r > icu.windows1251) return Encoding::Koi8R;
-    if (icu.windows1251 < kKoi8rConfidence && CaseShapeSaysKoi8r(sample)) return Encoding::Koi8R;
+    if (icu.windows1251 < kKoi8rConfidence && CaseShapeSaysKoi8r(letters)) return Encoding::Koi8R;
     return Encoding::Windows1251;
 }
 
 }  // namespace
 
-Encoding DetectEncoding(std::string_view bytes, Encoding plainAscii) { return Detect(bytes, plainAscii, false); }
+Encoding DetectEncoding(std::string_view bytes, Encoding plainAscii) {
+    return Detect(bytes, false, true).value_or(plainAscii);
+}
 
-Encoding DetectEncodingOfStart(std::string_view start, Encoding plainAscii) { return Detect(start, plainAscii, true); }
+Encoding DetectEncodingOfStart(std::string_view start, Encoding plainAscii) {
+    return Detect(start, true, true).value_or(plainAscii);
+}
+
+std::optional<Encoding> DetectEncodingOfPiece(std::string_view piece, bool atTextStart, bool more) {
+    return Detect(piece, more, atTextStart);
+}
 
 }  // namespace zerkalon

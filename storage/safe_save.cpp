@@ -22,6 +22,7 @@ namespace zerkalon {
 namespace {
 
 SaveWriteLimiter g_limiter = nullptr;
+bool g_unnamedFiles = true;  // whether O_TMPFILE is tried (a test turns it off)
 
 struct OwnedFd {
     int fd = -1;
@@ -120,21 +121,25 @@ bool IsBackupName(std::string_view name, const std::string& prefix) {
     return name.size() == kSuffixLength && name.find_first_not_of(kSuffixChars) == std::string_view::npos;
 }
 
+constexpr std::string_view kTempPrefix = ".zerkalon-save-";
+
 // A file in `folder` that has no name until Name() gives it one: O_TMPFILE
-// where the file system has it, else a named temporary file removed on
-// failure.
+// where the file system has it, else a file under a temporary name
+// (".zerkalon-save-XXXXXX"), removed on failure, which a save killed
+// meanwhile leaves and the next save in the folder clears: never under a
+// name of `prefix` while it is incomplete.
 class UnnamedFile {
 public:
     UnnamedFile(const std::string& folder, const std::string& prefix) : folder_(folder), prefix_(prefix) {
-        fd_.fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        fd_.fd = g_unnamedFiles ? ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666) : -1;
         if (fd_.fd >= 0) return;
-        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+        if (g_unnamedFiles && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
             error_ = errno;
             return;
         }
         // No O_TMPFILE here: an ordinary temporary name, removed on failure.
         for (int tries = 0; tries < 100; ++tries) {
-            std::string name = folder + "/" + prefix + RandomSuffix();
+            std::string name = folder + "/" + std::string(kTempPrefix) + RandomSuffix();
             fd_.fd = ::open(name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
             if (fd_.fd >= 0) {
                 named_ = std::move(name);
@@ -167,7 +172,7 @@ public:
     // Gives it a fresh name of its own in the folder; returns "" on failure
     // (errno in `err`).
     std::string LinkUnique(int& err) {
-        if (!named_.empty()) {
+        if (!named_.empty() && prefix_ == kTempPrefix) {
             kept_ = true;
             return named_;
         }
@@ -284,8 +289,6 @@ void OverwriteInPlace(const std::string& requested, const std::string& target, s
     SyncFolder(folder);
 }
 
-constexpr std::string_view kTempPrefix = ".zerkalon-save-";
-
 // A save killed between naming its complete copy and renaming it leaves that
 // copy under its temporary name. Under the folder lock no other save is in
 // that step, so every such name there is a leftover.
@@ -400,7 +403,7 @@ void SaveFile(const std::string& path, std::string_view bytes) {
     const SignalsHeld held;
     // Looked at again under the lock: another writer may have made the file.
     if (const int err = RefusalOf(target.path, exists, st)) throw SaveCreateError(path, err);
-    Replace(path, target.path, bytes, exists, st, lock.Held());
+    Replace(path, target.path, bytes, exists, st, lock.FolderHeld());
 }
 
 std::vector<std::string> InterruptedSaveBackups(const std::string& path) {
@@ -415,6 +418,9 @@ std::vector<std::string> InterruptedSaveBackups(const std::string& path) {
     const auto slash = target.path.find_last_of('/');
     const std::string folder = slash == std::string::npos ? std::string() : target.path.substr(0, slash + 1);
     std::vector<std::string> backups;
+    // Under the lock every in-place save holds: a backup there now is no
+    // live save's.
+    const FolderLock lock(target.path);
     std::error_code ec;
     // Stepped with error codes: a folder that cannot be listed has none to show.
     for (std::filesystem::directory_iterator it(folder.empty() ? "." : folder, ec), end; !ec && it != end;
@@ -427,6 +433,35 @@ std::vector<std::string> InterruptedSaveBackups(const std::string& path) {
     std::sort(backups.begin(), backups.end());
     return backups;
 }
+
+std::string RecoverInterruptedSave(const std::string& path) {
+    const FolderLock lock(path);
+    std::vector<std::string> backups = InterruptedSaveBackups(path);
+    if (backups.empty()) return {};
+    // Of several, the earliest holds what the file had before the first
+    // killed save; later ones may hold a partly rewritten file.
+    const auto modified = [](const std::string& p) {
+        struct stat st {};
+        return ::stat(p.c_str(), &st) == 0 ? std::pair(st.st_mtim.tv_sec, st.st_mtim.tv_nsec) : std::pair(0L, 0L);
+    };
+    const std::string earliest = *std::min_element(
+        backups.begin(), backups.end(), [&](const auto& a, const auto& b) { return modified(a) < modified(b); });
+    SaveFile(path, ReadFileBytes(earliest));
+    for (const std::string& backup : backups) ::unlink(backup.c_str());
+    SyncFolder(FolderOf(FollowLinks(path).path));
+    return earliest;
+}
+
+std::vector<std::string> DiscardInterruptedSaveBackups(const std::string& path) {
+    const FolderLock lock(path);
+    std::vector<std::string> backups = InterruptedSaveBackups(path);
+    for (const std::string& backup : backups)
+        if (::unlink(backup.c_str()) != 0) throw SaveCreateError(backup, errno);
+    if (!backups.empty()) SyncFolder(FolderOf(FollowLinks(path).path));
+    return backups;
+}
+
+void SetUnnamedFilesForTesting(bool available) { g_unnamedFiles = available; }
 
 std::string ReadRegularFile(const std::string& path, std::size_t limit) {
     return ReadFileBytes(path, {.maxBytes = limit, .regularOnly = true, .refuseLarger = true});

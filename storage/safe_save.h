@@ -7,7 +7,8 @@
 //   (O_TMPFILE), so a killed save leaves nothing behind.
 // - Otherwise (another owner, hard links, an access control list) the file is
 //   overwritten in place: its old content is first copied, synced, to a
-//   backup file beside it (".NAME.zerkalon-old-XXXXXX"), which is removed
+//   backup file beside it (".NAME.zerkalon-old-XXXXXX", a name it gets only
+//   once complete and synced), which is removed
 //   once the new content is written and synced; a failed write puts the old
 //   content back.
 // - A device, FIFO, socket or a /proc or /dev/fd name is opened and written
@@ -91,7 +92,19 @@ LinkTarget FollowLinks(const std::string& path);
 // be partly rewritten. A save never removes them. Paths as `path` names its
 // folder ("" for none, else the folder and "/"), sorted; none when the folder
 // cannot be listed.
+// Listed under the folder's lock, so a save under way in another program
+// never shows its live backup.
 std::vector<std::string> InterruptedSaveBackups(const std::string& path);
+
+// Puts the old content back: the earliest backup's content is saved as the
+// file (a save of its own, so the file stays what it is: links, owner), and
+// every backup is removed. Returns the backup used, "" when there is none.
+// Errors as SaveFile's.
+std::string RecoverInterruptedSave(const std::string& path);
+
+// Removes the backups of `path`, keeping the file as it is; returns them.
+// SaveCreateError when one cannot be removed.
+std::vector<std::string> DiscardInterruptedSaveBackups(const std::string& path);
 
 // Whole content of a regular file, at most `limit` bytes. A device, FIFO,
 // socket is refused without waiting on it (ReadOpenError, kNotRegularFile),
@@ -103,5 +116,7 @@ std::string ReadRegularFile(const std::string& path, std::size_t limit);
 // real behaviour.
 using SaveWriteLimiter = std::size_t (*)(std::size_t requested);
 void SetSaveWriteLimiterForTesting(SaveWriteLimiter limiter);
+// Test seam: false makes saves behave as on a file system without O_TMPFILE.
+void SetUnnamedFilesForTesting(bool available);
 
 }  // namespace zerkalon

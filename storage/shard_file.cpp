@@ -58,6 +58,12 @@ std::string ShardFileText(const CollectedWords& c, bool lowerCase, Encoding enco
     return out;
 }
 
+std::size_t ShardFileStartSize() { return kMagic.size() + 1; }
+
+bool StartsAsShardFile(std::string_view start) {
+    return start.substr(0, kMagic.size()) == kMagic && start.size() > kMagic.size() && start[kMagic.size()] == '\n';
+}
+
 std::optional<ShardFile> ParseShardFile(std::string_view rest) {
     if (rest.substr(0, kMagic.size() + 1) != std::string(kMagic) + "\n") return std::nullopt;
     rest.remove_prefix(kMagic.size() + 1);

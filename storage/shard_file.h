@@ -33,4 +33,9 @@ std::string ShardFileText(const CollectedWords& words, bool lowerCase, Encoding 
 // Nothing when the bytes are not a whole part file of this format.
 std::optional<ShardFile> ParseShardFile(std::string_view bytes);
 
+// How many first bytes tell a part file (its first line), and whether the
+// bytes start as one does.
+std::size_t ShardFileStartSize();
+bool StartsAsShardFile(std::string_view start);
+
 }  // namespace zerkalon

@@ -127,7 +127,6 @@ const SingleByteTable& Table(Encoding encoding) {
 }
 
 bool IsSingleByte(Encoding e) { return e == Encoding::Windows1251 || e == Encoding::Koi8R || e == Encoding::Cp866; }
-bool IsUtf16(Encoding e) { return e == Encoding::Utf16Le || e == Encoding::Utf16Be; }
 
 // Drops the encoding's byte-order mark; UTF-8 named without one drops one too,
 // as it is never meant as text.
@@ -190,6 +189,12 @@ std::string Lowered(std::string_view s) {
 
 }  // namespace
 
+bool IsUtf16(Encoding e) {
+    return e == Encoding::Utf16Le || e == Encoding::Utf16Be || e == Encoding::Utf16LeNoBom ||
+           e == Encoding::Utf16BeNoBom;
+}
+bool IsUtf16BigEndian(Encoding e) { return e == Encoding::Utf16Be || e == Encoding::Utf16BeNoBom; }
+
 std::string_view EncodingName(Encoding encoding) {
     switch (encoding) {
         case Encoding::Utf8:
@@ -200,6 +205,10 @@ std::string_view EncodingName(Encoding encoding) {
             return "UTF-16LE";
         case Encoding::Utf16Be:
             return "UTF-16BE";
+        case Encoding::Utf16LeNoBom:
+            return "UTF-16LE no BOM";
+        case Encoding::Utf16BeNoBom:
+            return "UTF-16BE no BOM";
         case Encoding::Windows1251:
             return "Windows-1251";
         case Encoding::Koi8R:
@@ -224,6 +233,12 @@ std::optional<Encoding> EncodingFromName(std::string_view name) {
         {"utf16le", Encoding::Utf16Le},
         {"utf-16be", Encoding::Utf16Be},
         {"utf16be", Encoding::Utf16Be},
+        {"utf-16le no bom", Encoding::Utf16LeNoBom},
+        {"utf-16le-nobom", Encoding::Utf16LeNoBom},
+        {"utf16le-nobom", Encoding::Utf16LeNoBom},
+        {"utf-16be no bom", Encoding::Utf16BeNoBom},
+        {"utf-16be-nobom", Encoding::Utf16BeNoBom},
+        {"utf16be-nobom", Encoding::Utf16BeNoBom},
         {"windows-1251", Encoding::Windows1251},
         {"windows1251", Encoding::Windows1251},
         {"cp1251", Encoding::Windows1251},
@@ -271,7 +286,7 @@ DecodedText DecodeToUtf8(std::string_view bytes, Encoding encoding) {
     }
     if (IsUtf16(encoding)) {
         out.utf8.reserve(bytes.size() * 3 / 2);
-        out.exact = ForEachUtf16(bytes, encoding == Encoding::Utf16Be, [&](UChar32 c) { AppendUtf8(out.utf8, c); });
+        out.exact = ForEachUtf16(bytes, IsUtf16BigEndian(encoding), [&](UChar32 c) { AppendUtf8(out.utf8, c); });
         return out;
     }
     if (IsValidUtf8(bytes)) {
@@ -321,7 +336,7 @@ EncodedText EncodeFromUtf8(std::string_view utf8, Encoding encoding) {
         out.exact = exact;
         return out;
     }
-    const bool bigEndian = encoding == Encoding::Utf16Be;
+    const bool bigEndian = IsUtf16BigEndian(encoding);
     out.bytes.reserve(out.bytes.size() + utf8.size() * 2);
     for (std::int64_t i = 0; i < static_cast<std::int64_t>(utf8.size());) {
         UChar32 c = NextUtf8(utf8, i);
@@ -346,7 +361,7 @@ std::string ToWorkingText(std::string_view bytes, Encoding encoding) {
         return out;
     }
     const WorkingBytes& working = Working();
-    ForEachUtf16(bytes, encoding == Encoding::Utf16Be, [&](UChar32 c) { out += working.Of(c); });
+    ForEachUtf16(bytes, IsUtf16BigEndian(encoding), [&](UChar32 c) { out += working.Of(c); });
     return out;
 }
 
@@ -366,6 +381,45 @@ std::size_t Utf8CharactersOn(std::string_view utf8, std::size_t from, std::size_
     auto i = static_cast<std::int64_t>(from);
     for (; count > 0 && i < static_cast<std::int64_t>(utf8.size()); --count) NextUtf8(utf8, i);
     return static_cast<std::size_t>(i);
+}
+
+InvalidPieces FindInvalidPieces(std::string_view bytes, Encoding encoding, std::size_t keep, std::size_t stopAfter) {
+    InvalidPieces found;
+    const auto note = [&](std::uint64_t at) {
+        if (found.offsets.size() < keep) found.offsets.push_back(at);
+        return ++found.count < stopAfter;  // false: stop counting
+    };
+    if (IsUtf16(encoding)) {
+        const bool bigEndian = IsUtf16BigEndian(encoding);
+        const auto* p = reinterpret_cast<const std::uint8_t*>(bytes.data());
+        const std::size_t units = bytes.size() / 2;
+        const auto unit = [&](std::size_t k) {
+            return static_cast<char16_t>(bigEndian ? (p[2 * k] << 8) | p[2 * k + 1] : (p[2 * k + 1] << 8) | p[2 * k]);
+        };
+        for (std::size_t k = 0; k < units; ++k) {
+            const char16_t u = unit(k);
+            if (!U16_IS_SURROGATE(u)) continue;
+            if (U16_IS_LEAD(u) && k + 1 < units && U16_IS_TRAIL(unit(k + 1))) {
+                ++k;
+                continue;
+            }
+            if (!note(2 * k)) return found;
+        }
+        if (bytes.size() % 2 != 0) note(bytes.size() - 1);
+        return found;
+    }
+    if (encoding != Encoding::Utf8 && encoding != Encoding::Utf8Bom) return found;
+    if (IsValidUtf8(bytes)) return found;  // the common case, block-wise
+    const auto n = static_cast<std::int64_t>(bytes.size());
+    for (std::int64_t i = 0; i < n;) {
+        if (static_cast<unsigned char>(bytes[static_cast<std::size_t>(i)]) < 0x80) {
+            ++i;
+            continue;
+        }
+        const std::int64_t at = i;
+        if (NextUtf8(bytes, i) < 0 && !note(static_cast<std::uint64_t>(at))) return found;
+    }
+    return found;
 }
 
 EncodedText FromWorkingText(std::string_view working, Encoding encoding) {

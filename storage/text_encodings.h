@@ -19,26 +19,34 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zerkalon {
 
 enum class Encoding {
     Utf8,     // without a byte-order mark
     Utf8Bom,  // with one
-    Utf16Le,  // always with a byte-order mark
+    Utf16Le,  // with a byte-order mark
     Utf16Be,
     Windows1251,
     Koi8R,
     Cp866,
+    Utf16LeNoBom,  // without one: told by where its zero bytes fall
+    Utf16BeNoBom,
 };
 
-inline constexpr std::array<Encoding, 7> kAllEncodings = {
-    Encoding::Utf8,        Encoding::Utf8Bom, Encoding::Utf16Le, Encoding::Utf16Be,
-    Encoding::Windows1251, Encoding::Koi8R,   Encoding::Cp866,
+inline constexpr std::array<Encoding, 9> kAllEncodings = {
+    Encoding::Utf8,         Encoding::Utf8Bom,     Encoding::Utf16Le, Encoding::Utf16Be, Encoding::Utf16LeNoBom,
+    Encoding::Utf16BeNoBom, Encoding::Windows1251, Encoding::Koi8R,   Encoding::Cp866,
 };
+
+// UTF-16 of either byte order, with or without a mark.
+bool IsUtf16(Encoding encoding);
+bool IsUtf16BigEndian(Encoding encoding);
 
 // Stands in for every character Windows-1251 lacks in the working text. It
 // is the one byte the code page leaves unassigned: no delimiter and no
@@ -48,7 +56,7 @@ inline constexpr std::array<Encoding, 7> kAllEncodings = {
 inline constexpr char kForeignCharacter = '\x98';
 
 // The name shown to the user: "UTF-8", "UTF-8 BOM", "UTF-16LE", "UTF-16BE",
-// "Windows-1251", "KOI8-R", "CP866".
+// "UTF-16LE no BOM", "UTF-16BE no BOM", "Windows-1251", "KOI8-R", "CP866".
 std::string_view EncodingName(Encoding encoding);
 
 // The encoding a user names: the names above and the usual aliases (utf8,
@@ -91,6 +99,17 @@ std::string Utf8ToWorkingText(std::string_view utf8);
 // counted as its working text counts them (an ill-formed piece is one);
 // utf8.size() at most.
 std::size_t Utf8CharactersOn(std::string_view utf8, std::size_t from, std::size_t count);
+
+// The pieces of a file's bytes that are not valid in the encoding (a UTF-8
+// sequence broken off or never begun, a lone UTF-16 surrogate, an odd last
+// byte): how many, and the byte offsets of the first `keep` of them. Counting
+// stops after `stopAfter`. A single-byte encoding has none.
+struct InvalidPieces {
+    std::size_t count = 0;
+    std::vector<std::uint64_t> offsets;
+};
+InvalidPieces FindInvalidPieces(std::string_view bytes, Encoding encoding, std::size_t keep = 8,
+                                std::size_t stopAfter = static_cast<std::size_t>(-1));
 
 // A working text as a file in the encoding, byte-order mark included
 // (results written in a text's encoding). A character the encoding lacks

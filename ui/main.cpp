@@ -5,11 +5,13 @@
 
 #include "ui/app_setup.h"
 #include "ui/error_display.h"
+#include "ui/lock_wait_message.h"
 #include "ui/main_window.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     zerkalon::ui::SetUpApplication(app);
+    zerkalon::ui::InstallLockWaitMessage();
     zerkalon::ui::Guarded(nullptr, [] {
         zerkalon::ui::MainWindow window;
         window.show();

@@ -27,6 +27,8 @@ TEST_F(FileFormatsTest, ATextLoadedAndSavedWithoutARunIsTheSameFile) {
         "кѣт Ω ok\nдва\n",                                                 // UTF-8, characters Windows-1251 lacks, LF
         EncodeFromUtf8("кот\r\n\U0001F600\r\n", Encoding::Utf16Be).bytes,  // UTF-16
         test::W("Утро.\r\nКот.\r\n"),                                      // Windows-1251, CR LF
+        // UTF-16 without a mark: once read as UTF-8 and cut at its first zero byte.
+        EncodeFromUtf8("Утро. Кот спит.\r\nTok, cok.\r\n", Encoding::Utf16LeNoBom).bytes,
     };
     for (const std::string& bytes : cases) {
         test::Spit(path, bytes);
@@ -35,7 +37,8 @@ TEST_F(FileFormatsTest, ATextLoadedAndSavedWithoutARunIsTheSameFile) {
         ASSERT_TRUE(app::SaveSourceTextCommand(window, dialogs, false));
         EXPECT_EQ(test::Slurp(path), bytes);
     }
-    EXPECT_EQ(dialogs.shown.size(), 3u) << "a save of a loaded text asks for no name";
+    EXPECT_EQ(dialogs.shown.size(), 4u) << "a save of a loaded text asks for no name";
+    EXPECT_EQ(Format(FileKind::SourceText), (FileFormat{Encoding::Utf16LeNoBom, LineEnds::CrLf}));
     // The working text holds the stand-in where the character was.
     test::Spit(path, "кѣт");
     AnswerDialog(path);

@@ -3,12 +3,14 @@
 // window could hold only up to a NUL byte, and the earlier content an
 // interrupted save left beside a file.
 #include <chrono>
+#include <filesystem>
 #include <future>
 #include <thread>
 
 #include <gtest/gtest.h>
 
 #include "app/commands.h"
+#include "app/interrupted_saves.h"
 #include "app/start_up.h"
 #include "storage/file_lock.h"
 #include "storage/safe_save.h"
@@ -236,4 +238,27 @@ TEST_F(UnsavedEditsTest, ALoadTellsOfTheBackupAnInterruptedSaveLeft) {
     EXPECT_EQ(starting.dictionary.text, test::W("кот\r\n"));
     EXPECT_EQ(starting.notes, (std::vector<std::string>{app::InterruptedSaveNote(rules, rulesBackup),
                                                         app::InterruptedSaveNote(dict, dictBackup)}));
+}
+
+// The load offers what zerkalon-cli --recover and --discard-backup do.
+TEST_F(UnsavedEditsTest, ALoadOffersToPutTheEarlierContentBackOrToDiscardTheBackup) {
+    const std::string dict = dataFolder.File("d.zkw"), backup = dataFolder.File(".d.zkw.zerkalon-old-AbC123");
+    test::Spit(dict, test::W("ко"));  // partly rewritten
+    test::Spit(backup, test::W("кот\r\nток\r\n"));
+    window.answers = {Answer::Overwrite};  // "Сохранить поверх": the earlier content back
+    AnswerDialog(dict);
+    ASSERT_TRUE(app::LoadDictionaryCommand(window, dialogs, appDir));
+    EXPECT_EQ(window.questions, std::vector<std::string>{app::InterruptedSaveQuestion(dict, backup)});
+    EXPECT_EQ(window.dictionary.text, test::W("кот\r\nток\r\n"));
+    EXPECT_EQ(test::Slurp(dict), test::W("кот\r\nток\r\n"));
+    EXPECT_FALSE(std::filesystem::exists(backup));
+    EXPECT_TRUE(window.notes.empty());
+
+    test::Spit(backup, "earlier\r\n");
+    window.answers = {Answer::Discard};  // "Не сохранять": the backup goes, the file stays
+    AnswerDialog(dict);
+    ASSERT_TRUE(app::LoadDictionaryCommand(window, dialogs, appDir));
+    EXPECT_EQ(window.dictionary.text, test::W("кот\r\nток\r\n"));
+    EXPECT_FALSE(std::filesystem::exists(backup));
+    EXPECT_EQ(window.questions.size(), 2u);
 }

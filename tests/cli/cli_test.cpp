@@ -40,10 +40,12 @@ protected:
         return {std::istreambuf_iterator<char>(in), {}};
     }
     // Runs the program with the arguments (shell words), `stdinFile` as input.
-    Result Run(const std::string& args, const std::string& stdinFile = "/dev/null") const {
+    // `shellPrefix` runs before it in the same shell (limits, say).
+    Result Run(const std::string& args, const std::string& stdinFile = "/dev/null",
+               const std::string& shellPrefix = "") const {
         const std::string out = Path("stdout"), err = Path("stderr");
-        const std::string cmd =
-            std::string("'") + ZERKALON_CLI + "' " + args + " <'" + stdinFile + "' >'" + out + "' 2>'" + err + "'";
+        const std::string cmd = shellPrefix + std::string("'") + ZERKALON_CLI + "' " + args + " <'" + stdinFile +
+                                "' >'" + out + "' 2>'" + err + "'";
         const int raw = std::system(cmd.c_str());
         Result r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Read("stdout"), Read("stderr")};
         fs::remove(out);
@@ -185,7 +187,63 @@ TEST_F(Cli, AddMergesIntoTheDictionaryAsTheAddCommandAndSaveDo) {
     EXPECT_EQ(Read("new.zkw"), "kot\r\ntok\r\ntopt\r\n");
 }
 
-TEST_F(Cli, BackupsLeftByAnInterruptedSaveAreWarnedOfOnceAndChangeNothing) {
+TEST_F(Cli, ADictionaryThatCannotBeWrittenAfterTheWordsWereOutHasItsOwnExitStatus) {
+    // A dictionary of 1 000 words, and a limit on the size of a written file
+    // (the shell's ulimit -f, in 512-byte blocks) that it passes: the disk is
+    // full for it, not for the few words printed.
+    std::string words;
+    for (int k = 0; k < 1000; ++k) {
+        words += 'w';
+        words += std::to_string(100000 + k);
+        words += "\r\n";
+    }
+    const std::string dict = Put("d.zkw", words);
+    const std::string text = Put("t.txt", W("кот ток\r\n"));
+    const std::string full = "trap '' XFSZ; ulimit -f 4; ";
+    Result r = Run("--rules '" + Rules() + "' --dict '" + dict + "' --add '" + text + "'", "/dev/null", full);
+    EXPECT_EQ(r.status, 3) << r.err;
+    EXPECT_EQ(r.out, "kot\ntok\n");
+    EXPECT_NE(r.err.find("the words were printed, the dictionary is unchanged"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("nothing was written"), std::string::npos) << r.err;
+    EXPECT_EQ(Read("d.zkw"), words);
+    // With --output the message names where the words went.
+    r = Run("--rules '" + Rules() + "' --dict '" + dict + "' --add --output '" + Path("o.txt") + "' '" + text + "'",
+            "/dev/null", full);
+    EXPECT_EQ(r.status, 3) << r.err;
+    EXPECT_NE(r.err.find("the words were written to '" + Path("o.txt") + "', the dictionary is unchanged"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(Read("o.txt"), "kot\r\ntok\r\n");
+    EXPECT_EQ(Read("d.zkw"), words);
+}
+
+TEST_F(Cli, RulesDictionariesAndPartsAreReadOnlyUpToTheirStatedLimit) {
+    const std::string text = Put("t.txt", W("кот ток\r\n"));
+    // A device that never ends: once read until memory ran out.
+    Result r = Run("--rules /dev/zero '" + text + "'");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("cannot read '/dev/zero': it is larger than a rules file may be (64 MiB)"), std::string::npos)
+        << r.err;
+    r = Run("--merge --rules '" + Rules() + "' /dev/zero");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("not a part file"), std::string::npos) << r.err;
+    // A dictionary past what a text area holds is refused by its size.
+    const std::string big = Path("big.zkw");
+    ASSERT_EQ(::truncate(Put("big.zkw", "").c_str(), (off_t{1} << 30) + 5), 0);
+    r = Run("--rules '" + Rules() + "' --dict '" + big + "' --uniq-only '" + text + "'");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("it is larger than a dictionary may be (1 GiB)"), std::string::npos) << r.err;
+    fs::remove(big);
+    // A pipe (as process substitution gives) is read as before.
+    r = Run("--rules /dev/stdin '" + text + "'", Rules());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "kot\ntok\n");
+    ASSERT_EQ(Run("--partial --output '" + Path("p") + "' '" + text + "'").status, 0);
+    r = Run("--merge --rules '" + Rules() + "' -", Path("p"));
+    EXPECT_EQ(r.out, "kot\ntok\n") << r.err;
+}
+
+TEST_F(Cli, AFileAnInterruptedSaveLeftABackupOfIsNotWrittenUntilTheUserChooses) {
     const std::string text = Put("t.txt", W("торт кот ток"));
     const std::string rules = Rules(), dict = Path("d.zkw"), out = Path("out.txt");
     const std::string args =
@@ -196,25 +254,48 @@ TEST_F(Cli, BackupsLeftByAnInterruptedSaveAreWarnedOfOnceAndChangeNothing) {
     EXPECT_EQ(clean.err, "");
     const std::string words = Read("out.txt"), added = Read("d.zkw");
 
+    // A backup beside a file only read is warned of once; one beside a file
+    // to be written refuses the run before anything is written.
     Put("d.zkw", "b\r\n");
+    Put("out.txt", "old output\r\n");
     const std::string ruleBackup = Put(".rules.zkp.zerkalon-old-x1y2z3", "old rules\r\n");
     const std::string dictBackup = Put(".d.zkw.zerkalon-old-AbC123", "old words\r\n");
-    const std::string outBackup = Put(".out.txt.zerkalon-old-QQQQQQ", "old output\r\n");
     Put(".d.zkw.zerkalon-old-AbC12", "not a backup: its suffix is short\r\n");
-    const Result r = Run(args);
-    EXPECT_EQ(r.status, clean.status);
-    EXPECT_EQ(r.out, clean.out);
+    Result r = Run(args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(Read("out.txt"), "old output\r\n");
+    EXPECT_EQ(Read("d.zkw"), "b\r\n");
+    EXPECT_EQ(r.err.find("warning: an interrupted save of '" + rules + "' left its earlier content in '" + ruleBackup +
+                         "'\n"),
+              r.err.rfind("warning: an interrupted save of '" + rules))
+        << r.err;
+    EXPECT_NE(r.err.find("cannot write '" + dict + "': an interrupted save left its earlier content in '" + dictBackup +
+                         "'; run zerkalon-cli --recover"),
+              std::string::npos)
+        << r.err;
+    // --discard-backup keeps the file as it is; then the run goes ahead.
+    r = Run("--discard-backup '" + dict + "'");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "removed '" + dictBackup + "'\n");
+    EXPECT_FALSE(fs::exists(dictBackup));
+    EXPECT_TRUE(fs::exists(Path(".d.zkw.zerkalon-old-AbC12")));
+    r = Run(args);
+    EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(Read("out.txt"), words);
     EXPECT_EQ(Read("d.zkw"), added);
-    // The dictionary is read twice and written: still one line for it.
-    const auto warning = [](const std::string& file, const std::string& backup) {
-        return "zerkalon-cli: warning: an interrupted save of '" + file + "' left its earlier content in '" + backup +
-               "'\n";
-    };
-    EXPECT_EQ(r.err, warning(rules, ruleBackup) + warning(dict, dictBackup) + warning(out, outBackup));
-    // The backups stay: each may be the only whole copy of the old content.
-    EXPECT_EQ(Read(".d.zkw.zerkalon-old-AbC123"), "old words\r\n");
-    EXPECT_EQ(Read(".out.txt.zerkalon-old-QQQQQQ"), "old output\r\n");
+    // --recover puts the backup's content back, through a hard link too.
+    fs::create_hard_link(dict, Path("link.zkw"));
+    Put(".d.zkw.zerkalon-old-Zz9Zz9", "old words\r\n");
+    r = Run("--recover '" + dict + "'");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Read("d.zkw"), "old words\r\n");
+    EXPECT_EQ(Read("link.zkw"), "old words\r\n");
+    EXPECT_FALSE(fs::exists(Path(".d.zkw.zerkalon-old-Zz9Zz9")));
+    // Nothing to recover or discard, or both asked: exit status 2.
+    EXPECT_EQ(Run("--recover '" + dict + "'").status, 2);
+    EXPECT_EQ(Run("--discard-backup '" + dict + "'").status, 2);
+    EXPECT_EQ(Run("--recover '" + dict + "' --discard-backup '" + dict + "'").status, 2);
 }
 
 TEST_F(Cli, Utf8TextsKeepForeignCharactersInsideTheirWords) {
@@ -590,6 +671,89 @@ TEST_F(Cli, ANamedEncodingIsTakenAsItIs) {
     EXPECT_EQ(Run("--encoding latin1 --rules '" + rules + "' '" + text + "'").status, 2);
 }
 
+TEST_F(Cli, AStrayByteOrACutCharacterKeepsATextsEncodingWithAWarning) {
+    const std::string rules = Put("r.zkp", W("а=a\r\nо=o\r\nк=k\r\nт=t\r\nр=p\r\nс=c\r\nе=ё\r\n"));
+    const std::string expected = "cok\nkot\npoca\npёkё\ntopt\n";  // kProse's words, in UTF-8
+    const std::string utf8 = kProse;
+    const std::string le = zerkalon::EncodeFromUtf8(kProse, zerkalon::Encoding::Utf16Le).bytes;
+    const struct {
+        std::string bytes;
+        zerkalon::Encoding encoding;
+        std::size_t offset;
+    } cases[] = {
+        // Cut inside its last character: once read as Windows-1251, made-up words.
+        {utf8 + "\xD1", zerkalon::Encoding::Utf8, utf8.size()},
+        // One extra byte, a lone surrogate: once Windows-1251, with no word.
+        {le + "x", zerkalon::Encoding::Utf16Le, le.size()},
+        {le.substr(0, 10) + std::string("\x00\xDC", 2) + le.substr(10), zerkalon::Encoding::Utf16Le, 10},
+    };
+    for (const auto& c : cases) {
+        const std::string text = Put("t.txt", c.bytes);
+        const Result r = Run("--rules '" + rules + "' '" + text + "'");
+        const std::string name(zerkalon::EncodingName(c.encoding));
+        EXPECT_EQ(r.status, 0) << name << r.err;
+        EXPECT_EQ(r.out, zerkalon::EncodeFromUtf8(expected, c.encoding).bytes) << name;
+        EXPECT_NE(r.err.find("holds 1 piece that is not valid " + name + ", at byte offset " +
+                             std::to_string(c.offset) + "; they read as no letter"),
+                  std::string::npos)
+            << name << r.err;
+        EXPECT_EQ(r.err.find("NUL"), std::string::npos) << r.err;
+    }
+    // --mirror rewrites such a text in its encoding: UTF-8 keeps the stray
+    // byte, UTF-16 writes U+FFFD for it.
+    Result r = Run("--rules '" + rules + "' --mirror '" + Put("t.txt", "кот ток\r\n\xD1") + "'");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "kot tok\r\n\xD1");
+    EXPECT_NE(r.err.find("at byte offset 15; they are kept as they are"), std::string::npos) << r.err;
+    r = Run("--rules '" + rules + "' --mirror '" +
+            Put("t.txt", zerkalon::EncodeFromUtf8("кот ток кот\r\n", zerkalon::Encoding::Utf16Le).bytes + "x") + "'");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, zerkalon::EncodeFromUtf8("kot tok kot\r\n\uFFFD", zerkalon::Encoding::Utf16Le).bytes);
+}
+
+TEST_F(Cli, Utf16WithoutAMarkIsReadAndTheWordsWrittenWithoutOne) {
+    for (zerkalon::Encoding e : {zerkalon::Encoding::Utf16LeNoBom, zerkalon::Encoding::Utf16BeNoBom}) {
+        const std::string name(zerkalon::EncodingName(e));
+        const std::string text = Put("t.txt", zerkalon::EncodeFromUtf8(kProse, e).bytes);
+        const Result r = Run("--rules '" + Rules() + "' '" + text + "'");
+        EXPECT_EQ(r.status, 0) << name << r.err;
+        EXPECT_EQ(r.out, zerkalon::EncodeFromUtf8("cok\nkot\npeke\npoca\ntopt\n", e).bytes) << name;
+        EXPECT_EQ(r.err, "") << name;
+        // The same through a part file and from standard input.
+        ASSERT_EQ(Run("--partial --output '" + Path("p") + "' '" + text + "'").status, 0);
+        EXPECT_EQ(Run("--merge --rules '" + Rules() + "' '" + Path("p") + "'").out, r.out) << name;
+        EXPECT_EQ(Run("--rules '" + Rules() + "' -", text).out, r.out) << name;
+    }
+}
+
+TEST_F(Cli, AnAsciiStartDecidesNothingAndEachTextIsReadInItsOwnEncoding) {
+    // 16 MB of ASCII, then UTF-8: once read as Windows-1251, with no words.
+    std::string text(std::size_t{16} << 20, ' ');
+    for (std::size_t k = 0; k + 1 < text.size(); k += 64) text[k] = '\n';
+    text += "кот ток\r\n";
+    const std::string big = Put("big.txt", text);
+    Result r = Run("--rules '" + Rules() + "' '" + big + "'");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "kot\ntok\n");
+    std::string().swap(text);
+
+    // A Windows-1251 text, then a UTF-8 one: each is read as what it is, and
+    // their parts merged give the same words.
+    const std::string cp1251 = Put("a.txt", W(kProse)), utf8 = Put("b.txt", "сок торт ёж\r\n");
+    r = Run("--rules '" + Rules() + "' '" + cp1251 + "' '" + utf8 + "'");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, W("cok\nkot\npeke\npoca\ntopt\n"));
+    ASSERT_EQ(Run("--partial --output '" + Path("pa") + "' '" + cp1251 + "'").status, 0);
+    ASSERT_EQ(Run("--partial --output '" + Path("pb") + "' '" + utf8 + "'").status, 0);
+    EXPECT_EQ(Run("--merge --rules '" + Rules() + "' '" + Path("pa") + "' '" + Path("pb") + "'").out, r.out);
+    // A first text of plain ASCII leaves the results' encoding to the next.
+    const std::string ascii = Put("c.txt", "plain\r\n");
+    r = Run("--rules '" + Rules() + "' '" + ascii + "' '" + utf8 + "'");
+    EXPECT_EQ(r.out, "cok\ntopt\n");
+    ASSERT_EQ(Run("--partial --output '" + Path("pc") + "' '" + ascii + "'").status, 0);
+    EXPECT_EQ(Run("--merge --rules '" + Rules() + "' '" + Path("pc") + "' '" + Path("pb") + "'").out, r.out);
+}
+
 // --mirror, --restore and --detect: the whole text, in its own encoding.
 class LookAlikeCli : public Cli {
 protected:
@@ -700,6 +864,8 @@ TEST(PieceDecoder, PiecesCutAnywhereGiveTheWholeTextsWorkingText) {
                 d.Decode(std::string_view(bytes).substr(k, piece), k + piece >= bytes.size(), out);
             }
             EXPECT_EQ(out, expected) << zerkalon::EncodingName(e) << " in pieces of " << piece;
+            EXPECT_EQ(d.Invalid().offsets, zerkalon::FindInvalidPieces(bytes, e).offsets)
+                << zerkalon::EncodingName(e) << " in pieces of " << piece;
         }
     }
 }

@@ -182,7 +182,7 @@ TEST_F(Lint, FixKeepsEveryOtherByteInEachEncoding) {
     Put("k.txt", koi8);
     const Result r = Run("--fix --encoding koi8-r k.txt");
     EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.err.find("KOI8-R lacks a letter"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("written back in KOI8-R it would not keep its other bytes"), std::string::npos) << r.err;
     EXPECT_EQ(Read("k.txt"), koi8);
 }
 

@@ -90,19 +90,69 @@ TEST(EncodingDetection, TheStartOfALongerTextMayEndInsideACharacter) {
         for (std::size_t cut = 1; cut <= 3; ++cut) {
             const std::string start = bytes.substr(0, bytes.size() - cut);
             EXPECT_EQ(DetectEncodingOfStart(start), e) << EncodingName(e) << " less " << cut;
-            // A whole file ending so is broken, and no UTF-8 or UTF-16.
-            if (e == Encoding::Utf8) {
-                EXPECT_EQ(DetectEncoding(start), Encoding::Windows1251) << cut;
-            }
+            // A whole file ending so holds one invalid piece, which it
+            // keeps its encoding through.
+            EXPECT_EQ(DetectEncoding(start), e) << EncodingName(e) << " less " << cut;
         }
     }
-    // Only a character begun at the very end is let off.
-    EXPECT_EQ(DetectEncodingOfStart(EncodeFromUtf8(kProse, Encoding::Utf8).bytes + "\xD1 \xD1"), Encoding::Windows1251);
-    EXPECT_EQ(DetectEncodingOfStart(EncodeFromUtf8(kProse, Encoding::Utf8).bytes + "\xBE"), Encoding::Windows1251);
     // A single-byte text ending in a byte that could begin UTF-8 is told as
     // before ("а" is 0xE0 in Windows-1251).
     for (Encoding e : {Encoding::Windows1251, Encoding::Koi8R, Encoding::Cp866})
         EXPECT_EQ(DetectEncodingOfStart(EncodeFromUtf8(kProse + "вода", e).bytes), e) << EncodingName(e);
+}
+
+TEST(EncodingDetection, AFewInvalidPiecesKeepAUtfTextItsEncodingManyDoNot) {
+    const std::string utf8 = EncodeFromUtf8(kProse, Encoding::Utf8).bytes;
+    const std::string le = EncodeFromUtf8(kProse, Encoding::Utf16Le).bytes;
+    const std::string leBare = EncodeFromUtf8(kProse, Encoding::Utf16LeNoBom).bytes;
+    const std::string be = EncodeFromUtf8(kProse, Encoding::Utf16Be).bytes;
+    const std::string loneSurrogate("\x00\xD8", 2);  // little-endian D800 with no partner
+    std::string manyStray = utf8;
+    for (int k = 0; k < 9; ++k) manyStray.insert(manyStray.size() / 10 * static_cast<std::size_t>(k + 1), "\xFF");
+    const struct {
+        std::string bytes;
+        Encoding expected;
+        const char* what;
+    } cases[] = {
+        {utf8.substr(0, utf8.size() - 1) + "\n", Encoding::Utf8, "UTF-8 cut inside a character, then more"},
+        {utf8 + "\xD1 \xD1", Encoding::Utf8, "two stray lead bytes"},
+        {utf8.substr(0, 40) + "\xBE" + utf8.substr(40), Encoding::Utf8, "a stray continuation byte inside"},
+        {manyStray, Encoding::Windows1251, "nine stray bytes are too many"},
+        {le + "x", Encoding::Utf16Le, "UTF-16LE with one extra byte"},
+        {be + "x", Encoding::Utf16Be, "UTF-16BE with one extra byte"},
+        {le.substr(0, 20) + loneSurrogate + le.substr(20), Encoding::Utf16Le, "UTF-16LE with a lone surrogate"},
+        {leBare + "x", Encoding::Utf16LeNoBom, "UTF-16LE without a mark, one extra byte"},
+        // Windows-1251 stays itself: each of its letters is a piece UTF-8 lacks.
+        {W(kProse) + "\xD1\x81", Encoding::Windows1251, "Windows-1251 holding one valid UTF-8 pair"},
+        {W("кот\0ток\0сок\0тор\0"), Encoding::Windows1251, "Windows-1251 with a few NUL bytes"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(DetectEncoding(c.bytes), c.expected) << c.what;
+}
+
+TEST(EncodingDetection, Utf16WithoutAMarkIsToldByItsZeroBytes) {
+    for (Encoding e : {Encoding::Utf16LeNoBom, Encoding::Utf16BeNoBom}) {
+        // Russian prose, and plain ASCII, which would otherwise pass for ASCII.
+        EXPECT_EQ(DetectEncoding(EncodeFromUtf8(kProse, e).bytes), e) << EncodingName(e);
+        EXPECT_EQ(DetectEncoding(EncodeFromUtf8("kot = cat, tok = current\r\n", e).bytes, Encoding::Utf8), e)
+            << EncodingName(e);
+        // Read and written back without a mark, byte for byte.
+        const std::string bytes = EncodeFromUtf8(kProse, e).bytes;
+        EXPECT_EQ(bytes.substr(0, 2), std::string(e == Encoding::Utf16LeNoBom ? "\x23\x04" : "\x04\x23", 2));
+        EXPECT_EQ(EncodeFromUtf8(DecodeToUtf8(bytes, e).utf8, e).bytes, bytes);
+    }
+    // A word or two cannot tell: read as the bytes say otherwise.
+    EXPECT_EQ(DetectEncoding(EncodeFromUtf8("кот", Encoding::Utf16LeNoBom).bytes), Encoding::Windows1251);
+}
+
+TEST(EncodingDetection, APieceOfOnlyAsciiDecidesNothing) {
+    EXPECT_EQ(DetectEncodingOfPiece("plain ascii\r\n", true, true), std::nullopt);
+    EXPECT_EQ(DetectEncodingOfPiece("plain ascii\r\n", false, false), std::nullopt);
+    // A later piece is looked at for what it holds, never for a mark.
+    const std::string utf8 = EncodeFromUtf8(kProse, Encoding::Utf8).bytes;
+    EXPECT_EQ(DetectEncodingOfPiece(utf8.substr(0, utf8.size() - 1), false, true), Encoding::Utf8);
+    EXPECT_EQ(DetectEncodingOfPiece(W(kProse), false, false), Encoding::Windows1251);
+    EXPECT_EQ(DetectEncodingOfPiece("\xFF\xFE" + W(kProse), false, false), Encoding::Windows1251);
+    EXPECT_EQ(DetectEncodingOfPiece(EncodeFromUtf8(kProse, Encoding::Utf16Le).bytes, true, false), Encoding::Utf16Le);
 }
 
 }  // namespace

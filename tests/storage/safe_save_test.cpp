@@ -257,6 +257,90 @@ TEST(SafeSave, AnInterruptedInPlaceSaveLeavesABackupThatIsListed) {
     EXPECT_EQ(InterruptedSaveBackups(a), backups);
 }
 
+// The names in a folder that start so.
+std::vector<std::string> NamesStarting(const test::TempDir& dir, const std::string& prefix) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir.path))
+        if (e.path().filename().string().starts_with(prefix)) names.push_back(e.path().filename().string());
+    return names;
+}
+
+TEST(SafeSave, WithoutUnnamedFilesABackupKilledWhileWrittenIsNeverTakenForAWholeOne) {
+    test::TempDir dir;
+    const std::string a = dir.File("a.zkw"), b = dir.File("b.zkw");
+    test::Spit(a, "old\r\n");
+    ASSERT_EQ(::link(a.c_str(), b.c_str()), 0);  // so the save is made in place, behind a backup
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        SetUnnamedFilesForTesting(false);
+        // Killed as the backup's first byte is to be written.
+        SetSaveWriteLimiterForTesting([](std::size_t) -> std::size_t { ::_exit(0); });
+        SaveFile(a, "new\r\n");
+        ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(test::Slurp(a), "old\r\n");
+    EXPECT_EQ(InterruptedSaveBackups(a), std::vector<std::string>{}) << "an empty backup, reported as the old content";
+    EXPECT_FALSE(NamesStarting(dir, ".zerkalon-save-").empty()) << "the partial backup under a temporary name";
+    // The next save in the folder clears the leftover; a complete one made
+    // so is named as a backup only once whole.
+    SetUnnamedFilesForTesting(false);
+    SaveFile(a, "newer\r\n");
+    SetUnnamedFilesForTesting(true);
+    EXPECT_EQ(test::Slurp(b), "newer\r\n");
+    EXPECT_EQ(NamesStarting(dir, ".").size(), 0u);
+}
+
+TEST(SafeSave, TheLiveBackupOfASaveUnderWayElsewhereIsNotListed) {
+    test::TempDir dir;
+    const std::string a = dir.File("a.zkw"), b = dir.File("b.zkw");
+    test::Spit(a, "old\r\n");
+    ASSERT_EQ(::link(a.c_str(), b.c_str()), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The file's own write (the second) takes a second, the backup beside it.
+        SetSaveWriteLimiterForTesting([](std::size_t n) -> std::size_t {
+            static int writes = 0;
+            if (++writes == 2) std::this_thread::sleep_for(std::chrono::seconds(1));
+            return n;
+        });
+        SaveFile(a, "new\r\n");
+        ::_exit(0);
+    }
+    for (int k = 0; k < 100 && NamesStarting(dir, ".a.zkw.zerkalon-old-").empty(); ++k)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(NamesStarting(dir, ".a.zkw.zerkalon-old-").size(), 1u) << "the save under way has its backup";
+    EXPECT_EQ(InterruptedSaveBackups(a), std::vector<std::string>{});
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(test::Slurp(a), "new\r\n");
+}
+
+TEST(SafeSave, AnInterruptedSaveIsRecoveredOrItsBackupDiscarded) {
+    test::TempDir dir;
+    const std::string a = dir.File("a.zkw"), b = dir.File("b.zkw");
+    test::Spit(a, "partly rewritten");
+    ASSERT_EQ(::link(a.c_str(), b.c_str()), 0);
+    EXPECT_EQ(RecoverInterruptedSave(a), "");
+    // Two killed saves: the earlier backup holds the content before both.
+    test::Spit(dir.File(".a.zkw.zerkalon-old-bbbbbb"), "half");
+    test::Spit(dir.File(".a.zkw.zerkalon-old-aaaaaa"), "old\r\n");
+    const auto earlier = fs::last_write_time(dir.File(".a.zkw.zerkalon-old-bbbbbb")) - std::chrono::seconds(5);
+    fs::last_write_time(dir.File(".a.zkw.zerkalon-old-aaaaaa"), earlier);
+    EXPECT_EQ(RecoverInterruptedSave(a), dir.File(".a.zkw.zerkalon-old-aaaaaa"));
+    EXPECT_EQ(test::Slurp(b), "old\r\n") << "put back in place: the hard link stays";
+    EXPECT_EQ(InterruptedSaveBackups(a), std::vector<std::string>{});
+    test::Spit(dir.File(".a.zkw.zerkalon-old-cccccc"), "older\r\n");
+    EXPECT_EQ(DiscardInterruptedSaveBackups(a), std::vector<std::string>{dir.File(".a.zkw.zerkalon-old-cccccc")});
+    EXPECT_EQ(test::Slurp(a), "old\r\n");
+    EXPECT_EQ(InterruptedSaveBackups(a), std::vector<std::string>{});
+}
+
 TEST(SafeSave, OnlyBackupsOfTheFileItselfAreListed) {
     test::TempDir dir;
     const std::string file = dir.File("d.zkw");

@@ -285,3 +285,30 @@ TEST(TextEncodings, EverySingleByteConvertsTheSameAnywhereInALongText) {
     }
     EXPECT_EQ(Cp1251ToUtf8(all + all), DecodeToUtf8(all + all, Encoding::Windows1251).utf8);
 }
+
+TEST(TextEncodings, InvalidPiecesAreFoundWithTheirOffsets) {
+    const struct {
+        Encoding encoding;
+        std::string bytes;
+        std::size_t count;
+        std::vector<std::uint64_t> offsets;
+    } cases[] = {
+        {Encoding::Utf8, "кот", 0, {}},
+        {Encoding::Utf8, "к\xFFот\xD0", 2, {2, 7}},
+        {Encoding::Utf8, "\xD0\xBA\xE2\x82", 1, {2}},  // a three-byte character cut after two
+        {Encoding::Utf16Le, std::string("\xFF\xFE\x3A\x04\x00\xD8\x3E\x04x", 9), 2, {4, 8}},
+        {Encoding::Utf16BeNoBom, std::string("\xDC\x00\x04\x3A", 4), 1, {0}},
+        {Encoding::Windows1251, "\xFF\x00\x98", 0, {}},
+    };
+    for (const auto& c : cases) {
+        const InvalidPieces found = FindInvalidPieces(c.bytes, c.encoding);
+        EXPECT_EQ(found.count, c.count) << EncodingName(c.encoding) << " " << c.bytes;
+        EXPECT_EQ(found.offsets, c.offsets) << EncodingName(c.encoding) << " " << c.bytes;
+    }
+    // Only the first offsets are kept; counting may stop early.
+    std::string many;
+    for (int k = 0; k < 20; ++k) many += "a\xFF";
+    EXPECT_EQ(FindInvalidPieces(many, Encoding::Utf8, 3).offsets, (std::vector<std::uint64_t>{1, 3, 5}));
+    EXPECT_EQ(FindInvalidPieces(many, Encoding::Utf8, 3).count, 20u);
+    EXPECT_EQ(FindInvalidPieces(many, Encoding::Utf8, 0, 9).count, 9u);
+}
