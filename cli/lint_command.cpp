@@ -211,6 +211,12 @@ bool LintInOrder(const std::vector<LintFile>& files, const LintOptions& options,
 // Rewrites a file with its findings fixed, through the safe save; refuses
 // when the file changed since it was read (`stamp`).
 bool WriteFixed(const std::string& path, const std::optional<FileStamp>& stamp, const std::string& bytes) {
+    // Writing would bury the question of which content is the right one.
+    if (const std::vector<std::string> backups = InterruptedSaveBackups(path); !backups.empty()) {
+        Tell("cannot fix '" + path + "': an interrupted save left its earlier content in '" + backups.front() +
+             "'; run zerkalon-cli --recover or --discard-backup on it first (the file is unchanged)");
+        return false;
+    }
     try {
         const FolderLock lock(path);
         if (StampOf(path) != stamp) {
