@@ -28,9 +28,8 @@ render() {
   done
 }
 [ -s "$work/russian.txt" ] || render /usr/share/man/ru/man*/*.gz >"$work/russian.txt"
-[ -s "$work/english.txt" ] || ls /usr/share/man/man1/*.gz | head -n "$pages" | while read -r page; do
-  render "$page"
-done >"$work/english.txt"
+english=(/usr/share/man/man1/*.gz)
+[ -s "$work/english.txt" ] || render "${english[@]:0:$pages}" >"$work/english.txt"
 [ -s "$work/fortunes.txt" ] || cat /usr/share/games/fortunes/ru/*.u8 >"$work/fortunes.txt"
 
 for text in russian english fortunes; do
