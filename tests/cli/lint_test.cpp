@@ -27,7 +27,12 @@ class Lint : public ::testing::Test {
 protected:
     fs::path dir = fs::temp_directory_path() / ("zerkalon-lint-" + std::to_string(::getpid()) + "-" +
                                                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    void SetUp() override { fs::create_directories(dir); }
+    // Rules of the common look-alikes, each Latin letter standing for one
+    // Cyrillic letter, so that what restore gives needs no choice of case.
+    void SetUp() override {
+        fs::create_directories(dir);
+        Put("rules.zkp", test::W("а=a\r\nВ=B\r\nе=e\r\nо=o\r\nр=p\r\nс=c\r\nт=T\r\nі=i\r\n"));
+    }
     void TearDown() override { fs::remove_all(dir); }
 
     std::string Path(const std::string& name) const { return (dir / name).string(); }
@@ -44,8 +49,8 @@ protected:
     Result Run(const std::string& args, const std::string& input = "/dev/null") const {
         const std::string out = (dir.parent_path() / (dir.filename().string() + ".out")).string();
         const std::string err = out + ".err";
-        const std::string cmd = "cd '" + dir.string() + "' && '" + std::string(ZERKALON_CLI) + "' " + args + " <'" +
-                                input + "' >'" + out + "' 2>'" + err + "'";
+        const std::string cmd = "cd '" + dir.string() + "' && '" + std::string(ZERKALON_CLI) + "' --rules rules.zkp " +
+                                args + " <'" + input + "' >'" + out + "' 2>'" + err + "'";
         const int raw = std::system(cmd.c_str());
         auto slurp = [](const std::string& p) {
             std::ifstream in(p, std::ios::binary);

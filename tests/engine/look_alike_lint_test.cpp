@@ -27,10 +27,10 @@ std::vector<RuleRow> Rules(std::initializer_list<const char*> lines) {
     return rows;
 }
 
-// Like the shipped rules: в and т map to capitals, д has no rule, ы maps to
-// two letters, and the first rule of a letter is the one that counts.
+// Like the shipped rules, т maps to a capital; д has no rule, ы maps to two
+// letters, and the first rule of a letter is the one that counts.
 const std::vector<RuleRow> kRules =
-    Rules({"а=a", "в=B", "е=e", "о=o", "р=p", "с=c", "т=T", "х=x", "ы=bl", "с=s", "В=B", "С=C", "Т=T"});
+    Rules({"а=a", "е=e", "о=o", "р=p", "с=c", "т=T", "х=x", "ы=bl", "с=s", "В=B", "С=C", "Т=T"});
 
 TEST(LatinWords, ReportsMixedRunsWhereMostLettersAreLatinOrTheLatinFormIsEnglish) {
     const std::set<std::string> english = {"Tax", "ca"};
@@ -89,10 +89,10 @@ TEST(LookAlikeLinter, FindsBothDirectionsInTextOrderWithLinesAndColumns) {
     using D = LookAlikeDirection;
     using R = LookAlikeRule;
     const std::vector<Found> expected = {
-        {1, 1, W("Boт"), W("вот"), D::LatinInCyrillic, R::MixedScript},
+        {1, 1, W("Boт"), W("Вот"), D::LatinInCyrillic, R::MixedScript},
         {1, 7, W("сontain"), "contain", D::CyrillicInLatin, R::MostlyLatin},
         {2, 3, W("сontain"), "contain", D::CyrillicInLatin, R::MostlyLatin},  // a run inside a word
-        {2, 13, "Bop", W("вор"), D::LatinInCyrillic, R::Dictionary},
+        {2, 13, "Bop", W("Вор"), D::LatinInCyrillic, R::Dictionary},
         {4, 3, W("аpple"), "apple", D::CyrillicInLatin, R::MostlyLatin},
     };
     EXPECT_EQ(FindingsOf(linter, text), expected);
@@ -107,13 +107,13 @@ TEST(LookAlikeLinter, AWordRestoreChangesStaysLatinOnlyWhenItsLatinFormIsEnglish
                                       [&](std::string_view w) { return english.count(std::string(w)) != 0; });
     const LookAlikeLinter without(kRules, dictionary);
     // тax: restore makes it тах; the English Tax wins with a lexicon only.
-    // Boт: BoT is no English word, so restore's вот stands either way.
+    // Boт: BoT is no English word, so restore's Вот stands either way.
     const std::string text = W("тax Boт");
     const std::vector<Found> with = FindingsOf(withLexicon, text);
     ASSERT_EQ(with.size(), 2u);
     EXPECT_EQ(with[0].fixed, "Tax");
     EXPECT_EQ(with[0].rule, LookAlikeRule::EnglishWord);
-    EXPECT_EQ(with[1].fixed, W("вот"));
+    EXPECT_EQ(with[1].fixed, W("Вот"));
     const std::vector<Found> plain = FindingsOf(without, text);
     ASSERT_EQ(plain.size(), 2u);
     EXPECT_EQ(plain[0].fixed, W("тах"));
