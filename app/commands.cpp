@@ -1,10 +1,13 @@
 #include "app/commands.h"
 
+#include <filesystem>
 #include <optional>
+#include <system_error>
 #include <vector>
 
 #include "app/interrupted_saves.h"
 #include "engine/collation.h"
+#include "engine/errors.h"
 #include "engine/word_list.h"
 #include "storage/data_files.h"
 #include "storage/file_lock.h"
@@ -88,10 +91,24 @@ std::string MergedWords(std::string_view dictionary, std::string_view foundWords
     return JoinLines(merged);
 }
 
-// After a dialog command succeeded: remember the file, then show it.
+// After a dialog command succeeded: show the file, then remember it. The
+// settings file is a convenience: when it cannot be written (read-only,
+// locked, its folder gone) the command still succeeded, and says so.
 void Remember(WindowPort& window, const std::string& appDir, FileKind file, const std::string& path) {
-    StoreFilePath(appDir, file == FileKind::Rules ? kRulesKey : kDictionaryKey, path);
     window.ShowFileName(file, path, PathForm::Shortened);
+    try {
+        StoreFilePath(appDir, file == FileKind::Rules ? kRulesKey : kDictionaryKey, path);
+    } catch (const Error&) {
+        window.ShowStatusNote(SettingsNotWrittenNote(SettingsPath(appDir)));
+    }
+}
+
+// The page's file for a save in place, else the name the user confirms.
+std::optional<std::string> SavePathFor(WindowPort& window, FileDialogs& dialogs, FileKind file,
+                                       const FileDialogSetup& setup, bool askForName) {
+    const auto open = window.OpenFileOf(file);
+    if (!askForName && open && !open->path.empty()) return open->path;
+    return ChooseSaveTarget(window, dialogs, setup);
 }
 
 // The format a page's file is saved in: the one it came in, or a new file's.
@@ -176,6 +193,22 @@ std::optional<std::optional<FileStamp>> SaveChecked(WindowPort& window, FileKind
 
 }  // namespace
 
+std::string ReplaceQuestion(const std::string& path) { return "Файл " + path + " уже существует. Заменить его?"; }
+
+std::string SettingsNotWrittenNote(const std::string& settingsPath) {
+    return "Не удалось записать настройки в " + settingsPath + "; файл не запомнен.";
+}
+
+std::optional<std::string> ChooseSaveTarget(WindowPort& window, FileDialogs& dialogs, const FileDialogSetup& setup) {
+    for (;;) {
+        auto path = dialogs.ChooseSavePath(setup);
+        if (!path) return std::nullopt;
+        std::error_code error;
+        if (!std::filesystem::exists(*path, error)) return path;
+        if (window.Ask(ReplaceQuestion(*path), {Answer::Overwrite, Answer::Cancel}) == Answer::Overwrite) return path;
+    }
+}
+
 void FileOpened(WindowPort& window, FileKind file, const std::string& path, const FileFormat& format,
                 std::optional<FileStamp> stamp, bool cut) {
     window.SetOpenFile(file, OpenFile{path, format, stamp, cut});
@@ -201,9 +234,9 @@ bool ConfirmDiscardingEdits(WindowPort& window, FileDialogs& dialogs, const std:
         case Answer::Save:
             switch (file) {
                 case FileKind::Dictionary:
-                    return SaveDictionaryCommand(window, dialogs, appDir);
+                    return SaveDictionaryCommand(window, dialogs, appDir, false);
                 case FileKind::Rules:
-                    return SaveRulesCommand(window, dialogs, appDir);
+                    return SaveRulesCommand(window, dialogs, appDir, false);
                 case FileKind::SourceText:
                     return SaveSourceTextCommand(window, dialogs, false);
             }
@@ -251,10 +284,11 @@ bool LoadDictionaryCommand(WindowPort& window, FileDialogs& dialogs, const std::
     return true;
 }
 
-bool SaveDictionaryCommand(WindowPort& window, FileDialogs& dialogs, const std::string& appDir) {
-    const auto path = dialogs.ChooseSavePath(kDictionaryDialog);
-    if (!path) return false;
+bool SaveDictionaryCommand(WindowPort& window, FileDialogs& dialogs, const std::string& appDir, bool askForName) {
+    // Refused before a name is asked for: nothing could be saved anyway.
     RequireWorkingDictionary(window);
+    const auto path = SavePathFor(window, dialogs, FileKind::Dictionary, kDictionaryDialog, askForName);
+    if (!path) return false;
     const FileFormat format = FormatOf(window, FileKind::Dictionary, kNewDataFormat);
     // The merge's read and the write as one update: no other writer's words
     // are lost between them.
@@ -283,8 +317,8 @@ bool LoadRulesCommand(WindowPort& window, FileDialogs& dialogs, const std::strin
     return true;
 }
 
-bool SaveRulesCommand(WindowPort& window, FileDialogs& dialogs, const std::string& appDir) {
-    const auto path = dialogs.ChooseSavePath(kRulesDialog);
+bool SaveRulesCommand(WindowPort& window, FileDialogs& dialogs, const std::string& appDir, bool askForName) {
+    const auto path = SavePathFor(window, dialogs, FileKind::Rules, kRulesDialog, askForName);
     if (!path) return false;
     const FileFormat format = FormatOf(window, FileKind::Rules, kNewDataFormat);
     const auto stamp = SaveChecked(window, FileKind::Rules, *path, [&](Answer) {
@@ -300,22 +334,18 @@ bool LoadSourceTextCommand(WindowPort& window, FileDialogs& dialogs) {
     if (!ConfirmDiscardingEdits(window, dialogs, {}, FileKind::SourceText)) return false;
     const auto path = dialogs.ChooseOpenPath(kTextDialog);
     if (!path) return false;
-    window.ShowFileName(FileKind::SourceText, *path, PathForm::AsGiven);
     ResolveInterruptedSaves(window, *path);
     const auto stamp = StampOf(*path);
     LoadedText text = ReadTextFile(*path);
     if (window.SearchTextUnicode() != text.utf8) window.SetSearchTextUnicode(std::move(text.utf8));
     FileOpened(window, FileKind::SourceText, *path, text.format, stamp, text.cut);
+    window.ShowFileName(FileKind::SourceText, *path, PathForm::AsGiven);
     return true;
 }
 
 bool SaveSourceTextCommand(WindowPort& window, FileDialogs& dialogs, bool askForName) {
     const auto open = window.OpenFileOf(FileKind::SourceText);
-    std::optional<std::string> path;
-    if (open && !open->path.empty() && !askForName)
-        path = open->path;
-    else
-        path = dialogs.ChooseSavePath(kTextDialog);
+    const auto path = SavePathFor(window, dialogs, FileKind::SourceText, kTextDialog, askForName);
     if (!path) return false;
     const FileFormat format = open ? open->format : kNewTextFormat;
     const auto stamp = SaveChecked(window, FileKind::SourceText, *path,
@@ -374,10 +404,14 @@ void AddToDictionaryCommand(WindowPort& window) {
 }
 
 void ClearSearchTextCommand(WindowPort& window) {
+    const auto open = window.OpenFileOf(FileKind::SourceText);
+    const bool hadFile = open && !open->path.empty();
     ShowSearchText(window, {});
     SearchTextReplaced(window);
-    // Thrown away on purpose (and one Undo brings it back): nothing to save.
-    window.SetEdited(FileKind::SourceText, false);
+    // A run's words thrown away leave nothing to save; a file's text emptied
+    // differs from the file (the window's mark follows the text, and undoing
+    // back to the file's text takes it away).
+    if (!hadFile) window.SetEdited(FileKind::SourceText, false);
 }
 
 }  // namespace zerkalon::app

@@ -1,8 +1,8 @@
 // The main window's commands over its values. Each dialog command shows its
 // dialog and returns false when the user cancelled (then nothing changed).
 // After a successful load or save of a dictionary or rules file the path is
-// stored in the settings file and the window shows it shortened; if the
-// settings write fails the error is raised and the shown name stays.
+// stored in the settings file and the window shows it shortened; a settings
+// write that fails is only noted on the status line (SettingsNotWrittenNote).
 //
 // Errors are raised, and whatever a failed step would have changed stays as
 // it was: FileOpenError "Cannot open file %s", FileCreateError "Cannot create
@@ -10,6 +10,7 @@
 // "Text is larger than a text area holds", SettingsWriteError "Unable to write to %s".
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -46,13 +47,25 @@ void FileOpened(WindowPort& window, FileKind file, const std::string& path, cons
 // "Загрузить словарь": the file's text becomes the dictionary text.
 bool LoadDictionaryCommand(WindowPort& window, FileDialogs& dialogs, const std::string& appDir);
 // "Сохранить словарь": tidies the dictionary first (the user sees the sorted
-// text even if the save fails), then writes it.
-bool SaveDictionaryCommand(WindowPort& window, FileDialogs& dialogs, const std::string& appDir);
-// "Загрузить правила" and "Сохранить правила".
+// text even if the save fails), then writes it. With `askForName` (the tool
+// button, "Сохранить как…"), or while the page has no file, the save dialog
+// asks for the name; otherwise ("Сохранить", Ctrl+S) the page's file is
+// saved in place.
+bool SaveDictionaryCommand(WindowPort& window, FileDialogs& dialogs, const std::string& appDir, bool askForName = true);
+// "Загрузить правила" and "Сохранить правила" (askForName as above).
 bool LoadRulesCommand(WindowPort& window, FileDialogs& dialogs, const std::string& appDir);
-bool SaveRulesCommand(WindowPort& window, FileDialogs& dialogs, const std::string& appDir);
-// "Загрузить исходный текст": shows the chosen path in full first, then loads
-// the text into the search page. Nothing is stored in the settings file.
+bool SaveRulesCommand(WindowPort& window, FileDialogs& dialogs, const std::string& appDir, bool askForName = true);
+// The save dialog's answer, confirmed: a name that is already taken is
+// replaced only when the user agrees (ReplaceQuestion); otherwise the dialog
+// asks again. Nothing when the user cancelled the dialog.
+std::optional<std::string> ChooseSaveTarget(WindowPort& window, FileDialogs& dialogs, const FileDialogSetup& setup);
+std::string ReplaceQuestion(const std::string& path);
+// The note on the status line when the settings file could not take a
+// file's path: the load or save itself succeeded.
+std::string SettingsNotWrittenNote(const std::string& settingsPath);
+// "Загрузить исходный текст": loads the text into the search page, then
+// shows its path in full (a failed load keeps the previous path). Nothing is
+// stored in the settings file.
 bool LoadSourceTextCommand(WindowPort& window, FileDialogs& dialogs);
 // "Сохранить текст": the search page's text into its file, in the file's own
 // encoding and line ends (a text loaded and saved unchanged is the same file).
@@ -76,7 +89,9 @@ void TidyDictionaryCommand(WindowPort& window);
 // to a file. Switching the command off and showing the dictionary page is the
 // window's part.
 void AddToDictionaryCommand(WindowPort& window);
-// "Фсе ф памойку!": empties the search page.
+// "Фсе ф памойку!": empties the search page. The page is marked edited when
+// the emptied text differs from the page's file (one Undo brings it back,
+// unmarked); a page with no file (a run's words) has nothing to keep.
 void ClearSearchTextCommand(WindowPort& window);
 
 // Makes NormalizeTextAreaText(bytes) the window's dictionary or search text.

@@ -75,6 +75,7 @@ void ProgressPresenter::StageBegins(SearchStage stage, std::int64_t items) {
     removed_ = 0;
     switch (stage) {
         case SearchStage::Splitting:
+            textLength_ = items;
             w_.StepStageBar();
             Line(L::Operation, StageTitle(stage));
             Line(L::Detail, texts::kCharsCaption);
@@ -154,14 +155,20 @@ void ProgressPresenter::ItemAdvances(const ItemProgress& p) {
 
 void ProgressPresenter::ItemDone(const ItemProgress& p) {
     switch (stage_) {
-        case SearchStage::Splitting:
+        case SearchStage::Splitting: {
+            // The run counts the split text, which grows by a character per
+            // delimiter (its CR LF); the window shows the characters of the
+            // text read so far against the text's length, as its status line
+            // counts them, a total fixed from the start.
+            const std::int64_t read = p.index - (p.count - textLength_) + 1;
             report_.setsPosition = report_.setsMax = true;
             report_.setsWaitMessage = false;
-            report_.position = p.index;
-            report_.max = itemMax_ = p.count;
-            report_.counter = LineText::Counter(p.index, p.count);
+            report_.position = read;
+            report_.max = itemMax_ = textLength_;
+            report_.counter = LineText::Counter(read, textLength_);
             w_.Report(report_);
             return;
+        }
         case SearchStage::ShortWordRemoval:
             report_.setsPosition = report_.setsMax = report_.setsWaitMessage = true;
             report_.position = p.index;
@@ -227,6 +234,9 @@ void ProgressPresenter::Finish(const SearchResult& result) {
             return;
         }
         case SearchEnd::Stopped:
+            // The stages after the stop published what they had: the text
+            // the run replaced is one Undo away, and the user is told so.
+            Line(L::Message, texts::kStoppedUndoNote);
             return;
         case SearchEnd::Failed:
             w_.ShowError(FailureMessage(result.failure.value_or(SearchFailure{})), FailureCaption());

@@ -188,9 +188,10 @@ private:
     bool dictionaryStage_ = false;
     bool inStage_ = false;  // a stage has begun and not yet published
     SearchStage stage_ = SearchStage::Splitting;
-    std::int64_t itemMax_ = 0;  // the item bar's maximum as last set
-    std::int64_t removed_ = 0;  // words removed in the stage, as last heard
-    ItemReport report_;         // refilled for every item
+    std::int64_t itemMax_ = 0;     // the item bar's maximum as last set
+    std::int64_t textLength_ = 0;  // the text's characters, the splitting's total
+    std::int64_t removed_ = 0;     // words removed in the stage, as last heard
+    ItemReport report_;            // refilled for every item
 };
 
 }  // namespace zerkalon

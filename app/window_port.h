@@ -27,9 +27,9 @@ struct FileDialogSetup {
     std::string initialName;       // "*.zkw": the file name box at start
 };
 
-// The open and save dialogs. Neither asks before replacing a file nor
-// requires the file to exist; both add the default extension to a typed name
-// that has none.
+// The open and save dialogs. Neither asks before replacing a file (the
+// commands ask, see ChooseSaveTarget) nor requires the file to exist; both
+// add the default extension to a typed name that has none.
 class FileDialogs {
 public:
     virtual ~FileDialogs() = default;
@@ -104,6 +104,9 @@ public:
     // Cancel. Tell shows a note that needs no answer.
     virtual Answer Ask(const std::string& question, const std::vector<Answer>& answers) = 0;
     virtual void Tell(const std::string& note) = 0;
+    // A passing note on the status line (no answer, nothing to close): what
+    // went wrong beside a command that itself succeeded.
+    virtual void ShowStatusNote(const std::string& note) { (void)note; }
 };
 
 }  // namespace zerkalon::app

@@ -1,9 +1,10 @@
 # cmake --install [--prefix <prefix>] puts Zerkalon in one program folder,
 # <prefix>/lib/zerkalon: the programs with the default rules and dictionary
 # beside them. Where that folder is writable for the user (an install for one
-# user, e.g. prefix ~/.local) the programs keep their settings there; where
-# it is not (the package, under /usr), each user's settings and own files go
-# to ~/.config/zerkalon (see storage/app_dir.h). Around it:
+# user, e.g. prefix ~/.local) the programs keep their settings there; under
+# the system prefixes /usr and /usr/local (the package too) it is marked and
+# never written, and each user's settings and own files go to
+# ~/.config/zerkalon (see storage/app_dir.h). Around it:
 #   <prefix>/bin/<program>                        link into the program folder
 #   <prefix>/share/applications/zerkalon.desktop  menu entry
 #   <prefix>/share/icons/hicolor/<size>/apps/zerkalon.{svg,png}
@@ -83,6 +84,7 @@ install(CODE "
   set(ZK_BINDIR \"${CMAKE_INSTALL_BINDIR}\")
   set(ZK_DATADIR \"${CMAKE_INSTALL_DATADIR}\")
   set(ZK_PROGRAMS \"${zerkalon_installed_programs}\")
+  set(ZK_SYSTEM_MARK \"system-install\")
   set(ZK_DESKTOP_TEMPLATE \"${CMAKE_CURRENT_LIST_DIR}/zerkalon.desktop.in\")
 ")
 install(SCRIPT ${CMAKE_CURRENT_LIST_DIR}/ZerkalonInstallLinks.cmake)

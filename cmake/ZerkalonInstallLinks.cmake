@@ -1,5 +1,6 @@
 # Runs at install time (see ZerkalonInstall.cmake), when the final prefix is
-# known: makes the links in bin/ and writes the desktop entry.
+# known: makes the links in bin/, writes the desktop entry and marks a
+# program folder under a system prefix.
 set(root "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
 set(appdir "${CMAKE_INSTALL_PREFIX}/${ZK_APPDIR}")
 
@@ -31,4 +32,19 @@ if(has_window_program GREATER -1)
   file(WRITE "${desktop}" "${entry}")
   message(STATUS "Installing: ${desktop}")
   list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${desktop}")
+endif()
+
+# A program folder under a system prefix belongs to the package manager or
+# the administrator: the mark tells the programs never to write into it,
+# whoever runs them (see storage/app_dir.h). Elsewhere (the home folder, a
+# portable copy) settings stay beside the programs.
+set(mark "${root}/${ZK_APPDIR}/${ZK_SYSTEM_MARK}")
+cmake_path(NORMAL_PATH CMAKE_INSTALL_PREFIX OUTPUT_VARIABLE prefix)
+string(REGEX REPLACE "(.)/$" "\\1" prefix "${prefix}")
+if(prefix STREQUAL "/usr" OR prefix STREQUAL "/usr/local")
+  file(WRITE "${mark}" "Installed for all users: settings and own files live in each user's ~/.config/zerkalon.\n")
+  message(STATUS "Installing: ${mark}")
+  list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${mark}")
+else()
+  file(REMOVE "${mark}")
 endif()

@@ -45,7 +45,10 @@ bool CompactWordList::SetDistinctWords(WordArena words, const StopQuestion& stop
             return c < 0 || (c == 0 && a < b);
         });
     } catch (const SortStopped&) {
-        Clear();
+        // The sort's half-done order is no order (and a comparison that
+        // threw may have left a word twice): the words as given, each once.
+        index_.clear();
+        words_.ForEach([this](std::uint64_t off, std::string_view) { index_.push_back(off); });
         return false;
     }
     index_.erase(std::unique(index_.begin(), index_.end(),

@@ -45,8 +45,10 @@ public:
     //
     // `stop`, when given, is asked now and then while the words are put in
     // order (every few thousand comparisons: well under a millisecond
-    // apart). Once it says yes the work ends there, the list is left empty
-    // and SetDistinctWords returns false.
+    // apart). Once it says yes the work ends there and SetDistinctWords
+    // returns false: the list holds every word in the order given, repeats
+    // by case kept, still marked sorted (a stopped run publishes it as it
+    // stands and sorts nothing more).
     bool SetDistinctWords(WordArena words, const StopQuestion& stop = {});
 
     bool Sorted() const { return sorted_; }

@@ -42,6 +42,11 @@ bool IsWritableFolder(const std::string& dir) {
     return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0 && ::access(dir.c_str(), W_OK | X_OK) == 0;
 }
 
+bool IsSystemProgramFolder(const std::string& dir) {
+    struct stat st {};
+    return ::lstat(AppFile(dir, kSystemInstallMarkName).c_str(), &st) == 0;
+}
+
 std::string UserConfigDirOf(const char* xdgConfigHome, const char* home) {
     // Relative values are to be ignored, as the XDG base directory rules say.
     if (xdgConfigHome && xdgConfigHome[0] == '/') return AppFile(xdgConfigHome, "zerkalon");
@@ -50,7 +55,7 @@ std::string UserConfigDirOf(const char* xdgConfigHome, const char* home) {
 }
 
 std::string UserFilesDir(const std::string& appDir) {
-    if (IsWritableFolder(appDir)) return appDir;
+    if (!IsSystemProgramFolder(appDir) && IsWritableFolder(appDir)) return appDir;
     const std::string dir = UserConfigDirOf(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
     std::error_code error;
     if (dir.empty()) return appDir;

@@ -15,6 +15,15 @@ inline constexpr const char* kDefaultDictionaryName = "default.zkw";
 // file is added here.
 inline constexpr const char* kShippedDataFiles[] = {kDefaultRulesName, kDefaultDictionaryName};
 
+// The mark that install puts into a program folder under a system prefix
+// (/usr, /usr/local: the package, or cmake --install there). Such a folder
+// is never written, whoever runs the program, root included: settings and
+// the user's own files go to the user's config folder.
+inline constexpr const char* kSystemInstallMarkName = "system-install";
+
+// Whether the folder holds the system install mark.
+bool IsSystemProgramFolder(const std::string& dir);
+
 // The folder part of an executable's full path: the text before its last
 // "/", except that the root keeps its separator ("/zerkalon" gives "/").
 // A path without "/" gives ".".
@@ -42,8 +51,9 @@ std::string UserConfigDirOf(const char* xdgConfigHome, const char* home);
 
 // The folder that holds this user's settings file and own rules and
 // dictionary, given the program folder:
-//  - the program folder itself while it is writable (an install for one
-//    user keeps everything beside the program, as before);
+//  - the program folder itself while it is writable and not a system
+//    install (the build tree, a portable copy or an install for one user
+//    keep everything beside the program);
 //  - otherwise (a system-wide install, e.g. the package under /usr) the
 //    user's config folder (UserConfigDirOf the environment), made on first
 //    use; each shipped data file it lacks is copied in from the program
@@ -51,7 +61,7 @@ std::string UserConfigDirOf(const char* xdgConfigHome, const char* home);
 //    shipped ones. A file the user already has is never replaced.
 // When the config folder cannot be made (or no home is known), the program
 // folder is returned: the defaults are still read, and a save then reports
-// the folder it cannot write.
+// the folder it cannot write (SaveFile refuses a system program folder).
 std::string UserFilesDir(const std::string& appDir);
 
 }  // namespace zerkalon

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "storage/app_dir.h"
 #include "storage/file_io.h"
 #include "storage/file_lock.h"
 
@@ -199,7 +200,9 @@ void SyncFolder(const std::string& folder) {
 }
 
 // Permission bits refuse a write even to root: a file or folder without any
-// write bit is the user's statement that it must not change.
+// write bit is the user's statement that it must not change. So does the
+// mark of a program folder installed under a system prefix, which belongs
+// to the package manager.
 int RefusalOf(const std::string& target, bool& exists, struct stat& st) {
     exists = ::stat(target.c_str(), &st) == 0;
     if (!exists && errno != ENOENT) return errno;
@@ -214,6 +217,7 @@ int RefusalOf(const std::string& target, bool& exists, struct stat& st) {
     if (::stat(folder.c_str(), &fst) != 0) return errno;
     if (!S_ISDIR(fst.st_mode)) return ENOTDIR;
     if ((fst.st_mode & 0222) == 0) return EACCES;
+    if (IsSystemProgramFolder(folder)) return EROFS;
     if (::access(folder.c_str(), W_OK | X_OK) != 0) return errno;
     return 0;
 }

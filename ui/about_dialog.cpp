@@ -19,6 +19,7 @@
 #include "storage/cp1251_utf8.h"
 #include "storage/version_record.h"
 #include "ui/look.h"
+#include "ui/window_frame.h"
 #include "ui/window_style.h"
 
 namespace zerkalon::ui {
@@ -228,14 +229,14 @@ void AboutDialog::initialise() {
 void AboutDialog::onClose() { close(); }
 
 void AboutDialog::PlaceOnOwner() {
-    const QRect outer = frameGeometry();
-    const QRect inner = geometry();
-    setFixedSize(std::max(1, kOuterWidth - (outer.width() - inner.width())),
-                 std::max(1, kOuterHeight - (outer.height() - inner.height())));
+    // Before the frame is known, the owner's frame stands in for it.
+    setFixedSize(ClientSizeFor(*this, QSize(kOuterWidth, kOuterHeight)));
     if (!parentWidget()) return;
     // Centred as a whole, frame included, on the owner's whole window.
     const QRect owner = parentWidget()->window()->frameGeometry();
-    move(owner.left() + (owner.width() - kOuterWidth) / 2, owner.top() + (owner.height() - kOuterHeight) / 2);
+    const QPoint place(owner.left() + (owner.width() - kOuterWidth) / 2,
+                       owner.top() + (owner.height() - kOuterHeight) / 2);
+    move(place);
 }
 
 void AboutDialog::showEvent(QShowEvent* event) {

@@ -224,34 +224,10 @@ QIcon MenuPictureIcon(int index) {
 }
 
 QIcon WindowIcon() {
-    // A mirror: the same letter shape on both sides of a line, apricot ground.
+    // The picture of the menu entry (cmake/zerkalon.svg), at the sizes a
+    // frame and a task bar ask for, so the title bar shows the same icon.
     QIcon icon;
-    for (int size : {16, 32, 48}) {
-        QPixmap pixmap(size, size);
-        pixmap.fill(Qt::transparent);
-        QPainter p(&pixmap);
-        p.setRenderHint(QPainter::Antialiasing);
-        const qreal s = size / 16.0;
-        p.scale(s, s);
-        p.setPen(QPen(kInk, 1 / s * (size >= 32 ? 1.5 : 1)));
-        p.setBrush(QColor(253, 220, 157));
-        p.drawRoundedRect(QRectF(0.5, 0.5, 15, 15), 2.5, 2.5);
-        p.setPen(QPen(kInk, 1.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        // "R" on the right, its mirror "Я" on the left.
-        QPainterPath r;
-        r.moveTo(9.5, 12.5);
-        r.lineTo(9.5, 3.5);
-        r.lineTo(11.5, 3.5);
-        r.cubicTo(14, 3.5, 14, 8, 11.5, 8);
-        r.lineTo(9.5, 8);
-        r.moveTo(11.5, 8);
-        r.lineTo(13.5, 12.5);
-        p.drawPath(r);
-        p.drawPath(QTransform(-1, 0, 0, 1, 16, 0).map(r));
-        p.setPen(QPen(QColor(120, 120, 120), 0.8, Qt::DashLine));
-        p.drawLine(QPointF(8, 2), QPointF(8, 14));
-        icon.addPixmap(pixmap);
-    }
+    for (int size : {16, 24, 32, 48, 64}) icon.addFile(QStringLiteral(":/icons/zerkalon-%1.png").arg(size));
     return icon;
 }
 

@@ -13,11 +13,15 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 
+#include "app/commands.h"
+#include "ui/error_display.h"
 #include "ui/file_dialogs.h"
 #include "ui/images.h"
+#include "ui/look_alike_marks.h"
 #include "ui/main_window.h"
 #include "ui/qt_text.h"
 
@@ -50,14 +54,12 @@ QMenuBar* MainWindow::BuildMenuBar() {
     fileMenu_->addSeparator();
     // Saving is per page: the dictionary page saves the dictionary, the rules
     // page the rules.
-    saveAction_ = add(fileMenu_, "Сохранить", kPicSave, QKeySequence::Save, [this] { SaveCurrentPage(); });
-    add(fileMenu_, "Сохранить как…", -1, QKeySequence(QStringLiteral("Ctrl+Shift+S")), [this] {
-        // The text page asks for a new name; the dictionary and rules saves always do.
-        if (pages_->currentIndex() == 2)
-            onSaveTextAs();
-        else
-            SaveCurrentPage();
-    });
+    // Saving is per page: the dictionary page saves the dictionary, the rules
+    // page the rules. "Сохранить" writes the page's file in place once it has
+    // one; "Сохранить как…" always asks for the name.
+    saveAction_ = add(fileMenu_, "Сохранить", kPicSave, QKeySequence::Save, [this] { SaveCurrentPage(false); });
+    add(fileMenu_, "Сохранить как…", -1, QKeySequence(QStringLiteral("Ctrl+Shift+S")),
+        [this] { SaveCurrentPage(true); });
     add(fileMenu_, "Сохранить словарь…", kPicSave, {}, press(Command::SaveDictionary));
     add(fileMenu_, "Сохранить правила…", kPicSave, {}, press(Command::SaveRules));
     add(fileMenu_, "Сохранить текст", kPicSave, {}, press(Command::SaveText));
@@ -82,7 +84,9 @@ QMenuBar* MainWindow::BuildMenuBar() {
     add(fileMenu_, "Выход", kPicExit, QKeySequence(QStringLiteral("Ctrl+Q")), press(Command::Exit));
 
     QMenu* edit = bar->addMenu(QString::fromUtf8("&Правка"));
-    // Undo, redo and the clipboard act on the focused text area or edit box.
+    // Undo and redo act on the edit box being typed in, else on the current
+    // page's text area, wherever the focus is (a tool button, the tabs, the
+    // progress window just closed); the clipboard acts on the focused one.
     auto onFocused = [](std::function<void(TextArea*)> onTextArea, std::function<void(QLineEdit*)> onLine) {
         return [onTextArea, onLine] {
             QWidget* focus = QApplication::focusWidget();
@@ -92,10 +96,33 @@ QMenuBar* MainWindow::BuildMenuBar() {
                 onLine(line);
         };
     };
-    add(edit, "Отменить", -1, QKeySequence::Undo,
-        onFocused([](TextArea* m) { m->undo(); }, [](QLineEdit* l) { l->undo(); }));
-    add(edit, "Повторить", -1, QKeySequence(QStringLiteral("Ctrl+Shift+Z")),
-        onFocused([](TextArea* m) { m->redo(); }, [](QLineEdit* l) { l->redo(); }));
+    auto onUndoTarget = [this](std::function<void(TextArea*)> onTextArea, std::function<void(QLineEdit*)> onLine) {
+        return [this, onTextArea, onLine] {
+            if (auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget()))
+                onLine(line);
+            else if (TextArea* textArea = CurrentTextArea())
+                onTextArea(textArea);
+        };
+    };
+    QAction* undo = add(edit, "Отменить", -1, QKeySequence::Undo,
+                        onUndoTarget([](TextArea* m) { m->undo(); }, [](QLineEdit* l) { l->undo(); }));
+    QAction* redo = add(edit, "Повторить", -1, QKeySequence(QStringLiteral("Ctrl+Shift+Z")),
+                        onUndoTarget([](TextArea* m) { m->redo(); }, [](QLineEdit* l) { l->redo(); }));
+    // The open menu shows whether there is anything to undo or redo; closed,
+    // the entries stay enabled so that their keys always reach the handler.
+    connect(edit, &QMenu::aboutToShow, this, [this, undo, redo] {
+        auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        TextArea* textArea = CurrentTextArea();
+        undo->setEnabled(line ? line->isUndoAvailable() : textArea && textArea->CanUndo());
+        redo->setEnabled(line ? line->isRedoAvailable() : textArea && textArea->CanRedo());
+    });
+    connect(edit, &QMenu::aboutToHide, this, [undo, redo] {
+        // After the chosen entry has been triggered.
+        QTimer::singleShot(0, undo, [undo, redo] {
+            undo->setEnabled(true);
+            redo->setEnabled(true);
+        });
+    });
     edit->addSeparator();
     add(edit, "Вырезать", -1, {}, onFocused([](TextArea* m) { m->cut(); }, [](QLineEdit* l) { l->cut(); }));
     add(edit, "Копировать", -1, {}, onFocused([](TextArea* m) { m->copy(); }, [](QLineEdit* l) { l->copy(); }));
@@ -103,12 +130,21 @@ QMenuBar* MainWindow::BuildMenuBar() {
     add(edit, "Выделить всё", -1, {},
         onFocused([](TextArea* m) { m->selectAll(); }, [](QLineEdit* l) { l->selectAll(); }));
     edit->addSeparator();
+    add(edit, "Найти…", -1, QKeySequence::Find, [this] { onFind(); });
+    findNextAction_ = add(edit, "Найти далее", -1, {}, [this] { onFindNext(); });
+    findPreviousAction_ = add(edit, "Найти ранее", -1, {}, [this] { onFindPrevious(); });
+    add(edit, "Заменить…", -1, QKeySequence(QStringLiteral("Ctrl+H")), [this] { onReplace(); });
+    edit->addSeparator();
     add(edit, "Фсе ф памойку!", kPicClear, {}, press(Command::Clear));
 
     searchMenu_ = bar->addMenu(QString::fromUtf8("П&оиск"));
     add(searchMenu_, "Запустить поиск слов", kPicStart, QKeySequence(Qt::Key_F5), press(Command::StartSearch));
     addToDictionaryAction_ = add(searchMenu_, "Занести в словарь", kPicMerge, {}, press(Command::AddToDictionary));
     addLookAlikeEntries(searchMenu_);
+    // F3 finds the next match while no look-alike words are listed (then it
+    // visits them, and Ctrl+G finds).
+    AssignFindKeys(false);
+    connect(lookAlikeMarks_, &LookAlikeMarks::countChanged, this, [this](int count) { AssignFindKeys(count > 0); });
 
     QMenu* help = bar->addMenu(QString::fromUtf8("&Справка"));
     add(help, "О программе", kPicAbout, QKeySequence(Qt::Key_F1), press(Command::About));
@@ -126,11 +162,27 @@ void MainWindow::ShowReopenState(app::FileKind file) {
     if (menu) menu->menuAction()->setEnabled(open && !open->path.empty());
 }
 
-void MainWindow::SaveCurrentPage() {
-    const int page = pages_->currentIndex();
-    if (page == 0) button(Command::SaveDictionary)->click();
-    if (page == 1) button(Command::SaveRules)->click();
-    if (page == 2) button(Command::SaveText)->click();
+void MainWindow::SaveCurrentPage(bool askForName) {
+    switch (pages_->currentIndex()) {
+        case 0:
+            Guarded(this, [this, askForName] {
+                if (app::SaveDictionaryCommand(*this, *dialogs_, userDir_, askForName))
+                    rememberRecentFile(app::FileKind::Dictionary);
+            });
+            break;
+        case 1:
+            Guarded(this, [this, askForName] {
+                if (app::SaveRulesCommand(*this, *dialogs_, userDir_, askForName))
+                    rememberRecentFile(app::FileKind::Rules);
+            });
+            break;
+        default:
+            if (askForName)
+                onSaveTextAs();
+            else
+                onSaveText();
+            break;
+    }
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -33,6 +33,7 @@
 #include "ui/about_dialog.h"
 #include "ui/error_display.h"
 #include "ui/file_dialogs.h"
+#include "ui/find_bar.h"
 #include "ui/images.h"
 #include "ui/latin_marks.h"
 #include "ui/progress_dialog.h"
@@ -137,12 +138,26 @@ PathLabel::PathLabel(const QString& caption, QWidget* parent) : QLabel(caption, 
     setTextFormat(Qt::PlainText);
 }
 
-void PathLabel::showText(const std::string& text) { setText(PathToQString(text)); }
+void PathLabel::showText(const std::string& text) {
+    shortenedPath_.reset();
+    setText(PathToQString(text));
+}
 
 void PathLabel::showShortened(const std::string& path) {
-    showText(MinimizeName(path, width(), [this](std::string_view text) {
+    setText(PathToQString(MinimizeName(path, width(), [this](std::string_view text) {
         return fontMetrics().horizontalAdvance(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
-    }));
+    })));
+    shortenedPath_ = path;
+}
+
+void PathLabel::resizeEvent(QResizeEvent* event) {
+    QLabel::resizeEvent(event);
+    if (shortenedPath_) showShortened(*shortenedPath_);
+}
+
+void PathLabel::showEvent(QShowEvent* event) {
+    QLabel::showEvent(event);
+    if (shortenedPath_) showShortened(*shortenedPath_);
 }
 
 // ---------------------------------------------------------------- the window
@@ -245,7 +260,11 @@ QWidget* MainWindow::buildDictionaryPage() {
     dictionaryEdit_->setObjectName(QStringLiteral("dictionaryEdit"));
     dictionaryEdit_->SetLook(FixedFont(), WindowColour());
     connect(dictionaryEdit_, &TextArea::changed, this, [this] { Guarded(this, [this] { onDictionaryChanged(); }); });
+    connect(dictionaryEdit_, &TextArea::wholeTextRestored, this,
+            [this] { ShowFileOfRestoredText(app::FileKind::Dictionary); });
     layout->addWidget(dictionaryEdit_, 1);
+    findBars_[0] = new FindBar(dictionaryEdit_, false, page);
+    layout->addWidget(findBars_[0]);
     QStatusBar* status = NewStatusBar(page, dictionaryStatus_);
     status->setObjectName(QStringLiteral("dictionaryStatusBar"));
     status->addPermanentWidget(buildFormatButton(app::FileKind::Dictionary, status));
@@ -361,7 +380,11 @@ QWidget* MainWindow::buildSearchPage() {
     resultsEdit_->setObjectName(QStringLiteral("resultsEdit"));
     resultsEdit_->SetLook(FixedFont(), WindowColour());
     connect(resultsEdit_, &TextArea::changed, this, [this] { Guarded(this, [this] { onResultsChanged(); }); });
+    connect(resultsEdit_, &TextArea::wholeTextRestored, this,
+            [this] { ShowFileOfRestoredText(app::FileKind::SourceText); });
     layout->addWidget(resultsEdit_, 1);
+    findBars_[1] = new FindBar(resultsEdit_, true, page);
+    layout->addWidget(findBars_[1]);
     QStatusBar* status = NewStatusBar(page, resultsStatus_);
     status->setObjectName(QStringLiteral("resultsStatusBar"));
     status->addPermanentWidget(buildFormatButton(app::FileKind::SourceText, status));
@@ -474,6 +497,17 @@ void MainWindow::showEvent(QShowEvent* event) {
 
 void MainWindow::showDictionaryPage() { pages_->setCurrentIndex(0); }
 
+TextArea* MainWindow::CurrentTextArea() const {
+    switch (pages_->currentIndex()) {
+        case 0:
+            return dictionaryEdit_;
+        case 2:
+            return resultsEdit_;
+        default:
+            return nullptr;
+    }
+}
+
 // ---------------------------------------------------------------- the values the application layer sees
 
 std::string MainWindow::DictionaryText() const { return dictionaryEdit_->Text(); }
@@ -483,14 +517,32 @@ void MainWindow::SetSearchText(std::string text) { resultsEdit_->SetText(std::mo
 RulesTable& MainWindow::Rules() { return rulesGrid_->Table(); }
 void MainWindow::RulesReplaced() { rulesGrid_->Refresh(); }
 
+PathLabel* MainWindow::PathLabelOf(app::FileKind file) const {
+    return file == app::FileKind::Dictionary ? dictionaryPath_ : file == app::FileKind::Rules ? rulesPath_ : textPath_;
+}
+
 void MainWindow::ShowFileName(app::FileKind file, const std::string& text, app::PathForm form) {
-    PathLabel* label = file == app::FileKind::Dictionary ? dictionaryPath_
-                       : file == app::FileKind::Rules    ? rulesPath_
-                                                         : textPath_;
+    PathLabel* label = PathLabelOf(file);
     if (form == app::PathForm::Shortened)
         label->showShortened(text);
     else
         label->showText(text);
+    RecordShownFile(file);
+}
+
+void MainWindow::RecordShownFile(app::FileKind file) {
+    if (file == app::FileKind::Rules) return;
+    const int area = file == app::FileKind::Dictionary ? 0 : 1;
+    shownFiles_[area][TextAreaOf(file).WholeTextId()] = {openFiles_[Index(file)], PathLabelOf(file)->text()};
+}
+
+void MainWindow::ShowFileOfRestoredText(app::FileKind file) {
+    const int area = file == app::FileKind::Dictionary ? 0 : 1;
+    const auto shown = shownFiles_[area].find(TextAreaOf(file).WholeTextId());
+    if (shown == shownFiles_[area].end()) return;
+    const ShownFile restored = shown->second;
+    PathLabelOf(file)->setText(restored.caption);
+    SetOpenFile(file, restored.open);
 }
 
 std::string MainWindow::SearchTextUnicode() const { return resultsEdit_->Utf8Text(); }
@@ -556,6 +608,18 @@ void MainWindow::Tell(const std::string& note) {
     MessageBoxes::Show(this, QString::fromUtf8(note.c_str()), QString::fromLatin1(kAppTitle), QMessageBox::Warning);
 }
 
+void MainWindow::ShowStatusNote(const std::string& note) {
+    // On the status line the user sees: the current page's, else both (the
+    // rules page has none).
+    constexpr int kNoteShownMs = 15000;
+    const QString text = QString::fromUtf8(note.c_str());
+    QStatusBar* const bars[] = {qobject_cast<QStatusBar*>(dictionaryStatus_->parentWidget()),
+                                qobject_cast<QStatusBar*>(resultsStatus_->parentWidget())};
+    const int page = pages_->currentIndex();
+    for (int i = 0; i < 2; ++i)
+        if (bars[i] && (page == 1 || page == i * 2)) bars[i]->showMessage(text, kNoteShownMs);
+}
+
 void MainWindow::SetOpenFile(app::FileKind file, std::optional<app::OpenFile> open) {
     openFiles_[Index(file)] = open;
     QToolButton* button = formatButtons_[Index(file)];
@@ -566,6 +630,7 @@ void MainWindow::SetOpenFile(app::FileKind file, std::optional<app::OpenFile> op
     ShowReopenState(file);
     for (QAction* action : reopenMenus_[Index(file)]->actions())
         action->setChecked(open && action->data().toInt() == static_cast<int>(open->format.encoding));
+    RecordShownFile(file);
 }
 
 // ---------------------------------------------------------------- handlers
@@ -582,6 +647,8 @@ void MainWindow::startUp() {
         // What start-up shows is where undoing ends.
         dictionaryEdit_->ForgetUndoHistory();
         resultsEdit_->ForgetUndoHistory();
+        RecordShownFile(app::FileKind::Dictionary);
+        RecordShownFile(app::FileKind::SourceText);
         if (startUp.fileError) std::rethrow_exception(startUp.fileError);
     });
 }
@@ -590,7 +657,9 @@ void MainWindow::onExit() { close(); }
 
 void MainWindow::onLoadDictionary() {
     Guarded(this, [this] {
-        if (app::LoadDictionaryCommand(*this, *dialogs_, userDir_)) rememberRecentFile(app::FileKind::Dictionary);
+        if (!app::LoadDictionaryCommand(*this, *dialogs_, userDir_)) return;
+        dictionaryEdit_->setFocus();
+        rememberRecentFile(app::FileKind::Dictionary);
     });
 }
 
@@ -614,7 +683,9 @@ void MainWindow::onSaveRules() {
 
 void MainWindow::onLoadText() {
     Guarded(this, [this] {
-        if (app::LoadSourceTextCommand(*this, *dialogs_)) rememberRecentFile(app::FileKind::SourceText);
+        if (!app::LoadSourceTextCommand(*this, *dialogs_)) return;
+        resultsEdit_->setFocus();
+        rememberRecentFile(app::FileKind::SourceText);
     });
 }
 
@@ -629,10 +700,13 @@ void MainWindow::onStartSearch() {
                                QMessageBox::Information);
             return;
         }
-        ProgressDialog progress(this);
-        progress.exec();
+        {
+            ProgressDialog progress(this);
+            progress.exec();
+        }
         // The page now holds the run's words, no longer its file's text.
         app::SearchTextReplaced(*this);
+        resultsEdit_->setFocus();
     });
 }
 
@@ -665,7 +739,51 @@ void MainWindow::onAddToDictionary() {
 }
 
 void MainWindow::onClear() {
-    Guarded(this, [this] { app::ClearSearchTextCommand(*this); });
+    Guarded(this, [this] {
+        app::ClearSearchTextCommand(*this);
+        resultsEdit_->setFocus();
+    });
+}
+
+FindBar* MainWindow::CurrentFindBar() const {
+    switch (pages_->currentIndex()) {
+        case 0:
+            return findBars_[0];
+        case 2:
+            return findBars_[1];
+        default:
+            return nullptr;
+    }
+}
+
+void MainWindow::onFind() {
+    if (FindBar* bar = CurrentFindBar()) bar->Open(false);
+}
+
+void MainWindow::onReplace() {
+    // Replacing is for the source text, to fix a word before merging it.
+    pages_->setCurrentIndex(2);
+    findBars_[1]->Open(true);
+}
+
+void MainWindow::onFindNext() {
+    if (FindBar* bar = CurrentFindBar()) bar->FindNext();
+}
+
+void MainWindow::onFindPrevious() {
+    if (FindBar* bar = CurrentFindBar()) bar->FindPrevious();
+}
+
+void MainWindow::AssignFindKeys(bool lookAlikesListed) {
+    if (!findNextAction_) return;
+    QList<QKeySequence> next{QKeySequence(QStringLiteral("Ctrl+G"))};
+    QList<QKeySequence> previous{QKeySequence(QStringLiteral("Ctrl+Shift+G"))};
+    if (!lookAlikesListed) {
+        next.prepend(QKeySequence(Qt::Key_F3));
+        previous.prepend(QKeySequence(QStringLiteral("Shift+F3")));
+    }
+    findNextAction_->setShortcuts(next);
+    findPreviousAction_->setShortcuts(previous);
 }
 
 void MainWindow::onDictionaryChanged() {

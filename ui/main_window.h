@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -41,6 +42,7 @@ class QToolButton;
 namespace zerkalon::ui {
 
 class UpDown;
+class FindBar;
 class QtFileDialogs;
 class LookAlikeMarks;
 
@@ -52,8 +54,16 @@ public:
     // Shows `text` (file-system bytes) as given.
     void showText(const std::string& text);
     // Shows the path shortened (leading folders replaced by "...") until it
-    // fits the label's width.
+    // fits the label's width, and again whenever that width changes (a label
+    // filled while its page was hidden has no real width yet).
     void showShortened(const std::string& path);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    std::optional<std::string> shortenedPath_;
 };
 
 // What a file named on the command line or dropped on the window is, by its
@@ -140,6 +150,9 @@ public:
 
     // Shows the first page, "Словарь".
     void showDictionaryPage();
+    // The current page's text area (none on the rules page): Undo and Redo
+    // act on it wherever the focus is.
+    TextArea* CurrentTextArea() const;
 
     // ---- Handlers, one per command (see docs/architecture.md).
     void onExit();
@@ -157,6 +170,16 @@ public:
     void onClear();
     void onDictionaryChanged();
     void onResultsChanged();
+    // Find (Ctrl+F) in the current page's text area, find next (F3 while no
+    // look-alike words are listed, and Ctrl+G) and previous (Shift+F3,
+    // Ctrl+Shift+G); replace (Ctrl+H) on the search page.
+    void onFind();
+    void onFindNext();
+    void onFindPrevious();
+    void onReplace();
+    // The find bars of the dictionary and the search page.
+    FindBar* dictionaryFindBar() const { return findBars_[0]; }
+    FindBar* searchFindBar() const { return findBars_[1]; }
     // The look-alike commands (look_alike_window.cpp).
     void onMirror();
     void onMirrorKnown();
@@ -200,7 +223,8 @@ private:
     static void addSeparator(QToolBar* bar, int width);
     // Файл, Правка, Поиск, Справка (main_menu.cpp).
     QMenuBar* BuildMenuBar();
-    void SaveCurrentPage();
+    // "Сохранить" (in place once the page has a file) and "Сохранить как…".
+    void SaveCurrentPage(bool askForName);
     // The look-alike commands' tool buttons on the search page, the marks of
     // the detected words (reported in the page's status bar), and the menu
     // entries (look_alike_window.cpp), built in this order.
@@ -239,12 +263,23 @@ private:
     void SetEdited(app::FileKind file, bool edited) override;
     app::Answer Ask(const std::string& question, const std::vector<app::Answer>& answers) override;
     void Tell(const std::string& note) override;
+    void ShowStatusNote(const std::string& note) override;
     // The page tabs show a "*" after the name of a page with unsaved edits.
     void ShowEditMark(app::FileKind file);
     // The text area of the dictionary or the search page.
     TextArea& TextAreaOf(app::FileKind file) const;
 
     QToolButton* buildFormatButton(app::FileKind file, QWidget* parent);
+    PathLabel* PathLabelOf(app::FileKind file) const;
+    // Each whole text a text area has shown, with the file it was and the
+    // label above it then: undoing a load or a run shows that file again.
+    struct ShownFile {
+        std::optional<app::OpenFile> open;
+        QString caption;
+    };
+    std::map<std::uint64_t, ShownFile> shownFiles_[2];
+    void RecordShownFile(app::FileKind file);
+    void ShowFileOfRestoredText(app::FileKind file);
 
     // Bounds set before the window was shown: applied again once its frame
     // is known, since the stored sizes are outer sizes.
@@ -269,6 +304,12 @@ private:
     QToolButton* formatButtons_[3] = {};
     QMenu* reopenMenus_[3] = {};
     QMenu* recentMenus_[3] = {};
+    FindBar* findBars_[2] = {};
+    QAction* findNextAction_ = nullptr;
+    QAction* findPreviousAction_ = nullptr;
+    // F3 and Shift+F3 belong to the look-alike words while some are listed.
+    void AssignFindKeys(bool lookAlikesListed);
+    FindBar* CurrentFindBar() const;
     QMenu* fileReopenMenus_[3] = {};
     TextArea* dictionaryEdit_ = nullptr;
     TextArea* resultsEdit_ = nullptr;

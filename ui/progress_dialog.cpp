@@ -42,8 +42,10 @@ QString LineToQString(const std::string& bytes) {
 void ShowBar(QProgressBar* bar, const BarState& state) {
     int shift = 0;
     while ((state.max >> shift) > std::numeric_limits<int>::max() / 2) ++shift;
-    const int max = static_cast<int>(state.max >> shift);
-    const int position = static_cast<int>(state.position >> shift);
+    // A range of 0..0 would make Qt's bar a busy animation, which would go on
+    // after the run has ended: an empty range shows an empty bar.
+    const int max = std::max(1, static_cast<int>(state.max >> shift));
+    const int position = std::clamp(static_cast<int>(state.position >> shift), 0, max);
     if (bar->maximum() != max) bar->setMaximum(max);
     if (bar->value() != position) bar->setValue(position);
 }
@@ -65,7 +67,8 @@ QProgressBar* NewBar(const char* name, bool blocks, QWidget* parent) {
 }  // namespace
 
 ProgressDialog::ProgressDialog(MainWindow* mainWindow)
-    : QDialog(mainWindow, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint),
+    : QDialog(mainWindow, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                              Qt::WindowStaysOnTopHint),
       main_(mainWindow) {
     setObjectName(QStringLiteral("progressDialog"));
     setWindowTitle(QString::fromUtf8("Обработка"));
@@ -223,20 +226,31 @@ void ProgressDialog::onStopOrClose() {
 }
 
 void ProgressDialog::closeEvent(QCloseEvent* event) {
-    if (closeAllowed_)
+    // The frame's close box: ignored during the run, closing once it ended.
+    if (closeAllowed_ || (done_ && !running_)) {
+        closeAllowed_ = true;
         event->accept();
-    else
+    } else {
         event->ignore();
+    }
 }
 
 void ProgressDialog::keyPressEvent(QKeyEvent* event) {
-    // No key of its own: Esc must not close the window behind the run's back.
-    if (event->key() == Qt::Key_Escape) return;
+    // During the run no key closes the window behind the run's back; once it
+    // has ended, Enter and Esc close it as the button does.
+    const int key = event->key();
+    if (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (done_ && !running_ && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) onStopOrClose();
+        return;
+    }
     QDialog::keyPressEvent(event);
 }
 
 void ProgressDialog::reject() {
-    if (closeAllowed_) QDialog::reject();
+    if (closeAllowed_ || (done_ && !running_)) {
+        closeAllowed_ = true;
+        QDialog::reject();
+    }
 }
 
 // ---------------------------------------------------------------- the run

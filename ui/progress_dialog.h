@@ -8,7 +8,8 @@
 // message box closes) starts nothing. The one button asks the run to stop
 // and asks to close: during the run that request is dropped (the run stops
 // at its next question and the window stays with the abort report);
-// afterwards the window closes at once. No key and no frame button closes it.
+// afterwards the window closes at once, and so do Enter, Esc and the frame's
+// close box, which during the run are ignored.
 //
 // Cost. A run reports millions of times on a large text: the splitting once
 // per delimiter, of which a SplitReportThinner passes only some on to the

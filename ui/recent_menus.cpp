@@ -9,8 +9,11 @@
 #include <QFontMetrics>
 #include <QMenu>
 
+#include "app/commands.h"
+#include "engine/errors.h"
 #include "storage/data_files.h"
 #include "storage/recent_files.h"
+#include "storage/settings.h"
 #include "ui/error_display.h"
 #include "ui/main_window.h"
 #include "ui/qt_text.h"
@@ -103,7 +106,14 @@ void MainWindow::refreshRecentMenus() {
 void MainWindow::rememberRecentFile(app::FileKind file) {
     const auto open = OpenFileOf(file);
     if (!open || open->path.empty()) return;
-    AddRecentFile(userDir_, RecentKindOf(file), open->path);
+    // Best effort: the load or save succeeded whatever the settings file
+    // allows (read-only, locked); the user gets one note, not an error box.
+    try {
+        AddRecentFile(userDir_, RecentKindOf(file), open->path);
+    } catch (const Error&) {
+        ShowStatusNote(app::SettingsNotWrittenNote(SettingsPath(userDir_)));
+        return;
+    }
     refreshRecentMenus();
 }
 

@@ -211,6 +211,7 @@ void TextArea::RestoreKept(std::vector<KeptText>& from, std::vector<KeptText>& t
     SendScintilla(SCI_SETFIRSTVISIBLELINE, kept.firstLine);
     SendScintilla(SCI_SETXOFFSET, kept.xOffset);
     TrimKeptTexts();
+    emit wholeTextRestored();
 }
 
 void TextArea::TrimKeptTexts() {

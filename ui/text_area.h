@@ -80,6 +80,10 @@ public:
     // No text in the history is the saved one any more.
     void ForgetSavedText();
     bool IsAtSavedText() const;
+    // Which whole text is shown: a new number for each whole-text
+    // replacement, the same again when undo or redo bring that text back.
+    // Typing keeps it.
+    std::uint64_t WholeTextId() const { return textId_; }
     // The present text in Windows-1251, every character exact, when a caller
     // already made it (a run reads its source so): the next whole-text step
     // keeps this copy instead of converting the text again, unless the text
@@ -119,6 +123,8 @@ public:
 
 signals:
     void changed();
+    // Undo or redo brought back an earlier whole text (WholeTextId).
+    void wholeTextRestored();
 
 protected:
     bool event(QEvent* event) override;

@@ -13,8 +13,14 @@ QMargins FrameMargins(const QWidget& window) {
             frame.bottom() - client.bottom()};
 }
 
+QMargins ExpectedFrameMargins(const QWidget& window) {
+    const QMargins own = FrameMargins(window);
+    if (!own.isNull() || !window.parentWidget()) return own;
+    return FrameMargins(*window.parentWidget()->window());
+}
+
 QSize ClientSizeFor(const QWidget& window, QSize outer) {
-    const QMargins frame = FrameMargins(window);
+    const QMargins frame = ExpectedFrameMargins(window);
     return {std::max(1, outer.width() - frame.left() - frame.right()),
             std::max(1, outer.height() - frame.top() - frame.bottom())};
 }

@@ -69,8 +69,7 @@ TEST_F(CommandsTest, LoadingADictionaryTakesAnyTextAndGivesCrLfOnTheNextSave) {
     EXPECT_EQ(Stored("Dictionary"), path);
     EXPECT_FALSE(dialogs.wasSave[0]);
 
-    Answer(path);
-    app::SaveDictionaryCommand(window, dialogs, appDir);
+    app::SaveDictionaryCommand(window, dialogs, appDir, false);  // in place
     EXPECT_EQ(test::Slurp(path), test::W("Вишня\r\nяблоко\r\n"));
 }
 
@@ -131,7 +130,7 @@ TEST_F(CommandsTest, ASourceTextIsLoadedWithoutTouchingTheSettings) {
     EXPECT_EQ(dialogs.shown[0].initialName, "*.txt");
     EXPECT_FALSE(std::filesystem::exists(ini));
 
-    // A text that cannot be opened: the label already names it, the text stays.
+    // A text that cannot be opened: the label keeps naming the text shown.
     const std::string missing = dataFolder.File("missing.txt");
     Answer(missing);
     try {
@@ -140,7 +139,7 @@ TEST_F(CommandsTest, ASourceTextIsLoadedWithoutTouchingTheSettings) {
     } catch (const FileOpenError& e) {
         EXPECT_EQ(e.what(), "Cannot open file " + missing);
     }
-    EXPECT_EQ(window.textName.caption, missing);
+    EXPECT_EQ(window.textName.caption, path);
     EXPECT_EQ(search.text, "one\r\n\xFF\x98\x81");
     EXPECT_EQ(search.changes, 1);
 }
@@ -162,20 +161,100 @@ TEST_F(CommandsTest, LoadsThatFailLeaveContentLabelAndSettingsAlone) {
     EXPECT_FALSE(std::filesystem::exists(ini));
 }
 
-TEST_F(CommandsTest, ASettingsWriteThatFailsAfterALoadKeepsTheLoadAndTheLabel) {
+// The settings file only remembers the path: when it cannot be written the
+// load or save still succeeded, and the window says so in passing.
+TEST_F(CommandsTest, ASettingsFileThatCannotBeWrittenNeverFailsALoadOrASave) {
     const std::string path = dataFolder.File("d.zkw");
     test::Spit(path, "w\r\n");
-    test::ReadOnlyMount readOnly(appDir);
-    SKIP_UNLESS_READ_ONLY(readOnly);
+    test::Spit(ini, "[Files]\r\n");
+    std::filesystem::permissions(ini, std::filesystem::perms::owner_read);  // refused even for root
     Answer(path);
-    try {
-        app::LoadDictionaryCommand(window, dialogs, appDir);
-        ADD_FAILURE() << "no error";
-    } catch (const SettingsWriteError& e) {
-        EXPECT_EQ(e.what(), "Unable to write to " + ini);
-    }
+    EXPECT_TRUE(app::LoadDictionaryCommand(window, dialogs, appDir));
     EXPECT_EQ(dictionary.text, "w\r\n");
-    EXPECT_EQ(window.dictionaryName.caption, ".");
+    EXPECT_EQ(window.dictionaryName.caption, path);
+    ASSERT_EQ(window.statusNotes.size(), 1u);
+    EXPECT_EQ(window.statusNotes[0], app::SettingsNotWrittenNote(ini));
+    EXPECT_TRUE(window.notes.empty()) << "no message box";
+
+    const std::string rules = dataFolder.File("r.zkp");
+    window.rules.Strings().SetText("a=b");
+    Answer(rules);
+    EXPECT_TRUE(app::SaveRulesCommand(window, dialogs, appDir));
+    EXPECT_EQ(test::Slurp(rules), "a=b\r\n");
+    EXPECT_EQ(window.rulesName.caption, rules);
+    EXPECT_EQ(test::Slurp(ini), "[Files]\r\n");
+}
+
+// "Сохранить как" onto a taken name asks first; a refusal brings the dialog
+// back. "Сохранить" writes the page's file in place, without a dialog.
+TEST_F(CommandsTest, SaveAsOntoAnExistingFileAsksAndSaveWritesThePagesFileInPlace) {
+    using Save = bool (*)(app::WindowPort&, app::FileDialogs&, const std::string&, bool);
+    struct Case {
+        app::FileKind file;
+        Save save;
+        const char* name;
+    };
+    const Case cases[] = {
+        {app::FileKind::Dictionary,
+         [](app::WindowPort& w, app::FileDialogs& d, const std::string& a, bool ask) {
+             return app::SaveDictionaryCommand(w, d, a, ask);
+         },
+         "d.zkw"},
+        {app::FileKind::Rules,
+         [](app::WindowPort& w, app::FileDialogs& d, const std::string& a, bool ask) {
+             return app::SaveRulesCommand(w, d, a, ask);
+         },
+         "r.zkp"},
+        {app::FileKind::SourceText,
+         [](app::WindowPort& w, app::FileDialogs& d, const std::string&, bool ask) {
+             return app::SaveSourceTextCommand(w, d, ask);
+         },
+         "t.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dictionary.text = "x\r\n";
+        search.text = "x\r\n";
+        window.rules.Strings().SetText("x=y");
+        const std::string taken = dataFolder.File(c.name), other = dataFolder.File(std::string("new-") + c.name);
+        test::Spit(taken, "old\r\n");
+        window.questions.clear();
+        const std::string written = c.file == app::FileKind::Rules ? "x=y\r\n" : "x\r\n";
+
+        // Refused, then the dialog again, then cancelled: nothing written.
+        Answer(taken);
+        window.answers = {app::Answer::Cancel};
+        EXPECT_FALSE(c.save(window, dialogs, appDir, true));
+        ASSERT_EQ(window.questions.size(), 1u);
+        EXPECT_EQ(window.questions[0], app::ReplaceQuestion(taken));
+        EXPECT_EQ(test::Slurp(taken), "old\r\n");
+
+        // Refused, then a new name: written there without a question.
+        Answer(taken);
+        Answer(other);
+        window.answers = {app::Answer::Cancel};
+        EXPECT_TRUE(c.save(window, dialogs, appDir, true));
+        EXPECT_EQ(window.questions.size(), 2u);
+        EXPECT_EQ(test::Slurp(taken), "old\r\n");
+        EXPECT_EQ(test::Slurp(other), written);
+
+        // Agreed: replaced.
+        Answer(taken);
+        window.answers = {app::Answer::Overwrite};
+        EXPECT_TRUE(c.save(window, dialogs, appDir, true));
+        EXPECT_EQ(test::Slurp(taken), written);
+
+        // In place: the page's file, no dialog and no question.
+        const std::size_t dialogsShown = dialogs.shown.size(), asked = window.questions.size();
+        dictionary.text = "z\r\n";
+        search.text = "z\r\n";
+        window.searchUnicode.reset();
+        window.rules.Strings().SetText("z=y");
+        EXPECT_TRUE(c.save(window, dialogs, appDir, false));
+        EXPECT_EQ(dialogs.shown.size(), dialogsShown);
+        EXPECT_EQ(window.questions.size(), asked);
+        EXPECT_EQ(test::Slurp(taken), c.file == app::FileKind::Rules ? "z=y\r\n" : "z\r\n");
+    }
 }
 
 TEST_F(CommandsTest, AShortWriteKeepsTheOldFileAndStoresNothing) {
@@ -185,6 +264,7 @@ TEST_F(CommandsTest, AShortWriteKeepsTheOldFileAndStoresNothing) {
     dictionary.text = "new words\r\nmore\r\n";
     window.rules.Strings().SetText("a=b\r\nc=d\r\ne=f");
     SetSaveWriteLimiterForTesting([](std::size_t n) { return n / 2; });
+    window.answers = {app::Answer::Overwrite, app::Answer::Overwrite};  // replacing the old files
     Answer(dict);
     EXPECT_THROW(app::SaveDictionaryCommand(window, dialogs, appDir), FileWriteError);
     Answer(rules);
@@ -211,6 +291,7 @@ TEST_F(CommandsTest, SavesIntoAReadOnlyFolderAreRefusedAndKeepTheOldFiles) {
     test::ReadOnlyMount readOnly(dataFolder.Dir());
     SKIP_UNLESS_READ_ONLY(readOnly);
     for (const auto& path : {dict, dataFolder.File("new.zkw")}) {
+        window.answers = {app::Answer::Overwrite};
         Answer(path);
         try {
             app::SaveDictionaryCommand(window, dialogs, appDir);
@@ -219,6 +300,7 @@ TEST_F(CommandsTest, SavesIntoAReadOnlyFolderAreRefusedAndKeepTheOldFiles) {
             EXPECT_EQ(e.what(), "Cannot create file " + path);
         }
     }
+    window.answers = {app::Answer::Overwrite};
     Answer(rules);
     EXPECT_THROW(app::SaveRulesCommand(window, dialogs, appDir), FileCreateError);
     EXPECT_EQ(test::Slurp(dict), "old\r\n");
@@ -233,6 +315,7 @@ TEST_F(CommandsTest, ReadOnlyPermissionsRefuseTheSaveEvenForRoot) {
     test::Spit(dict, "old\r\n");
     std::filesystem::permissions(dict, std::filesystem::perms::owner_read);
     dictionary.text = "new\r\n";
+    window.answers = {app::Answer::Overwrite};
     Answer(dict);
     EXPECT_THROW(app::SaveDictionaryCommand(window, dialogs, appDir), FileCreateError);
     EXPECT_EQ(test::Slurp(dict), "old\r\n");

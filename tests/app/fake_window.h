@@ -105,6 +105,8 @@ struct FakeWindow : zerkalon::app::WindowPort {
         return answer;
     }
     void Tell(const std::string& note) override { notes.push_back(note); }
+    std::vector<std::string> statusNotes;
+    void ShowStatusNote(const std::string& note) override { statusNotes.push_back(note); }
 
     FakeLabel& Label(zerkalon::app::FileKind file) {
         switch (file) {

@@ -80,6 +80,7 @@ const Kind kKinds[] = {
          test::FakeDialogs dialogs;
          dialogs.answers.push_back(path);
          test::FakeWindow window;
+         window.answers.push_back(app::Answer::Overwrite);  // the file may be there already
          window.dictionary.text = input;
          app::SaveDictionaryCommand(window, dialogs, appDir);
      }},
@@ -88,6 +89,7 @@ const Kind kKinds[] = {
          test::FakeDialogs dialogs;
          dialogs.answers.push_back(path);
          test::FakeWindow window;
+         window.answers.push_back(app::Answer::Overwrite);  // the file may be there already
          window.rules.Strings().SetText(input);
          app::SaveRulesCommand(window, dialogs, appDir);
      }},

@@ -43,9 +43,9 @@ int main(int argc, char** argv) {
         int saves = 0;
         for (bool last = false; !last; ++saves) {
             last = Exists(stop);
-            dialogs.answers.push_back(dict);
             window.answers.assign(8, zerkalon::app::Answer::Merge);
-            if (!zerkalon::app::SaveDictionaryCommand(window, dialogs, appFolder.Dir())) {
+            // Saved in place (Ctrl+S), as a user saves the dictionary again and again.
+            if (!zerkalon::app::SaveDictionaryCommand(window, dialogs, appFolder.Dir(), false)) {
                 std::fputs("save_race: a save was not made\n", stderr);
                 return 1;
             }

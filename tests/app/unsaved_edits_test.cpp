@@ -47,9 +47,8 @@ TEST_F(UnsavedEditsTest, ALoadOverAnEditedPageAsksToSaveDiscardOrCancel) {
     EXPECT_EQ(window.dictionary.text, test::W("кот\r\nмышь\r\n"));
     EXPECT_EQ(dialogs.shown.size(), 1u) << "cancelled before the open dialog";
 
-    window.answers = {Answer::Save};
-    AnswerDialog(older);  // the save dialog
-    AnswerDialog(newer);  // then the open dialog
+    window.answers = {Answer::Save};  // into the page's file, in place
+    AnswerDialog(newer);              // then the open dialog
     ASSERT_TRUE(app::LoadDictionaryCommand(window, dialogs, appDir));
     EXPECT_EQ(test::Slurp(older), test::W("кот\r\nмышь\r\n"));
     EXPECT_EQ(window.dictionary.text, test::W("пёс\r\n"));
@@ -78,12 +77,20 @@ TEST_F(UnsavedEditsTest, ClosingAsksForEachEditedPageAndACancelKeepsTheWindowOpe
     EXPECT_EQ(window.questions.size(), 2u) << "the dictionary holds no edits";
     EXPECT_EQ(test::Slurp(text), "набранный текст") << "a new text file is UTF-8";
 
-    window.SetSearchText(test::W("ещё"));
-    app::ClearSearchTextCommand(window);
+    // The page's file emptied differs from the file: closing asks.
     window.SetEdited(FileKind::Rules, false);
+    app::ClearSearchTextCommand(window);
+    window.questions.clear();
+    EXPECT_FALSE(app::ConfirmClose(window, dialogs, appDir));
+    EXPECT_EQ(window.questions.size(), 1u) << "the emptied text differs from t.txt";
+
+    // A run's words (no file) thrown away leave nothing to save.
+    window.SetSearchText(test::W("ещё"));
+    app::SearchTextReplaced(window);
+    app::ClearSearchTextCommand(window);
     window.questions.clear();
     EXPECT_TRUE(app::ConfirmClose(window, dialogs, appDir));
-    EXPECT_TRUE(window.questions.empty()) << "a cleared text was thrown away on purpose";
+    EXPECT_TRUE(window.questions.empty()) << "a run's words were thrown away on purpose";
 }
 
 TEST_F(UnsavedEditsTest, ASaveOverADictionaryChangedOnDiskOffersToMergeItsWords) {
@@ -96,26 +103,22 @@ TEST_F(UnsavedEditsTest, ASaveOverADictionaryChangedOnDiskOffersToMergeItsWords)
     Rewrite(dict, added);  // as zerkalon-cli --add would
 
     window.answers = {Answer::Cancel};
-    AnswerDialog(dict);
-    EXPECT_FALSE(app::SaveDictionaryCommand(window, dialogs, appDir));
+    EXPECT_FALSE(app::SaveDictionaryCommand(window, dialogs, appDir, false));
     EXPECT_EQ(test::Slurp(dict), added) << "a cancelled save leaves the file";
     EXPECT_EQ(window.dictionary.text, test::W("кот\r\nмышь\r\nпёс\r\n"));
 
     window.answers = {Answer::Merge};
-    AnswerDialog(dict);
-    ASSERT_TRUE(app::SaveDictionaryCommand(window, dialogs, appDir));
+    ASSERT_TRUE(app::SaveDictionaryCommand(window, dialogs, appDir, false));
     EXPECT_EQ(test::Slurp(dict), test::W("кот\r\nмышь\r\nпёс\r\nсова\r\n"));
     EXPECT_EQ(window.dictionary.text, test::Slurp(dict));
     EXPECT_EQ(window.questions.size(), 2u);
 
-    AnswerDialog(dict);
-    ASSERT_TRUE(app::SaveDictionaryCommand(window, dialogs, appDir));
+    ASSERT_TRUE(app::SaveDictionaryCommand(window, dialogs, appDir, false));
     EXPECT_EQ(window.questions.size(), 2u) << "saved here last: nothing to ask";
 
     Rewrite(dict, test::W("другое\r\n"));
     window.answers = {Answer::Overwrite};
-    AnswerDialog(dict);
-    ASSERT_TRUE(app::SaveDictionaryCommand(window, dialogs, appDir));
+    ASSERT_TRUE(app::SaveDictionaryCommand(window, dialogs, appDir, false));
     EXPECT_EQ(test::Slurp(dict), window.dictionary.text);
 }
 
@@ -139,8 +142,7 @@ TEST_F(UnsavedEditsTest, AChangeMadeWhileTheSaveWaitsForTheLockIsAskedAbout) {
     });
     locked.get_future().wait();
     window.answers = {Answer::Merge};
-    AnswerDialog(dict);
-    const bool saved = app::SaveDictionaryCommand(window, dialogs, appDir);
+    const bool saved = app::SaveDictionaryCommand(window, dialogs, appDir, false);
     writer.join();
     ASSERT_TRUE(saved);
     EXPECT_EQ(window.questions.size(), 1u);
@@ -158,8 +160,7 @@ TEST_F(UnsavedEditsTest, TheRulesAndTheTextAskBeforeOverwritingAChangedFile) {
     Rewrite(rules, test::W("о=o\r\n"));
     Rewrite(text, "другой\n");
 
-    AnswerDialog(rules);
-    EXPECT_FALSE(app::SaveRulesCommand(window, dialogs, appDir));
+    EXPECT_FALSE(app::SaveRulesCommand(window, dialogs, appDir, false));
     EXPECT_FALSE(app::SaveSourceTextCommand(window, dialogs, false));
     EXPECT_EQ(test::Slurp(rules), test::W("о=o\r\n"));
     EXPECT_EQ(test::Slurp(text), "другой\n");
@@ -180,8 +181,7 @@ TEST_F(UnsavedEditsTest, AFileCutAtANulIsToldAndNotSavedOverWithoutAsking) {
     ASSERT_EQ(window.notes.size(), 1u);
     EXPECT_EQ(window.notes[0], app::CutFileNote(dict));
 
-    AnswerDialog(dict);
-    EXPECT_FALSE(app::SaveDictionaryCommand(window, dialogs, appDir));
+    EXPECT_FALSE(app::SaveDictionaryCommand(window, dialogs, appDir, false));
     EXPECT_EQ(test::Slurp(dict), bytes);
     ASSERT_EQ(window.questions.size(), 1u);
     EXPECT_NE(window.questions[0].find("не полностью"), std::string::npos);
@@ -189,8 +189,7 @@ TEST_F(UnsavedEditsTest, AFileCutAtANulIsToldAndNotSavedOverWithoutAsking) {
     const std::string copy = dataFolder.File("copy.zkw");
     AnswerDialog(copy);
     EXPECT_TRUE(app::SaveDictionaryCommand(window, dialogs, appDir)) << "another file is no loss";
-    AnswerDialog(copy);
-    EXPECT_TRUE(app::SaveDictionaryCommand(window, dialogs, appDir));
+    EXPECT_TRUE(app::SaveDictionaryCommand(window, dialogs, appDir, false)) << "the copy, in place";
     EXPECT_EQ(window.questions.size(), 1u);
 }
 

@@ -4,6 +4,7 @@
 #include "engine/compact_word_list.h"
 
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -121,7 +122,13 @@ TEST(CompactWordList, DistinctWordsSortLikeAddingOneByOne) {
     int asked = 0;
     EXPECT_FALSE(list.SetDistinctWords(many.TakeArena(), [&asked] { return ++asked == 2; }));
     EXPECT_EQ(asked, 2);
-    EXPECT_EQ(list.Count(), 0);
+    // Stopped: every word once, as offered, nothing lost to the half-done sort.
+    ASSERT_EQ(list.Count(), 50000);
+    std::vector<std::string> distinct;
+    std::set<std::string> seen;
+    for (const std::string& n : numbers)
+        if (seen.insert(n).second) distinct.push_back(n);
+    for (std::int64_t k = 0; k < list.Count(); ++k) ASSERT_EQ(list.Get(k), distinct[static_cast<std::size_t>(k)]) << k;
 }
 
 // After rewriting, words may repeat and differ only in case; sorting again

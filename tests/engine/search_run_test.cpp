@@ -267,7 +267,10 @@ TEST(RunSearch, AStopDuringTheSortingEndsTheRun) {
     const SearchResult r = RunSearch({text, LookAlikes(), "", {}}, log);
     EXPECT_EQ(r.end, SearchEnd::Stopped);
     EXPECT_EQ(log.questionsWhileSorting, 1);  // the first yes ends it
-    EXPECT_TRUE(r.words.empty());
+    // The list as the stop left it is published, as after the later stages:
+    // every distinct word of the text, in the text's order.
+    ASSERT_EQ(r.words.size(), 20000u);
+    EXPECT_EQ(r.words.front(), text.substr(0, text.find(' ')));
     EXPECT_EQ(log.publications.size(), 6u);
     const auto sort = std::find(log.events.begin(), log.events.end(), "begin sort 0");
     ASSERT_NE(sort, log.events.end());

@@ -43,6 +43,7 @@ check "default.zkw beside the programs" cmp -s "$appdir/default.zkw" "$fixture/b
 check "the program started through its link finds its own folder" \
   test "$("$prefix/bin/zerkalon")" = "$(realpath "$appdir")"
 check "the program folder is writable for settings" touch "$appdir/zerkalon.ini"
+check "a program folder in the home folder carries no system install mark" test ! -e "$appdir/system-install"
 check "the installed program carries version 3.4.5.0" test "$(file_version "$appdir/zerkalon")" = "3.4.5.0"
 
 entry="$prefix/share/applications/zerkalon.desktop"
@@ -82,6 +83,20 @@ check "staged desktop entry names the final place" \
 check "a stripped program keeps its version record" \
   test "$(file_version "$stage/opt/zk/lib/zerkalon/zerkalon")" = "3.4.5.0"
 check "nothing outside DESTDIR" test ! -e /opt/zk
+check "a program folder under /opt carries no system install mark" test ! -e "$stage/opt/zk/lib/zerkalon/system-install"
+
+# Under the system prefixes the program folder is marked, so the programs
+# never write into it, whoever runs them.
+for system_prefix in /usr /usr/local/; do
+  sys_stage="$work/stage-system"
+  rm -rf "$sys_stage"
+  DESTDIR="$sys_stage" "$cmake" --install "$fixture" --prefix "$system_prefix" >"$work/install-system.log" 2>&1 \
+    || { cat "$work/install-system.log"; fail "staged install to $system_prefix"; }
+  mark="$sys_stage${system_prefix%/}/lib/zerkalon/system-install"
+  check "the program folder under $system_prefix is marked as a system install" test -f "$mark"
+  check "install_manifest.txt lists the mark under $system_prefix" \
+    grep -qxF "$mark" "$fixture/install_manifest.txt"
+done
 
 # ---- This build: whatever it has built installs the same way --------------
 real="$work/real"

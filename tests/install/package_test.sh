@@ -31,6 +31,7 @@ echo "package: $(basename "$deb")"
 dpkg-deb -c "$deb" | awk '{ print $6 }' | sed 's#^\./#/#' >"$work/contents"
 for f in /usr/bin/zerkalon /usr/bin/zerkalon-cli /usr/lib/zerkalon/zerkalon /usr/lib/zerkalon/zerkalon-cli \
          /usr/lib/zerkalon/default.zkp /usr/lib/zerkalon/default.zkw /usr/lib/zerkalon/unicode.zkp \
+         /usr/lib/zerkalon/system-install \
          /usr/share/man/man1/zerkalon.1.gz /usr/share/man/man1/zerkalon-cli.1.gz \
          /usr/share/applications/zerkalon.desktop /usr/share/icons/hicolor/scalable/apps/zerkalon.svg \
          /usr/share/doc/zerkalon/copyright /usr/share/doc/zerkalon/changelog.gz; do
@@ -77,14 +78,15 @@ for option in $("$root/usr/bin/zerkalon-cli" --help | grep -oE '^  --[a-z-]+'); 
   check "the man page describes $option" grep -qF -- "$(sed 's/-/\\-/g' <<<"$option")" "$work/zerkalon-cli.1"
 done
 
-# ---- Run from the scratch root: the program folder is not writable --------
-# Permission bits do not stop root, but saves refuse a folder without any
-# write bit, and so does the choice of the settings folder: removing them
-# makes this the folder of a system-wide install for every user.
+# ---- Run from the scratch root as its user would ---------------------------
+# The program folder is writable here (and every folder is for root): only
+# the system install mark keeps the programs out of it. Afterwards every
+# packaged file still matches the package's md5sums, as `dpkg -V` checks.
 appdir="$root/usr/lib/zerkalon"
-chmod -R a-w "$appdir"
+dpkg-deb -e "$deb" "$work/control" || fail "dpkg-deb -e"
 cp "$appdir/default.zkp" "$work/shipped.zkp"
 cp "$appdir/default.zkw" "$work/shipped.zkw"
+ls -A "$appdir" >"$work/appdir.before"
 export HOME="$work/home"
 unset XDG_CONFIG_HOME
 mkdir -p "$HOME"
@@ -124,6 +126,11 @@ kill "$window" 2>/dev/null
 wait "$window" 2>/dev/null
 check "the window made the user's folder with the shipped dictionary: $(cat "$work/window.log")" \
   cmp -s "$HOME/.config/zerkalon/default.zkw" "$work/shipped.zkw"
+
+check "the package's files are as shipped (dpkg -V): $(cd "$root" && md5sum --quiet -c "$work/control/md5sums" 2>&1)" \
+  sh -c 'cd "$1" && md5sum --quiet -c "$2"' sh "$root" "$work/control/md5sums"
+check "the program folder holds no new file: $(ls -A "$appdir" | diff "$work/appdir.before" - | tr '\n' ' ')" \
+  sh -c 'ls -A "$1" | diff -q "$2" - >/dev/null' sh "$appdir" "$work/appdir.before"
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) failed"

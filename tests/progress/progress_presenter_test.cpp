@@ -68,8 +68,8 @@ TEST(ProgressPresenter, WritesEveryTextInOrder) {
         "L2=Обработано символов:",
         wait,
         "pos=4",
-        "max=8",
-        "L3=4 из 8",
+        "max=7",
+        "L3=4 из 7",
         "PM",
         "pub1=око\r\nкот",
         "status=Количество строк: 2, Количество символов: 8",
@@ -194,10 +194,16 @@ TEST(ProgressPresenter, SplittingMatchesTheLiteralInPlaceSplit) {
                 if (e.rfind("pos=", 0) == 0) pos = std::stoll(e.substr(4));
                 if (e.rfind("max=", 0) == 0) reports.push_back({pos, std::stoll(e.substr(4))});
             }
-            // The bar starts at 0..100, so a first position beyond 100 shows as 100.
+            // The window counts the text's characters read (up to and
+            // including the delimiter) against the text's length, fixed; the
+            // literal split counts its own growing text. The bar starts at
+            // 0..100, so a first position beyond 100 shows as 100.
+            const auto length = static_cast<long long>(t.size());
             for (std::size_t k = 0; k < expected.reports.size() && k < reports.size(); ++k) {
-                const long long want = k == 0 ? std::min(expected.reports[k].first, 100LL) : expected.reports[k].first;
-                EXPECT_EQ(reports[k], std::make_pair(want, expected.reports[k].second)) << t << " report " << k;
+                const auto [index, count] = expected.reports[k];
+                const long long read = index - (count - length) + 1;
+                const long long want = k == 0 ? std::min(read, 100LL) : read;
+                EXPECT_EQ(reports[k], std::make_pair(want, length)) << t << " report " << k;
             }
             EXPECT_EQ(reports.size(), expected.reports.size()) << t;
         }
@@ -279,7 +285,7 @@ TEST(ProgressPresenter, AbortAtAChosenReportOfEachStage) {
         EXPECT_EQ(h.lines[0], W("Процесс прерван!")) << c.title;
         EXPECT_EQ(h.lines[1], "");
         EXPECT_EQ(h.lines[2], "");
-        EXPECT_EQ(h.lines[3], "");
+        EXPECT_EQ(h.lines[3], W("Исходный текст можно вернуть: Ctrl+Z")) << "the replaced text is one Undo away";
         EXPECT_EQ(h.publications.size(), 6u) << c.title;
         EXPECT_EQ(h.Words(), c.lastPublished) << c.title;
         EXPECT_FALSE(h.addEnabled);
@@ -318,7 +324,7 @@ TEST(ProgressPresenter, StopNoticedAfterAPublicationEndsTheRunWithTheAbortReport
         ASSERT_EQ(RunSearch(h), SearchEnd::Stopped) << publication;
         EXPECT_EQ(h.publications.size(), 6u);
         EXPECT_EQ(h.lines[0], W("Процесс прерван!")) << publication;
-        EXPECT_EQ(h.lines[3], "");
+        EXPECT_EQ(h.lines[3], W("Исходный текст можно вернуть: Ctrl+Z"));
         EXPECT_FALSE(h.addEnabled);
         // No stage begins after the stop.
         const auto pub = std::find_if(h.log.begin(), h.log.end(), [&](const std::string& e) {

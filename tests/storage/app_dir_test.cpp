@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/errors.h"
+#include "storage/safe_save.h"
 #include "tests/support/fs_helpers.h"
 
 using namespace zerkalon;
@@ -108,4 +110,21 @@ TEST_F(UserFilesDirTest, WithoutAUsableConfigFolderTheProgramFolderStays) {
     MakeProgramFolderReadOnly();
     test::Spit(config.string(), "a file where the folder should be");
     EXPECT_EQ(UserFilesDir(program.string()), program.string());
+}
+
+TEST_F(UserFilesDirTest, ASystemProgramFolderIsNeverWrittenEvenWhenWritable) {
+    // The folder is writable (for root every folder is); its install mark decides.
+    test::Spit(program / kSystemInstallMarkName, "");
+    ASSERT_TRUE(IsWritableFolder(program.string()));
+    const std::string own = (config / "zerkalon").string();
+    EXPECT_EQ(UserFilesDir(program.string()), own);
+    EXPECT_EQ(test::Slurp(AppFile(own, kDefaultDictionaryName)), "\xEC\xE0\xEC\xE0\r\n");
+
+    // Saves refuse it too, so a fallback to the program folder (no usable
+    // config folder) cannot change the shipped files.
+    const std::string shipped = (program / kDefaultDictionaryName).string();
+    EXPECT_THROW(SaveFile(shipped, "changed\r\n"), Error);
+    EXPECT_THROW(SaveFile((program / "zerkalon.ini").string(), "[Settings]\r\n"), Error);
+    EXPECT_EQ(test::Slurp(shipped), "\xEC\xE0\xEC\xE0\r\n");
+    EXPECT_FALSE(std::filesystem::exists(program / "zerkalon.ini"));
 }

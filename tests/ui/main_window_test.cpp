@@ -247,7 +247,7 @@ TEST_F(MainWindowTest, AFailedCommandShowsItsErrorAndTheProgramGoesOn) {
     EXPECT_EQ(boxes.boxes[0].text, ui::PathToQString("Cannot open file " + missing.string() + "."));
     EXPECT_EQ(boxes.boxes[0].caption, QStringLiteral("Zerkalon"));
     EXPECT_EQ(boxes.boxes[0].icon, QMessageBox::Critical);
-    EXPECT_EQ(form->textPathLabel()->text(), ui::PathToQString(missing.string()));
+    EXPECT_EQ(form->textPathLabel()->text(), U("Загрузите текст")) << "the label names the text shown";
     EXPECT_EQ(form->resultsEdit()->Text(), "keep");
 }
 
@@ -489,7 +489,7 @@ TEST_F(MainWindowTest, EveryStartBuildsAFreshProcessingWindow) {
     EXPECT_EQ(proc.windowTitle(), U("Обработка"));
     EXPECT_EQ(proc.size(), QSize(400, 200));
     EXPECT_TRUE(proc.windowFlags() & Qt::WindowStaysOnTopHint);
-    EXPECT_FALSE(proc.windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_TRUE(proc.windowFlags() & Qt::WindowCloseButtonHint) << "for once the run has ended";
     EXPECT_EQ(proc.LineLabel(ProgressLine::Operation)->text(), U("Идет обработка текста..."));
     for (ProgressLine line : {ProgressLine::Detail, ProgressLine::Counter, ProgressLine::Message})
         EXPECT_EQ(proc.LineLabel(line)->text(), QStringLiteral("   ")) << static_cast<int>(line);
@@ -827,12 +827,11 @@ TEST_F(MainWindowTest, UndoingBackToTheSavedTextTakesTheMarkAway) {
 
     QTest::keyClick(area, Qt::Key_X);
     form->button(ui::Command::Clear)->click();
-    EXPECT_FALSE(marked()) << "cleared on purpose";
+    EXPECT_TRUE(marked()) << "the emptied text differs from the file";
     area->undo();
     EXPECT_TRUE(marked()) << "the clear undone brings back the unsaved typing";
 
-    boxes.plannedAnswers = {U("Сохранить")};
-    QtFileDialogs::QueueAnswerForTesting((dir / "text.txt").string());
+    // Undoing the run named the file again: saved in place.
     form->button(ui::Command::SaveText)->click();
     ASSERT_EQ(ReadFile(dir / "text.txt"), W("xсор хор"));
     EXPECT_FALSE(marked()) << "saved";

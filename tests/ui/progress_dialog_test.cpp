@@ -170,8 +170,10 @@ TEST_F(ProgressDialogTest, ANewWindowHasItsFrameLayoutAndFirstTexts) {
     EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Tool);
     EXPECT_TRUE(flags & Qt::WindowStaysOnTopHint);
     EXPECT_TRUE(flags & Qt::CustomizeWindowHint) << "only the hints asked for";
-    for (Qt::WindowType absent : {Qt::WindowCloseButtonHint, Qt::WindowSystemMenuHint, Qt::WindowMinimizeButtonHint,
-                                  Qt::WindowMaximizeButtonHint, Qt::WindowContextHelpButtonHint})
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint) << "a close box, for once the run has ended";
+    // (Qt gives a window with a close box its system menu too.)
+    for (Qt::WindowType absent :
+         {Qt::WindowMinimizeButtonHint, Qt::WindowMaximizeButtonHint, Qt::WindowContextHelpButtonHint})
         EXPECT_FALSE(flags & absent) << absent;
     EXPECT_EQ(proc.size(), QSize(400, 200));
     EXPECT_EQ(proc.minimumSize(), proc.maximumSize()) << "fixed size";
@@ -311,13 +313,48 @@ TEST_F(ProgressDialogTest, ACompletedRunShowsItsSummaryAndTheButtonClosesAtOnce)
             U("Теперь просмотрите список найденных слов, отредактируйте его и нажмите кнопку \"Занести в словарь\""));
         EXPECT_EQ(proc.ItemBar()->value(), 0);
         EXPECT_EQ(proc.StageBar()->value(), 0);
-        // No key and no close request of the frame ends the wait.
-        QTest::keyClick(&proc, Qt::Key_Escape);
-        proc.close();
-        EXPECT_TRUE(proc.isVisible());
     });
     EXPECT_EQ(form->resultsEdit()->LineCount(), 1998);
     EXPECT_TRUE(form->button(ui::Command::AddToDictionary)->isEnabled());
+}
+
+// A keyboard user is never trapped: once the run has ended (completed,
+// stopped or failed), Enter, Esc and the frame's close box close the window
+// as its button does; during the run they are ignored.
+TEST_F(ProgressDialogTest, AfterTheRunEnterEscAndTheCloseBoxCloseTheWindowDuringItNothing) {
+    const std::function<void(ProgressDialog&)> closers[] = {
+        [](ProgressDialog& p) { QTest::keyClick(&p, Qt::Key_Escape); },
+        [](ProgressDialog& p) { QTest::keyClick(&p, Qt::Key_Return); },
+        [](ProgressDialog& p) { QTest::keyClick(&p, Qt::Key_Enter, Qt::KeypadModifier); },
+        [](ProgressDialog& p) { p.close(); },
+    };
+    for (std::size_t n = 0; n < std::size(closers); ++n) {
+        form->resultsEdit()->SetText(Words(3000));
+        RecordingDialog proc(form.get());
+        bool triedDuringRun = false;
+        proc.afterReport = [&](RecordingDialog& p) {
+            if (triedDuringRun || !p.Running()) return;
+            triedDuringRun = true;
+            closers[n](p);
+            EXPECT_TRUE(p.isVisible()) << "closer " << n << " during the run";
+            EXPECT_TRUE(p.Running()) << "closer " << n << " must not stop the run";
+        };
+        bool closed = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (!proc.RunDone()) return;
+            poll.stop();
+            closers[n](proc);
+            closed = !proc.isVisible();
+            if (!closed) proc.StopButton()->click();
+        });
+        poll.start(5);
+        QTimer::singleShot(120000, &proc, [&] { proc.done(QDialog::Rejected); });  // never hang the suite
+        proc.exec();
+        EXPECT_TRUE(triedDuringRun) << n;
+        EXPECT_TRUE(closed) << "closer " << n << " after the run";
+        EXPECT_EQ(form->resultsEdit()->LineCount(), 2000) << "the run completed: " << n;
+    }
 }
 
 // A press in the middle of a long run, at each stage that asks whether to stop:
@@ -354,7 +391,8 @@ TEST_F(ProgressDialogTest, APressDuringARunStopsItAtAnyStageAndASecondPressClose
             EXPECT_TRUE(pressed);
             EXPECT_TRUE(proc.isVisible()) << "the close request of the first press does not survive the run";
             EXPECT_EQ(S(Label(proc, 0)), W("Процесс прерван!"));
-            for (int n = 1; n < 4; ++n) EXPECT_EQ(S(Label(proc, n)), "") << n;
+            for (int n = 1; n < 3; ++n) EXPECT_EQ(S(Label(proc, n)), "") << n;
+            EXPECT_EQ(S(Label(proc, 3)), W("Исходный текст можно вернуть: Ctrl+Z"));
             ExpectShowsLastReports(proc);
             EXPECT_GT(proc.StageBar()->value(), 0) << "an aborted run leaves the bars where they were";
         });
