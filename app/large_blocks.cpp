@@ -1,5 +1,6 @@
 // Large blocks in huge pages, for the programs (linked into `zerkalon`,
-// `zerkalon-cli` and the benchmarks, never into a library).
+// `zerkalon-cli` and the benchmarks) and for libzerkalon's own blocks (its
+// version script keeps these functions local to it; no other library).
 //
 // A large text passes through several blocks of its own size (the file's
 // bytes, its UTF-8 form, the text area's buffer, the search run's copy), and

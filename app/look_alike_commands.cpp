@@ -95,23 +95,24 @@ RewriteOutcome MirrorSearchTextCommand(WindowPort& window, const SearchOptions& 
     return rewrite.Apply(window);
 }
 
-RewriteOutcome RestoreSearchTextCommand(WindowPort& window) {
+RewriteOutcome RestoreSearchTextCommand(WindowPort& window, const RestoreOptions& restore) {
     PageText text(window);
     const WordSet dictionary(window.DictionaryText());
     Rewrite rewrite(text);
-    ForEachRestoredWord(text.Working(), RuleRowsOf(window.Rules()), dictionary, rewrite.Hear());
+    ForEachRestoredWord(text.Working(), Restorer(RuleRowsOf(window.Rules()), restore), dictionary, rewrite.Hear());
     return rewrite.Apply(window);
 }
 
-std::vector<FoundLookAlike> DetectLookAlikesCommand(WindowPort& window) {
+std::vector<FoundLookAlike> DetectLookAlikesCommand(WindowPort& window, const RestoreOptions& restore) {
     PageText text(window);
     const WordSet dictionary(window.DictionaryText());
     std::vector<FoundLookAlike> found;
-    ForEachLookAlike(text.Working(), Restorer(RuleRowsOf(window.Rules())), dictionary, [&](const LookAlike& word) {
-        const auto span = text.UnicodeWord(word.offset, word.offset + word.length);
-        if (!span) return;
-        found.push_back({span->begin, span->end, word.line, word.column, std::string(word.restored)});
-    });
+    ForEachLookAlike(text.Working(), Restorer(RuleRowsOf(window.Rules()), restore), dictionary,
+                     [&](const LookAlike& word) {
+                         const auto span = text.UnicodeWord(word.offset, word.offset + word.length);
+                         if (!span) return;
+                         found.push_back({span->begin, span->end, word.line, word.column, std::string(word.restored)});
+                     });
     return found;
 }
 

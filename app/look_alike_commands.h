@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/window_port.h"
+#include "engine/look_alikes.h"
 #include "engine/search_options.h"
 #include "engine/search_run.h"
 
@@ -36,10 +37,9 @@ struct RewriteOutcome {
 // fit a text area.
 RewriteOutcome MirrorSearchTextCommand(WindowPort& window, const SearchOptions& options, bool knownOnly);
 
-// Every look-alike word back in Cyrillic: words mixing Cyrillic letters and
-// Latin values of one-letter rules, and such words of Latin values alone
-// that the dictionary holds. Never fails.
-RewriteOutcome RestoreSearchTextCommand(WindowPort& window);
+// Every look-alike word back in Cyrillic, as RestoreText restores it with
+// `restore` (the lexicons). Never fails.
+RewriteOutcome RestoreSearchTextCommand(WindowPort& window, const RestoreOptions& restore = {});
 
 // A word restore would change, where the window shows it.
 struct FoundLookAlike {
@@ -50,6 +50,6 @@ struct FoundLookAlike {
 };
 
 // Exactly the words RestoreSearchTextCommand would change, in text order.
-std::vector<FoundLookAlike> DetectLookAlikesCommand(WindowPort& window);
+std::vector<FoundLookAlike> DetectLookAlikesCommand(WindowPort& window, const RestoreOptions& restore = {});
 
 }  // namespace zerkalon::app

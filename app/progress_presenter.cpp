@@ -3,7 +3,7 @@
 #include <charconv>
 
 #include "app/run_texts.h"
-#include "ui/search_texts.h"
+#include "app/search_texts.h"
 
 namespace zerkalon {
 namespace {

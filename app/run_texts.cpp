@@ -1,6 +1,6 @@
 #include "app/run_texts.h"
 
-#include "ui/search_texts.h"
+#include "app/search_texts.h"
 
 namespace zerkalon {
 namespace {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/lexicons.h"
 #include "bench/russian_text.h"
 #include "engine/look_alikes.h"
 #include "engine/search_run.h"
@@ -47,11 +48,12 @@ double BestOf(int rounds, const std::function<void()>& fn) {
 
 // One text's figures: the search run and the look-alike commands on it.
 struct Figures {
-    double search = 0, mirror = 0, mirrorKnown = 0, restore = 0, detect = 0;
-    std::string searchNote, mirrorNote, mirrorKnownNote, restoreNote, detectNote;
+    double search = 0, mirror = 0, mirrorKnown = 0, restore = 0, detect = 0, restoreLexicon = 0, detectLexicon = 0;
+    std::string searchNote, mirrorNote, mirrorKnownNote, restoreNote, detectNote, restoreLexiconNote, detectLexiconNote;
 };
 
-Figures Measure(const std::string& text, const std::vector<RuleRow>& rules, const WordSet& dictionary, int rounds) {
+Figures Measure(const std::string& text, const std::vector<RuleRow>& rules, const WordSet& dictionary,
+                const app::Lexicons& lexicons, int rounds) {
     Figures f;
     SearchResult run;
     f.search = BestOf(rounds, [&] {
@@ -69,6 +71,11 @@ Figures Measure(const std::string& text, const std::vector<RuleRow>& rules, cons
     f.restoreNote = std::to_string(r.rewrittenWords) + " restored";
     f.detect = BestOf(rounds, [&] { listing = DetectListing(text, rules, dictionary, "\r\n"); });
     f.detectNote = std::to_string(listing.size()) + " bytes listed";
+    const Restorer consulting(rules, lexicons.Options());
+    f.restoreLexicon = BestOf(rounds, [&] { r = RestoreText(text, consulting, dictionary); });
+    f.restoreLexiconNote = std::to_string(r.rewrittenWords) + " restored";
+    f.detectLexicon = BestOf(rounds, [&] { listing = DetectListing(text, consulting, dictionary, "\r\n"); });
+    f.detectLexiconNote = std::to_string(listing.size()) + " bytes listed";
     return f;
 }
 
@@ -89,8 +96,10 @@ int main(int argc, char** argv) {
     // The hardest case for restore and detect: most words are look-alikes.
     const std::string mirrored = MirrorText(text, rules, dictionary, {3, false, false}).text;
 
-    const Figures plain = Measure(text, rules, dictionary, rounds);
-    const Figures look = Measure(mirrored, rules, dictionary, rounds);
+    // The installed hunspell lexicons, as the programs consult them by default.
+    const app::Lexicons lexicons = app::LoadLexicons("");
+    const Figures plain = Measure(text, rules, dictionary, lexicons, rounds);
+    const Figures look = Measure(mirrored, rules, dictionary, lexicons, rounds);
 
     std::printf("text: %.0f MB generated Russian text and its mirror, %zu dictionary words, best of %d\n", mb,
                 run.words.size(), rounds);
@@ -105,5 +114,8 @@ int main(int argc, char** argv) {
     row("mirror --known-only", plain.mirrorKnown, plain.mirrorKnownNote, look.mirrorKnown, look.mirrorKnownNote);
     row("restore", plain.restore, plain.restoreNote, look.restore, look.restoreNote);
     row("detect", plain.detect, plain.detectNote, look.detect, look.detectNote);
+    row("restore +lexicons", plain.restoreLexicon, plain.restoreLexiconNote, look.restoreLexicon,
+        look.restoreLexiconNote);
+    row("detect +lexicons", plain.detectLexicon, plain.detectLexiconNote, look.detectLexicon, look.detectLexiconNote);
     return 0;
 }

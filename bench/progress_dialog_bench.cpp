@@ -27,13 +27,13 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "app/search_texts.h"
 #include "engine/rules_table.h"
 #include "engine/search_run.h"
 #include "engine/word_list.h"
 #include "ui/main_window.h"
 #include "ui/progress_dialog.h"
 #include "ui/qt_text.h"
-#include "ui/search_texts.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;

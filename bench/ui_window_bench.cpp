@@ -1,4 +1,6 @@
-// Times the main window with a large text, offscreen: loading a source text
+// Times the main window with a large text, offscreen (bench/real_window.sh
+// drives the real window on an X display): each step also until the window
+// is idle again, which is what the user waits for; loading a source text
 // into the search page's text area through the load command, switching pages, a keystroke at the
 // end of the text, the publication of a split text (every word on a line of
 // its own) into the search page's text area, and a whole search run in the processing window.
@@ -10,10 +12,12 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/resource.h>
 
 #include <QApplication>
 #include <QTabWidget>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 
@@ -40,6 +44,34 @@ double StatusMb(const char* key) {
 }
 
 double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+
+double CpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// What the user waits for: from the start until the program has gone quiet
+// (events dispatched, no CPU used for a while: deferred painting, timers and
+// layout included), not only until the command's function returned.
+double SecondsUntilIdle(Clock::time_point start) {
+    constexpr double kQuietCpu = 0.005;
+    constexpr auto kQuietFor = std::chrono::milliseconds(300);
+    auto busyAt = Clock::now();
+    double cpu = CpuSeconds();
+    for (;;) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(20);
+        const double now = CpuSeconds();
+        if (now - cpu > kQuietCpu) {
+            cpu = now;
+            busyAt = Clock::now();
+        } else if (Clock::now() - busyAt >= kQuietFor) {
+            return std::chrono::duration<double>(busyAt - start).count();
+        }
+    }
+}
 
 template <typename Fn>
 double Time(Fn&& fn) {
@@ -73,9 +105,12 @@ int main(int argc, char** argv) {
     form.pages()->setCurrentIndex(2);
     const double before = StatusMb("VmRSS:");
     const double read = Time([&] { (void)zerkalon::ReadFileBytes(textPath); });
+    const auto loadStart = Clock::now();
     const double load = Time([&] { form.button(zerkalon::ui::Command::LoadText)->click(); });
+    const double loadIdle = SecondsUntilIdle(loadStart);
     std::printf("load command (read, line breaks, conversion, set, counts): %.3f s (file read alone %.3f s)\n", load,
                 read);
+    std::printf("  until the window is idle again (what the user waits for): %.3f s\n", loadIdle);
     // The peak of the whole process up to here: the window before the load
     // (below), the file read alone, and the load.
     const double peak = StatusMb("VmHWM:");
@@ -146,6 +181,13 @@ int main(int argc, char** argv) {
     form.button(zerkalon::ui::Command::StartSearch)->click();
     std::printf("search run in the window, start to end (all publications): %.2f s\n", runSeconds);
     std::printf("  result: %lld lines\n", textArea->LineCount());
+    // Undo of the run, as Ctrl+Z does it, until the window is idle.
+    const auto undoStart = Clock::now();
+    textArea->undo();
+    std::printf("undo of the run until idle: %.3f s (%lld lines back)\n", SecondsUntilIdle(undoStart),
+                textArea->LineCount());
+    const double finalPeak = StatusMb("VmHWM:");
+    std::printf("peak memory of the process %.0f MB = %.2fx the text\n", finalPeak, finalPeak / mb);
     std::filesystem::remove_all(appDir);
     return 0;
 }

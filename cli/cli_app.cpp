@@ -16,9 +16,11 @@
 #include <vector>
 
 #include "app/commands.h"
+#include "app/lexicons.h"
 #include "app/run_texts.h"
 #include "cli/cli_options.h"
 #include "cli/file_encodings.h"
+#include "cli/line_stream.h"
 #include "cli/lint_command.h"
 #include "cli/linted_text.h"
 #include "cli/look_alike_command.h"
@@ -32,6 +34,7 @@
 #include "engine/search_run.h"
 #include "engine/word_collector.h"
 #include "engine/word_set.h"
+#include "lexicon/hunspell_lexicon.h"
 #include "storage/app_dir.h"
 #include "storage/cp1251_utf8.h"
 #include "storage/data_files.h"
@@ -248,6 +251,18 @@ auto Interruptible(Work work) -> decltype(work()) {
     return done.get();
 }
 
+int RunLineBuffered(const CliOptions& o, LookAlikeJob job, int ruleLines);
+
+// The lexicons restore and detect consult (none for mirror).
+app::Lexicons LexiconsFor(const CliOptions& o) {
+    if (o.lookAlike == LookAlikeCommand::Mirror) return {};
+    try {
+        return app::LoadLexicons(o.lexicon.value_or(std::string()));
+    } catch (const FileOpenError&) {
+        throw FileProblem{"cannot read the lexicon '" + o.lexicon.value_or(std::string(kHunspellFolder)) + "'"};
+    }
+}
+
 // Writes `bytes` to standard output.
 void WriteOut(std::string_view bytes) {
     if (!bytes.empty() &&
@@ -264,10 +279,6 @@ bool StartRefused(const RulesTable& rules, std::size_t textBytes) {
                  Utf8(StartRefusalText(*problem)).c_str());
     return true;
 }
-
-// Whether a word is English, for the Cyrillic-in-Latin direction: none yet,
-// so only the "most letters are Latin" rule reports there.
-WordCheck EnglishWordCheck() { return {}; }
 
 // --detect of one text as it has always listed it, in the text's encoding.
 int ListSingleText(const CliOptions& o, const RulesTable& rules, const LookAlikeLinter& linter) {
@@ -319,7 +330,8 @@ int ListSingleText(const CliOptions& o, const RulesTable& rules, const LookAlike
 // fixed). Exit status 0 nothing found, 1 found, 2 an error.
 int RunDetectCommand(const CliOptions& o, const RulesTable& rules, const std::string& dictPath) {
     const WordSet dictionary(ReadDataFileAt(dictPath, ReadAll(dictPath, kDictionaryBound)).working);
-    const LookAlikeLinter linter(RuleRowsOf(rules), dictionary, EnglishWordCheck());
+    const app::Lexicons lexicons = LexiconsFor(o);
+    const LookAlikeLinter linter(RuleRowsOf(rules), dictionary, lexicons.Options());
     if (SingleTextListing(o)) return ListSingleText(o, rules, linter);
     if (StartRefused(rules, 1)) return kExitUsage;
     if (o.output) CheckWritable(*o.output);
@@ -342,11 +354,24 @@ int RunDetectCommand(const CliOptions& o, const RulesTable& rules, const std::st
     return status;
 }
 
-// --mirror, --restore: the whole text rewritten in its own encoding, written
-// where a run's words go; --detect: RunDetectCommand.
+// --mirror, --restore, --detect: the whole text rewritten in its own
+// encoding, written where a run's words go; --detect (unless line by line):
+// RunDetectCommand.
 int RunLookAlikeCommand(const CliOptions& o, const RulesTable& rules, const std::string& dictPath) {
-    if (o.lookAlike == LookAlikeCommand::Detect) return RunDetectCommand(o, rules, dictPath);
+    if (o.lookAlike == LookAlikeCommand::Detect && !o.lineBuffered) return RunDetectCommand(o, rules, dictPath);
     const std::string& path = o.texts.front();
+    if (o.lineBuffered) {
+        LookAlikeJob job;
+        job.command = o.lookAlike;
+        job.mirror = {o.search.minWordLength, o.search.latinAlsoAllowed, o.knownOnly};
+        job.rules = RuleRowsOf(rules);
+        if (o.lookAlike != LookAlikeCommand::Mirror || o.knownOnly)
+            job.dictionaryText = ReadDataFileAt(dictPath, ReadAll(dictPath, kDictionaryBound)).working;
+        job.detectLineEnd = o.crlf ? "\r\n" : "\n";
+        const app::Lexicons lexicons = LexiconsFor(o);
+        job.restore = lexicons.Options();
+        return RunLineBuffered(o, std::move(job), rules.LineCount());
+    }
     struct Done {
         std::optional<StartProblem> refused;
         Encoding encoding = Encoding::Windows1251;
@@ -363,6 +388,9 @@ int RunLookAlikeCommand(const CliOptions& o, const RulesTable& rules, const std:
         // Restore always consults the dictionary; mirror only for --known-only.
         if (o.lookAlike != LookAlikeCommand::Mirror || o.knownOnly)
             job.dictionaryText = ReadDataFileAt(dictPath, ReadAll(dictPath, kDictionaryBound)).working;
+        job.detectLineEnd = o.output || o.crlf ? "\r\n" : "\n";
+        const app::Lexicons lexicons = LexiconsFor(o);
+        job.restore = lexicons.Options();
         d.refused = CheckStart(rules.LineCount(), bytes.size());
         if (d.refused) return d;
         d.encoding = o.encoding ? *o.encoding : DetectEncoding(bytes);
@@ -392,6 +420,65 @@ int RunLookAlikeCommand(const CliOptions& o, const RulesTable& rules, const std:
         WriteFile(*o.output, outcome.bytes);
     else
         WriteOut(outcome.bytes);
+    return kExitCompleted;
+}
+
+// --line-buffered: the text as a stream of lines, each line's result
+// written as soon as the line has come.
+int RunLineBuffered(const CliOptions& o, LookAlikeJob job, int ruleLines) {
+    const std::string& path = o.texts.front();
+    const int fd = path == "-" ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw FileProblem{"cannot read '" + path + "': " + Reason(errno)};
+    struct Closer {
+        int fd;
+        ~Closer() {
+            if (fd != STDIN_FILENO) ::close(fd);
+        }
+    } closer{fd};
+    if (CheckStart(ruleLines, 1)) {
+        std::fprintf(stderr, "zerkalon-cli: %s: %s\n", Utf8(StartRefusalCaption()).c_str(),
+                     Utf8(StartRefusalText(StartProblem::NoRules)).c_str());
+        return kExitUsage;
+    }
+    // SIGINT and SIGTERM end the wait for the next line (no restart of the
+    // read); the lines read so far have had their results written.
+    struct sigaction action {};
+    action.sa_handler = OnInterrupt;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGINT, &action, nullptr);
+    ::sigaction(SIGTERM, &action, nullptr);
+    LookAlikeStream stream(std::move(job), o.encoding);
+    bool completed = false;
+    try {
+        completed = StreamLines(
+            fd, stream,
+            [&](const LookAlikeOutcome& outcome) {
+                if (outcome.unreadable) {
+                    throw FileProblem{"cannot read '" + ShownName(path) + "' line by line: it is not valid " +
+                                      std::string(EncodingName(stream.StreamEncoding().value_or(Encoding::Utf8))) +
+                                      (IsUtf16(stream.StreamEncoding().value_or(Encoding::Utf8))
+                                           ? " (UTF-16 is not read line by line)"
+                                           : "")};
+                }
+                if (outcome.failure) throw *outcome.failure;
+                if (!outcome.bytes.empty() &&
+                    (std::fwrite(outcome.bytes.data(), 1, outcome.bytes.size(), stdout) != outcome.bytes.size() ||
+                     std::fflush(stdout) != 0)) {
+                    throw FileProblem{"cannot write standard output: " + Reason(errno)};
+                }
+            },
+            TerminalProgress::interrupted);
+    } catch (const StreamReadError& e) {
+        throw FileProblem{"cannot read '" + ShownName(path) + "': " + Reason(e.error)};
+    } catch (const SearchFailure& failure) {
+        std::fprintf(stderr, "zerkalon-cli: %s: %s\n", Utf8(FailureCaption()).c_str(),
+                     Utf8(FailureMessage(failure)).c_str());
+        return kExitRunError;
+    }
+    if (!completed) {
+        std::fputs("zerkalon-cli: interrupted\n", stderr);
+        return kExitInterrupted;
+    }
     return kExitCompleted;
 }
 
@@ -561,19 +648,7 @@ CollectedWords MergeParts(const CliOptions& o, Encoding& encoding) {
         if (part->lowerCase && !o.search.lowerCase) {
             throw FileProblem{"'" + ShownName(path) + "' was made with --lower-case: give it to --merge too"};
         }
-        if (o.search.lowerCase && !part->lowerCase) {
-            // Lower-casing the distinct words keeps each lower-cased word's
-            // first appearance: the same as lower-casing the text first.
-            DistinctWords lowered;
-            std::string w;
-            part->words.words.ForEach([&](std::string_view word) {
-                w = word;
-                LowerCaseInPlace(w);
-                lowered.Offer(w);
-                lowered.Flush();
-            });
-            part->words.words = std::move(lowered);
-        }
+        if (o.search.lowerCase && !part->lowerCase) LowerCaseWords(part->words);
         if (!shown && (part->encoding != Encoding::Windows1251 || !OnlyAscii(part->words.words)))
             shown = part->encoding;
         if (i == 0) {

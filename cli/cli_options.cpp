@@ -105,8 +105,12 @@ CliOptions ParseCommandLine(const std::vector<std::string>& args) {
             flag(o.fix);
         } else if (name == "--dry-run") {
             flag(o.dryRun);
-        } else if (name == "--known-only")
+        } else if (name == "--lexicon")
+            o.lexicon = value();
+        else if (name == "--known-only")
             flag(o.knownOnly);
+        else if (name == "--line-buffered")
+            flag(o.lineBuffered);
         else if (name == "--partial")
             flag(o.partial);
         else if (name == "--merge")
@@ -148,6 +152,15 @@ CliOptions ParseCommandLine(const std::vector<std::string>& args) {
     // Like grep -r, a walk with nothing named walks the current folder.
     if (o.recursive && positional.empty()) positional.push_back(".");
     if (o.knownOnly && o.lookAlike != LookAlikeCommand::Mirror) throw UsageError{"--known-only goes with --mirror"};
+    if (o.lexicon && o.lookAlike != LookAlikeCommand::Restore && o.lookAlike != LookAlikeCommand::Detect)
+        throw UsageError{"--lexicon goes with --restore or --detect"};
+    if (o.lineBuffered && o.lookAlike == LookAlikeCommand::None)
+        throw UsageError{"--line-buffered goes with --mirror, --restore or --detect"};
+    // A file written line by line could be left half written.
+    if (o.lineBuffered && o.output && *o.output != "-")
+        throw UsageError{"--line-buffered writes to standard output, not to --output"};
+    if (o.lineBuffered && (o.recursive || o.format || o.fix || positional.size() > 1))
+        throw UsageError{"--line-buffered reads one stream: several texts, -r, --format and --fix cannot go with it"};
     if (o.lookAlike != LookAlikeCommand::None) {
         // Options of a search run that rewriting a text has no use for; letter
         // case in particular is never changed by these commands.
@@ -315,11 +328,37 @@ the delimiters (space tab . , ! ? : ; " ( ) [ ] { } * \ / -) and line ends.
   --known-only       with --mirror: only the words whose Latin form the
                      dictionary holds (letter case ignored)
   --restore          rewrite look-alike words back to Cyrillic: each Latin
-                     value of a one-letter rule back to its letter (of rules
-                     sharing a value the first wins, the longest value that
-                     fits is taken), in words made only of Cyrillic letters
-                     and such values that mix both or that the dictionary
-                     holds; reads neither --min-length nor --lat-also
+                     value of a one-letter rule back to its letter (the
+                     longest value that fits is taken), in words made only
+                     of Cyrillic letters and such values that mix both, or
+                     that are made only of values (see below); reads
+                     neither --min-length nor --lat-also.
+                     Letter case: a value several rules share (в=B, В=B)
+                     becomes the letter whose case fits the word, read from
+                     its letters as written: all capitals -> capitals;
+                     a capital first, then small -> capital only at the
+                     start; otherwise small (of keys with the same case the
+                     first rule wins). A value whose only rules have the
+                     other case gives the fitting case of that letter when
+                     the table has no rule for it, else the letter itself.
+                     Lexicon: where a value's rules are different letters,
+                     the combination the Russian lexicon knows is taken.
+                     A word made only of values is restored when the
+                     dictionary holds it or the lexicon knows its Cyrillic
+                     form, and only in Russian text: one of the 3 words on
+                     each side of it on its line holds a Cyrillic letter;
+                     no number stands before it and no - . / \ joins it
+                     to the text around it; a single capital letter only
+                     where a sentence may start; and it is no English
+                     word (en_US): one of 3 letters or more stays, a
+                     shorter one only beside another Latin-only English
+                     word.
+                     Characters such as « » < > _ ' inside a word are kept
+                     and do not stop it
+  --lexicon PATH     with --restore, --detect: the Russian hunspell
+                     dictionary (PATH.aff and PATH.dic, or either file);
+                     none: no lexicons. Default: ru_RU and en_US in
+                     /usr/share/hunspell, each where found
   --detect           find look-alikes in both directions: the words
                      --restore would change (Latin letters in a Cyrillic
                      word, fixed to Cyrillic), and runs of Latin letters
@@ -349,6 +388,15 @@ the delimiters (space tab . , ! ? : ; " ( ) [ ] { } * \ / -) and line ends.
                      stay); prints the files and words fixed; exits 0 when
                      nothing changed, 1 when something did
   --dry-run          with --fix: change nothing, print a unified diff
+  --line-buffered    with --mirror, --restore or --detect: read TEXT (say -)
+                     as a stream of lines and write each line's result to
+                     standard output as soon as the line's end (LF) has
+                     arrived; --detect lists the words --restore would
+                     change, counting lines on across the stream.
+                     Without --encoding the stream's encoding is told from
+                     its first line that is not plain ASCII; UTF-16 is not
+                     read so. Example: tail -f chat.log | zerkalon-cli
+                     --restore --line-buffered -
   Examples:
     zerkalon-cli --mirror --known-only --output letter-latin.txt letter.txt
     zerkalon-cli --restore --rules unicode.zkp comments.txt

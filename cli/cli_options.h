@@ -27,7 +27,11 @@ struct CliOptions {
     std::optional<std::string> output;
     bool add = false;
     LookAlikeCommand lookAlike = LookAlikeCommand::None;
-    bool knownOnly = false;  // --mirror: only words whose Latin form the dictionary holds
+    // --restore, --detect: the Russian hunspell dictionary, or "none";
+    // nullopt: the installed one where found.
+    std::optional<std::string> lexicon;
+    bool knownOnly = false;     // --mirror: only words whose Latin form the dictionary holds
+    bool lineBuffered = false;  // a look-alike command over lines as they arrive
     // --detect over files: folders walked (-r), the format, --fix, --dry-run.
     bool recursive = false;
     std::optional<LintFormat> format;

@@ -1,4 +1,4 @@
-// The rewriting look-alike commands of zerkalon-cli (--mirror, --restore)
+// The look-alike commands of zerkalon-cli (--mirror, --restore, --detect)
 // over a text already read: the text's own bytes in its encoding, rewritten
 // word by word so that everything else, characters Windows-1251 lacks
 // included, stays byte for byte.
@@ -21,12 +21,17 @@ struct LookAlikeJob {
     MirrorOptions mirror;  // mirror only; knownOnly is --known-only
     std::vector<RuleRow> rules;
     std::string dictionaryText;  // Windows-1251 lines
+    // The dictionary already made into a set (then dictionaryText is not
+    // read): a job run many times, line by line, builds it once.
+    const WordSet* dictionarySet = nullptr;
+    std::string_view detectLineEnd = "\n";
+    RestoreOptions restore;  // restore and detect: the lexicons, owned by the caller
 };
 
 struct LookAlikeOutcome {
     std::optional<SearchFailure> failure;  // mirror only: the rules made it fail
     bool unreadable = false;               // the text is far from valid in its encoding
-    std::string bytes;                     // the new text, in the text's encoding
+    std::string bytes;                     // the new text or the listing, in the text's encoding
 };
 
 // `textBytes` is the file as read; `encoding` the one it is in.

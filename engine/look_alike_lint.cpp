@@ -9,6 +9,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "engine/cp1251_case.h"
 #include "engine/delimiter_scan.h"
 #include "engine/word_breaks.h"
 
@@ -36,9 +37,9 @@ namespace {
 
 // What a byte is to the word scan, all decided at once.
 constexpr unsigned kBreak = 1, kCyrillic = 2, kNotCyrillic = 4;
-// A byte of no rule's value: a word holding one and no Cyrillic letter is
-// none restore changes (its bytes are Cyrillic letters and values only),
-// nor one of the other direction.
+// A letter, digit or control byte of no rule's value: a word holding one
+// and no Cyrillic letter is none restore changes (its bytes are Cyrillic
+// letters, values and marks only), nor one of the other direction.
 constexpr unsigned kInNoValue = 8;
 
 const std::array<unsigned char, 256> kByteKinds = [] {
@@ -82,14 +83,30 @@ std::size_t NextCandidate(const char* t, std::size_t i, std::size_t to) {
 
 }  // namespace
 
-LookAlikeLinter::LookAlikeLinter(const std::vector<RuleRow>& rules, const WordSet& dictionary, WordCheck isEnglishWord)
-    : restorer_(rules), dictionary_(dictionary), latin_(rules, std::move(isEnglishWord)) {
-    std::array<bool, 256> inValue{};
+namespace {
+
+WordCheck EnglishCheck(const Lexicon* english) {
+    if (english == nullptr) return {};
+    return [english](std::string_view word) { return english->Knows(word); };
+}
+
+}  // namespace
+
+LookAlikeLinter::LookAlikeLinter(const std::vector<RuleRow>& rules, const WordSet& dictionary,
+                                 const RestoreOptions& restore)
+    : restorer_(rules, restore),
+      russian_(restore.russian),
+      dictionary_(dictionary),
+      latin_(rules, EnglishCheck(restore.english)) {
+    std::array<bool, 256> keeps{};  // in a value, or a mark restore copies
     for (const RuleRow& r : rules)
-        for (char c : r.value) inValue[static_cast<unsigned char>(c)] = true;
-    for (int b = 0; b < 256; ++b)
+        for (char c : r.value) keeps[static_cast<unsigned char>(c)] = true;
+    for (int b = 0; b < 256; ++b) {
+        const char c = static_cast<char>(b);
+        if (b >= 0x20 && b != 0x7F && !IsLetterByte(c) && !(c >= '0' && c <= '9')) keeps[b] = true;
         kinds_[b] =
-            static_cast<unsigned char>(kByteKinds[b] | (kByteKinds[b] == kNotCyrillic && !inValue[b] ? kInNoValue : 0));
+            static_cast<unsigned char>(kByteKinds[b] | (kByteKinds[b] == kNotCyrillic && !keeps[b] ? kInNoValue : 0));
+    }
 }
 
 template <typename Found>
@@ -125,14 +142,18 @@ void LookAlikeLinter::Findings(std::string_view text, std::size_t from, std::siz
         const std::string_view word(t + begin, i - begin);
 
         if (restored.size() < word.size()) restored.resize(std::max(word.size(), 2 * restored.size()));
-        const std::size_t n = restorer_.RestoreInto(word, dictionary_, restored.data());
+        const std::size_t n = restorer_.RestoreInText(text, begin, i, dictionary_, restored.data());
         if (n != std::string_view::npos) {
-            // A whole word of letters whose Latin form is English stays Latin.
+            // A whole word of letters whose Latin form is English stays Latin,
+            // unless it is as well a Russian word written mostly in Cyrillic.
             if (latin_.ChecksEnglish()) {
                 bool wholeRun = false;
                 latin_.ForEachMixedRun(word,
                                        [&](std::size_t b, std::size_t e) { wholeRun = b == 0 && e == word.size(); });
-                if (wholeRun && latin_.Fix(word, fixed) != LatinWordRule::None && latin_.IsEnglishWord(fixed)) {
+                const LatinWordRule rule = wholeRun ? latin_.Fix(word, fixed) : LatinWordRule::None;
+                if (rule != LatinWordRule::None && latin_.IsEnglishWord(fixed) &&
+                    (rule == LatinWordRule::MostlyLatin || russian_ == nullptr ||
+                     !russian_->Knows(std::string_view(restored.data(), n)))) {
                     f.direction = LookAlikeDirection::CyrillicInLatin;
                     f.rule = LookAlikeRule::EnglishWord;
                     report(begin, begin, i, fixed);

@@ -3,11 +3,14 @@
 // look_alikes.h) and Cyrillic letters hiding in a Latin word
 // (latin_words.h).
 //
-// Each word (a run between word breaks) is looked at once. When restore
-// changes it, it is a Latin-in-Cyrillic finding, unless the whole word is a
-// run of letters whose Latin form is an English word: then it is a
-// Cyrillic-in-Latin one ("тax" is "tax", not "тах"). Otherwise each run of
-// letters inside it may be a Cyrillic-in-Latin finding ("x=сontain" holds
+// Each word (a run between word breaks) is looked at once, restore reading
+// the text around it as it does in a whole text. When restore changes it, it
+// is a Latin-in-Cyrillic finding, unless the whole word is a run of letters
+// whose Latin form is an English word (RestoreOptions::english) and either
+// most of its letters are Latin or the Russian lexicon does not know its
+// restored form: then it is a Cyrillic-in-Latin one ("тax" is "tax", not
+// "тах"; "сoр" stays "сор", "coр" is "cop"). Otherwise each run of letters
+// inside it may be a Cyrillic-in-Latin finding ("x=сontain" holds
 // "сontain"). Findings never overlap and come in text order.
 #pragma once
 
@@ -20,6 +23,7 @@
 #include <vector>
 
 #include "engine/latin_words.h"
+#include "engine/lexicon.h"
 #include "engine/look_alikes.h"
 #include "engine/search_run.h"
 #include "engine/text_piece_threads.h"
@@ -58,8 +62,8 @@ struct LintFinding {
 
 class LookAlikeLinter {
 public:
-    // The dictionary must outlive the linter.
-    LookAlikeLinter(const std::vector<RuleRow>& rules, const WordSet& dictionary, WordCheck isEnglishWord = {});
+    // The dictionary and the lexicons must outlive the linter.
+    LookAlikeLinter(const std::vector<RuleRow>& rules, const WordSet& dictionary, const RestoreOptions& restore = {});
 
     // Calls `found` for every finding of a Windows-1251 text, in text order.
     void ForEachFinding(std::string_view text, const std::function<void(const LintFinding&)>& found) const;
@@ -75,6 +79,7 @@ private:
     void Findings(std::string_view text, std::size_t from, std::size_t to, LineStart at, Found&& found) const;
 
     Restorer restorer_;
+    const Lexicon* russian_;
     const WordSet& dictionary_;
     LatinWords latin_;
     std::array<unsigned char, 256> kinds_{};  // what each byte is to the word scan

@@ -133,17 +133,66 @@ std::optional<SearchFailure> ForEachMirroredWord(std::string_view text, const st
     return MirrorWords(text, 0, text.size(), rules, dictionary, options, rewrite);
 }
 
-Restorer::Restorer(const std::vector<RuleRow>& rules) {
-    for (int b = 0; b < 256; ++b) {
-        if (IsCyrillicLetter(static_cast<char>(b))) kind_[b] = Kind::Cyrillic;
+namespace {
+
+// The case of a byte: 0 none, 1 small, 2 capital.
+int CaseOf(char c) {
+    if (UpperByte(c) != c) return 1;
+    if (LowerByte(c) != c) return 2;
+    return 0;
+}
+
+// Of the keys sharing a value (table order, no repeats), the one for a
+// capital place or a small one; `isKey` tells the one-letter keys of the
+// whole table.
+char KeyFor(const std::string& keys, bool capital, const bool (&isKey)[256]) {
+    for (char k : keys) {
+        const int c = CaseOf(k);
+        if (c == 0 || (c == 2) == capital) return k;
     }
+    const char k = keys[0];
+    const char partner = capital ? UpperByte(k) : LowerByte(k);
+    return isKey[static_cast<unsigned char>(partner)] ? k : partner;
+}
+
+// The keys that are different letters, case aside, when there are several.
+std::string AlternativesOf(const std::string& keys) {
+    std::string letters;
+    for (char k : keys) {
+        if (letters.find(LowerByte(k)) == std::string::npos) letters += LowerByte(k);
+    }
+    return letters.size() > 1 ? letters : std::string();
+}
+
+}  // namespace
+
+Restorer::Restorer(const std::vector<RuleRow>& rules, const RestoreOptions& options) : options_(options) {
+    for (int b = 0; b < 256; ++b) {
+        const char c = static_cast<char>(b);
+        if (IsCyrillicLetter(c))
+            kind_[b] = Kind::Cyrillic;
+        else if (b >= 0x20 && b != 0x7F && !IsLetterByte(c) && !(c >= '0' && c <= '9'))
+            kind_[b] = Kind::Mark;
+    }
+    bool isKey[256] = {};
+    for (const RuleRow& r : rules) {
+        if (r.key.size() == 1) isKey[static_cast<unsigned char>(r.key[0])] = true;
+    }
+    // Every value with the keys of its rules, in table order.
+    std::vector<std::pair<std::string, std::string>> values;
     for (const RuleRow& r : rules) {
         if (r.key.size() != 1 || r.value.empty()) continue;
         if (std::any_of(r.value.begin(), r.value.end(), IsCyrillicLetter)) continue;
-        std::vector<Piece>& pieces = byFirst_[static_cast<unsigned char>(r.value[0])];
-        // Of rules sharing a value, the first in table order wins.
-        if (std::any_of(pieces.begin(), pieces.end(), [&r](const Piece& p) { return p.value == r.value; })) continue;
-        pieces.push_back({r.value, r.key[0]});
+        auto v = std::find_if(values.begin(), values.end(), [&r](const auto& p) { return p.first == r.value; });
+        if (v == values.end()) {
+            values.emplace_back(r.value, r.key);
+        } else if (v->second.find(r.key[0]) == std::string::npos) {
+            v->second += r.key[0];
+        }
+    }
+    for (const auto& [value, keys] : values) {
+        byFirst_[static_cast<unsigned char>(value[0])].push_back(
+            {value, {KeyFor(keys, false, isKey), KeyFor(keys, true, isKey)}, AlternativesOf(keys)});
     }
     for (int b = 0; b < 256; ++b) {
         std::vector<Piece>& pieces = byFirst_[b];
@@ -152,31 +201,74 @@ Restorer::Restorer(const std::vector<RuleRow>& rules) {
                          [](const Piece& a, const Piece& b) { return a.value.size() > b.value.size(); });
         if (pieces.size() == 1 && pieces[0].value.size() == 1) {
             kind_[b] = Kind::OnePiece;
-            key_[b] = pieces[0].key;
-            changes_[b] = pieces[0].key != static_cast<char>(b);
+            key_[0][b] = pieces[0].key[0];
+            key_[1][b] = pieces[0].key[1];
+            byCase_[b] = key_[0][b] != key_[1][b];
+            alternatives_[b] = pieces[0].alternatives;
         } else {
             kind_[b] = Kind::Pieces;
         }
     }
 }
 
-std::size_t Restorer::RestoreInto(std::string_view word, const WordSet& dictionary, char* out) const {
-    constexpr std::size_t kUnchanged = std::string_view::npos;
+// What a pass over a word found.
+struct Restorer::Pass {
+    std::size_t length = 0;  // of the restored form
+    bool piece = false, cyrillic = false;
+    bool byCase = false;  // a piece whose key depends on the case of its place
+    int capitals = 0, smalls = 0, firstCase = 0;
+    // Places whose piece has alternative letters: where in the restored
+    // form, the letters, and whether the place is a capital one.
+    static constexpr int kMostChoices = 6;
+    int choices = 0;
+    std::size_t at[kMostChoices];
+    const std::string* letters[kMostChoices];
+    bool capital[kMostChoices];
+};
+
+bool Restorer::RunPass(std::string_view word, WordCase wordCase, char* out, Pass& pass) const {
     const char* p = word.data();
     const char* const end = p + word.size();
     char* o = out;
-    bool piece = false, cyrillic = false, changed = false;
+    bool casedSeen = false;
+    const auto count = [&](const char* from, const char* to) {
+        for (; from != to; ++from) {
+            const int c = CaseOf(*from);
+            if (c == 0) continue;
+            if (pass.firstCase == 0) pass.firstCase = c;
+            ++(c == 2 ? pass.capitals : pass.smalls);
+            casedSeen = true;
+        }
+    };
+    const auto note = [&](const std::string& letters, bool capital) {
+        if (letters.empty() || pass.choices > Pass::kMostChoices) return;
+        if (pass.choices == Pass::kMostChoices) {
+            ++pass.choices;  // too many to try: no choice is made
+            return;
+        }
+        pass.at[pass.choices] = static_cast<std::size_t>(o - out);
+        pass.letters[pass.choices] = &letters;
+        pass.capital[pass.choices] = capital;
+        ++pass.choices;
+    };
     while (p != end) {
         const unsigned char c = static_cast<unsigned char>(*p);
+        const bool capital = wordCase == WordCase::Capitals || (wordCase == WordCase::Capitalised && !casedSeen);
         switch (kind_[c]) {
             case Kind::Cyrillic:
-                cyrillic = true;
+                pass.cyrillic = true;
+                count(p, p + 1);
+                *o++ = *p++;
+                break;
+            case Kind::Mark:
                 *o++ = *p++;
                 break;
             case Kind::OnePiece:
-                piece = true;
-                changed |= changes_[c];
-                *o++ = key_[c];
+                pass.piece = true;
+                pass.byCase |= byCase_[c];
+                note(alternatives_[c], capital);
+                count(p, p + 1);
+                *o++ = key_[capital][c];
                 ++p;
                 break;
             case Kind::Pieces: {
@@ -184,21 +276,169 @@ std::size_t Restorer::RestoreInto(std::string_view word, const WordSet& dictiona
                 const auto match = std::find_if(byFirst_[c].begin(), byFirst_[c].end(),
                                                 [rest](const Piece& q) { return rest.starts_with(q.value); });
                 // The byte starts a piece, so it is no Cyrillic letter either.
-                if (match == byFirst_[c].end()) return kUnchanged;
-                piece = true;
-                // A piece leaves the word as it was only when it is its own key.
-                changed |= match->value.size() != 1 || match->key != match->value[0];
-                *o++ = match->key;
+                if (match == byFirst_[c].end()) return false;
+                pass.piece = true;
+                pass.byCase |= match->key[0] != match->key[1];
+                note(match->alternatives, capital);
+                count(p, p + match->value.size());
+                *o++ = match->key[capital];
                 p += match->value.size();
                 break;
             }
             case Kind::Other:
-                return kUnchanged;
+                return false;
         }
     }
-    if (!piece || !changed) return kUnchanged;
-    if (!cyrillic && !dictionary.Holds(word)) return kUnchanged;
-    return static_cast<std::size_t>(o - out);
+    pass.length = static_cast<std::size_t>(o - out);
+    return true;
+}
+
+bool Restorer::PickKnown(char* out, std::size_t length, const Pass& pass) const {
+    const std::string_view word(out, length);
+    if (options_.russian->Knows(word)) return true;
+    if (pass.choices == 0 || pass.choices > Pass::kMostChoices) return false;
+    // Every other combination, the first letters varying slowest.
+    const std::string first(word);
+    int index[Pass::kMostChoices] = {};
+    for (;;) {
+        int k = pass.choices - 1;
+        while (k >= 0 && ++index[k] == static_cast<int>(pass.letters[k]->size())) index[k--] = 0;
+        if (k < 0) break;
+        for (int i = 0; i < pass.choices; ++i) {
+            const char letter = (*pass.letters[i])[static_cast<std::size_t>(index[i])];
+            out[pass.at[i]] = pass.capital[i] ? UpperByte(letter) : letter;
+        }
+        if (options_.russian->Knows(word)) return true;
+    }
+    std::memcpy(out, first.data(), length);
+    return false;
+}
+
+template <typename ContextTest>
+std::size_t Restorer::RestoreWord(std::string_view word, const WordSet& dictionary, char* out,
+                                  const ContextTest& russianAround) const {
+    constexpr std::size_t kUnchanged = std::string_view::npos;
+    Pass pass;
+    if (!RunPass(word, WordCase::Small, out, pass) || !pass.piece) return kUnchanged;
+    if (pass.byCase || pass.choices != 0) {
+        const WordCase wordCase = pass.capitals != 0 && pass.smalls == 0      ? WordCase::Capitals
+                                  : pass.firstCase == 2 && pass.capitals == 1 ? WordCase::Capitalised
+                                                                              : WordCase::Small;
+        if (wordCase != WordCase::Small) {
+            pass = Pass{};
+            RunPass(word, wordCase, out, pass);
+        }
+    }
+    const std::size_t n = pass.length;
+    if (pass.cyrillic) {
+        if (options_.russian != nullptr && pass.choices != 0) PickKnown(out, n, pass);
+    } else {
+        // Made only of pieces: the cheap tests first.
+        if (!russianAround()) return kUnchanged;
+        const bool known = options_.russian != nullptr && PickKnown(out, n, pass);
+        if (!known && !dictionary.Holds(word)) return kUnchanged;
+    }
+    if (n == word.size() && std::memcmp(out, word.data(), n) == 0) return kUnchanged;
+    return n;
+}
+
+std::size_t Restorer::RestoreInto(std::string_view word, const WordSet& dictionary, char* out) const {
+    return RestoreWord(word, dictionary, out, [] { return true; });
+}
+
+std::size_t Restorer::RestoreInText(std::string_view text, std::size_t begin, std::size_t end,
+                                    const WordSet& dictionary, char* out) const {
+    return RestoreWord(text.substr(begin, end - begin), dictionary, out,
+                       [&] { return RussianAround(text, begin, end); });
+}
+
+namespace {
+
+bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
+
+bool HoldsCyrillic(std::string_view word) { return std::any_of(word.begin(), word.end(), IsCyrillicLetter); }
+
+// A word of Latin letters only (and at least one).
+bool IsLatinWord(std::string_view word) {
+    return !word.empty() && std::all_of(word.begin(), word.end(),
+                                        [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); });
+}
+
+// The word before `at` on its line (empty at the line's start).
+std::string_view WordBefore(std::string_view text, std::size_t& at) {
+    std::size_t i = at;
+    while (i > 0 && IsWordBreak(text[i - 1]) && !IsLineEnd(text[i - 1])) --i;
+    const std::size_t end = i;
+    while (i > 0 && !IsWordBreak(text[i - 1])) --i;
+    at = i;
+    return text.substr(i, end - i);
+}
+
+// The word after `at` on its line (empty at the line's end).
+std::string_view WordAfter(std::string_view text, std::size_t& at) {
+    std::size_t i = at;
+    while (i < text.size() && IsWordBreak(text[i]) && !IsLineEnd(text[i])) ++i;
+    const std::size_t begin = i;
+    while (i < text.size() && !IsWordBreak(text[i])) ++i;
+    at = i;
+    return text.substr(begin, i - begin);
+}
+
+}  // namespace
+
+// Where a sentence may end (or a quotation or a dash start one): . ! ? " -
+// and, in Windows-1251, the ellipsis, en and em dashes and the quotation
+// marks.
+namespace {
+
+constexpr std::string_view kSentenceBreaks = ".!?\"-\x85\x96\x97\xAB\xBB\x84\x93";
+
+// What joins the parts of options, paths and names: -c, main.c, C-string.
+bool Joins(char c) { return c == '-' || c == '.' || c == '/' || c == '\\'; }
+
+bool IsNumber(std::string_view word) {
+    return !word.empty() && std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+}  // namespace
+
+bool Restorer::RussianAround(std::string_view text, std::size_t begin, std::size_t end) const {
+    if (options_.contextWords <= 0) return true;
+    // Joined to the word before or after it: an option, a path, a name.
+    if ((begin > 0 && Joins(text[begin - 1])) ||
+        (end + 1 < text.size() && Joins(text[end]) && !IsWordBreak(text[end + 1])))
+        return false;
+    bool cyrillic = false;
+    std::size_t left = begin, right = end;
+    std::string_view before, after;
+    for (int k = 0; k < options_.contextWords && !cyrillic; ++k) {
+        const std::string_view b = WordBefore(text, left);
+        const std::string_view a = WordAfter(text, right);
+        if (k == 0) {
+            before = b;
+            after = a;
+        }
+        cyrillic = HoldsCyrillic(b) || HoldsCyrillic(a);
+        if (b.empty() && a.empty()) break;
+    }
+    // After a number: a table (235 EB), where a preposition would stand
+    // before it (B 1999).
+    if (!cyrillic || IsNumber(before)) return false;
+    const std::string_view word = text.substr(begin, end - begin);
+    // A lone capital letter stands for a Russian one only where a sentence
+    // starts; elsewhere it is a name (X, Y, C).
+    if (word.size() == 1 && LowerByte(word[0]) != word[0]) {
+        std::size_t i = begin;
+        while (i > 0 && (text[i - 1] == ' ' || text[i - 1] == '\t')) --i;
+        if (i > 0 && !IsLineEnd(text[i - 1]) && kSentenceBreaks.find(text[i - 1]) == std::string_view::npos)
+            return false;
+    }
+    if (options_.english == nullptr) return true;
+    const auto english = [this](std::string_view w) { return IsLatinWord(w) && options_.english->Knows(w); };
+    if (!english(word)) return true;
+    // An English word of three letters or more is taken as English (Max,
+    // copy, Type); a shorter one (He, To, a) only inside an English phrase.
+    return word.size() <= 2 && !english(before) && !english(after);
 }
 
 bool Restorer::Restore(std::string_view word, const WordSet& dictionary, std::string& out) const {
@@ -219,7 +459,7 @@ void RestoreWords(std::string_view text, std::size_t from, std::size_t to, const
     ForEachWord(text, from, to, [&](std::size_t begin, std::size_t end) {
         const std::size_t length = end - begin;
         if (restored.size() < length) restored.resize(std::max(length, 2 * restored.size()));
-        const std::size_t n = restorer.RestoreInto(text.substr(begin, length), dictionary, restored.data());
+        const std::size_t n = restorer.RestoreInText(text, begin, end, dictionary, restored.data());
         if (n != std::string_view::npos) rewrite(begin, end, std::string_view(restored.data(), n));
     });
 }
@@ -403,12 +643,20 @@ void CloseUp(RewriteResult& r, const std::vector<std::size_t>& bounds, const std
 
 void ForEachRestoredWord(std::string_view text, const std::vector<RuleRow>& rules, const WordSet& dictionary,
                          const WordRewrite& rewrite) {
-    RestoreWords(text, 0, text.size(), Restorer(rules), dictionary, rewrite);
+    ForEachRestoredWord(text, Restorer(rules), dictionary, rewrite);
+}
+
+void ForEachRestoredWord(std::string_view text, const Restorer& restorer, const WordSet& dictionary,
+                         const WordRewrite& rewrite) {
+    RestoreWords(text, 0, text.size(), restorer, dictionary, rewrite);
 }
 
 RewriteResult RestoreText(std::string_view text, const std::vector<RuleRow>& rules, const WordSet& dictionary,
                           unsigned pieces) {
-    const Restorer restorer(rules);
+    return RestoreText(text, Restorer(rules), dictionary, pieces);
+}
+
+RewriteResult RestoreText(std::string_view text, const Restorer& restorer, const WordSet& dictionary, unsigned pieces) {
     const std::vector<std::size_t> bounds = PieceBounds(text, PiecesFor(text.size(), pieces));
     RewriteResult r;
     r.text.assign(text);
@@ -435,7 +683,11 @@ void ForEachLookAlike(std::string_view text, const Restorer& restorer, const Wor
 
 std::string DetectListing(std::string_view text, const std::vector<RuleRow>& rules, const WordSet& dictionary,
                           std::string_view lineEnd, unsigned pieces) {
-    const Restorer restorer(rules);
+    return DetectListing(text, Restorer(rules), dictionary, lineEnd, pieces);
+}
+
+std::string DetectListing(std::string_view text, const Restorer& restorer, const WordSet& dictionary,
+                          std::string_view lineEnd, unsigned pieces) {
     const std::vector<std::size_t> bounds = PieceBounds(text, PiecesFor(text.size(), pieces));
     const std::size_t count = bounds.size() - 1;
     // Where each piece's first line starts.

@@ -13,13 +13,40 @@
 // form the dictionary holds are rewritten.
 //
 // Restore. The reverse table takes every rule whose key is one character and
-// whose value is not empty and holds no Cyrillic letter: value -> key; of
-// rules sharing a value the first wins. Inside a word, at each position the
-// longest value that matches is taken; other characters stay. A word is
-// restored when it consists only of Cyrillic letters and such value pieces,
-// with at least one piece, and it either also holds a Cyrillic letter (mixed
-// script) or the dictionary holds the word as it stands. Restore reads
-// neither MinWordLength nor latinAlsoAllowed.
+// whose value is not empty and holds no Cyrillic letter: value -> key. Inside
+// a word, at each position the longest value that matches is taken; other
+// characters stay. A word is restored when it consists only of Cyrillic
+// letters, such value pieces and marks (characters that are no letters,
+// digits or control characters: « » < > _ ' and the like), with at least one
+// piece, and it either also holds a Cyrillic letter (mixed script) or, with
+// no Cyrillic letter, it passes the Latin-only test below. Restore reads neither MinWordLength nor
+// latinAlsoAllowed.
+//
+// Letter case. The word's case is read from its cased letters as written,
+// Latin and Cyrillic alike: all capitals; a capital first and small letters
+// after it; otherwise small. A piece whose value several rules share
+// becomes the key whose case fits its place: capital in an all-capitals
+// word and at the start of a capitalised one, small elsewhere (of keys with
+// the same case, the first in table order). A value whose only keys have
+// the other case becomes the fitting case of the first of them when that
+// letter is no rule's key, else the key as it is.
+//
+// The Russian lexicon (RestoreOptions::russian), when given: where a piece's
+// rules have keys that are different letters, the first combination in
+// table order that the lexicon knows is taken (in the case the place asks
+// for), else the first combination.
+//
+// Latin-only words. A word of pieces with no Cyrillic letter is restored
+// when the dictionary holds it as it stands or the Russian lexicon knows its
+// restored form, and the text around it is Russian: among the nearest
+// RestoreOptions::contextWords words on each side on its line one holds a
+// Cyrillic letter; no number stands right before it, and no - . / \ joins
+// it to the text before or after it (options, paths, tables); a single
+// capital letter stands where a sentence may start (at the line's start or
+// after . ! ? " - … – — « » „ “); and, with an English lexicon, the word is no
+// English word (one of three letters or more always counts as English; a
+// shorter one only beside another Latin-only English word).
+// Restorer::Restore of a word alone takes its surroundings as Russian.
 //
 // Detect finds exactly the words that restore changes.
 //
@@ -37,6 +64,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/lexicon.h"
 #include "engine/search_options.h"
 #include "engine/search_run.h"
 #include "engine/word_set.h"
@@ -79,10 +107,19 @@ std::optional<SearchFailure> ForEachMirroredWord(std::string_view text, const st
                                                  const WordSet& dictionary, const MirrorOptions& options,
                                                  const WordRewrite& rewrite);
 
+// What restore may consult beyond the rules and the dictionary.
+struct RestoreOptions {
+    const Lexicon* russian = nullptr;  // picks among candidates, admits Latin-only words
+    const Lexicon* english = nullptr;  // keeps English phrases as they are
+    // Words looked at on each side of a Latin-only word; 0 takes such a word
+    // whatever surrounds it.
+    int contextWords = 3;
+};
+
 // The reverse table of restore.
 class Restorer {
 public:
-    explicit Restorer(const std::vector<RuleRow>& rules);
+    explicit Restorer(const std::vector<RuleRow>& rules, const RestoreOptions& options = {});
 
     // The restored form of `word` into `out`, when restore changes the word.
     bool Restore(std::string_view word, const WordSet& dictionary, std::string& out) const;
@@ -93,22 +130,41 @@ public:
     // then holds no meaning).
     std::size_t RestoreInto(std::string_view word, const WordSet& dictionary, char* out) const;
 
+    // As RestoreInto for the word text[begin, end), its surroundings read
+    // from the text.
+    std::size_t RestoreInText(std::string_view text, std::size_t begin, std::size_t end, const WordSet& dictionary,
+                              char* out) const;
+
 private:
     // What a byte of a word is to restore, decided once per byte. Value
     // pieces never start with a Cyrillic letter, so the kinds do not overlap.
     enum class Kind : std::uint8_t {
-        Other,     // neither a Cyrillic letter nor the start of a piece: the word stays
+        Other,     // a letter, digit or control character, not the start of a piece: the word stays
         Cyrillic,  // copied as it is
+        Mark,      // other characters (« » < > _ '): copied as they are
         OnePiece,  // starts exactly one piece, one byte long: becomes key_
         Pieces,    // starts longer pieces: the longest that matches is taken
     };
+    enum class WordCase : std::uint8_t { Small, Capitalised, Capitals };
     struct Piece {
         std::string value;
-        char key;
+        char key[2];               // for a small place, for a capital one
+        std::string alternatives;  // keys that are different letters, when more than one
     };
+    // One pass over a word in a given case; see the .cpp.
+    struct Pass;
+    bool RunPass(std::string_view word, WordCase wordCase, char* out, Pass& pass) const;
+    template <typename ContextTest>
+    std::size_t RestoreWord(std::string_view word, const WordSet& dictionary, char* out,
+                            const ContextTest& russianAround) const;
+    bool PickKnown(char* out, std::size_t length, const Pass& pass) const;
+    bool RussianAround(std::string_view text, std::size_t begin, std::size_t end) const;
+
+    RestoreOptions options_;
     Kind kind_[256] = {};
-    char key_[256] = {};      // OnePiece: the key it restores to
-    bool changes_[256] = {};  // OnePiece: the key differs from the byte
+    char key_[2][256] = {};          // OnePiece: the key it restores to, in a small and a capital place
+    bool byCase_[256] = {};          // OnePiece: the two keys differ
+    std::string alternatives_[256];  // OnePiece: as Piece::alternatives
     // Pieces by their first byte, longest first; empty for most bytes.
     std::vector<Piece> byFirst_[256];
 };
@@ -116,11 +172,15 @@ private:
 // The words restore rewrites, in text order.
 void ForEachRestoredWord(std::string_view text, const std::vector<RuleRow>& rules, const WordSet& dictionary,
                          const WordRewrite& rewrite);
+void ForEachRestoredWord(std::string_view text, const Restorer& restorer, const WordSet& dictionary,
+                         const WordRewrite& rewrite);
 
 // Never fails: restore reads no rule that can break it. The text is cut
 // into `pieces` as for DetectListing, each restored on a thread of its own;
 // the result is the same whatever the pieces.
 RewriteResult RestoreText(std::string_view text, const std::vector<RuleRow>& rules, const WordSet& dictionary,
+                          unsigned pieces = 0);
+RewriteResult RestoreText(std::string_view text, const Restorer& restorer, const WordSet& dictionary,
                           unsigned pieces = 0);
 
 // A word restore would change, as detect reports it.
@@ -145,6 +205,8 @@ void ForEachLookAlike(std::string_view text, const Restorer& restorer, const Wor
 // pieces before it, and the listings are joined in text order. The listing
 // is the same whatever the pieces.
 std::string DetectListing(std::string_view text, const std::vector<RuleRow>& rules, const WordSet& dictionary,
+                          std::string_view lineEnd, unsigned pieces = 0);
+std::string DetectListing(std::string_view text, const Restorer& restorer, const WordSet& dictionary,
                           std::string_view lineEnd, unsigned pieces = 0);
 
 }  // namespace zerkalon

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <string>
 #include <thread>
 #include <utility>
 
@@ -67,6 +68,18 @@ void AppendText(CollectedWords& into, const CollectedWords& later) {
     into.length += 1 + later.length;
     into.endedAtNul = later.endedAtNul;
     into.breakAddsEmptyLine = later.breakAddsEmptyLine;
+}
+
+void LowerCaseWords(CollectedWords& words) {
+    DistinctWords lowered;
+    std::string w;
+    words.words.ForEach([&](std::string_view word) {
+        w = word;
+        LowerCaseInPlace(w);
+        lowered.Offer(w);
+        lowered.Flush();
+    });
+    words.words = std::move(lowered);
 }
 
 WordCollector::WordCollector(Options options) : options_(options) {}

@@ -39,6 +39,11 @@ struct CollectedWords {
 // one text, add up to. Nothing is added once a NUL byte has ended the text.
 void AppendText(CollectedWords& into, const CollectedWords& later);
 
+// Makes `words` the collection of its text lower-cased: each lower-cased
+// word's first appearance, the same as lower-casing the text first (a part
+// made without lower-casing, merged by a lower-casing run).
+void LowerCaseWords(CollectedWords& words);
+
 class WordCollector {
 public:
     struct Options {

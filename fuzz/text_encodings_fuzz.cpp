@@ -90,8 +90,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     // A UTF-8 mark is believed whatever follows it; any other answer reads
-    // the bytes exactly.
+    // the bytes exactly, but for the few invalid pieces a UTF-8 or UTF-16
+    // text may hold and keep its encoding.
     const Encoding detected = DetectEncoding(bytes);
-    Check(detected == Encoding::Utf8Bom || DecodeToUtf8(bytes, detected).exact);
+    const bool singleByte =
+        detected == Encoding::Windows1251 || detected == Encoding::Koi8R || detected == Encoding::Cp866;
+    Check(detected == Encoding::Utf8Bom || DecodeToUtf8(bytes, detected).exact ||
+          (!singleByte &&
+           FindInvalidPieces(bytes, detected, 0, kToleratedInvalidPieces + 1).count <= kToleratedInvalidPieces));
     return 0;
 }

@@ -40,6 +40,7 @@ WindowSettings ReadWindowSettings(const std::string& appDir) {
     options.minWordLength = static_cast<std::int16_t>(
         std::clamp<int>(length, SearchOptions::kMinWordLengthLow, SearchOptions::kMinWordLengthHigh));
     for (const OptionKey& key : kOptionKeys) options.*key.flag = ini.ReadBool(kSettingsSection, key.name, false);
+    settings.lexicon = ini.ReadBool(kSettingsSection, "Lexicon", true);
 
     WindowBounds& bounds = settings.bounds;
     bounds.height = ini.ReadInteger(kSizesSection, "Height", bounds.height);
@@ -60,6 +61,7 @@ void WriteWindowSettings(const std::string& appDir, const WindowSettings& settin
     };
     for (const OptionKey& key : kOptionKeys)
         values.push_back({kSettingsSection, key.name, settings.options.*key.flag ? "1" : "0"});
+    values.push_back({kSettingsSection, "Lexicon", settings.lexicon ? "1" : "0"});
     // One replacement of the file: a failed close leaves the old values whole.
     IniFile(SettingsPath(appDir)).WriteStrings(values);
 }

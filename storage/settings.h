@@ -35,6 +35,7 @@ struct WindowBounds {
 struct WindowSettings {
     SearchOptions options;
     WindowBounds bounds;
+    bool lexicon = true;  // restore and detect consult the hunspell lexicons
     friend bool operator==(const WindowSettings&, const WindowSettings&) = default;
 };
 
@@ -43,9 +44,9 @@ struct WindowSettings {
 WindowSettings ReadWindowSettings(const std::string& appDir);
 
 // Writes "Sizes" (Height, Width, Top, Left) and "Settings" (MinWordLength,
-// UpperCase, UniqOnly, LowerCase, LatAlso) in that order, with one
+// UpperCase, UniqOnly, LowerCase, LatAlso, Lexicon) in that order, with one
 // replacement of the file. A failed write raises SettingsWriteError ("Unable
-// to write to %s") and leaves the file as it was: none of the nine keys is
+// to write to %s") and leaves the file as it was: none of the ten keys is
 // written. The "Files" keys are not touched.
 void WriteWindowSettings(const std::string& appDir, const WindowSettings& settings);
 

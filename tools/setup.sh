@@ -9,6 +9,9 @@ packages=(
   qt6-base-dev libqscintilla2-qt6-dev libicu-dev qt6-translations-l10n
   fonts-dejavu-core xvfb xauth
   binutils desktop-file-utils librsvg2-bin dpkg-dev
+  libhunspell-dev hunspell-ru hunspell-en-us hunspell-tools
+  fortunes-ru manpages-ru groff-base
+  pybind11-dev python3-dev python3-pytest python3-distributed
 )
 
 missing=()

@@ -11,6 +11,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "app/lexicons.h"
 #include "app/run_texts.h"
 #include "ui/error_display.h"
 #include "ui/images.h"
@@ -78,6 +79,11 @@ void MainWindow::addLookAlikeEntries(QMenu* menu) {
         return action;
     };
     for (const LookAlikeCommand& c : kRewrites) add(c);
+    lexiconAction_ = menu->addAction(QString::fromUtf8("Сверять со словарями hunspell"));
+    lexiconAction_->setCheckable(true);
+    lexiconAction_->setChecked(true);
+    lexiconAction_->setToolTip(
+        QString::fromUtf8("Вернуть кириллицу и найти подменённые слова с русским и английским словарями hunspell"));
     menu->addSeparator();
     for (const LookAlikeCommand& c : kDetection) {
         QAction* action = add(c);
@@ -89,6 +95,12 @@ void MainWindow::addLookAlikeEntries(QMenu* menu) {
         connect(lookAlikeMarks_, &LookAlikeMarks::countChanged, action,
                 [action](int count) { action->setEnabled(count > 0); });
     }
+}
+
+RestoreOptions MainWindow::restoreOptions() {
+    if (!lexiconAction_->isChecked()) return {};
+    if (!lexicons_) lexicons_ = app::LoadLexicons("");
+    return lexicons_->Options();
 }
 
 bool MainWindow::readyForLookAlikes() {
@@ -156,13 +168,14 @@ void MainWindow::onMirrorKnown() {
 }
 
 void MainWindow::onRestore() {
-    rewriteSearchText([this] { return app::RestoreSearchTextCommand(*this); }, "Возвращена кириллица в словах: ");
+    rewriteSearchText([this] { return app::RestoreSearchTextCommand(*this, restoreOptions()); },
+                      "Возвращена кириллица в словах: ");
 }
 
 void MainWindow::onDetectLookAlikes() {
     Guarded(this, [this] {
         if (!readyForLookAlikes()) return;
-        lookAlikeMarks_->Show(app::DetectLookAlikesCommand(*this));
+        lookAlikeMarks_->Show(app::DetectLookAlikesCommand(*this, restoreOptions()));
         resultsEdit_->setFocus();
     });
 }

@@ -641,6 +641,7 @@ void MainWindow::startUp() {
         userDir_ = UserFilesDir(appDir_);
         const app::StartUp startUp = app::RunStartUp(*this, userDir_);
         setSearchOptions(startUp.settings.options);
+        lexiconAction_->setChecked(startUp.settings.lexicon);
         setOuterBounds(startUp.settings.bounds);
         showDictionaryPage();
         refreshRecentMenus();
@@ -658,6 +659,8 @@ void MainWindow::onExit() { close(); }
 void MainWindow::onLoadDictionary() {
     Guarded(this, [this] {
         if (!app::LoadDictionaryCommand(*this, *dialogs_, userDir_)) return;
+        // Loaded from the menu on another page: the user sees what was loaded.
+        showDictionaryPage();
         dictionaryEdit_->setFocus();
         rememberRecentFile(app::FileKind::Dictionary);
     });
@@ -684,6 +687,8 @@ void MainWindow::onSaveRules() {
 void MainWindow::onLoadText() {
     Guarded(this, [this] {
         if (!app::LoadSourceTextCommand(*this, *dialogs_)) return;
+        // Loaded from the menu (Ctrl+O) on another page: the user sees the text.
+        pages_->setCurrentIndex(2);
         resultsEdit_->setFocus();
         rememberRecentFile(app::FileKind::SourceText);
     });
@@ -809,7 +814,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     }
     // The window's settings to the settings file; the window closes even
     // when that write fails (the error has been shown).
-    Guarded(this, [this] { app::RunClose(userDir_, {searchOptions(), outerBounds()}); });
+    Guarded(this, [this] { app::RunClose(userDir_, {searchOptions(), outerBounds(), lexiconAction_->isChecked()}); });
     event->accept();
 }
 

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QWidget>
 
+#include "app/lexicons.h"
 #include "app/look_alike_commands.h"
 #include "app/window_port.h"
 #include "engine/search_options.h"
@@ -130,6 +131,7 @@ public:
     QLabel* resultsStatus() const { return resultsStatus_; }
     // The look-alike words detected in the search page's text.
     LookAlikeMarks* lookAlikeMarks() const { return lookAlikeMarks_; }
+    QAction* lexiconAction() const { return lexiconAction_; }
     // The format of a page's file (its encoding, and a text's line ends when
     // not CR LF), shown in the page's status line or, for the rules, on their
     // tool bar; hidden while the page shows no file. Pressed, it offers the
@@ -231,6 +233,9 @@ private:
     void addLookAlikeButtons(QToolBar* bar);
     void addLookAlikeMarks(QStatusBar* status);
     void addLookAlikeEntries(QMenu* menu);
+    // What restore and detect consult: the hunspell lexicons while the
+    // menu's check is on, loaded on first use.
+    RestoreOptions restoreOptions();
     // Runs a rewrite of the search page's text and reports it.
     void rewriteSearchText(const std::function<app::RewriteOutcome()>& rewrite, const char* countCaption);
     // The search page shown; true when the rules and the text allow a
@@ -320,6 +325,8 @@ private:
     QLabel* dictionaryStatus_ = nullptr;
     QLabel* resultsStatus_ = nullptr;
     LookAlikeMarks* lookAlikeMarks_ = nullptr;
+    QAction* lexiconAction_ = nullptr;
+    std::optional<app::Lexicons> lexicons_;
     QSplitter* splitter_ = nullptr;
     QScrollArea* optionsScroll_ = nullptr;
     QLineEdit* minWordLengthEdit_ = nullptr;

@@ -765,7 +765,8 @@ protected:
 };
 
 TEST_F(LookAlikeCli, MirrorThenRestoreWithTheAddedDictionaryGivesTheTextBack) {
-    const std::string original = W("Кот, ток; СОК - кот рот-сок. торт\r\nдом\rкот\n\"ТОК\" ок кит");
+    // Every word mirrored whole has a Cyrillic word near it on its line.
+    const std::string original = W("Кот, ток; СОК - дом рот, сок. да торт\r\nдом\rкот ли\n\"ТОК\" ок кит");
     const std::string text = Put("t.txt", original);
     const std::string base = "--rules '" + CaseRules() + "' --dict '" + Path("d.zkw") + "' ";
     ASSERT_EQ(Run(base + "--add --quiet '" + text + "'").status, 0);
@@ -773,19 +774,20 @@ TEST_F(LookAlikeCli, MirrorThenRestoreWithTheAddedDictionaryGivesTheTextBack) {
     Result r = Run(base + "--mirror --output '" + Path("m.txt") + "' '" + text + "'");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(Read("m.txt"), "Kot, tok; COK - kot pot-cok. topt\r\n" + W("дом") + "\rkot\n\"TOK\" " + W("ок кит"));
+    EXPECT_EQ(Read("m.txt"), "Kot, tok; COK - " + W("дом ") + "pot, cok. " + W("да ") + "topt\r\n" + W("дом") +
+                                 "\rkot " + W("ли") + "\n\"TOK\" " + W("ок кит"));
 
-    r = Run(base + "--restore '" + Path("m.txt") + "'");
+    r = Run(base + "--restore --lexicon none '" + Path("m.txt") + "'");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(r.out == original) << r.out;
 
     // Detect lists what restore changed; LF on standard output, CR LF in a
     // file; exit status 1: something was found.
-    r = Run(base + "--detect '" + Path("m.txt") + "'");
+    r = Run(base + "--detect --lexicon none '" + Path("m.txt") + "'");
     ASSERT_EQ(r.status, 1) << r.err;
-    EXPECT_EQ(r.out, W("1:1\tKot\tКот\n1:6\ttok\tток\n1:11\tCOK\tСОК\n1:17\tkot\tкот\n1:21\tpot\tрот\n1:25\tcok\tсок\n"
-                       "1:30\ttopt\tторт\n3:1\tkot\tкот\n4:2\tTOK\tТОК\n"));
-    r = Run(base + "--detect --output '" + Path("list.txt") + "' '" + Path("m.txt") + "'");
+    EXPECT_EQ(r.out, W("1:1\tKot\tКот\n1:6\ttok\tток\n1:11\tCOK\tСОК\n1:21\tpot\tрот\n1:26\tcok\tсок\n"
+                       "1:34\ttopt\tторт\n3:1\tkot\tкот\n4:2\tTOK\tТОК\n"));
+    r = Run(base + "--detect --lexicon none --output '" + Path("list.txt") + "' '" + Path("m.txt") + "'");
     EXPECT_EQ(Read("list.txt").substr(0, 13), "1:1\tKot\t" + W("Кот") + "\r\n");
 }
 
@@ -798,9 +800,12 @@ TEST_F(LookAlikeCli, KnownOnlyMixedScriptAndUntouchedBytes) {
     EXPECT_EQ(r.out, W("кот") + std::string("\0", 1) + W("кот") + "\rtok\r\rkot ");
     r = Run(base + "--mirror --known-only '" + text + "'");
     EXPECT_EQ(r.out, W("кот") + std::string("\0", 1) + W("кот") + "\rtok\r\r" + W("кот "));
-    // Mixed script needs no dictionary; all-Latin words do.
-    r = Run(base + "--restore '" + Put("m.txt", W("кoт kot tok тoк")) + "'");
+    // Mixed script needs no dictionary; all-Latin words need the dictionary
+    // or the lexicon.
+    r = Run(base + "--restore --lexicon none '" + Put("m.txt", W("кoт kot tok тoк")) + "'");
     EXPECT_EQ(r.out, W("кот kot ток ток"));
+    r = Run(base + "--restore '" + Path("m.txt") + "'");
+    EXPECT_EQ(r.out, W("кот кот ток ток"));
 }
 
 TEST_F(LookAlikeCli, Utf8TextsAreRewrittenInUtf8KeepingEveryOtherByte) {
@@ -823,7 +828,8 @@ TEST_F(LookAlikeCli, Utf8TextsAreRewrittenInUtf8KeepingEveryOtherByte) {
 TEST_F(LookAlikeCli, UsageErrorsAndTheRunErrorPath) {
     const std::string text = Put("t.txt", W("кот"));
     for (const char* args : {"--mirror --upper-case", "--mirror --lower-case", "--known-only", "--restore --known-only",
-                             "--mirror --restore", "--detect --add", "--restore --uniq-only", "--detect --merge"}) {
+                             "--mirror --restore", "--detect --add", "--restore --uniq-only", "--detect --merge",
+                             "--mirror --lexicon=none", "--lexicon none"}) {
         const Result r = Run("--rules '" + CaseRules() + "' " + args + " '" + text + "'");
         EXPECT_EQ(r.status, 2) << args;
         EXPECT_NE(r.err.find("Try 'zerkalon-cli --help'"), std::string::npos) << args;
@@ -839,6 +845,10 @@ TEST_F(LookAlikeCli, UsageErrorsAndTheRunErrorPath) {
     r = Run("--rules '" + Put("r.zkp", W("о=\r\nк=k\r\nт=t\r\n")) + "' --mirror --lat-also '" + text + "'");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "k" + W("т"));
+    // A lexicon named must be readable.
+    r = Run("--rules '" + CaseRules() + "' --restore --lexicon '" + Path("missing") + "' '" + text + "'");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("cannot read the lexicon"), std::string::npos) << r.err;
     // The help describes the three commands with an example each.
     r = Run("--help");
     for (const char* example : {"zerkalon-cli --mirror --known-only", "zerkalon-cli --restore --rules unicode.zkp",

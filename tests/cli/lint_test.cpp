@@ -88,7 +88,7 @@ TEST_F(Lint, FindsAndFixesBothDirectionsInATree) {
 }
 
 TEST_F(Lint, WalksWhatGitListsAndSkipsBinaryFiles) {
-    const std::string look = "a сontain b\n";
+    const std::string look = "It may сontain\n";
     Put("t/a.txt", look);
     Put("t/ignored.log", look);
     Put("t/.gitignore", "*.log\n");
@@ -98,16 +98,16 @@ TEST_F(Lint, WalksWhatGitListsAndSkipsBinaryFiles) {
     Result r = Run("--detect -r t/");
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_EQ(r.out,
-              "t/a.txt:1:3: сontain -> contain\nt/ignored.log:1:3: сontain -> contain\n"
-              "t/sub/b.txt:1:3: сontain -> contain\n");
+              "t/a.txt:1:8: сontain -> contain\nt/ignored.log:1:8: сontain -> contain\n"
+              "t/sub/b.txt:1:8: сontain -> contain\n");
     // In a work tree: what .gitignore excludes is left out, tracked or not
     // the others are in.
     ASSERT_EQ(Shell("cd t && git init -q . && git add a.txt"), 0);
     r = Run("--detect -r t");
     EXPECT_EQ(r.status, 1) << r.err;
-    EXPECT_EQ(r.out, "t/a.txt:1:3: сontain -> contain\nt/sub/b.txt:1:3: сontain -> contain\n");
+    EXPECT_EQ(r.out, "t/a.txt:1:8: сontain -> contain\nt/sub/b.txt:1:8: сontain -> contain\n");
     // A file named is linted whatever git says of it.
-    EXPECT_EQ(Run("--detect t/ignored.log t/image.bin").out, "t/ignored.log:1:3: сontain -> contain\n");
+    EXPECT_EQ(Run("--detect t/ignored.log t/image.bin").out, "t/ignored.log:1:8: сontain -> contain\n");
 }
 
 TEST_F(Lint, ProblemsExitWithTwoAndTheOtherFilesAreStillLinted) {

@@ -100,24 +100,44 @@ TEST(LookAlikeLinter, FindsBothDirectionsInTextOrderWithLinesAndColumns) {
     EXPECT_TRUE(FindingsOf(linter, W("Вот и дом, а в нём — кот. The cat sat on a mat.")).empty());
 }
 
-TEST(LookAlikeLinter, AWordRestoreChangesStaysLatinOnlyWhenItsLatinFormIsEnglish) {
+// A lexicon of the words given (Windows-1251), asked as they are written.
+class WordsLexicon : public Lexicon {
+public:
+    explicit WordsLexicon(std::set<std::string> words) : words_(std::move(words)) {}
+    bool Knows(std::string_view word) const override { return words_.count(std::string(word)) != 0; }
+
+private:
+    std::set<std::string> words_;
+};
+
+TEST(LookAlikeLinter, AWordRestoreChangesStaysLatinWhenItsLatinFormIsEnglishAndNoCloserRussianWord) {
     const WordSet dictionary;
-    const std::set<std::string> english = {"Tax"};
-    const LookAlikeLinter withLexicon(kRules, dictionary,
-                                      [&](std::string_view w) { return english.count(std::string(w)) != 0; });
+    const WordsLexicon english({"Tax", "cop"});
+    const WordsLexicon russian({W("сор")});
+    RestoreOptions options;
+    options.english = &english;
+    options.russian = &russian;
+    const LookAlikeLinter withLexicons(kRules, dictionary, options);
     const LookAlikeLinter without(kRules, dictionary);
-    // тax: restore makes it тах; the English Tax wins with a lexicon only.
-    // Boт: BoT is no English word, so restore's Вот stands either way.
-    const std::string text = W("тax Boт");
-    const std::vector<Found> with = FindingsOf(withLexicon, text);
-    ASSERT_EQ(with.size(), 2u);
+    // тax: restore makes it тах, no Russian word; the English Tax wins with
+    // the lexicons only. Boт: BoT is no English word, so restore's Вот
+    // stands. сoр is Russian and mostly Cyrillic: сор; coр mostly Latin: cop.
+    const std::string text = W("тax Boт сoр coр");
+    using D = LookAlikeDirection;
+    const std::vector<Found> with = FindingsOf(withLexicons, text);
+    ASSERT_EQ(with.size(), 4u);
     EXPECT_EQ(with[0].fixed, "Tax");
     EXPECT_EQ(with[0].rule, LookAlikeRule::EnglishWord);
     EXPECT_EQ(with[1].fixed, W("Вот"));
+    EXPECT_EQ(with[2].fixed, W("сор"));
+    EXPECT_EQ(with[2].direction, D::LatinInCyrillic);
+    EXPECT_EQ(with[3].fixed, "cop");
+    EXPECT_EQ(with[3].direction, D::CyrillicInLatin);
     const std::vector<Found> plain = FindingsOf(without, text);
-    ASSERT_EQ(plain.size(), 2u);
+    ASSERT_EQ(plain.size(), 4u);
     EXPECT_EQ(plain[0].fixed, W("тах"));
-    EXPECT_EQ(plain[0].direction, LookAlikeDirection::LatinInCyrillic);
+    EXPECT_EQ(plain[0].direction, D::LatinInCyrillic);
+    EXPECT_EQ(plain[3].fixed, W("сор"));
 }
 
 TEST(LookAlikeLinter, TheListingIsTheSameWhateverThePieces) {

@@ -30,6 +30,19 @@ std::vector<RuleRow> Rules(std::initializer_list<const char*> lines) {
 
 const std::vector<RuleRow> kKot = Rules({"а=a", "о=o", "к=k", "т=t", "К=K", "ы=bl", "ь=b"});
 
+// The one-letter look-alikes of the default rules, values shared by case
+// pairs (в=B, В=B) included.
+const std::vector<RuleRow> kDefaultLike =
+    Rules({"а=a", "в=B", "е=e", "к=k", "м=M", "н=H", "о=o", "р=p", "с=c", "т=T", "у=y", "х=x",
+           "А=A", "В=B", "Е=E", "К=K", "М=M", "Н=H", "О=O", "Р=P", "С=C", "Т=T", "У=Y", "Х=X"});
+
+// The rules of a round trip: distinct Latin letters as values, the two
+// cases of a letter given the two cases of one Latin letter (the dictionary
+// keeps one case form of each word and is searched with case ignored).
+const std::vector<RuleRow> kRoundTripRules =
+    Rules({"а=a", "е=e", "о=o", "р=p", "с=c", "у=y", "х=x", "к=k", "м=m", "н=n", "т=t", "в=v",
+           "А=A", "Е=E", "О=O", "Р=P", "С=C", "У=Y", "Х=X", "К=K", "М=M", "Н=N", "Т=T", "В=V"});
+
 struct MirrorCase {
     const char* name;
     std::vector<RuleRow> rules;
@@ -141,18 +154,30 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RestoreCase{"mixed script is restored, all-Latin and all-Cyrillic words are not", kKot, W("кoт, kot, кот, Кat"),
                     W("кот, ") + "kot" + W(", кот, Кат")},
-        RestoreCase{"the dictionary lets all-Latin words in, case ignored", kKot, "kot tok\r\nKot",
-                    W("кот ") + "tok\r\n" + W("Кот"), "KOT\r\n"},
+        RestoreCase{"the dictionary lets all-Latin words in, case ignored, beside a Cyrillic word", kKot,
+                    W("kot tok да\r\nда, Kot"), W("кот tok да\r\nда, Кот"), "KOT\r\n"},
+        RestoreCase{"an all-Latin word with no Cyrillic word near it on its line stays", kKot,
+                    W("kot tok\r\nда\r\nkot 1 2 3 да"), W("kot tok\r\nда\r\nkot 1 2 3 да"), "KOT\r\n"},
         RestoreCase{"a character neither Cyrillic nor a value keeps the word", kKot, W("кot1 кo-т") + "\r\n",
                     W("кot1 ко-т") + "\r\n"},
         RestoreCase{"the longest value wins", Rules({"ь=b", "ы=bl", "і=l"}), W("мbl мbbl мlb"), W("мы мьы міь")},
-        RestoreCase{"shared value: the first rule in table order wins", Rules({"в=B", "В=B", "о=o", "т=t"}),
-                    W("Bот вoт"), W("вот вот")},
-        RestoreCase{"shared value, the other order", Rules({"В=B", "в=B", "о=o"}), W("Bот"), W("Вот")},
+        RestoreCase{"shared value: the key whose case fits the word", kDefaultLike,
+                    W("Boт Hет CHГ TEATP дoM MAMА Mама мaMa Тeaтp тEATP"),
+                    W("Вот Нет СНГ ТЕАТР дом МАМА Мама мама Театр тЕАтР"), "TEATP\r\n"},
+        RestoreCase{"shared value of keys with one case: the first in table order", Rules({"ш=W", "щ=W", "о=o"}),
+                    W("Woк кoW"), W("Шок кош")},
+        RestoreCase{"only the other case: the fitting one unless that letter has a rule", Rules({"т=T", "ж=X", "Ж=XX"}),
+                    W("TОКАРЬ Xор XXОР"), W("ТОКАРЬ жор ЖОР")},
+        RestoreCase{"only the other case, the fitting letter has a rule of its own", Rules({"т=T", "Т=TJ", "о=o"}),
+                    W("TОТ Toт"), W("тОТ тот")},
+        RestoreCase{"case pairs of distinct values keep the round trip", kRoundTripRules, W("MAMа Moсква"),
+                    W("МАМа Москва")},
         RestoreCase{"rules with Cyrillic in the value, an empty value or a longer key take no part",
                     Rules({"щ=шч", "ъ=", "кк=k", "о=o"}), W("шчo kо"), W("шчо kо")},
         RestoreCase{"a value of several characters only where it all matches", Rules({"ю=lO", "о=o"}), W("вlOл вlo"),
                     W("вюл вlo")},
+        RestoreCase{"marks inside a word neither help nor stop it", kKot, W("«кoт» <кoт> кo_т 'kot'"),
+                    W("«кот» <кот> ко_т 'kot'")},
         RestoreCase{"NUL bytes and lone CR are kept", kKot, W("кoт") + std::string("\0", 1) + W("кoт\rкoт"),
                     W("кoт") + std::string("\0", 1) + W("кoт\rкот")}),
     [](const auto& info) {
@@ -244,13 +269,6 @@ TEST(Pieces, MirrorRestoreAndDetectGiveTheSameWhereverTheTextIsCut) {
     }
 }
 
-// The rules of a round trip: distinct Latin letters as values, the two
-// cases of a letter given the two cases of one Latin letter (the dictionary
-// keeps one case form of each word and is searched with case ignored).
-const std::vector<RuleRow> kRoundTripRules =
-    Rules({"а=a", "е=e", "о=o", "р=p", "с=c", "у=y", "х=x", "к=k", "м=m", "н=n", "т=t", "в=v",
-           "А=A", "Е=E", "О=O", "Р=P", "С=C", "У=Y", "Х=X", "К=K", "М=M", "Н=N", "Т=T", "В=V"});
-
 // The dictionary a search run with the same rules adds from the text.
 std::string DictionaryFromRun(const std::string& text, const SearchOptions& options) {
     SearchObserver quiet;
@@ -272,9 +290,72 @@ TEST(RoundTrip, MirroredGeneratedTextRestoresByteForByte) {
         EXPECT_GT(mirrored.rewrittenWords, 10000);
         const RewriteResult known = MirrorText(text, kRoundTripRules, dictionary, {minLength, false, true});
         EXPECT_TRUE(known.text == mirrored.text);  // every mirrored word is in the dictionary
-        const RewriteResult restored = RestoreText(mirrored.text, kRoundTripRules, dictionary);
+        // Lines of this made-up text may be mirrored whole, so the test of
+        // the words around a Latin-only one is off here.
+        const Restorer anywhere(kRoundTripRules, {.contextWords = 0});
+        const RewriteResult restored = RestoreText(mirrored.text, anywhere, dictionary);
         EXPECT_EQ(restored.rewrittenWords, mirrored.rewrittenWords);
         EXPECT_TRUE(restored.text == text) << "minimum length " << minLength;
+        // With it on, only Latin-only words with no Cyrillic word near them
+        // stay, and few of them.
+        const RewriteResult inContext = RestoreText(mirrored.text, kRoundTripRules, dictionary);
+        EXPECT_GT(inContext.rewrittenWords, mirrored.rewrittenWords * 95 / 100);
+        ForEachRestoredWord(inContext.text, anywhere, dictionary, [&](std::size_t begin, std::size_t end, auto) {
+            const std::string_view word = std::string_view(inContext.text).substr(begin, end - begin);
+            EXPECT_FALSE(std::any_of(word.begin(), word.end(), IsCyrillicLetter)) << word;
+        });
+    }
+}
+
+}  // namespace
+}  // namespace zerkalon
+
+namespace zerkalon {
+namespace {
+
+// A lexicon of the words given (Windows-1251), asked as they are written.
+class WordsLexicon : public Lexicon {
+public:
+    explicit WordsLexicon(std::vector<std::string> words) : words_(std::move(words)) {}
+    bool Knows(std::string_view word) const override {
+        return std::find(words_.begin(), words_.end(), word) != words_.end();
+    }
+
+private:
+    std::vector<std::string> words_;
+};
+
+TEST(RestoreLexicon, ChoosesKnownLettersAndAdmitsLatinOnlyWordsInRussianText) {
+    const WordsLexicon russian(
+        {W("щека"), W("Щека"), W("сор"), W("мах"), W("Мах"), W("туре"), W("Туре"), W("а"), W("Х"), W("В")});
+    const WordsLexicon english({"copy", "Type", "Max", "a"});
+    const std::vector<RuleRow> rules = Rules({"ш=w", "щ=w", "Ш=W", "Щ=W", "е=e", "к=k", "а=a", "с=c", "о=o", "р=p",
+                                              "м=M", "М=M", "т=T", "Т=T", "у=y", "х=x", "Х=X", "В=B"});
+    struct Case {
+        const char* name;
+        std::string text, withLexicons, without;
+    } cases[] = {
+        {"a value of two letters: the one the lexicon knows, in the case of its place", W("wекa Wека"), W("щека Щека"),
+         W("шека Шека")},
+        {"a Latin-only word the lexicon knows, beside a Cyrillic word", W("да cop, а"), W("да сор, а"), W("да cop, а")},
+        {"no Cyrillic word near it on its line", "cop\r\n" + W("да"), "cop\r\n" + W("да"), "cop\r\n" + W("да")},
+        {"English words of three letters or more stay", W("да copy Type и Max"), W("да copy Type и Max"),
+         W("да copy Type и Max")},
+        {"a shorter English word only in an English phrase", W("и a да, a copy"), W("и а да, a copy"),
+         W("и a да, a copy")},
+        {"joined to an option or a path, or after a number, it stays", W("да -a, 5 a да, и a 5, a/да"),
+         W("да -a, 5 a да, и а 5, a/да"), W("да -a, 5 a да, и a 5, a/да")},
+        {"a lone capital letter only where a sentence may start", W("и X да. B доме\r\nB доме"),
+         W("и X да. В доме\r\nВ доме"), W("и X да. B доме\r\nB доме")},
+    };
+    for (const Case& c : cases) {
+        const Restorer with(rules, {.russian = &russian, .english = &english});
+        EXPECT_EQ(RestoreText(c.text, with, WordSet()).text, c.withLexicons) << c.name;
+        EXPECT_EQ(RestoreText(c.text, Restorer(rules), WordSet()).text, c.without) << c.name;
+        // Detect lists what restore changes.
+        std::size_t listed = 0;
+        ForEachLookAlike(c.text, with, WordSet(), [&](const LookAlike&) { ++listed; });
+        EXPECT_EQ(listed, RestoreText(c.text, with, WordSet()).rewrittenWords) << c.name;
     }
 }
 

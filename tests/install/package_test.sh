@@ -132,6 +132,48 @@ check "the package's files are as shipped (dpkg -V): $(cd "$root" && md5sum --qu
 check "the program folder holds no new file: $(ls -A "$appdir" | diff "$work/appdir.before" - | tr '\n' ' ')" \
   sh -c 'ls -A "$1" | diff -q "$2" - >/dev/null' sh "$appdir" "$work/appdir.before"
 
+# ---- The library's packages, installed together with the programs' -----
+version="$(dpkg-deb -f "$deb" Version)"
+declare -A holds=(
+  [libzerkalon1]="/usr/lib/libzerkalon.so.1 /usr/share/doc/libzerkalon1/copyright"
+  [libzerkalon-dev]="/usr/include/zerkalon/zerkalon.h /usr/lib/libzerkalon.so /usr/lib/pkgconfig/zerkalon.pc /usr/lib/cmake/Zerkalon/ZerkalonConfig.cmake /usr/lib/cmake/Zerkalon/ZerkalonTargets.cmake"
+  [python3-zerkalon]="/usr/lib/python3/dist-packages/zerkalon/__init__.py /usr/lib/python3/dist-packages/zerkalon/__init__.pyi /usr/lib/python3/dist-packages/zerkalon/dask.py /usr/lib/python3/dist-packages/zerkalon/default.zkp"
+)
+debs=("$deb")
+for name in libzerkalon1 libzerkalon-dev python3-zerkalon; do
+  file=("$work"/package/"${name}"_*.deb)
+  [ -f "${file[0]}" ] || { fail "no package $name made"; continue; }
+  debs+=("${file[0]}")
+  dpkg-deb -c "${file[0]}" | awk '{ print $6 }' | sed 's#^\./#/#' >"$work/$name.contents"
+  for f in ${holds[$name]}; do check "$name holds $f" grep -qxF "$f" "$work/$name.contents"; done
+  lintian --fail-on error "${file[0]}" >"$work/lintian-$name.log" 2>&1
+  lintian_status=$?
+  sed '/running with root privileges/d' "$work/lintian-$name.log"
+  check "lintian finds no error in $name" test "$lintian_status" -eq 0
+done
+check "python3-zerkalon has its extension" grep -qE '^/usr/lib/python3/dist-packages/zerkalon/_zerkalon\..*\.so$' \
+  "$work/python3-zerkalon.contents"
+for name in libzerkalon-dev python3-zerkalon; do
+  depends="$(dpkg-deb -f "$work"/package/"${name}"_*.deb Depends)"
+  check "$name depends on libzerkalon1 of its version: $depends" grep -qF "libzerkalon1 (= $version)" <<<"$depends"
+done
+
+# All four into one scratch root through dpkg (files of two packages may not
+# overlap), their outside dependencies taken as given.
+both="$work/together"
+mkdir -p "$both/var/lib/dpkg/info" "$both/var/lib/dpkg/updates"
+touch "$both/var/lib/dpkg/status" "$both/var/lib/dpkg/available"
+dpkg --root="$both" --force-depends --force-not-root --no-triggers --log=/dev/null --unpack "${debs[@]}" \
+  >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log"; fail "the packages install together"; }
+restored="$(LD_LIBRARY_PATH="$both/usr/lib" PYTHONPATH="$both/usr/lib/python3/dist-packages" \
+  /usr/bin/python3 -c 'import zerkalon; print(zerkalon.restore("Hет"))' 2>&1)"
+check "the installed module restores a word: $restored" test "$restored" = "Нет"
+flags="$(PKG_CONFIG_PATH="$both/usr/lib/pkgconfig" pkg-config --cflags --libs zerkalon)"
+printf '#include <zerkalon/zerkalon.h>\n#include <iostream>\nint main() { std::cout << zerkalon::Version(); }\n' >"$work/v.cpp"
+# shellcheck disable=SC2086
+c++ -o "$work/v" "$work/v.cpp" $flags >"$work/cc.log" 2>&1 || { cat "$work/cc.log"; fail "a program builds against the package"; }
+check "it runs against the packaged library" test "$(LD_LIBRARY_PATH="$both/usr/lib" "$work/v")" = "$version"
+
 if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) failed"
   exit 1

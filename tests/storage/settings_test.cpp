@@ -18,9 +18,10 @@ struct SettingsTest : ::testing::Test {
 
 }  // namespace
 
-TEST_F(SettingsTest, WithoutASettingsFileTheDefaultsAreReadAndAWriteGivesNineKeys) {
+TEST_F(SettingsTest, WithoutASettingsFileTheDefaultsAreReadAndAWriteGivesTenKeys) {
     const WindowSettings defaults = ReadWindowSettings(appDir);
     EXPECT_EQ(defaults.options, SearchOptions{});
+    EXPECT_TRUE(defaults.lexicon);
     EXPECT_EQ(defaults.options.minWordLength, 3);
     EXPECT_EQ(defaults.bounds, (WindowBounds{20, 20, 500, 500}));
     EXPECT_FALSE(std::filesystem::exists(ini));  // reading writes nothing
@@ -29,10 +30,12 @@ TEST_F(SettingsTest, WithoutASettingsFileTheDefaultsAreReadAndAWriteGivesNineKey
     settings.bounds = {-4, 7, 800, 600};
     settings.options.minWordLength = 12;
     settings.options.onlyNewWords = settings.options.latinAlsoAllowed = true;
+    settings.lexicon = false;
     WriteWindowSettings(appDir, settings);
     EXPECT_EQ(test::Slurp(ini),
               "[Sizes]\r\nHeight=600\r\nWidth=800\r\nTop=7\r\nLeft=-4\r\n\r\n"
-              "[Settings]\r\nMinWordLength=12\r\nUpperCase=0\r\nUniqOnly=1\r\nLowerCase=0\r\nLatAlso=1\r\n");
+              "[Settings]\r\nMinWordLength=12\r\nUpperCase=0\r\nUniqOnly=1\r\nLowerCase=0\r\nLatAlso=1\r\n"
+              "Lexicon=0\r\n");
     EXPECT_EQ(ReadWindowSettings(appDir), settings);
 }
 

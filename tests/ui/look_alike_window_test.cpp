@@ -99,12 +99,13 @@ TEST_F(LookAlikeWindowTest, TheCommandsHaveButtonsWithPicturesAndHintsAndMenuEnt
 TEST_F(LookAlikeWindowTest, EachRewriteIsOneUndoStepAndKeepsForeignCharacters) {
     auto form = Start("opex\r\ncaxap\r\nxop\r\n");
     // "✓" has no Windows-1251 form; the text area keeps it through both rewrites.
-    const std::string text = "орех ✓ сахар,\r\nвторая строка: хор\r\n";
+    // "да" keeps a Cyrillic word beside the words mirrored whole.
+    const std::string text = "орех ✓ сахар, да\r\nвторая строка: хор\r\n";
     Load(*form, text);
     form->pages()->setCurrentIndex(0);
 
     Entry(*form, "Переписать латиницей")->trigger();
-    const std::string mirrored = "opex ✓ caxap,\r\nвторая строка: xop\r\n";
+    const std::string mirrored = "opex ✓ caxap, да\r\nвторая строка: xop\r\n";
     EXPECT_EQ(form->resultsEdit()->Utf8Text(), mirrored);
     EXPECT_EQ(form->pages()->currentIndex(), 2) << "the command shows the page it works on";
     EXPECT_EQ(Status(*form), U("Переписано латиницей слов: 3"));
@@ -123,13 +124,14 @@ TEST_F(LookAlikeWindowTest, EachRewriteIsOneUndoStepAndKeepsForeignCharacters) {
     form->dictionaryEdit()->SetText("opex\r\nxop\r\n");
     form->resultsEdit()->SetUtf8Text(text);
     form->button(Command::MirrorKnown)->click();
-    EXPECT_EQ(form->resultsEdit()->Utf8Text(), "opex ✓ сахар,\r\nвторая строка: xop\r\n");
+    EXPECT_EQ(form->resultsEdit()->Utf8Text(), "opex ✓ сахар, да\r\nвторая строка: xop\r\n");
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
 TEST_F(LookAlikeWindowTest, DetectHighlightsCountsAndVisitsTheWordsUntilTheTextChanges) {
     auto form = Start("opex\r\n");
-    const std::string text = "сaxap и coк,\r\nopex pop\r\n";  // two mixed words; "opex" the dictionary holds
+    // Two mixed words; "opex" the dictionary holds, beside a Cyrillic word.
+    const std::string text = "сaxap и coк,\r\nopex pop да 1\r\n";
     Load(*form, text);
     ui::LookAlikeMarks& marks = *form->lookAlikeMarks();
     EXPECT_FALSE(form->button(Command::NextLookAlike)->isEnabled()) << "nothing to visit yet";
@@ -180,6 +182,24 @@ TEST_F(LookAlikeWindowTest, DetectHighlightsCountsAndVisitsTheWordsUntilTheTextC
     form->button(Command::DetectLookAlikes)->click();
     EXPECT_EQ(marks.Count(), 0u);
     EXPECT_EQ(Status(*form), U("Подменённых слов не найдено"));
+}
+
+TEST_F(LookAlikeWindowTest, RestoreFollowsLetterCaseAndTheLexiconCheck) {
+    WriteFile(dir / "default.zkp", W("в=B\r\nВ=B\r\nн=H\r\nН=H\r\nе=e\r\nо=o\r\nс=c\r\nС=C\r\nк=k\r\n"));
+    WriteFile(dir / "default.zkw", "");
+    auto form = ProgramFolderTest::Start();
+    QAction* lexicon = Entry(*form, "Сверять со словарями hunspell");
+    ASSERT_TRUE(lexicon);
+    EXPECT_TRUE(lexicon->isCheckable());
+    EXPECT_TRUE(lexicon->isChecked()) << "on by default";
+    Load(*form, "Boт и Hет, CHГ; да cok\r\n");
+    form->button(Command::Restore)->click();
+    EXPECT_EQ(form->resultsEdit()->Utf8Text(), "Вот и Нет, СНГ; да сок\r\n") << "\"сок\" is a Russian word";
+    form->resultsEdit()->undo();
+    lexicon->trigger();
+    EXPECT_FALSE(lexicon->isChecked());
+    form->button(Command::Restore)->click();
+    EXPECT_EQ(form->resultsEdit()->Utf8Text(), "Вот и Нет, СНГ; да cok\r\n") << "no lexicon, no dictionary";
 }
 
 TEST_F(LookAlikeWindowTest, RefusalsAndABrokenRuleAreShownAsForASearchRun) {

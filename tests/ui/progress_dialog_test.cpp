@@ -18,13 +18,13 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include "app/search_texts.h"
 #include "storage/cp1251_utf8.h"
 #include "storage/text_encodings.h"
 #include "tests/support/cp1251.h"
 #include "tests/ui/ui_test_util.h"
 #include "ui/main_window.h"
 #include "ui/qt_text.h"
-#include "ui/search_texts.h"
 
 namespace fs = std::filesystem;
 using namespace zerkalon;

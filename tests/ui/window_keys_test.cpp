@@ -90,11 +90,11 @@ TEST_F(WindowKeysTest, UndoAndRedoActOnTheCurrentPagesTextAreaWhateverHasTheFocu
     WriteFile(dir / "text.txt", W("сор хор"));
     auto form = StartActive();
     ui::TextArea* area = form->resultsEdit();
-    form->pages()->setCurrentIndex(2);
     form->pages()->tabBar()->setFocus();
     QtFileDialogs::QueueAnswerForTesting((dir / "text.txt").string());
-    form->button(ui::Command::LoadText)->click();
+    Entry(*form, "Открыть текст…")->trigger();  // Ctrl+O on the dictionary page
     ASSERT_EQ(area->Text(), W("сор хор"));
+    EXPECT_EQ(form->pages()->currentIndex(), 2) << "the loaded text is shown";
     EXPECT_EQ(form->focusWidget(), area) << "after the load";
 
     CloseProgressWhenDone();

@@ -1,0 +1,36 @@
+// The lexicons restore and detect consult, as the CLI and the window choose
+// them: the installed Russian and English hunspell dictionaries where found,
+// another Russian one by its path, or none.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/lexicon.h"
+#include "engine/look_alikes.h"
+
+namespace zerkalon::app {
+
+// The word that turns the lexicons off where a path is asked for.
+inline constexpr std::string_view kNoLexicon = "none";
+
+struct Lexicons {
+    std::shared_ptr<const Lexicon> russian;
+    std::shared_ptr<const Lexicon> english;
+
+    RestoreOptions Options() const {
+        RestoreOptions o;
+        o.russian = russian.get();
+        o.english = english.get();
+        return o;
+    }
+};
+
+// `russianPath` empty: the installed ru_RU and en_US, each where both its
+// files are found; kNoLexicon: none; else the Russian dictionary PATH
+// ("DIR/NAME", NAME.aff or NAME.dic) and the installed en_US. Throws
+// FileOpenError when a named dictionary cannot be read.
+Lexicons LoadLexicons(std::string_view russianPath);
+
+}  // namespace zerkalon::app

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Restore's quality on real Russian texts from Debian packages, spoofed with
+# a fixed seed (see restore_quality.cpp), with lexicons on and off.
+#
+# Texts (each split in two: the part the rules were tuned on, the part they
+# were not):
+#   prose      fortunes-ru: /usr/share/games/fortunes/ru/*.u8
+#              tuned on the dated files (20*.u8), measured on the others;
+#   technical  manpages-ru, rendered by groff to plain text: tuned on
+#              sections 4 and 8, measured on sections 1, 5 and 7.
+# Dictionaries: what zerkalon-cli --add builds, with each rules file, from
+# every word form of hunspell-ru (unmunch, from hunspell-tools).
+#
+# Usage: bench/restore_quality.sh BUILD_DIR [WORK_DIR]
+# Needs the packages fortunes-ru, manpages-ru, hunspell-ru, hunspell-en-us,
+# hunspell-tools and groff-base (tools/setup.sh installs them).
+set -euo pipefail
+
+build=${1:?usage: restore_quality.sh BUILD_DIR [WORK_DIR]}
+work=${2:-$build/restore_quality}
+cli=$build/bin/zerkalon-cli
+quality=$build/bench/restore_quality
+source_dir=$(cd "$(dirname "$0")/.." && pwd)
+mkdir -p "$work"
+
+# Word forms of the Russian dictionary, and a dictionary per rules file.
+if [ ! -s "$work/forms.txt" ]; then
+  unmunch /usr/share/hunspell/ru_RU.dic /usr/share/hunspell/ru_RU.aff >"$work/forms.txt" 2>/dev/null
+fi
+declare -A rules=([default]="$source_dir/data/default.zkp" [unicode]="$build/bin/unicode.zkp")
+for r in default unicode; do
+  if [ ! -s "$work/$r.zkw" ]; then
+    rm -f "$work/$r.zkw"
+    "$cli" --quiet --add --rules "${rules[$r]}" --dict "$work/$r.zkw" --output /dev/null "$work/forms.txt"
+  fi
+done
+
+# The texts, in UTF-8.
+render() {
+  for page in "$@"; do
+    zcat "$page" | groff -k -mandoc -Tutf8 -P-cbou 2>/dev/null || true
+  done
+}
+fortunes=/usr/share/games/fortunes/ru
+[ -s "$work/prose-tuned.txt" ] || cat "$fortunes"/20*.u8 >"$work/prose-tuned.txt"
+[ -s "$work/prose.txt" ] || ls "$fortunes"/*.u8 | grep -v "/20[^/]*$" | xargs cat >"$work/prose.txt"
+man=/usr/share/man/ru
+[ -s "$work/technical-tuned.txt" ] || render "$man"/man4/*.gz "$man"/man8/*.gz >"$work/technical-tuned.txt"
+[ -s "$work/technical.txt" ] || render "$man"/man1/*.gz "$man"/man5/*.gz "$man"/man7/*.gz >"$work/technical.txt"
+
+for text in prose technical prose-tuned technical-tuned; do
+  for r in default unicode; do
+    for lexicon in on off; do
+      arg=""
+      [ "$lexicon" = off ] && arg=none
+      printf '%-16s %-8s lexicon %-3s ' "$text" "$r" "$lexicon"
+      "$quality" "$work/$text.txt" "${rules[$r]}" "$work/$r.zkw" $arg
+    done
+  done
+done

@@ -1,0 +1,26 @@
+// Telling a text's encoding from its bytes, as zerkalon-cli does with
+// --encoding auto: a byte-order mark, else plain ASCII (Windows-1251), else
+// valid UTF-8, else CP866 or KOI8-R where the text makes it clear, else
+// Windows-1251.
+//
+//   std::string bytes = ReadMyFile();
+//   zerkalon::TextEncoding e = zerkalon::DetectEncoding(bytes);
+//   zerkalon::Options o;
+//   o.encoding = e;
+//   auto words = zerkalon::FindWords(bytes, rules, {}, o);
+//   std::cout << zerkalon::EncodingName(e) << '\n';  // "KOI8-R", say
+#pragma once
+
+#include <string_view>
+
+#include "zerkalon/export.h"
+#include "zerkalon/options.h"
+
+namespace zerkalon {
+
+// The encoding the bytes are in. With `start` set the bytes are only the
+// beginning of a longer text, so a character cut at their end does not
+// count against its encoding (zerkalon-cli reads the first 16 MB so).
+ZERKALON_API TextEncoding DetectEncoding(std::string_view bytes, bool start = false);
+
+}  // namespace zerkalon

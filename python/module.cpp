@@ -1,0 +1,403 @@
+// zerkalon._zerkalon: the Python face of libzerkalon. Texts cross here once:
+// a str as its UTF-8, bytes as they are (Windows-1251 unless an encoding is
+// named); the calls that read whole texts run without the GIL.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include "zerkalon/zerkalon.h"
+
+namespace py = pybind11;
+
+namespace {
+
+// The rules a call without rules= uses (set by the package on import).
+std::optional<zerkalon::Rules>& DefaultRules() {
+    static std::optional<zerkalon::Rules> rules;
+    return rules;
+}
+
+const zerkalon::Rules& RulesArg(const py::object& rules) {
+    if (!rules.is_none()) return rules.cast<const zerkalon::Rules&>();
+    if (!DefaultRules()) throw py::value_error("no default rules: the package's default.zkp is missing");
+    return *DefaultRules();
+}
+
+const zerkalon::Dictionary& DictionaryArg(const py::object& dictionary) {
+    static const zerkalon::Dictionary empty;
+    return dictionary.is_none() ? empty : dictionary.cast<const zerkalon::Dictionary&>();
+}
+
+// The Python codec of an encoding, for words handed back as str.
+const char* Codec(zerkalon::TextEncoding e) {
+    switch (e) {
+        case zerkalon::TextEncoding::Utf8:
+        case zerkalon::TextEncoding::Utf8Bom:
+            return "utf-8";
+        case zerkalon::TextEncoding::Utf16Le:
+        case zerkalon::TextEncoding::Utf16LeNoBom:
+            return "utf-16-le";
+        case zerkalon::TextEncoding::Utf16Be:
+        case zerkalon::TextEncoding::Utf16BeNoBom:
+            return "utf-16-be";
+        case zerkalon::TextEncoding::Windows1251:
+            return "cp1251";
+        case zerkalon::TextEncoding::Koi8R:
+            return "koi8-r";
+        case zerkalon::TextEncoding::Cp866:
+            return "cp866";
+    }
+    return "utf-8";
+}
+
+// One text argument: its bytes (valid while the object lives) and whether
+// it was bytes.
+struct Text {
+    std::string_view view;
+    bool bytes = false;
+};
+
+Text TextOf(const py::handle& h) {
+    if (PyUnicode_Check(h.ptr())) {
+        Py_ssize_t n = 0;
+        const char* p = PyUnicode_AsUTF8AndSize(h.ptr(), &n);
+        if (!p) throw py::error_already_set();
+        return {{p, static_cast<std::size_t>(n)}, false};
+    }
+    if (PyBytes_Check(h.ptr())) {
+        char* p = nullptr;
+        Py_ssize_t n = 0;
+        PyBytes_AsStringAndSize(h.ptr(), &p, &n);
+        return {{p, static_cast<std::size_t>(n)}, true};
+    }
+    throw py::type_error(std::string("a text is str or bytes, not ") + Py_TYPE(h.ptr())->tp_name);
+}
+
+// The encoding of a text: UTF-8 for a str, the one named (Windows-1251
+// unless named) for bytes.
+zerkalon::TextEncoding EncodingOf(bool bytes, const std::optional<std::string>& encoding) {
+    if (!bytes || !encoding) return bytes ? zerkalon::TextEncoding::Windows1251 : zerkalon::TextEncoding::Utf8;
+    const auto e = zerkalon::EncodingNamed(*encoding);
+    if (!e) throw py::value_error("unknown encoding '" + *encoding + "'");
+    return *e;
+}
+
+// Several texts, or one; the objects are kept so the views stay valid.
+struct Texts {
+    std::vector<py::object> keep;
+    std::vector<std::string_view> views;
+    bool bytes = false;
+};
+
+Texts TextsOf(const py::object& arg) {
+    Texts t;
+    if (PyUnicode_Check(arg.ptr()) || PyBytes_Check(arg.ptr())) {
+        t.keep.push_back(arg);
+    } else {
+        for (const py::handle item : py::iter(arg)) t.keep.push_back(py::reinterpret_borrow<py::object>(item));
+    }
+    for (std::size_t i = 0; i < t.keep.size(); ++i) {
+        const Text text = TextOf(t.keep[i]);
+        if (i > 0 && text.bytes != t.bytes) throw py::type_error("the texts are all str or all bytes");
+        t.bytes = text.bytes;
+        t.views.push_back(text.view);
+    }
+    return t;
+}
+
+py::object Back(std::string s, bool bytes) {
+    if (bytes) return py::bytes(s);
+    return py::str(s);
+}
+
+py::list WordList(const std::vector<std::string>& words, zerkalon::TextEncoding e) {
+    py::list out;
+    const char* codec = Codec(e);
+    for (const std::string& w : words) {
+        PyObject* s = PyUnicode_Decode(w.data(), static_cast<Py_ssize_t>(w.size()), codec, "strict");
+        if (!s) throw py::error_already_set();
+        out.append(py::reinterpret_steal<py::object>(s));
+    }
+    return out;
+}
+
+py::list DetectionList(const std::vector<zerkalon::Detection>& found, bool bytes) {
+    py::list out;
+    for (const zerkalon::Detection& d : found)
+        out.append(py::make_tuple(d.line, d.column, Back(d.word, bytes), Back(d.restored, bytes)));
+    return out;
+}
+
+zerkalon::Options OptionsOf(int minLength, bool upperCase, bool uniqOnly, bool lowerCase, bool latAlso, bool knownOnly,
+                            zerkalon::TextEncoding e) {
+    zerkalon::Options o;
+    o.minLength = minLength;
+    o.upperCase = upperCase;
+    o.uniqOnly = uniqOnly;
+    o.lowerCase = lowerCase;
+    o.latAlso = latAlso;
+    o.knownOnly = knownOnly;
+    o.encoding = e;
+    return o;
+}
+
+std::string PathOf(const py::object& path) {
+    return py::module_::import("os").attr("fsdecode")(path).cast<std::string>();
+}
+
+// A stream of lines for the generators of the package.
+class PyLineFilter {
+public:
+    PyLineFilter(const std::string& command, const py::object& rules, const py::object& dictionary, int minLength,
+                 bool latAlso, bool knownOnly, std::optional<std::string> encoding, std::string lexicon)
+        : encoding_(std::move(encoding)) {
+        const zerkalon::LookAlikeCommand c = command == "mirror"    ? zerkalon::LookAlikeCommand::Mirror
+                                             : command == "restore" ? zerkalon::LookAlikeCommand::Restore
+                                             : command == "detect"
+                                                 ? zerkalon::LookAlikeCommand::Detect
+                                                 : throw py::value_error("no command '" + command + "'");
+        options_ =
+            OptionsOf(minLength, false, false, false, latAlso, knownOnly, EncodingOf(encoding_.has_value(), encoding_));
+        options_.lexicon = std::move(lexicon);
+        filter_.emplace(c, RulesArg(rules), DictionaryArg(dictionary), options_);
+    }
+    py::object Feed(const py::object& lines) {
+        const Text t = Check(lines);
+        return Back(filter_->Feed(t.view), t.bytes);
+    }
+    py::list FeedDetect(const py::object& lines) {
+        const Text t = Check(lines);
+        return DetectionList(filter_->FeedDetect(t.view), t.bytes);
+    }
+    std::int64_t Lines() const { return filter_->Lines(); }
+
+private:
+    // A filter takes lines of one kind: str, or bytes when an encoding was named.
+    Text Check(const py::object& lines) {
+        const Text t = TextOf(lines);
+        if (t.bytes != encoding_.has_value())
+            throw py::type_error(encoding_ ? "lines are bytes when an encoding is named"
+                                           : "lines are str (name an encoding for bytes)");
+        return t;
+    }
+    std::optional<std::string> encoding_;
+    zerkalon::Options options_;
+    std::optional<zerkalon::LineFilter> filter_;
+};
+
+}  // namespace
+
+PYBIND11_MODULE(_zerkalon, m) {
+    m.doc() = "The engine of Zerkalon (see the package zerkalon).";
+
+    // Errors: a broken rule, a bad text or option are ValueErrors; RuleError
+    // also says the rule's line.
+    static py::exception<zerkalon::RuleError> ruleError(m, "RuleError", PyExc_ValueError);
+    py::register_exception_translator([](std::exception_ptr p) {
+        try {
+            if (p) std::rethrow_exception(p);
+        } catch (const zerkalon::RuleError& e) {
+            py::object error = py::reinterpret_borrow<py::object>(ruleError.ptr())(e.what());
+            error.attr("line") = e.Line();
+            error.attr("key") = e.Key();
+            error.attr("value") = e.Value();
+            PyErr_SetObject(ruleError.ptr(), error.ptr());
+        } catch (const zerkalon::FileError& e) {
+            PyErr_SetString(PyExc_OSError, e.what());
+        } catch (const zerkalon::TextError& e) {
+            PyErr_SetString(PyExc_ValueError, e.what());
+        } catch (const zerkalon::OptionError& e) {
+            PyErr_SetString(PyExc_ValueError, e.what());
+        }
+    });
+
+    py::class_<zerkalon::Rules>(m, "Rules", R"(The letter rules, one "Cyrillic=Latin" line each.
+
+>>> rules = Rules.from_text("а=a\nм=M\n")
+>>> len(rules)
+2)")
+        .def_static(
+            "from_file", [](const py::object& path) { return zerkalon::Rules::FromFile(PathOf(path)); },
+            py::arg("path"), "The rules of a rules file in any encoding it shows (OSError, ValueError).")
+        .def_static("from_text", &zerkalon::Rules::FromText, py::arg("text"), "The rules of a text of key=value lines.")
+        .def_static(
+            "from_bytes", [](const py::bytes& b) { return zerkalon::Rules::FromBytes(std::string_view(b)); },
+            py::arg("data"), "The rules of a rules file's bytes, their encoding detected.")
+        .def("__len__", &zerkalon::Rules::Size)
+        .def_property_readonly("text", &zerkalon::Rules::Text)
+        // Rules and dictionaries go to Dask's workers as their texts.
+        .def(py::pickle([](const zerkalon::Rules& r) { return py::make_tuple(r.Text()); },
+                        [](const py::tuple& t) { return zerkalon::Rules::FromText(t[0].cast<std::string>()); }))
+        .def("__repr__",
+             [](const zerkalon::Rules& r) { return "<zerkalon.Rules of " + std::to_string(r.Size()) + " lines>"; });
+
+    py::class_<zerkalon::Dictionary>(m, "Dictionary", R"(The dictionary of collected words; letter case is ignored.
+
+>>> d = Dictionary.from_words(["Hello"])
+>>> "HELLO" in d
+True)")
+        .def(py::init<>())
+        .def_static(
+            "from_file", [](const py::object& path) { return zerkalon::Dictionary::FromFile(PathOf(path)); },
+            py::arg("path"), "The words of a dictionary file in any encoding it shows (OSError, ValueError).")
+        .def_static("from_text", &zerkalon::Dictionary::FromText, py::arg("text"), "The words of a text, one per line.")
+        .def_static(
+            "from_words",
+            [](const py::iterable& words) {
+                std::vector<std::string> w;
+                for (const py::handle item : words) w.push_back(item.cast<std::string>());
+                return zerkalon::Dictionary::FromWords(w);
+            },
+            py::arg("words"), "The given words.")
+        .def("__len__", &zerkalon::Dictionary::Size)
+        .def("__contains__", &zerkalon::Dictionary::Holds)
+        .def_property_readonly("text", &zerkalon::Dictionary::Text)
+        .def(py::pickle([](const zerkalon::Dictionary& d) { return py::make_tuple(d.Text()); },
+                        [](const py::tuple& t) { return zerkalon::Dictionary::FromText(t[0].cast<std::string>()); }))
+        .def("__repr__", [](const zerkalon::Dictionary& d) {
+            return "<zerkalon.Dictionary of " + std::to_string(d.Size()) + " words>";
+        });
+
+    m.def("_set_default_rules", [](const zerkalon::Rules& rules) { DefaultRules() = rules; });
+
+    m.def(
+        "find_words",
+        [](const py::object& textOrTexts, const py::object& rules, const py::object& dictionary, int minLength,
+           bool upperCase, bool uniqOnly, bool lowerCase, bool latAlso, std::optional<std::string> encoding) {
+            const Texts texts = TextsOf(textOrTexts);
+            const zerkalon::Options o =
+                OptionsOf(minLength, upperCase, uniqOnly, lowerCase, latAlso, false, EncodingOf(texts.bytes, encoding));
+            const zerkalon::Rules& r = RulesArg(rules);
+            const zerkalon::Dictionary& d = DictionaryArg(dictionary);
+            std::vector<std::string> words;
+            {
+                py::gil_scoped_release unlocked;
+                words = zerkalon::FindWords(texts.views, r, d, o);
+            }
+            return WordList(words, o.encoding);
+        },
+        py::arg("text_or_texts"), py::kw_only(), py::arg("rules") = py::none(), py::arg("dictionary") = py::none(),
+        py::arg("min_length") = 3, py::arg("upper_case") = false, py::arg("uniq_only") = false,
+        py::arg("lower_case") = false, py::arg("lat_also") = false, py::arg("encoding") = py::none());
+
+    m.def(
+        "mirror",
+        [](const py::object& text, const py::object& rules, const py::object& dictionary, int minLength, bool latAlso,
+           bool knownOnly, std::optional<std::string> encoding) {
+            const Text t = TextOf(text);
+            const zerkalon::Options o =
+                OptionsOf(minLength, false, false, false, latAlso, knownOnly, EncodingOf(t.bytes, encoding));
+            const zerkalon::Rules& r = RulesArg(rules);
+            const zerkalon::Dictionary& d = DictionaryArg(dictionary);
+            std::string out;
+            {
+                py::gil_scoped_release unlocked;
+                out = zerkalon::Mirror(t.view, r, d, o);
+            }
+            return Back(std::move(out), t.bytes);
+        },
+        py::arg("text"), py::kw_only(), py::arg("rules") = py::none(), py::arg("dictionary") = py::none(),
+        py::arg("min_length") = 3, py::arg("lat_also") = false, py::arg("known_only") = false,
+        py::arg("encoding") = py::none());
+
+    m.def(
+        "restore",
+        [](const py::object& text, const py::object& rules, const py::object& dictionary,
+           std::optional<std::string> encoding, std::string lexicon) {
+            const Text t = TextOf(text);
+            zerkalon::Options o;
+            o.encoding = EncodingOf(t.bytes, encoding);
+            o.lexicon = std::move(lexicon);
+            const zerkalon::Rules& r = RulesArg(rules);
+            const zerkalon::Dictionary& d = DictionaryArg(dictionary);
+            std::string out;
+            {
+                py::gil_scoped_release unlocked;
+                out = zerkalon::Restore(t.view, r, d, o);
+            }
+            return Back(std::move(out), t.bytes);
+        },
+        py::arg("text"), py::kw_only(), py::arg("rules") = py::none(), py::arg("dictionary") = py::none(),
+        py::arg("encoding") = py::none(), py::arg("lexicon") = std::string());
+
+    m.def(
+        "detect",
+        [](const py::object& text, const py::object& rules, const py::object& dictionary,
+           std::optional<std::string> encoding, std::string lexicon) {
+            const Text t = TextOf(text);
+            zerkalon::Options o;
+            o.encoding = EncodingOf(t.bytes, encoding);
+            o.lexicon = std::move(lexicon);
+            const zerkalon::Rules& r = RulesArg(rules);
+            const zerkalon::Dictionary& d = DictionaryArg(dictionary);
+            std::vector<zerkalon::Detection> found;
+            {
+                py::gil_scoped_release unlocked;
+                found = zerkalon::Detect(t.view, r, d, o);
+            }
+            return DetectionList(found, t.bytes);
+        },
+        py::arg("text"), py::kw_only(), py::arg("rules") = py::none(), py::arg("dictionary") = py::none(),
+        py::arg("encoding") = py::none(), py::arg("lexicon") = std::string());
+
+    m.def(
+        "partial",
+        [](const py::object& textOrTexts, bool lowerCase, std::optional<std::string> encoding) {
+            const Texts texts = TextsOf(textOrTexts);
+            zerkalon::Options o;
+            o.lowerCase = lowerCase;
+            o.encoding = EncodingOf(texts.bytes, encoding);
+            std::string part;
+            {
+                py::gil_scoped_release unlocked;
+                part = zerkalon::Partial(texts.views, o);
+            }
+            return py::bytes(part);
+        },
+        py::arg("texts"), py::kw_only(), py::arg("lower_case") = false, py::arg("encoding") = py::none());
+
+    m.def(
+        "merge",
+        [](const py::iterable& partsArg, const py::object& rules, const py::object& dictionary, int minLength,
+           bool upperCase, bool uniqOnly, bool lowerCase, bool latAlso) {
+            std::vector<py::bytes> keep;
+            std::vector<std::string_view> parts;
+            for (const py::handle item : partsArg) keep.push_back(item.cast<py::bytes>());
+            for (const py::bytes& b : keep) parts.push_back(std::string_view(b));
+            const zerkalon::Options o =
+                OptionsOf(minLength, upperCase, uniqOnly, lowerCase, latAlso, false, zerkalon::TextEncoding::Utf8);
+            const zerkalon::Rules& r = RulesArg(rules);
+            const zerkalon::Dictionary& d = DictionaryArg(dictionary);
+            std::vector<std::string> words;
+            {
+                py::gil_scoped_release unlocked;
+                words = zerkalon::Merge(parts, r, d, o);
+            }
+            return WordList(words, o.encoding);
+        },
+        py::arg("parts"), py::kw_only(), py::arg("rules") = py::none(), py::arg("dictionary") = py::none(),
+        py::arg("min_length") = 3, py::arg("upper_case") = false, py::arg("uniq_only") = false,
+        py::arg("lower_case") = false, py::arg("lat_also") = false);
+
+    m.def(
+        "detect_encoding",
+        [](const py::bytes& data, bool start) {
+            return std::string(zerkalon::EncodingName(zerkalon::DetectEncoding(std::string_view(data), start)));
+        },
+        py::arg("data"), py::kw_only(), py::arg("start") = false);
+
+    py::class_<PyLineFilter>(m, "_LineFilter")
+        .def(py::init<const std::string&, const py::object&, const py::object&, int, bool, bool,
+                      std::optional<std::string>, std::string>(),
+             py::arg("command"), py::arg("rules"), py::arg("dictionary"), py::arg("min_length"), py::arg("lat_also"),
+             py::arg("known_only"), py::arg("encoding"), py::arg("lexicon") = std::string())
+        .def("feed", &PyLineFilter::Feed)
+        .def("feed_detect", &PyLineFilter::FeedDetect)
+        .def_property_readonly("lines", &PyLineFilter::Lines);
+
+    m.attr("__version__") = zerkalon::Version();
+}

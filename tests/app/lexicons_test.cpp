@@ -1,0 +1,53 @@
+// The hunspell lexicons behind restore: found where installed, read in the
+// encoding their .aff names, asked in Windows-1251.
+#include "app/lexicons.h"
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "engine/errors.h"
+#include "lexicon/hunspell_lexicon.h"
+#include "tests/support/cp1251.h"
+#include "tests/support/fs_helpers.h"
+
+namespace zerkalon {
+namespace {
+
+using test::W;
+
+TEST(Lexicons, InstalledRussianAndEnglishKnowTheirWordsInTheCasesAWordIsWritten) {
+    const app::Lexicons l = app::LoadLexicons("");
+    ASSERT_TRUE(l.russian && l.english) << "hunspell-ru and hunspell-en-us are dependencies";
+    for (const char* word : {"вот", "Вот", "ВОТ", "театр", "сору", "Москва"})
+        EXPECT_TRUE(l.russian->Knows(W(word))) << word;
+    for (const char* word : {"вОт", "Boт", "copy", "москваа"}) EXPECT_FALSE(l.russian->Knows(W(word))) << word;
+    EXPECT_TRUE(l.english->Knows("copy"));
+    EXPECT_TRUE(l.english->Knows("Type"));
+    EXPECT_FALSE(l.english->Knows(W("вот")));
+    EXPECT_EQ(l.Options().russian, l.russian.get());
+}
+
+TEST(Lexicons, NoneTurnsThemOffAndANamedDictionaryMustBeReadable) {
+    const app::Lexicons none = app::LoadLexicons(app::kNoLexicon);
+    EXPECT_FALSE(none.russian || none.english);
+    EXPECT_THROW(app::LoadLexicons("/nonexistent/ru_RU"), FileOpenError);
+}
+
+TEST(Lexicons, ADictionaryInKoi8RIsAskedInWindows1251) {
+    const test::TempDir dir;
+    test::Spit(dir.File("koi.aff"), "SET KOI8-R\n");
+    // "кот" and "ёж" in KOI8-R.
+    test::Spit(dir.File("koi.dic"), "2\n\xCB\xCF\xD4\n\xA3\xD6\n");
+    for (const std::string& path : {dir.File("koi"), dir.File("koi.dic"), dir.File("koi.aff")}) {
+        const app::Lexicons l = app::LoadLexicons(path);
+        ASSERT_TRUE(l.russian);
+        EXPECT_TRUE(l.russian->Knows(W("кот"))) << path;
+        EXPECT_TRUE(l.russian->Knows(W("ёж"))) << path;
+        EXPECT_FALSE(l.russian->Knows(W("кит"))) << path;
+        EXPECT_FALSE(l.russian->Knows(W("ѕ"))) << "a letter KOI8-R lacks";
+    }
+}
+
+}  // namespace
+}  // namespace zerkalon
