@@ -391,8 +391,7 @@ the delimiters (space tab . , ! ? : ; " ( ) [ ] { } * \ / -) and line ends.
   --line-buffered    with --mirror, --restore or --detect: read TEXT (say -)
                      as a stream of lines and write each line's result to
                      standard output as soon as the line's end (LF) has
-                     arrived; --detect lists the words --restore would
-                     change, counting lines on across the stream.
+                     arrived; --detect counts lines on across the stream.
                      Without --encoding the stream's encoding is told from
                      its first line that is not plain ASCII; UTF-16 is not
                      read so. Example: tail -f chat.log | zerkalon-cli

@@ -338,29 +338,6 @@ std::string FindingLine(LintFormat format, std::string_view name, const LintedTe
     return line;
 }
 
-std::string TextListing(const LintedText& text, std::string_view lineEnd) {
-    std::string listing;
-    for (const TextFinding& f : text.Findings()) {
-        AppendNumber(listing, f.line);
-        listing += ':';
-        AppendNumber(listing, f.column);
-        listing += '\t';
-        listing += text.Form().substr(f.begin, f.end - f.begin);
-        listing += '\t';
-        listing += text.FormIsUtf8() ? LintedText::Fixed(f) : f.fixed;
-        listing += lineEnd;
-    }
-    switch (text.TextEncoding()) {
-        case Encoding::Windows1251:
-        case Encoding::Utf8:
-            return listing;
-        case Encoding::Utf8Bom:
-            return std::string(ByteOrderMark(Encoding::Utf8Bom)) + listing;
-        default:
-            return EncodeFromUtf8(listing, text.TextEncoding()).bytes;
-    }
-}
-
 std::string UnifiedDiff(std::string_view name, std::string_view before, std::string_view after) {
     // Lines with their LF; the fixes change no line end, so both texts have
     // the same lines.

@@ -1,6 +1,6 @@
 // zerkalon-cli --detect over files, as a linter: the findings of each file
 // in the gnu, tsv or json format, --fix (each file rewritten in place) and
-// --fix --dry-run (a unified diff); and the single text's listing.
+// --fix --dry-run (a unified diff).
 #pragma once
 
 #include <functional>
@@ -44,11 +44,6 @@ int LintFiles(const std::vector<std::string>& paths, const LintOptions& options,
 // One finding as a line of the format (UTF-8), `name` the file as shown.
 std::string FindingLine(LintFormat format, std::string_view name, const LintedText& text, const TextFinding& f,
                         std::string_view lineEnd);
-
-// The single text's listing, "LINE:COLUMN<TAB>WORD<TAB>FIXED" and `lineEnd`
-// per finding, in the text's encoding (a UTF-8 text's byte-order mark
-// first).
-std::string TextListing(const LintedText& text, std::string_view lineEnd);
 
 // A unified diff (three lines of context) between two forms of a text with
 // the same lines, both UTF-8, headed with `name` on both sides.

@@ -1,5 +1,6 @@
 #include "cli/linted_text.h"
 
+#include <charconv>
 #include <cstring>
 #include <utility>
 
@@ -8,6 +9,14 @@
 #include "storage/encoding_detection.h"
 
 namespace zerkalon::cli {
+namespace {
+
+void AppendNumber(std::string& out, std::int64_t n) {
+    char number[20];
+    out.append(number, std::to_chars(number, number + sizeof number, n).ptr);
+}
+
+}  // namespace
 
 LintedText::LintedText(std::string bytes, Encoding encoding) : bytes_(std::move(bytes)), encoding_(encoding) {
     if (encoding_ == Encoding::Utf8 || encoding_ == Encoding::Utf8Bom) {
@@ -88,6 +97,29 @@ std::optional<std::string> LintedText::FixedBytes() const {
     EncodedText fixed = EncodeFromUtf8(FixedForm(), encoding_);
     if (!fixed.exact) return std::nullopt;
     return std::move(fixed.bytes);
+}
+
+std::string TextListing(const LintedText& text, std::string_view lineEnd) {
+    std::string listing;
+    for (const TextFinding& f : text.Findings()) {
+        AppendNumber(listing, f.line);
+        listing += ':';
+        AppendNumber(listing, f.column);
+        listing += '\t';
+        listing += text.Form().substr(f.begin, f.end - f.begin);
+        listing += '\t';
+        listing += text.FormIsUtf8() ? LintedText::Fixed(f) : f.fixed;
+        listing += lineEnd;
+    }
+    switch (text.TextEncoding()) {
+        case Encoding::Windows1251:
+        case Encoding::Utf8:
+            return listing;
+        case Encoding::Utf8Bom:
+            return std::string(ByteOrderMark(Encoding::Utf8Bom)) + listing;
+        default:
+            return EncodeFromUtf8(listing, text.TextEncoding()).bytes;
+    }
 }
 
 bool IsBinary(std::string_view bytes, Encoding encoding) {

@@ -66,6 +66,11 @@ private:
     std::vector<TextFinding> findings_;
 };
 
+// The single text's listing, "LINE:COLUMN<TAB>WORD<TAB>FIXED" and `lineEnd`
+// per finding, in the text's encoding (a UTF-8 text's byte-order mark
+// first).
+std::string TextListing(const LintedText& text, std::string_view lineEnd);
+
 // Whether a file's bytes are no text: they hold a NUL byte and are not
 // UTF-16 (`encoding` is what they were detected as).
 bool IsBinary(std::string_view bytes, Encoding encoding);

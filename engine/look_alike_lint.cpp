@@ -9,7 +9,6 @@
 #include <emmintrin.h>
 #endif
 
-#include "engine/cp1251_case.h"
 #include "engine/delimiter_scan.h"
 #include "engine/word_breaks.h"
 
@@ -102,8 +101,7 @@ LookAlikeLinter::LookAlikeLinter(const std::vector<RuleRow>& rules, const WordSe
     for (const RuleRow& r : rules)
         for (char c : r.value) keeps[static_cast<unsigned char>(c)] = true;
     for (int b = 0; b < 256; ++b) {
-        const char c = static_cast<char>(b);
-        if (b >= 0x20 && b != 0x7F && !IsLetterByte(c) && !(c >= '0' && c <= '9')) keeps[b] = true;
+        if (IsRestoreMark(static_cast<char>(b))) keeps[b] = true;
         kinds_[b] =
             static_cast<unsigned char>(kByteKinds[b] | (kByteKinds[b] == kNotCyrillic && !keeps[b] ? kInNoValue : 0));
     }

@@ -43,6 +43,11 @@ enum class MirrorLetter : std::uint8_t { Reject, Broken, OneToOne, Expands };
 
 bool IsCyrillicLetter(char c) { return static_cast<unsigned char>(c) >= 0x80 && IsLetterByte(c); }
 
+bool IsRestoreMark(char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return b >= 0x20 && b != 0x7F && b != 0x98 && !IsLetterByte(c) && !(c >= '0' && c <= '9');
+}
+
 namespace {
 
 // The words of text[from, to) mirror rewrites, handed to `rewrite` (a
@@ -171,7 +176,7 @@ Restorer::Restorer(const std::vector<RuleRow>& rules, const RestoreOptions& opti
         const char c = static_cast<char>(b);
         if (IsCyrillicLetter(c))
             kind_[b] = Kind::Cyrillic;
-        else if (b >= 0x20 && b != 0x7F && !IsLetterByte(c) && !(c >= '0' && c <= '9'))
+        else if (IsRestoreMark(c))
             kind_[b] = Kind::Mark;
     }
     bool isKey[256] = {};
