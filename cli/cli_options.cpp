@@ -347,12 +347,15 @@ the delimiters (space tab . , ! ? : ; " ( ) [ ] { } * \ / -) and line ends.
                      dictionary holds it or the lexicon knows its Cyrillic
                      form, and only in Russian text: one of the 3 words on
                      each side of it on its line holds a Cyrillic letter;
-                     no number stands before it and no - . / \ joins it
-                     to the text around it; a single capital letter only
-                     where a sentence may start; and it is no English
-                     word (en_US): one of 3 letters or more stays, a
-                     shorter one only beside another Latin-only English
-                     word.
+                     no number stands before it (a list's 1. aside) and
+                     no - . / \ joins it to the text around it unless a
+                     - or . joins it to a Cyrillic word; a single capital
+                     letter only where a sentence may start or between
+                     words in capitals; and it is no English word
+                     (en_US): one of 3 letters or more stays, a shorter
+                     one only beside another Latin-only English word.
+                     Initials of a Russian name (A.C.Пушкин) are restored
+                     without the lexicon.
                      Characters such as « » < > _ ' inside a word are kept
                      and do not stop it
   --lexicon PATH     with --restore, --detect: the Russian hunspell

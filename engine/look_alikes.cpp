@@ -339,16 +339,20 @@ std::size_t Restorer::RestoreWord(std::string_view word, const WordSet& dictiona
         if (options_.russian != nullptr && pass.choices != 0) PickKnown(out, n, pass);
     } else {
         // Made only of pieces: the cheap tests first.
-        if (!russianAround()) return kUnchanged;
-        const bool known = options_.russian != nullptr && PickKnown(out, n, pass);
-        if (!known && !dictionary.Holds(word)) return kUnchanged;
+        const Around around = russianAround();
+        if (around == Around::Foreign) return kUnchanged;
+        // An initial is no word a lexicon or the dictionary holds.
+        if (around != Around::Initial) {
+            const bool known = options_.russian != nullptr && PickKnown(out, n, pass);
+            if (!known && !dictionary.Holds(word)) return kUnchanged;
+        }
     }
     if (n == word.size() && std::memcmp(out, word.data(), n) == 0) return kUnchanged;
     return n;
 }
 
 std::size_t Restorer::RestoreInto(std::string_view word, const WordSet& dictionary, char* out) const {
-    return RestoreWord(word, dictionary, out, [] { return true; });
+    return RestoreWord(word, dictionary, out, [] { return Around::Russian; });
 }
 
 std::size_t Restorer::RestoreInText(std::string_view text, std::size_t begin, std::size_t end,
@@ -407,43 +411,90 @@ bool IsNumber(std::string_view word) {
 
 }  // namespace
 
-bool Restorer::RussianAround(std::string_view text, std::size_t begin, std::size_t end) const {
-    if (options_.contextWords <= 0) return true;
-    // Joined to the word before or after it: an option, a path, a name.
-    if ((begin > 0 && Joins(text[begin - 1])) ||
-        (end + 1 < text.size() && Joins(text[end]) && !IsWordBreak(text[end + 1])))
-        return false;
+// A lone capital letter at text[at] that stands as an initial before a
+// Russian name: a full stop, at most one space, and a Cyrillic capital
+// letter or another such initial (А.С.Пушкин, -- Р. Тагор, Д. Х. Джебран).
+bool Restorer::InitialAt(std::string_view text, std::size_t at, int depth) const {
+    std::size_t i = at + 1;
+    if (i >= text.size() || text[i] != '.') return false;
+    ++i;
+    if (i < text.size() && text[i] == ' ') ++i;
+    if (i >= text.size()) return false;
+    const char next = text[i];
+    if (IsCyrillicLetter(next)) return LowerByte(next) != next;
+    const unsigned char b = static_cast<unsigned char>(next);
+    return depth < 3 && next >= 'A' && next <= 'Z' && kind_[b] == Kind::OnePiece && InitialAt(text, i, depth + 1);
+}
+
+Restorer::Around Restorer::RussianAround(std::string_view text, std::size_t begin, std::size_t end) const {
+    if (options_.contextWords <= 0) return Around::Russian;
+    const std::string_view word = text.substr(begin, end - begin);
+    const bool loneCapital = word.size() == 1 && LowerByte(word[0]) != word[0];
+    if (loneCapital && InitialAt(text, begin, 0)) {
+        // Not after a word or a number on its line: "ISO C. Этот" ends a sentence.
+        std::size_t i = begin;
+        while (i > 0 && (text[i - 1] == ' ' || text[i - 1] == '\t')) --i;
+        if (i == 0 || IsLineEnd(text[i - 1]) ||
+            !(IsLetterByte(text[i - 1]) || (text[i - 1] >= '0' && text[i - 1] <= '9')))
+            return Around::Initial;
+    }
+    // Joined to the word before or after it: an option, a path, a name
+    // (-c, main.c, C-строка), unless the joined word is Russian and the word
+    // no lone capital (как-то, из-под, т.к.).
+    const auto joinedRussian = [&](char joiner, std::string_view joined) {
+        return (joiner == '-' || joiner == '.') && !loneCapital && HoldsCyrillic(joined);
+    };
     bool cyrillic = false;
+    if (begin > 0 && Joins(text[begin - 1])) {
+        std::size_t at = begin - 1;
+        if (at > 0 && !IsWordBreak(text[at - 1])) {
+            if (!joinedRussian(text[begin - 1], WordBefore(text, at))) return Around::Foreign;
+            cyrillic = true;
+        } else {
+            return Around::Foreign;
+        }
+    }
+    if (end + 1 < text.size() && Joins(text[end]) && !IsWordBreak(text[end + 1])) {
+        std::size_t at = end + 1;
+        if (!joinedRussian(text[end], WordAfter(text, at))) return Around::Foreign;
+        cyrillic = true;
+    }
     std::size_t left = begin, right = end;
-    std::string_view before, after;
-    for (int k = 0; k < options_.contextWords && !cyrillic; ++k) {
+    const std::string_view before = WordBefore(text, left);
+    const std::string_view after = WordAfter(text, right);
+    cyrillic = cyrillic || HoldsCyrillic(before) || HoldsCyrillic(after);
+    for (int k = 1; k < options_.contextWords && !cyrillic; ++k) {
         const std::string_view b = WordBefore(text, left);
         const std::string_view a = WordAfter(text, right);
-        if (k == 0) {
-            before = b;
-            after = a;
-        }
         cyrillic = HoldsCyrillic(b) || HoldsCyrillic(a);
         if (b.empty() && a.empty()) break;
     }
-    // After a number: a table (235 EB), where a preposition would stand
-    // before it (B 1999).
-    if (!cyrillic || IsNumber(before)) return false;
-    const std::string_view word = text.substr(begin, end - begin);
+    if (!cyrillic) return Around::Foreign;
+    // Right after a number: a table (235 EB), where a preposition would stand
+    // before it (B 1999); a list's number (1. Все) is no such number.
+    if (IsNumber(before)) {
+        const std::size_t next = static_cast<std::size_t>(before.data() - text.data()) + before.size();
+        if (next >= text.size() || (text[next] != '.' && text[next] != ')')) return Around::Foreign;
+    }
     // A lone capital letter stands for a Russian one only where a sentence
-    // starts; elsewhere it is a name (X, Y, C).
-    if (word.size() == 1 && LowerByte(word[0]) != word[0]) {
+    // starts or between words in capitals (ТОЧКА В ЦЕНТРЕ); elsewhere it is
+    // a name (X, Y, C).
+    const auto inCapitals = [](std::string_view w) {
+        return w.size() > 1 &&
+               std::all_of(w.begin(), w.end(), [](char c) { return IsCyrillicLetter(c) && LowerByte(c) != c; });
+    };
+    if (loneCapital && !(inCapitals(before) && inCapitals(after))) {
         std::size_t i = begin;
         while (i > 0 && (text[i - 1] == ' ' || text[i - 1] == '\t')) --i;
         if (i > 0 && !IsLineEnd(text[i - 1]) && kSentenceBreaks.find(text[i - 1]) == std::string_view::npos)
-            return false;
+            return Around::Foreign;
     }
-    if (options_.english == nullptr) return true;
+    if (options_.english == nullptr) return Around::Russian;
     const auto english = [this](std::string_view w) { return IsLatinWord(w) && options_.english->Knows(w); };
-    if (!english(word)) return true;
+    if (!english(word)) return Around::Russian;
     // An English word of three letters or more is taken as English (Max,
     // copy, Type); a shorter one (He, To, a) only inside an English phrase.
-    return word.size() <= 2 && !english(before) && !english(after);
+    return word.size() <= 2 && !english(before) && !english(after) ? Around::Russian : Around::Foreign;
 }
 
 bool Restorer::Restore(std::string_view word, const WordSet& dictionary, std::string& out) const {
