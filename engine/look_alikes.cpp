@@ -4,12 +4,10 @@
 #include <array>
 #include <charconv>
 #include <cstring>
-#include <exception>
-#include <future>
 #include <new>
-#include <thread>
 
 #include "engine/cp1251_case.h"
+#include "engine/text_piece_threads.h"
 #include "engine/word_breaks.h"
 
 namespace zerkalon {
@@ -44,6 +42,11 @@ enum class MirrorLetter : std::uint8_t { Reject, Broken, OneToOne, Expands };
 }  // namespace
 
 bool IsCyrillicLetter(char c) { return static_cast<unsigned char>(c) >= 0x80 && IsLetterByte(c); }
+
+bool IsRestoreMark(char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return b >= 0x20 && b != 0x7F && b != 0x98 && !IsLetterByte(c) && !(c >= '0' && c <= '9');
+}
 
 namespace {
 
@@ -173,7 +176,7 @@ Restorer::Restorer(const std::vector<RuleRow>& rules, const RestoreOptions& opti
         const char c = static_cast<char>(b);
         if (IsCyrillicLetter(c))
             kind_[b] = Kind::Cyrillic;
-        else if (b >= 0x20 && b != 0x7F && !IsLetterByte(c) && !(c >= '0' && c <= '9'))
+        else if (IsRestoreMark(c))
             kind_[b] = Kind::Mark;
     }
     bool isKey[256] = {};
@@ -517,13 +520,6 @@ void RestoreWords(std::string_view text, std::size_t from, std::size_t to, const
     });
 }
 
-// Where a line starts: its number (from 1) and the offset of its first
-// character.
-struct LineStart {
-    std::int64_t line = 1;
-    std::size_t offset = 0;
-};
-
 // The words of text[from, to) restore would change with their lines and
 // columns, handed to `found`; text[from] lies on the line `at`. Lines are
 // counted on from the last word found, so the text is read once.
@@ -555,93 +551,6 @@ void LookAlikes(std::string_view text, std::size_t from, std::size_t to, LineSta
                      a.restored = restored;
                      found(a);
                  });
-}
-
-// Work on a text in pieces, one thread each. A piece ends between words and
-// never between the CR and the LF of a line end, so each piece's words and
-// line ends are its own.
-
-// The first place at or after `at` where a text may be cut into pieces.
-std::size_t CutAtOrAfter(std::string_view text, std::size_t at) {
-    const std::size_t n = text.size();
-    std::size_t p = std::min(at, n);
-    while (p > 0 && p < n && !IsWordBreak(text[p - 1]) && !IsWordBreak(text[p])) ++p;
-    if (p > 0 && p < n && text[p - 1] == '\r' && text[p] == '\n') ++p;
-    return p;
-}
-
-// How many pieces to cut a text of `size` bytes into when the caller asked
-// for `pieces` (0: choose).
-unsigned PiecesFor(std::size_t size, unsigned pieces) {
-    if (pieces != 0) return pieces;
-    // One per core, but none smaller than this: on a small text the threads
-    // would cost more than they save.
-    constexpr std::size_t kSmallestPiece = std::size_t{1} << 20;
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    return static_cast<unsigned>(std::clamp<std::size_t>(size / kSmallestPiece, 1, cores));
-}
-
-// The bounds of about equal pieces: 0, the cuts, text.size(); no piece is
-// empty unless the text is.
-std::vector<std::size_t> PieceBounds(std::string_view text, unsigned pieces) {
-    std::vector<std::size_t> bounds{0};
-    for (unsigned i = 1; i < pieces; ++i) {
-        const std::size_t cut = CutAtOrAfter(text, text.size() / pieces * i + text.size() % pieces * i / pieces);
-        if (cut > bounds.back() && cut < text.size()) bounds.push_back(cut);
-    }
-    bounds.push_back(text.size());
-    return bounds;
-}
-
-// Calls work(i) for every i below `count`: 0 on this thread, each other on
-// a thread of its own. Returns when all are done; the first exception (in
-// order of i) is passed on.
-template <typename Work>
-void OnThreads(std::size_t count, const Work& work) {
-    std::vector<std::future<void>> others;
-    std::exception_ptr error;
-    try {
-        others.reserve(count);
-        for (std::size_t i = 1; i < count; ++i)
-            others.push_back(std::async(std::launch::async, [&work, i] { work(i); }));
-        if (count != 0) work(0);
-    } catch (...) {
-        error = std::current_exception();
-    }
-    for (std::future<void>& f : others) {
-        try {
-            f.get();
-        } catch (...) {
-            if (!error) error = std::current_exception();
-        }
-    }
-    if (error) std::rethrow_exception(error);
-}
-
-// The line ends of a piece: how many, and where the line after the last
-// one starts.
-struct LineEnds {
-    std::int64_t count = 0;
-    std::optional<std::size_t> nextLine;
-};
-
-LineEnds LineEndsIn(std::string_view text, std::size_t from, std::size_t to) {
-    LineEnds e;
-    const char* t = text.data();
-    // Counted without a branch per byte, so the compiler can count many
-    // bytes at once: every CR and every LF, less the LFs of CR LF pairs (the
-    // piece holds no half of a pair at either end).
-    std::int64_t count = 0;
-    for (std::size_t k = from; k < to; ++k) count += (t[k] == '\r') + (t[k] == '\n');
-    for (std::size_t k = from + 1; k < to; ++k) count -= (t[k - 1] == '\r') & (t[k] == '\n');
-    e.count = count;
-    for (std::size_t k = to; k > from; --k) {
-        if (t[k - 1] == '\r' || t[k - 1] == '\n') {
-            e.nextLine = k;
-            break;
-        }
-    }
-    return e;
 }
 
 // Room for the listing of `bytes` of text: one and a half times it (about
@@ -837,15 +746,8 @@ std::string DetectListing(std::string_view text, const Restorer& restorer, const
                           std::string_view lineEnd, unsigned pieces) {
     const std::vector<std::size_t> bounds = PieceBounds(text, PiecesFor(text.size(), pieces));
     const std::size_t count = bounds.size() - 1;
-    // Where each piece's first line starts, from the line ends of the pieces
-    // before it (counted in parallel).
-    std::vector<LineEnds> ends(count);
-    OnThreads(count - 1, [&](std::size_t i) { ends[i] = LineEndsIn(text, bounds[i], bounds[i + 1]); });
-    std::vector<LineStart> starts(count);
-    for (std::size_t i = 1; i < count; ++i) {
-        starts[i].line = starts[i - 1].line + ends[i - 1].count;
-        starts[i].offset = ends[i - 1].nextLine.value_or(starts[i - 1].offset);
-    }
+    // Where each piece's first line starts.
+    const std::vector<LineStart> starts = PieceLineStarts(text, bounds);
     // Each piece is listed on its own; the first piece's listing has room
     // for the whole and the others are appended to it in text order.
     std::vector<std::string> listings(count);

@@ -81,6 +81,12 @@ namespace zerkalon {
 // True for the Cyrillic letters of Windows-1251, both cases.
 bool IsCyrillicLetter(char c);
 
+// The marks restore keeps inside a word: characters that are no letters,
+// digits or control characters. Not 0x98, which a working text puts for
+// each character Windows-1251 lacks: a word holding one stays as it is, as
+// its restored form could not give that character back.
+bool IsRestoreMark(char c);
+
 struct MirrorOptions {
     std::int16_t minWordLength = SearchOptions{}.minWordLength;
     bool latinAlsoAllowed = false;

@@ -178,6 +178,8 @@ INSTANTIATE_TEST_SUITE_P(
                     W("вюл вlo")},
         RestoreCase{"marks inside a word neither help nor stop it", kKot, W("«кoт» <кoт> кo_т 'kot'"),
                     W("«кот» <кот> ко_т 'kot'")},
+        RestoreCase{"a character Windows-1251 lacks stops the word, as its restored form would lose it", kKot,
+                    W("кoт") + "\x98 \x98" + W("кoт кoт"), W("кoт") + "\x98 \x98" + W("кoт кот")},
         RestoreCase{"NUL bytes and lone CR are kept", kKot, W("кoт") + std::string("\0", 1) + W("кoт\rкoт"),
                     W("кoт") + std::string("\0", 1) + W("кoт\rкот")}),
     [](const auto& info) {
