@@ -193,9 +193,14 @@ int main(int argc, char** argv) {
                                : kinds[w] == Kind::FullyLatin ? "latin"
                                : kinds[w] == Kind::Plain      ? "plain"
                                                               : "genuine";
-            std::fprintf(stderr, "%s\t%s\t%s\t%s\n", kind, Cp1251ToUtf8(was).c_str(),
+            // With the spoofed line around it, line ends shown as |.
+            const std::size_t from = begin > 30 ? begin - 30 : 0;
+            std::string around = Cp1251ToUtf8(std::string_view(spoofed).substr(from, end + 30 - from));
+            std::replace(around.begin(), around.end(), '\n', '|');
+            std::replace(around.begin(), around.end(), '\t', ' ');
+            std::fprintf(stderr, "%s\t%s\t%s\t%s\t%s\n", kind, Cp1251ToUtf8(was).c_str(),
                          Cp1251ToUtf8(std::string_view(spoofed).substr(begin, end - begin)).c_str(),
-                         wasChanged ? Cp1251ToUtf8(r->second).c_str() : "-");
+                         wasChanged ? Cp1251ToUtf8(r->second).c_str() : "-", around.c_str());
         }
     }
     return 0;

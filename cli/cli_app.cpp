@@ -22,15 +22,20 @@
 #include "cli/cli_options.h"
 #include "cli/file_encodings.h"
 #include "cli/line_stream.h"
+#include "cli/lint_command.h"
+#include "cli/linted_text.h"
 #include "cli/look_alike_command.h"
 #include "cli/shard_words.h"
 #include "cli/terminal_progress.h"
 #include "cli/text_pieces.h"
 #include "engine/cp1251_case.h"
 #include "engine/errors.h"
+#include "engine/latin_words.h"
+#include "engine/look_alike_lint.h"
 #include "engine/rules_table.h"
 #include "engine/search_run.h"
 #include "engine/word_collector.h"
+#include "engine/word_set.h"
 #include "lexicon/hunspell_lexicon.h"
 #include "storage/app_dir.h"
 #include "storage/cp1251_utf8.h"
@@ -259,9 +264,102 @@ app::Lexicons LexiconsFor(const CliOptions& o) {
     }
 }
 
-// --mirror, --restore, --detect: the whole text rewritten (or its
-// look-alikes listed) in its own encoding, written where a run's words go.
+// Writes `bytes` to standard output.
+void WriteOut(std::string_view bytes) {
+    if (!bytes.empty() &&
+        (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::fflush(stdout) != 0)) {
+        throw FileProblem{"cannot write standard output: " + Reason(errno)};
+    }
+}
+
+// Refuses, as a run's start does, a command without rules or text.
+bool StartRefused(const RulesTable& rules, std::size_t textBytes) {
+    const auto problem = CheckStart(rules.LineCount(), textBytes);
+    if (!problem) return false;
+    std::fprintf(stderr, "zerkalon-cli: %s: %s\n", Utf8(StartRefusalCaption()).c_str(),
+                 Utf8(StartRefusalText(*problem)).c_str());
+    return true;
+}
+
+// --detect of one text as it has always listed it, in the text's encoding.
+int ListSingleText(const CliOptions& o, const RulesTable& rules, const LookAlikeLinter& linter) {
+    const std::string& path = o.texts.front();
+    const std::string_view lineEnd = o.output || o.crlf ? "\r\n" : "\n";
+    struct Done {
+        std::optional<StartProblem> refused;
+        Encoding encoding = Encoding::Windows1251;
+        InvalidPieces invalid;
+        bool unreadable = false;
+        std::string listing;
+    };
+    const Done done = Interruptible([&] {
+        Done d;
+        std::string bytes = ReadAll(path, kWhole);
+        d.refused = CheckStart(rules.LineCount(), bytes.size());
+        if (d.refused) return d;
+        d.encoding = o.encoding ? *o.encoding : DetectEncoding(bytes);
+        d.invalid = FindInvalidPieces(bytes, d.encoding);
+        if (d.encoding == Encoding::Windows1251) {
+            // The text is the working text itself: listed whole, on every core.
+            d.listing = linter.Listing(bytes, lineEnd);
+            return d;
+        }
+        LintedText text(std::move(bytes), d.encoding);
+        d.unreadable = !text.Readable();
+        if (d.unreadable) return d;
+        text.Lint(linter);
+        if (!text.Findings().empty()) d.listing = TextListing(text, lineEnd);
+        return d;
+    });
+    if (done.refused) {
+        std::fprintf(stderr, "zerkalon-cli: %s: %s\n", Utf8(StartRefusalCaption()).c_str(),
+                     Utf8(StartRefusalText(*done.refused)).c_str());
+        return kExitUsage;
+    }
+    if (done.unreadable)
+        throw FileProblem{"cannot rewrite '" + path + "': it is not valid " + std::string(EncodingName(done.encoding))};
+    WarnOfInvalidPieces(ShownName(path), done.encoding, done.invalid,
+                        IsUtf16(done.encoding) ? "each is listed as U+FFFD" : "they are kept as they are");
+    if (o.output)
+        WriteFile(*o.output, done.listing);
+    else
+        WriteOut(done.listing);
+    return done.listing.empty() ? kLintClean : kLintFound;
+}
+
+// --detect: one text's listing, or the findings of files (--fix: the files
+// fixed). Exit status 0 nothing found, 1 found, 2 an error.
+int RunDetectCommand(const CliOptions& o, const RulesTable& rules, const std::string& dictPath) {
+    const WordSet dictionary(ReadDataFileAt(dictPath, ReadAll(dictPath, kDictionaryBound)).working);
+    const app::Lexicons lexicons = LexiconsFor(o);
+    const LookAlikeLinter linter(RuleRowsOf(rules), dictionary, lexicons.Options());
+    if (SingleTextListing(o)) return ListSingleText(o, rules, linter);
+    if (StartRefused(rules, 1)) return kExitUsage;
+    if (o.output) CheckWritable(*o.output);
+    LintOptions options;
+    options.encoding = o.encoding;
+    options.format = o.format.value_or(LintFormat::Gnu);
+    options.lineEnd = o.output || o.crlf ? "\r\n" : "\n";
+    options.recursive = o.recursive;
+    options.fix = o.fix;
+    options.dryRun = o.dryRun;
+    options.quiet = o.quiet;
+    std::string collected;  // for --output, written once complete
+    const int status = LintFiles(o.texts, options, linter, [&](std::string_view bytes) {
+        if (o.output)
+            collected += bytes;
+        else
+            WriteOut(bytes);
+    });
+    if (o.output) WriteFile(*o.output, collected);
+    return status;
+}
+
+// --mirror, --restore, --detect: the whole text rewritten in its own
+// encoding, written where a run's words go; --detect (unless line by line):
+// RunDetectCommand.
 int RunLookAlikeCommand(const CliOptions& o, const RulesTable& rules, const std::string& dictPath) {
+    if (o.lookAlike == LookAlikeCommand::Detect && !o.lineBuffered) return RunDetectCommand(o, rules, dictPath);
     const std::string& path = o.texts.front();
     if (o.lineBuffered) {
         LookAlikeJob job;
@@ -288,8 +386,7 @@ int RunLookAlikeCommand(const CliOptions& o, const RulesTable& rules, const std:
         job.command = o.lookAlike;
         job.mirror = {o.search.minWordLength, o.search.latinAlsoAllowed, o.knownOnly};
         job.rules = RuleRowsOf(rules);
-        // Restore and detect always consult the dictionary; mirror only for
-        // --known-only.
+        // Restore always consults the dictionary; mirror only for --known-only.
         if (o.lookAlike != LookAlikeCommand::Mirror || o.knownOnly)
             job.dictionaryText = ReadDataFileAt(dictPath, ReadAll(dictPath, kDictionaryBound)).working;
         job.detectLineEnd = o.output || o.crlf ? "\r\n" : "\n";
@@ -320,13 +417,10 @@ int RunLookAlikeCommand(const CliOptions& o, const RulesTable& rules, const std:
                      Utf8(FailureMessage(*outcome.failure)).c_str());
         return kExitRunError;
     }
-    if (o.output) {
+    if (o.output)
         WriteFile(*o.output, outcome.bytes);
-    } else if (!outcome.bytes.empty() &&
-               (std::fwrite(outcome.bytes.data(), 1, outcome.bytes.size(), stdout) != outcome.bytes.size() ||
-                std::fflush(stdout) != 0)) {
-        throw FileProblem{"cannot write standard output: " + Reason(errno)};
-    }
+    else
+        WriteOut(outcome.bytes);
     return kExitCompleted;
 }
 
@@ -566,13 +660,6 @@ CollectedWords MergeParts(const CliOptions& o, Encoding& encoding) {
     }
     encoding = shown.value_or(Encoding::Windows1251);
     return all;
-}
-
-void WriteOut(const std::string& bytes) {
-    if (!bytes.empty() &&
-        (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::fflush(stdout) != 0)) {
-        throw FileProblem{"cannot write standard output: " + Reason(errno)};
-    }
 }
 
 // A search run's sources as zerkalon-cli holds them: everything was read

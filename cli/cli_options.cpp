@@ -15,6 +15,10 @@ CliOptions ParseCommandLine(const std::vector<std::string>& args) {
     bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
+        if (!optionsEnded && (arg == "-r" || arg == "--recursive")) {
+            o.recursive = true;
+            continue;
+        }
         if (optionsEnded || arg == "-" || arg.rfind("--", 0) != 0) {
             if (!optionsEnded && arg.size() > 1 && arg[0] == '-' && arg != "-") {
                 throw UsageError{"unknown option '" + arg + "'"};
@@ -87,6 +91,20 @@ CliOptions ParseCommandLine(const std::vector<std::string>& args) {
             if (o.lookAlike != LookAlikeCommand::None && o.lookAlike != c)
                 throw UsageError{"only one of --mirror, --restore and --detect"};
             o.lookAlike = c;
+        } else if (name == "--format") {
+            const std::string v = value();
+            if (v == "gnu")
+                o.format = LintFormat::Gnu;
+            else if (v == "tsv")
+                o.format = LintFormat::Tsv;
+            else if (v == "json")
+                o.format = LintFormat::Json;
+            else
+                throw UsageError{"--format must be gnu, tsv or json, not '" + v + "'"};
+        } else if (name == "--fix") {
+            flag(o.fix);
+        } else if (name == "--dry-run") {
+            flag(o.dryRun);
         } else if (name == "--lexicon")
             o.lexicon = value();
         else if (name == "--known-only")
@@ -118,6 +136,21 @@ CliOptions ParseCommandLine(const std::vector<std::string>& args) {
         if (!positional.empty()) throw UsageError{"--recover and --discard-backup take no text"};
         return o;
     }
+    // --fix is detect's: it fixes what detect finds.
+    if (o.fix) {
+        if (o.lookAlike != LookAlikeCommand::None && o.lookAlike != LookAlikeCommand::Detect)
+            throw UsageError{"--fix goes with --detect"};
+        o.lookAlike = LookAlikeCommand::Detect;
+        if (o.format) throw UsageError{"--fix prints a summary, not findings: --format cannot go with it"};
+        if (o.output) throw UsageError{"--fix rewrites the files themselves: --output cannot go with it"};
+    }
+    if (o.dryRun && !o.fix) throw UsageError{"--dry-run goes with --fix"};
+    if (o.lookAlike != LookAlikeCommand::Detect) {
+        if (o.recursive) throw UsageError{"-r goes with --detect"};
+        if (o.format) throw UsageError{"--format goes with --detect"};
+    }
+    // Like grep -r, a walk with nothing named walks the current folder.
+    if (o.recursive && positional.empty()) positional.push_back(".");
     if (o.knownOnly && o.lookAlike != LookAlikeCommand::Mirror) throw UsageError{"--known-only goes with --mirror"};
     if (o.lexicon && o.lookAlike != LookAlikeCommand::Restore && o.lookAlike != LookAlikeCommand::Detect)
         throw UsageError{"--lexicon goes with --restore or --detect"};
@@ -126,6 +159,8 @@ CliOptions ParseCommandLine(const std::vector<std::string>& args) {
     // A file written line by line could be left half written.
     if (o.lineBuffered && o.output && *o.output != "-")
         throw UsageError{"--line-buffered writes to standard output, not to --output"};
+    if (o.lineBuffered && (o.recursive || o.format || o.fix || positional.size() > 1))
+        throw UsageError{"--line-buffered reads one stream: several texts, -r, --format and --fix cannot go with it"};
     if (o.lookAlike != LookAlikeCommand::None) {
         // Options of a search run that rewriting a text has no use for; letter
         // case in particular is never changed by these commands.
@@ -140,7 +175,7 @@ CliOptions ParseCommandLine(const std::vector<std::string>& args) {
             if (given) throw UsageError{std::string(option) + " cannot go with " + command};
         }
         if (o.partial || o.merge) throw UsageError{std::string(command) + " cannot go with --partial or --merge"};
-        if (positional.size() > 1) {
+        if (positional.size() > 1 && o.lookAlike != LookAlikeCommand::Detect) {
             throw UsageError{std::string(command) + " rewrites one text, not '" + positional[1] + "' too"};
         }
     }
@@ -155,6 +190,10 @@ CliOptions ParseCommandLine(const std::vector<std::string>& args) {
     o.texts = std::move(positional);
     if (o.output && *o.output == "-") o.output.reset();
     return o;
+}
+
+bool SingleTextListing(const CliOptions& o) {
+    return o.lookAlike == LookAlikeCommand::Detect && o.texts.size() == 1 && !o.recursive && !o.format && !o.fix;
 }
 
 namespace {
@@ -207,6 +246,8 @@ std::string UsageText() {
        zerkalon-cli --mirror [--known-only] [options] TEXT
        zerkalon-cli --restore [options] TEXT
        zerkalon-cli --detect [options] TEXT
+       zerkalon-cli --detect [-r] [--format=gnu|tsv|json] [options] FILE...
+       zerkalon-cli --fix [--dry-run] [-r] [options] FILE...
        zerkalon-cli --recover FILE | --discard-backup FILE
 
 Finds the Russian words of TEXT written only with Cyrillic letters that the
@@ -306,21 +347,54 @@ the delimiters (space tab . , ! ? : ; " ( ) [ ] { } * \ / -) and line ends.
                      dictionary holds it or the lexicon knows its Cyrillic
                      form, and only in Russian text: one of the 3 words on
                      each side of it on its line holds a Cyrillic letter;
-                     no number stands before it and no - . / \ joins it
-                     to the text around it; a single capital letter only
-                     where a sentence may start; and it is no English
-                     word (en_US): one of 3 letters or more stays, a
-                     shorter one only beside another Latin-only English
-                     word.
+                     no number stands before it (a list's 1. aside) and
+                     no - . / \ joins it to the text around it unless a
+                     - or . joins it to a Cyrillic word; a single capital
+                     letter only where a sentence may start or between
+                     words in capitals; and it is no English word
+                     (en_US): one of 3 letters or more stays, a shorter
+                     one only beside another Latin-only English word.
+                     Initials of a Russian name (A.C.Пушкин) are restored
+                     without the lexicon.
                      Characters such as « » < > _ ' inside a word are kept
                      and do not stop it
   --lexicon PATH     with --restore, --detect: the Russian hunspell
                      dictionary (PATH.aff and PATH.dic, or either file);
                      none: no lexicons. Default: ru_RU and en_US in
                      /usr/share/hunspell, each where found
-  --detect           list the words --restore would change, one per line:
-                     LINE:COLUMN<TAB>WORD<TAB>RESTORED (from 1, in
-                     characters; CR LF, CR and LF each end a line)
+  --detect           find look-alikes in both directions: the words
+                     --restore would change (Latin letters in a Cyrillic
+                     word, fixed to Cyrillic), and runs of Latin letters
+                     with Cyrillic ones that the rules map to one Latin
+                     letter each, where most letters are Latin or the Latin
+                     form is an English word (fixed by the mirror
+                     substitution; a word of Cyrillic letters only never).
+                     A word restore changes whose Latin form is English
+                     (en_US) goes the second way when most of its letters
+                     are Latin or the Russian lexicon lacks its Cyrillic
+                     form.
+                     One TEXT is listed one per line as
+                     LINE:COLUMN<TAB>WORD<TAB>FIXED (from 1, in characters;
+                     CR LF, CR and LF each end a line), in its encoding
+  -r, --recursive    with --detect: lint the files under each folder named
+                     (default .); in a git work tree the files git lists
+                     (what .gitignore excludes left out), elsewhere every
+                     regular file; binary files are skipped
+  --format FORMAT    with --detect, one line per finding in UTF-8 for each
+                     file (the default for several files or -r):
+                     gnu   FILE:LINE:COLUMN: WORD -> FIXED
+                     tsv   file, line, column, word, fixed, direction, rule
+                     json  {"file","line","column","word","fixed",
+                           "direction","rule"} per line
+                     direction: latin-in-cyrillic or cyrillic-in-latin;
+                     rule: mixed-script, dictionary, mostly-latin or
+                     english-word. --detect exits 0 when nothing was
+                     found, 1 when something was, 2 on a file error
+  --fix              rewrite each file with its findings fixed, through the
+                     safe save (encoding, line ends and every other byte
+                     stay); prints the files and words fixed; exits 0 when
+                     nothing changed, 1 when something did
+  --dry-run          with --fix: change nothing, print a unified diff
   --line-buffered    with --mirror, --restore or --detect: read TEXT (say -)
                      as a stream of lines and write each line's result to
                      standard output as soon as the line's end (LF) has
@@ -333,6 +407,8 @@ the delimiters (space tab . , ! ? : ; " ( ) [ ] { } * \ / -) and line ends.
     zerkalon-cli --mirror --known-only --output letter-latin.txt letter.txt
     zerkalon-cli --restore --rules unicode.zkp comments.txt
     zerkalon-cli --detect --encoding utf-8 post.txt
+    zerkalon-cli --detect -r --format=gnu .
+    zerkalon-cli --fix --dry-run -r docs
   --help             show this help
   --version          show the version
 
@@ -358,6 +434,7 @@ stopped on its error (message on standard error); 2 usage error, refused
 start, or a file that cannot be read or written (nothing is then written);
 3 --add printed the words (or wrote them to --output) but could not write
 the dictionary, which is unchanged; 130 interrupted (SIGINT or SIGTERM).
+--detect and --fix: 0 nothing found or changed, 1 something was, 2 an error.
 )";
 }
 

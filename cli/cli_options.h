@@ -13,6 +13,9 @@ namespace zerkalon::cli {
 // Instead of a search run: rewrite the whole text, or list its look-alikes.
 enum class LookAlikeCommand { None, Mirror, Restore, Detect };
 
+// How --detect reports findings over files.
+enum class LintFormat { Gnu, Tsv, Json };
+
 struct CliOptions {
     // Source texts, searched as one text joined by line breaks ("-" for
     // standard input); with --merge, the part files.
@@ -29,8 +32,13 @@ struct CliOptions {
     std::optional<std::string> lexicon;
     bool knownOnly = false;     // --mirror: only words whose Latin form the dictionary holds
     bool lineBuffered = false;  // a look-alike command over lines as they arrive
-    bool partial = false;       // write the texts' part file instead of running
-    bool merge = false;         // run over part files
+    // --detect over files: folders walked (-r), the format, --fix, --dry-run.
+    bool recursive = false;
+    std::optional<LintFormat> format;
+    bool fix = false;
+    bool dryRun = false;
+    bool partial = false;  // write the texts' part file instead of running
+    bool merge = false;    // run over part files
     bool quiet = false;
     bool crlf = false;  // CR LF on standard output too
     bool help = false;
@@ -39,6 +47,10 @@ struct CliOptions {
     // interrupted save of this file left.
     std::optional<std::string> recover, discardBackup;
 };
+
+// Whether --detect lists one text as it always has (LINE:COLUMN<TAB>WORD<TAB>
+// FIXED in the text's encoding): one TEXT, no folder walk, no format, no fix.
+bool SingleTextListing(const CliOptions& o);
 
 // Parses the arguments after the program name. Options may come anywhere;
 // "--name=value" and "--name value" are both accepted; "--" ends the

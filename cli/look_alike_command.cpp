@@ -1,7 +1,7 @@
 #include "cli/look_alike_command.h"
 
-#include <charconv>
-
+#include "cli/linted_text.h"
+#include "engine/look_alike_lint.h"
 #include "engine/word_alignment.h"
 #include "storage/cp1251_utf8.h"
 #include "storage/encoding_detection.h"
@@ -35,6 +35,21 @@ LookAlikeOutcome RunLookAlikeJob(const LookAlikeJob& job, std::string_view textB
     LookAlikeOutcome outcome;
     const WordSet built(job.dictionarySet ? std::string_view() : std::string_view(job.dictionaryText));
     const WordSet& dictionary = job.dictionarySet ? *job.dictionarySet : built;
+    // Detect lists the look-alikes of both directions, as the linter finds
+    // them.
+    if (job.command == LookAlikeCommand::Detect) {
+        const LookAlikeLinter linter(job.rules, dictionary, job.restore);
+        if (encoding == Encoding::Windows1251) {
+            outcome.bytes = linter.Listing(textBytes, job.detectLineEnd);
+            return outcome;
+        }
+        LintedText text{std::string(textBytes), encoding};
+        outcome.unreadable = !text.Readable();
+        if (outcome.unreadable) return outcome;
+        text.Lint(linter);
+        outcome.bytes = TextListing(text, job.detectLineEnd);
+        return outcome;
+    }
     // Windows-1251 texts are worked on as they are. UTF-8 texts too, beside
     // their working text: the working text finds the words, and each found
     // word is replaced in the UTF-8 bytes, where the words line up (a piece
@@ -74,16 +89,14 @@ LookAlikeOutcome RunLookAlikeJob(const LookAlikeJob& job, std::string_view textB
     };
 
     std::string result;
-    // A Windows-1251 text is the working text itself: the engine rewrites or
-    // lists it whole, on every core.
+    // A Windows-1251 text is the working text itself: the engine rewrites it
+    // whole, on every core.
     if (direct && job.command != LookAlikeCommand::None) {
         RewriteResult rewritten;
         if (job.command == LookAlikeCommand::Mirror)
             rewritten = MirrorText(work, job.rules, dictionary, job.mirror);
-        else if (job.command == LookAlikeCommand::Restore)
-            rewritten = RestoreText(work, Restorer(job.rules, job.restore), dictionary);
         else
-            rewritten.text = DetectListing(work, Restorer(job.rules, job.restore), dictionary, job.detectLineEnd);
+            rewritten = RestoreText(work, Restorer(job.rules, job.restore), dictionary);
         outcome.failure = std::move(rewritten.failure);
         if (!outcome.failure) outcome.bytes = std::move(rewritten.text);
         return outcome;
@@ -98,20 +111,7 @@ LookAlikeOutcome RunLookAlikeJob(const LookAlikeJob& job, std::string_view textB
             ForEachRestoredWord(work, Restorer(job.rules, job.restore), dictionary, replace);
             result = out.Finish();
             break;
-        case LookAlikeCommand::Detect:
-            ForEachLookAlike(work, Restorer(job.rules, job.restore), dictionary, [&](const LookAlike& a) {
-                const WordAlignment::Span s = align.OtherWord(a.offset);
-                char number[20];
-                result.append(number, std::to_chars(number, number + sizeof number, a.line).ptr);
-                result += ':';
-                result.append(number, std::to_chars(number, number + sizeof number, a.column).ptr);
-                result += '\t';
-                result += form.substr(s.begin, s.end - s.begin);
-                result += '\t';
-                result += Cp1251ToUtf8(a.restored);
-                result += job.detectLineEnd;
-            });
-            break;
+        case LookAlikeCommand::Detect:  // above
         case LookAlikeCommand::None:
             break;
     }

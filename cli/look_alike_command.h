@@ -1,7 +1,8 @@
 // The look-alike commands of zerkalon-cli (--mirror, --restore, --detect)
 // over a text already read: the text's own bytes in its encoding, rewritten
 // word by word so that everything else, characters Windows-1251 lacks
-// included, stays byte for byte.
+// included, stays byte for byte; detect's listing of both directions
+// (engine/look_alike_lint.h), "LINE:COLUMN<TAB>WORD<TAB>FIXED" per finding.
 #pragma once
 
 #include <optional>

@@ -4,12 +4,10 @@
 #include <array>
 #include <charconv>
 #include <cstring>
-#include <exception>
-#include <future>
 #include <new>
-#include <thread>
 
 #include "engine/cp1251_case.h"
+#include "engine/text_piece_threads.h"
 #include "engine/word_breaks.h"
 
 namespace zerkalon {
@@ -44,6 +42,11 @@ enum class MirrorLetter : std::uint8_t { Reject, Broken, OneToOne, Expands };
 }  // namespace
 
 bool IsCyrillicLetter(char c) { return static_cast<unsigned char>(c) >= 0x80 && IsLetterByte(c); }
+
+bool IsRestoreMark(char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return b >= 0x20 && b != 0x7F && b != 0x98 && !IsLetterByte(c) && !(c >= '0' && c <= '9');
+}
 
 namespace {
 
@@ -173,7 +176,7 @@ Restorer::Restorer(const std::vector<RuleRow>& rules, const RestoreOptions& opti
         const char c = static_cast<char>(b);
         if (IsCyrillicLetter(c))
             kind_[b] = Kind::Cyrillic;
-        else if (b >= 0x20 && b != 0x7F && !IsLetterByte(c) && !(c >= '0' && c <= '9'))
+        else if (IsRestoreMark(c))
             kind_[b] = Kind::Mark;
     }
     bool isKey[256] = {};
@@ -336,16 +339,20 @@ std::size_t Restorer::RestoreWord(std::string_view word, const WordSet& dictiona
         if (options_.russian != nullptr && pass.choices != 0) PickKnown(out, n, pass);
     } else {
         // Made only of pieces: the cheap tests first.
-        if (!russianAround()) return kUnchanged;
-        const bool known = options_.russian != nullptr && PickKnown(out, n, pass);
-        if (!known && !dictionary.Holds(word)) return kUnchanged;
+        const Around around = russianAround();
+        if (around == Around::Foreign) return kUnchanged;
+        // An initial is no word a lexicon or the dictionary holds.
+        if (around != Around::Initial) {
+            const bool known = options_.russian != nullptr && PickKnown(out, n, pass);
+            if (!known && !dictionary.Holds(word)) return kUnchanged;
+        }
     }
     if (n == word.size() && std::memcmp(out, word.data(), n) == 0) return kUnchanged;
     return n;
 }
 
 std::size_t Restorer::RestoreInto(std::string_view word, const WordSet& dictionary, char* out) const {
-    return RestoreWord(word, dictionary, out, [] { return true; });
+    return RestoreWord(word, dictionary, out, [] { return Around::Russian; });
 }
 
 std::size_t Restorer::RestoreInText(std::string_view text, std::size_t begin, std::size_t end,
@@ -404,43 +411,90 @@ bool IsNumber(std::string_view word) {
 
 }  // namespace
 
-bool Restorer::RussianAround(std::string_view text, std::size_t begin, std::size_t end) const {
-    if (options_.contextWords <= 0) return true;
-    // Joined to the word before or after it: an option, a path, a name.
-    if ((begin > 0 && Joins(text[begin - 1])) ||
-        (end + 1 < text.size() && Joins(text[end]) && !IsWordBreak(text[end + 1])))
-        return false;
+// A lone capital letter at text[at] that stands as an initial before a
+// Russian name: a full stop, at most one space, and a Cyrillic capital
+// letter or another such initial (А.С.Пушкин, -- Р. Тагор, Д. Х. Джебран).
+bool Restorer::InitialAt(std::string_view text, std::size_t at, int depth) const {
+    std::size_t i = at + 1;
+    if (i >= text.size() || text[i] != '.') return false;
+    ++i;
+    if (i < text.size() && text[i] == ' ') ++i;
+    if (i >= text.size()) return false;
+    const char next = text[i];
+    if (IsCyrillicLetter(next)) return LowerByte(next) != next;
+    const unsigned char b = static_cast<unsigned char>(next);
+    return depth < 3 && next >= 'A' && next <= 'Z' && kind_[b] == Kind::OnePiece && InitialAt(text, i, depth + 1);
+}
+
+Restorer::Around Restorer::RussianAround(std::string_view text, std::size_t begin, std::size_t end) const {
+    if (options_.contextWords <= 0) return Around::Russian;
+    const std::string_view word = text.substr(begin, end - begin);
+    const bool loneCapital = word.size() == 1 && LowerByte(word[0]) != word[0];
+    if (loneCapital && InitialAt(text, begin, 0)) {
+        // Not after a word or a number on its line: "ISO C. Этот" ends a sentence.
+        std::size_t i = begin;
+        while (i > 0 && (text[i - 1] == ' ' || text[i - 1] == '\t')) --i;
+        if (i == 0 || IsLineEnd(text[i - 1]) ||
+            !(IsLetterByte(text[i - 1]) || (text[i - 1] >= '0' && text[i - 1] <= '9')))
+            return Around::Initial;
+    }
+    // Joined to the word before or after it: an option, a path, a name
+    // (-c, main.c, C-строка), unless the joined word is Russian and the word
+    // no lone capital (как-то, из-под, т.к.).
+    const auto joinedRussian = [&](char joiner, std::string_view joined) {
+        return (joiner == '-' || joiner == '.') && !loneCapital && HoldsCyrillic(joined);
+    };
     bool cyrillic = false;
+    if (begin > 0 && Joins(text[begin - 1])) {
+        std::size_t at = begin - 1;
+        if (at > 0 && !IsWordBreak(text[at - 1])) {
+            if (!joinedRussian(text[begin - 1], WordBefore(text, at))) return Around::Foreign;
+            cyrillic = true;
+        } else {
+            return Around::Foreign;
+        }
+    }
+    if (end + 1 < text.size() && Joins(text[end]) && !IsWordBreak(text[end + 1])) {
+        std::size_t at = end + 1;
+        if (!joinedRussian(text[end], WordAfter(text, at))) return Around::Foreign;
+        cyrillic = true;
+    }
     std::size_t left = begin, right = end;
-    std::string_view before, after;
-    for (int k = 0; k < options_.contextWords && !cyrillic; ++k) {
+    const std::string_view before = WordBefore(text, left);
+    const std::string_view after = WordAfter(text, right);
+    cyrillic = cyrillic || HoldsCyrillic(before) || HoldsCyrillic(after);
+    for (int k = 1; k < options_.contextWords && !cyrillic; ++k) {
         const std::string_view b = WordBefore(text, left);
         const std::string_view a = WordAfter(text, right);
-        if (k == 0) {
-            before = b;
-            after = a;
-        }
         cyrillic = HoldsCyrillic(b) || HoldsCyrillic(a);
         if (b.empty() && a.empty()) break;
     }
-    // After a number: a table (235 EB), where a preposition would stand
-    // before it (B 1999).
-    if (!cyrillic || IsNumber(before)) return false;
-    const std::string_view word = text.substr(begin, end - begin);
+    if (!cyrillic) return Around::Foreign;
+    // Right after a number: a table (235 EB), where a preposition would stand
+    // before it (B 1999); a list's number (1. Все) is no such number.
+    if (IsNumber(before)) {
+        const std::size_t next = static_cast<std::size_t>(before.data() - text.data()) + before.size();
+        if (next >= text.size() || (text[next] != '.' && text[next] != ')')) return Around::Foreign;
+    }
     // A lone capital letter stands for a Russian one only where a sentence
-    // starts; elsewhere it is a name (X, Y, C).
-    if (word.size() == 1 && LowerByte(word[0]) != word[0]) {
+    // starts or between words in capitals (ТОЧКА В ЦЕНТРЕ); elsewhere it is
+    // a name (X, Y, C).
+    const auto inCapitals = [](std::string_view w) {
+        return w.size() > 1 &&
+               std::all_of(w.begin(), w.end(), [](char c) { return IsCyrillicLetter(c) && LowerByte(c) != c; });
+    };
+    if (loneCapital && !(inCapitals(before) && inCapitals(after))) {
         std::size_t i = begin;
         while (i > 0 && (text[i - 1] == ' ' || text[i - 1] == '\t')) --i;
         if (i > 0 && !IsLineEnd(text[i - 1]) && kSentenceBreaks.find(text[i - 1]) == std::string_view::npos)
-            return false;
+            return Around::Foreign;
     }
-    if (options_.english == nullptr) return true;
+    if (options_.english == nullptr) return Around::Russian;
     const auto english = [this](std::string_view w) { return IsLatinWord(w) && options_.english->Knows(w); };
-    if (!english(word)) return true;
+    if (!english(word)) return Around::Russian;
     // An English word of three letters or more is taken as English (Max,
     // copy, Type); a shorter one (He, To, a) only inside an English phrase.
-    return word.size() <= 2 && !english(before) && !english(after);
+    return word.size() <= 2 && !english(before) && !english(after) ? Around::Russian : Around::Foreign;
 }
 
 bool Restorer::Restore(std::string_view word, const WordSet& dictionary, std::string& out) const {
@@ -465,13 +519,6 @@ void RestoreWords(std::string_view text, std::size_t from, std::size_t to, const
         if (n != std::string_view::npos) rewrite(begin, end, std::string_view(restored.data(), n));
     });
 }
-
-// Where a line starts: its number (from 1) and the offset of its first
-// character.
-struct LineStart {
-    std::int64_t line = 1;
-    std::size_t offset = 0;
-};
 
 // The words of text[from, to) restore would change with their lines and
 // columns, handed to `found`; text[from] lies on the line `at`. Lines are
@@ -504,93 +551,6 @@ void LookAlikes(std::string_view text, std::size_t from, std::size_t to, LineSta
                      a.restored = restored;
                      found(a);
                  });
-}
-
-// Work on a text in pieces, one thread each. A piece ends between words and
-// never between the CR and the LF of a line end, so each piece's words and
-// line ends are its own.
-
-// The first place at or after `at` where a text may be cut into pieces.
-std::size_t CutAtOrAfter(std::string_view text, std::size_t at) {
-    const std::size_t n = text.size();
-    std::size_t p = std::min(at, n);
-    while (p > 0 && p < n && !IsWordBreak(text[p - 1]) && !IsWordBreak(text[p])) ++p;
-    if (p > 0 && p < n && text[p - 1] == '\r' && text[p] == '\n') ++p;
-    return p;
-}
-
-// How many pieces to cut a text of `size` bytes into when the caller asked
-// for `pieces` (0: choose).
-unsigned PiecesFor(std::size_t size, unsigned pieces) {
-    if (pieces != 0) return pieces;
-    // One per core, but none smaller than this: on a small text the threads
-    // would cost more than they save.
-    constexpr std::size_t kSmallestPiece = std::size_t{1} << 20;
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    return static_cast<unsigned>(std::clamp<std::size_t>(size / kSmallestPiece, 1, cores));
-}
-
-// The bounds of about equal pieces: 0, the cuts, text.size(); no piece is
-// empty unless the text is.
-std::vector<std::size_t> PieceBounds(std::string_view text, unsigned pieces) {
-    std::vector<std::size_t> bounds{0};
-    for (unsigned i = 1; i < pieces; ++i) {
-        const std::size_t cut = CutAtOrAfter(text, text.size() / pieces * i + text.size() % pieces * i / pieces);
-        if (cut > bounds.back() && cut < text.size()) bounds.push_back(cut);
-    }
-    bounds.push_back(text.size());
-    return bounds;
-}
-
-// Calls work(i) for every i below `count`: 0 on this thread, each other on
-// a thread of its own. Returns when all are done; the first exception (in
-// order of i) is passed on.
-template <typename Work>
-void OnThreads(std::size_t count, const Work& work) {
-    std::vector<std::future<void>> others;
-    std::exception_ptr error;
-    try {
-        others.reserve(count);
-        for (std::size_t i = 1; i < count; ++i)
-            others.push_back(std::async(std::launch::async, [&work, i] { work(i); }));
-        if (count != 0) work(0);
-    } catch (...) {
-        error = std::current_exception();
-    }
-    for (std::future<void>& f : others) {
-        try {
-            f.get();
-        } catch (...) {
-            if (!error) error = std::current_exception();
-        }
-    }
-    if (error) std::rethrow_exception(error);
-}
-
-// The line ends of a piece: how many, and where the line after the last
-// one starts.
-struct LineEnds {
-    std::int64_t count = 0;
-    std::optional<std::size_t> nextLine;
-};
-
-LineEnds LineEndsIn(std::string_view text, std::size_t from, std::size_t to) {
-    LineEnds e;
-    const char* t = text.data();
-    // Counted without a branch per byte, so the compiler can count many
-    // bytes at once: every CR and every LF, less the LFs of CR LF pairs (the
-    // piece holds no half of a pair at either end).
-    std::int64_t count = 0;
-    for (std::size_t k = from; k < to; ++k) count += (t[k] == '\r') + (t[k] == '\n');
-    for (std::size_t k = from + 1; k < to; ++k) count -= (t[k - 1] == '\r') & (t[k] == '\n');
-    e.count = count;
-    for (std::size_t k = to; k > from; --k) {
-        if (t[k - 1] == '\r' || t[k - 1] == '\n') {
-            e.nextLine = k;
-            break;
-        }
-    }
-    return e;
 }
 
 // Room for the listing of `bytes` of text: one and a half times it (about
@@ -786,15 +746,8 @@ std::string DetectListing(std::string_view text, const Restorer& restorer, const
                           std::string_view lineEnd, unsigned pieces) {
     const std::vector<std::size_t> bounds = PieceBounds(text, PiecesFor(text.size(), pieces));
     const std::size_t count = bounds.size() - 1;
-    // Where each piece's first line starts, from the line ends of the pieces
-    // before it (counted in parallel).
-    std::vector<LineEnds> ends(count);
-    OnThreads(count - 1, [&](std::size_t i) { ends[i] = LineEndsIn(text, bounds[i], bounds[i + 1]); });
-    std::vector<LineStart> starts(count);
-    for (std::size_t i = 1; i < count; ++i) {
-        starts[i].line = starts[i - 1].line + ends[i - 1].count;
-        starts[i].offset = ends[i - 1].nextLine.value_or(starts[i - 1].offset);
-    }
+    // Where each piece's first line starts.
+    const std::vector<LineStart> starts = PieceLineStarts(text, bounds);
     // Each piece is listed on its own; the first piece's listing has room
     // for the whole and the others are appended to it in text order.
     std::vector<std::string> listings(count);

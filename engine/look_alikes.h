@@ -40,12 +40,19 @@
 // when the dictionary holds it as it stands or the Russian lexicon knows its
 // restored form, and the text around it is Russian: among the nearest
 // RestoreOptions::contextWords words on each side on its line one holds a
-// Cyrillic letter; no number stands right before it, and no - . / \ joins
-// it to the text before or after it (options, paths, tables); a single
+// Cyrillic letter; no number stands right before it (a list's "1." or
+// "2)" is no such number); no - . / \ joins it to the text before or after
+// it (options, paths, tables), unless a - or . joins it to a word with a
+// Cyrillic letter and it is no lone capital (как-то, т.к.); a single
 // capital letter stands where a sentence may start (at the line's start or
-// after . ! ? " - … – — « » „ “); and, with an English lexicon, the word is no
-// English word (one of three letters or more always counts as English; a
-// shorter one only beside another Latin-only English word).
+// after . ! ? " - … – — « » „ “) or between two words in Cyrillic capitals;
+// and, with an English lexicon, the word is no English word (one of three
+// letters or more always counts as English; a shorter one only beside
+// another Latin-only English word).
+// Initials. A lone capital piece followed by a full stop, at most one
+// space and a Cyrillic capital letter or another such initial (А.С.Пушкин,
+// -- Р. Тагор), not right after a letter or digit, is restored with neither
+// the dictionary nor the lexicons.
 // Restorer::Restore of a word alone takes its surroundings as Russian.
 //
 // Detect finds exactly the words that restore changes.
@@ -73,6 +80,12 @@ namespace zerkalon {
 
 // True for the Cyrillic letters of Windows-1251, both cases.
 bool IsCyrillicLetter(char c);
+
+// The marks restore keeps inside a word: characters that are no letters,
+// digits or control characters. Not 0x98, which a working text puts for
+// each character Windows-1251 lacks: a word holding one stays as it is, as
+// its restored form could not give that character back.
+bool IsRestoreMark(char c);
 
 struct MirrorOptions {
     std::int16_t minWordLength = SearchOptions{}.minWordLength;
@@ -158,7 +171,11 @@ private:
     std::size_t RestoreWord(std::string_view word, const WordSet& dictionary, char* out,
                             const ContextTest& russianAround) const;
     bool PickKnown(char* out, std::size_t length, const Pass& pass) const;
-    bool RussianAround(std::string_view text, std::size_t begin, std::size_t end) const;
+    // What surrounds a word made only of pieces: foreign text, Russian
+    // text, or a Russian name that the word is an initial of.
+    enum class Around : std::uint8_t { Foreign, Russian, Initial };
+    Around RussianAround(std::string_view text, std::size_t begin, std::size_t end) const;
+    bool InitialAt(std::string_view text, std::size_t at, int depth) const;
 
     RestoreOptions options_;
     Kind kind_[256] = {};

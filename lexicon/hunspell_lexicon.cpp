@@ -1,6 +1,10 @@
 #include "lexicon/hunspell_lexicon.h"
 
+#include <atomic>
+#include <cstdint>
+#include <cstring>
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -58,13 +62,37 @@ public:
 
     bool Knows(std::string_view word) const override {
         if (word.empty()) return false;
-        // Hunspell and the converters keep state while they work: one asker
-        // at a time. A text repeats its words, so answers are kept.
-        std::lock_guard lock(mutex_);
-        if (const auto known = answers_.find(word); known != answers_.end()) return known->second;
-        if (answers_.size() >= kMostAnswers) answers_.clear();
-        const bool knows = Ask(word);
-        answers_.emplace(std::string(word), knows);
+        // A text repeats its words, so answers are kept: first in a small
+        // table of the asking thread's own, which needs no lock (restore
+        // asks from a thread per core, millions of times for a large text),
+        // then in the shared one.
+        const std::size_t hash = std::hash<std::string_view>()(word);
+        Slot* slot = nullptr;
+        if (word.size() <= Slot::kLongest) {
+            slot = &LocalSlots()[hash & (kLocalSlots - 1)];
+            if (slot->hash == hash && slot->length == word.size() &&
+                std::memcmp(slot->word, word.data(), word.size()) == 0)
+                return slot->knows;
+        }
+        bool knows;
+        {
+            // Hunspell and the converters keep state while they work: one
+            // asker at a time.
+            std::lock_guard lock(mutex_);
+            if (const auto known = answers_.find(word); known != answers_.end()) {
+                knows = known->second;
+            } else {
+                if (answers_.size() >= kMostAnswers) answers_.clear();
+                knows = Ask(word);
+                answers_.emplace(std::string(word), knows);
+            }
+        }
+        if (slot != nullptr) {
+            slot->hash = hash;
+            slot->length = static_cast<std::uint8_t>(word.size());
+            slot->knows = knows;
+            std::memcpy(slot->word, word.data(), word.size());
+        }
         return knows;
     }
 
@@ -75,6 +103,33 @@ private:
         using is_transparent = void;
         std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
     };
+    using Answers = std::unordered_map<std::string, bool, Hash, std::equal_to<>>;
+
+    // One remembered answer of a thread's table: a word of up to kLongest
+    // bytes, in one half of a cache line.
+    struct Slot {
+        static constexpr std::size_t kLongest = 22;
+        std::size_t hash = 0;
+        std::uint8_t length = 0;  // 0: empty (the empty word is never asked)
+        bool knows = false;
+        char word[kLongest];
+    };
+    static constexpr std::size_t kLocalSlots = std::size_t{1} << 17;
+
+    // This lexicon's table in the calling thread. Lexicons are told apart by
+    // a number never reused, so a new lexicon at a freed one's address
+    // never sees its answers.
+    Slot* LocalSlots() const {
+        thread_local std::unordered_map<std::uint64_t, std::unique_ptr<Slot[]>> tables;
+        thread_local std::uint64_t lastId = 0;
+        thread_local Slot* last = nullptr;
+        if (lastId == id_ && last != nullptr) return last;
+        std::unique_ptr<Slot[]>& table = tables[id_];
+        if (!table) table = std::make_unique<Slot[]>(kLocalSlots);
+        last = table.get();
+        lastId = id_;
+        return last;
+    }
 
     bool Ask(std::string_view word) const {
         std::u16string wide(word.size(), u'\0');
@@ -91,8 +146,10 @@ private:
         return hunspell_.spell(encoded);
     }
 
+    inline static std::atomic<std::uint64_t> lexiconsMade_{0};
+    const std::uint64_t id_ = ++lexiconsMade_;
     mutable std::mutex mutex_;
-    mutable std::unordered_map<std::string, bool, Hash, std::equal_to<>> answers_;
+    mutable Answers answers_;
     mutable Hunspell hunspell_;
     Converter cp1251_;
     Converter dictionary_;

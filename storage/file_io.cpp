@@ -54,7 +54,12 @@ FileRead ReadWholeDescriptor(int fd, const ReadLimits& limits) {
         bytes.reserve(std::min(static_cast<std::size_t>(st.st_size), limits.maxBytes));
         AdviseHugePages(bytes.data(), bytes.capacity());
     }
-    std::vector<char> buffer(kReadPiece);
+    // A regular file's size bounds the buffer (one byte more, to meet its
+    // end): a small file's read then costs no large zeroed buffer.
+    const std::size_t piece = S_ISREG(st.st_mode)
+                                  ? std::clamp<std::size_t>(static_cast<std::size_t>(st.st_size) + 1, 4096, kReadPiece)
+                                  : kReadPiece;
+    std::vector<char> buffer(piece);
     while (bytes.size() < limits.maxBytes) {
         const std::size_t want = std::min(buffer.size(), limits.maxBytes - bytes.size());
         const ssize_t n = ::read(fd, buffer.data(), want);

@@ -377,6 +377,12 @@ std::string Utf8ToWorkingText(std::string_view utf8) {
         true);
 }
 
+std::size_t Utf8CharactersOn(std::string_view utf8, std::size_t from, std::size_t count) {
+    auto i = static_cast<std::int64_t>(from);
+    for (; count > 0 && i < static_cast<std::int64_t>(utf8.size()); --count) NextUtf8(utf8, i);
+    return static_cast<std::size_t>(i);
+}
+
 InvalidPieces FindInvalidPieces(std::string_view bytes, Encoding encoding, std::size_t keep, std::size_t stopAfter) {
     InvalidPieces found;
     const auto note = [&](std::uint64_t at) {

@@ -95,6 +95,11 @@ std::string ToWorkingText(std::string_view bytes, Encoding encoding);
 // with nothing dropped: a mark inside a text is a character like any other.
 std::string Utf8ToWorkingText(std::string_view utf8);
 
+// The offset in a UTF-8 text `count` characters after `from`, characters
+// counted as its working text counts them (an ill-formed piece is one);
+// utf8.size() at most.
+std::size_t Utf8CharactersOn(std::string_view utf8, std::size_t from, std::size_t count);
+
 // The pieces of a file's bytes that are not valid in the encoding (a UTF-8
 // sequence broken off or never begun, a lone UTF-16 surrogate, an odd last
 // byte): how many, and the byte offsets of the first `keep` of them. Counting

@@ -41,16 +41,19 @@ ZERKALON_API std::string Mirror(std::string_view text, const Rules& rules, const
 ZERKALON_API std::string Restore(std::string_view text, const Rules& rules, const Dictionary& dictionary = {},
                                  const Options& options = {});
 
-// A word Restore would change: where it starts, the word and its restored form.
+// A look-alike: where it starts, the word and its fixed form. Either a word
+// Restore would change (restored to Cyrillic) or Cyrillic letters hiding in
+// a Latin word, "сontain" with a Cyrillic с (the run of letters, restored to
+// Latin), as zerkalon-cli --detect finds them.
 struct Detection {
     std::int64_t line = 1;    // from 1; CR LF, CR and LF each end a line
     std::int64_t column = 1;  // from 1, in characters
     std::string word;
-    std::string restored;
+    std::string restored;  // the fixed form
     friend bool operator==(const Detection&, const Detection&) = default;
 };
 
-// Every word Restore would change, in text order (zerkalon-cli --detect);
+// Every look-alike of either kind, in text order (zerkalon-cli --detect);
 // TextError as for Restore.
 ZERKALON_API std::vector<Detection> Detect(std::string_view text, const Rules& rules, const Dictionary& dictionary = {},
                                            const Options& options = {});
@@ -72,7 +75,7 @@ public:
 
     // The result for `lines`, whole lines each ending in LF (only the
     // stream's last may lack it): Mirror and Restore give the lines
-    // rewritten, Detect gives the listing "LINE:COLUMN<TAB>WORD<TAB>RESTORED"
+    // rewritten, Detect gives the listing "LINE:COLUMN<TAB>WORD<TAB>FIXED"
     // lines; errors as the whole-text calls.
     std::string Feed(std::string_view lines);
     // The same for Detect as records.

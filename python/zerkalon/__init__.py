@@ -71,7 +71,8 @@ def restore(text, *, rules=None, dictionary=None, encoding=None, lexicon=""):
 
 
 def detect(text, *, rules=None, dictionary=None, encoding=None, lexicon=""):
-    """The words ``restore`` would change: ``(line, column, word, restored)``, from 1 (``--detect``).
+    """The look-alikes ``--detect`` finds: ``(line, column, word, fixed)``, from 1. A word ``restore``
+    would change, or Cyrillic letters hiding in a Latin word (``сontain``, fixed to Latin).
 
     >>> detect("да\\nHет")
     [(2, 1, 'Hет', 'Нет')]

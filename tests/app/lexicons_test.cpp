@@ -2,7 +2,10 @@
 // encoding their .aff names, asked in Windows-1251.
 #include "app/lexicons.h"
 
+#include <atomic>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -46,6 +49,34 @@ TEST(Lexicons, ADictionaryInKoi8RIsAskedInWindows1251) {
         EXPECT_TRUE(l.russian->Knows(W("ёж"))) << path;
         EXPECT_FALSE(l.russian->Knows(W("кит"))) << path;
         EXPECT_FALSE(l.russian->Knows(W("ѕ"))) << "a letter KOI8-R lacks";
+    }
+}
+
+// Each thread remembers answers per lexicon: a lexicon made after another
+// was freed (often at the same address) must not hear the old one's answers,
+// and threads asking at once all hear the truth.
+TEST(Lexicons, RememberedAnswersBelongToTheirLexiconInEveryThread) {
+    const test::TempDir dir;
+    test::Spit(dir.File("one.aff"), "SET KOI8-R\n");
+    test::Spit(dir.File("one.dic"), "1\n\xCB\xCF\xD4\n");  // кот
+    test::Spit(dir.File("two.aff"), "SET KOI8-R\n");
+    test::Spit(dir.File("two.dic"), "1\n\xCB\xC9\xD4\n");  // кит
+    for (int round = 0; round < 3; ++round) {
+        const bool one = round % 2 == 0;
+        const auto lexicon = LoadHunspellLexicon(HunspellFilesOf(dir.File(one ? "one" : "two")));
+        std::vector<std::thread> threads;
+        std::atomic<int> wrong = 0;
+        for (int t = 0; t < 4; ++t) {
+            threads.emplace_back([&] {
+                for (int k = 0; k < 1000; ++k) {
+                    wrong += lexicon->Knows(W("кот")) != one;
+                    wrong += lexicon->Knows(W("кит")) == one;
+                }
+            });
+        }
+        for (std::thread& t : threads) t.join();
+        EXPECT_EQ(lexicon->Knows(W("кот")), one) << round;
+        EXPECT_EQ(wrong, 0) << round;
     }
 }
 

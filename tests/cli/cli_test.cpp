@@ -781,9 +781,10 @@ TEST_F(LookAlikeCli, MirrorThenRestoreWithTheAddedDictionaryGivesTheTextBack) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(r.out == original) << r.out;
 
-    // Detect lists what restore changed; LF on standard output, CR LF in a file.
+    // Detect lists what restore changed; LF on standard output, CR LF in a
+    // file; exit status 1: something was found.
     r = Run(base + "--detect --lexicon none '" + Path("m.txt") + "'");
-    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.status, 1) << r.err;
     EXPECT_EQ(r.out, W("1:1\tKot\tКот\n1:6\ttok\tток\n1:11\tCOK\tСОК\n1:21\tpot\tрот\n1:26\tcok\tсок\n"
                        "1:34\ttopt\tторт\n3:1\tkot\tкот\n4:2\tTOK\tТОК\n"));
     r = Run(base + "--detect --lexicon none --output '" + Path("list.txt") + "' '" + Path("m.txt") + "'");

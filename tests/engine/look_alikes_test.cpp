@@ -178,6 +178,8 @@ INSTANTIATE_TEST_SUITE_P(
                     W("вюл вlo")},
         RestoreCase{"marks inside a word neither help nor stop it", kKot, W("«кoт» <кoт> кo_т 'kot'"),
                     W("«кот» <кот> ко_т 'kot'")},
+        RestoreCase{"a character Windows-1251 lacks stops the word, as its restored form would lose it", kKot,
+                    W("кoт") + "\x98 \x98" + W("кoт кoт"), W("кoт") + "\x98 \x98" + W("кoт кот")},
         RestoreCase{"NUL bytes and lone CR are kept", kKot, W("кoт") + std::string("\0", 1) + W("кoт\rкoт"),
                     W("кoт") + std::string("\0", 1) + W("кoт\rкот")}),
     [](const auto& testCase) {
@@ -326,8 +328,8 @@ private:
 };
 
 TEST(RestoreLexicon, ChoosesKnownLettersAndAdmitsLatinOnlyWordsInRussianText) {
-    const WordsLexicon russian(
-        {W("щека"), W("Щека"), W("сор"), W("мах"), W("Мах"), W("туре"), W("Туре"), W("а"), W("Х"), W("В")});
+    const WordsLexicon russian({W("щека"), W("Щека"), W("сор"), W("мах"), W("Мах"), W("туре"), W("Туре"), W("а"),
+                                W("Х"), W("В"), W("как"), W("Все")});
     const WordsLexicon english({"copy", "Type", "Max", "a"});
     const std::vector<RuleRow> rules = Rules({"ш=w", "щ=w", "Ш=W", "Щ=W", "е=e", "к=k", "а=a", "с=c", "о=o", "р=p",
                                               "м=M", "М=M", "т=T", "Т=T", "у=y", "х=x", "Х=X", "В=B"});
@@ -347,6 +349,15 @@ TEST(RestoreLexicon, ChoosesKnownLettersAndAdmitsLatinOnlyWordsInRussianText) {
          W("да -a, 5 a да, и а 5, a/да"), W("да -a, 5 a да, и a 5, a/да")},
         {"a lone capital letter only where a sentence may start", W("и X да. B доме\r\nB доме"),
          W("и X да. В доме\r\nВ доме"), W("и X да. B доме\r\nB доме")},
+        {"or between words in capitals", W("ТОЧКА B ЦЕНТРЕ, точка B центре"), W("ТОЧКА В ЦЕНТРЕ, точка B центре"),
+         W("ТОЧКА B ЦЕНТРЕ, точка B центре")},
+        {"initials of a Russian name, with or without a lexicon", W("-- M.Маркс, B.X.Пушкин; Д. T. Джебран"),
+         W("-- М.Маркс, В.Х.Пушкин; Д. Т. Джебран"), W("-- М.Маркс, В.Х.Пушкин; Д. Т. Джебран")},
+        {"a capital and a full stop after a word end a sentence", W("ISO X. Это, на X. Это"),
+         W("ISO X. Это, на X. Это"), W("ISO X. Это, на X. Это")},
+        {"a hyphen to a Russian word joins no path, but not for a lone capital", W("да kak-то, X-строка"),
+         W("да как-то, X-строка"), W("да kak-то, X-строка")},
+        {"a list's number is no number of a table", W("1. Bce да"), W("1. Все да"), W("1. Bce да")},
     };
     for (const Case& c : cases) {
         const Restorer with(rules, {.russian = &russian, .english = &english});

@@ -13,9 +13,10 @@ RULES = os.path.join(DATA_DIR, "default.zkp")
 
 
 def run_cli(*args, stdin=None):
-    """zerkalon-cli's standard output (bytes); it must succeed."""
+    """zerkalon-cli's standard output (bytes); it must succeed (--detect exits 1 when it found something)."""
     done = subprocess.run([CLI, "--quiet", *args], input=stdin, capture_output=True, check=False)
-    assert done.returncode == 0, done.stderr.decode(errors="replace")
+    succeeded = (0, 1) if "--detect" in args and "--line-buffered" not in args else (0,)
+    assert done.returncode in succeeded, done.stderr.decode(errors="replace")
     return done.stdout
 
 
