@@ -369,6 +369,10 @@ the delimiters (space tab . , ! ? : ; " ( ) [ ] { } * \ / -) and line ends.
                      letter each, where most letters are Latin or the Latin
                      form is an English word (fixed by the mirror
                      substitution; a word of Cyrillic letters only never).
+                     A word restore changes whose Latin form is English
+                     (en_US) goes the second way when most of its letters
+                     are Latin or the Russian lexicon lacks its Cyrillic
+                     form.
                      One TEXT is listed one per line as
                      LINE:COLUMN<TAB>WORD<TAB>FIXED (from 1, in characters;
                      CR LF, CR and LF each end a line), in its encoding

@@ -39,7 +39,7 @@ enum class LookAlikeDirection : std::uint8_t {
 // The rule that decided a finding.
 enum class LookAlikeRule : std::uint8_t {
     MixedScript,  // restore: the word holds Cyrillic letters and Latin look-alikes
-    Dictionary,   // restore: a word of look-alikes only, which the dictionary holds
+    Dictionary,   // restore: a word of look-alikes only, which the dictionary or the Russian lexicon knows
     MostlyLatin,  // more than half of the word's letters are Latin
     EnglishWord,  // the word's Latin form is an English word
 };
