@@ -300,6 +300,7 @@ bool Restorer::RunPass(std::string_view word, WordCase wordCase, char* out, Pass
 
 bool Restorer::PickKnown(char* out, std::size_t length, const Pass& pass) const {
     const std::string_view word(out, length);
+    if (length > Lexicon::kLongestWord) return false;
     if (options_.russian->Knows(word)) return true;
     if (pass.choices == 0 || pass.choices > Pass::kMostChoices) return false;
     // Every other combination, the first letters varying slowest.
@@ -490,7 +491,9 @@ Restorer::Around Restorer::RussianAround(std::string_view text, std::size_t begi
             return Around::Foreign;
     }
     if (options_.english == nullptr) return Around::Russian;
-    const auto english = [this](std::string_view w) { return IsLatinWord(w) && options_.english->Knows(w); };
+    const auto english = [this](std::string_view w) {
+        return w.size() <= Lexicon::kLongestWord && IsLatinWord(w) && options_.english->Knows(w);
+    };
     if (!english(word)) return Around::Russian;
     // An English word of three letters or more is taken as English (Max,
     // copy, Type); a shorter one (He, To, a) only inside an English phrase.
@@ -629,6 +632,25 @@ public:
     // Keeps the rest of the piece.
     void Finish() { Keep(to_); }
 
+    // Restores the word at [begin, end) straight into the new text, where
+    // its form goes: restore never lengthens a word, so that room is the
+    // word's own or lies before it, and a word as large as the text needs
+    // no second buffer as large.
+    void RestoreInPlace(std::size_t begin, std::size_t end, const Restorer& restorer, const WordSet& dictionary) {
+        Keep(begin);
+        char* at = out_ + written_;
+        const std::size_t n = restorer.RestoreInText(text_, begin, end, dictionary, at);
+        if (n == std::string_view::npos) {
+            // The word stays. Keep passes over the new text's bytes from
+            // written_ on only while they are still the old text's.
+            if (written_ == copied_) std::memcpy(at, text_.data() + begin, end - begin);
+            return;
+        }
+        written_ += n;
+        copied_ = end;
+        ++words_;
+    }
+
     std::int64_t Words() const { return words_; }
     bool Spilled() const { return spilled_; }
     // The piece's new text once finished; where it is in place, it starts at
@@ -722,10 +744,9 @@ RewriteResult RestoreText(std::string_view text, const Restorer& restorer, const
     OnThreads(rewrites.size(), [&](std::size_t i) {
         PieceRewrite& piece = rewrites[i];
         piece.Start(text, r.text.data(), bounds[i], bounds[i + 1]);
-        RestoreWords(text, bounds[i], bounds[i + 1], restorer, dictionary,
-                     [&piece](std::size_t begin, std::size_t end, std::string_view replacement) {
-                         piece.Replace(begin, end, replacement);
-                     });
+        ForEachWord(text, bounds[i], bounds[i + 1], [&](std::size_t begin, std::size_t end) {
+            piece.RestoreInPlace(begin, end, restorer, dictionary);
+        });
         piece.Finish();
     });
     CloseUp(r, bounds, rewrites);

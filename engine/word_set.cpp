@@ -43,12 +43,14 @@ WordSet::WordSet(std::string_view dictionaryText) {
         slots_[s].head = Head(lowered);
         slots_[s].where = ((static_cast<std::uint64_t>(words_.size()) << kLengthBits) | lowered.size()) + 1;
         words_ += lowered;
+        longest_ = std::max(longest_, lowered.size());
         ++count_;
     });
 }
 
 bool WordSet::Holds(std::string_view word) const {
-    if (count_ == 0) return false;
+    // A word longer than every word held is not lowered into a copy.
+    if (count_ == 0 || word.size() > longest_) return false;
     char small[64];
     std::string large;
     std::string_view lowered;

@@ -40,6 +40,7 @@ private:
     std::vector<Slot> slots_;
     std::size_t mask_ = 0;
     std::size_t count_ = 0;
+    std::size_t longest_ = 0;  // of the words held
 };
 
 }  // namespace zerkalon

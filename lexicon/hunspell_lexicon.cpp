@@ -61,7 +61,7 @@ public:
     }
 
     bool Knows(std::string_view word) const override {
-        if (word.empty()) return false;
+        if (word.empty() || word.size() > kLongestWord) return false;
         // A text repeats its words, so answers are kept: first in a small
         // table of the asking thread's own, which needs no lock (restore
         // asks from a thread per core, millions of times for a large text),

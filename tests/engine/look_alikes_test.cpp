@@ -161,6 +161,10 @@ INSTANTIATE_TEST_SUITE_P(
         RestoreCase{"a character neither Cyrillic nor a value keeps the word", kKot, W("кot1 кo-т") + "\r\n",
                     W("кot1 ко-т") + "\r\n"},
         RestoreCase{"the longest value wins", Rules({"ь=b", "ы=bl", "і=l"}), W("мbl мbbl мlb"), W("мы мьы міь")},
+        // Words are restored straight into the new text: a word tried and
+        // left, before and after a shortened one, comes out whole.
+        RestoreCase{"words left beside shortened ones stay whole", Rules({"ы=bl", "о=o", "к=k"}),
+                    W("kobl кobl1 мbl kobl кobl1 мbl"), W("kobl кobl1 мы kobl кobl1 мы")},
         RestoreCase{"shared value: the key whose case fits the word", kDefaultLike,
                     W("Boт Hет CHГ TEATP дoM MAMА Mама мaMa Тeaтp тEATP"),
                     W("Вот Нет СНГ ТЕАТР дом МАМА Мама мама Театр тЕАтР"), "TEATP\r\n"},
