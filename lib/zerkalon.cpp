@@ -207,10 +207,10 @@ cli::LookAlikeJob JobOf(cli::LookAlikeCommand command, const Rules& rules, const
     return job;
 }
 
-std::string Rewritten(const cli::LookAlikeOutcome& outcome, Encoding e) {
+std::string Rewritten(cli::LookAlikeOutcome&& outcome, Encoding e) {
     if (outcome.unreadable) throw TextError("cannot rewrite the text: it is not valid " + std::string(EncodingName(e)));
     if (outcome.failure) ThrowFailure(*outcome.failure);
-    return outcome.bytes;
+    return std::move(outcome.bytes);  // a text's size: not copied
 }
 
 // The lexicons restore and detect consult, as zerkalon-cli --lexicon names

@@ -1,9 +1,12 @@
 // zerkalon._zerkalon: the Python face of libzerkalon. Texts cross here once:
 // a str as its UTF-8, bytes as they are (Windows-1251 unless an encoding is
 // named); the calls that read whole texts run without the GIL.
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <sys/mman.h>
 #include <vector>
 
 #include <pybind11/pybind11.h>
@@ -109,8 +112,27 @@ Texts TextsOf(const py::object& arg) {
     return t;
 }
 
+// A result as bytes. A large one is a fresh block of the text's size: the
+// kernel fills it a 4 KB page at a time on first touch, which on some
+// virtual machines costs more than the work that made the result, so it is
+// asked for in huge pages before it is written (the programs do the same
+// for their own blocks).
+py::bytes BytesOf(std::string_view s) {
+    PyObject* b = PyBytes_FromStringAndSize(nullptr, static_cast<Py_ssize_t>(s.size()));
+    if (!b) throw py::error_already_set();
+    char* data = PyBytes_AS_STRING(b);
+    constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
+    if (s.size() >= 2 * kHugePage) {
+        const std::uintptr_t from = (reinterpret_cast<std::uintptr_t>(data) + kHugePage - 1) & ~(kHugePage - 1);
+        const std::uintptr_t to = (reinterpret_cast<std::uintptr_t>(data) + s.size()) & ~(kHugePage - 1);
+        if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);  // a hint: failing is fine
+    }
+    std::memcpy(data, s.data(), s.size());
+    return py::reinterpret_steal<py::bytes>(b);
+}
+
 py::object Back(std::string s, bool bytes) {
-    if (bytes) return py::bytes(s);
+    if (bytes) return BytesOf(s);
     return py::str(s);
 }
 
