@@ -33,4 +33,10 @@ struct Lexicons {
 // FileOpenError when a named dictionary cannot be read.
 Lexicons LoadLexicons(std::string_view russianPath);
 
+// The same, but the installed dictionaries are read only when first asked
+// (a dictionary named by its path is read at once, so that a file that
+// cannot be read is told before anything is done): a command over texts
+// that never ask does not wait for them.
+Lexicons LoadLexiconsWhenAsked(std::string_view russianPath);
+
 }  // namespace zerkalon::app

@@ -258,7 +258,7 @@ int RunLineBuffered(const CliOptions& o, LookAlikeJob job, int ruleLines);
 app::Lexicons LexiconsFor(const CliOptions& o) {
     if (o.lookAlike == LookAlikeCommand::Mirror) return {};
     try {
-        return app::LoadLexicons(o.lexicon.value_or(std::string()));
+        return app::LoadLexiconsWhenAsked(o.lexicon.value_or(std::string()));
     } catch (const FileOpenError&) {
         throw FileProblem{"cannot read the lexicon '" + o.lexicon.value_or(std::string(kHunspellFolder)) + "'"};
     }

@@ -1,15 +1,46 @@
 #include "cli/linted_text.h"
 
+#include <array>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
+#include "engine/look_alikes.h"
 #include "engine/word_alignment.h"
 #include "storage/cp1251_utf8.h"
 #include "storage/encoding_detection.h"
 
 namespace zerkalon::cli {
 namespace {
+
+// Whether a UTF-8 text may hold a Cyrillic letter of Windows-1251 (its
+// working text then may): a byte that starts one in UTF-8 is there.
+// Everything the working text makes a Cyrillic letter comes from a valid
+// UTF-8 character, so a text without such a byte has none.
+bool Utf8MayHoldCyrillic(std::string_view utf8) {
+    static const std::array<bool, 256> kLeads = [] {
+        std::array<bool, 256> leads{};
+        for (int b = 0x80; b < 256; ++b) {
+            const char c = static_cast<char>(b);
+            if (IsCyrillicLetter(c)) leads[static_cast<unsigned char>(Cp1251ToUtf8(std::string_view(&c, 1))[0])] = true;
+        }
+        return leads;
+    }();
+    const char* t = utf8.data();
+    const std::size_t n = utf8.size();
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t block;
+        std::memcpy(&block, t + i, 8);
+        if ((block & 0x8080808080808080ULL) == 0) continue;
+        for (std::size_t k = i; k < i + 8; ++k)
+            if (kLeads[static_cast<unsigned char>(t[k])]) return true;
+    }
+    for (; i < n; ++i)
+        if (kLeads[static_cast<unsigned char>(t[i])]) return true;
+    return false;
+}
 
 void AppendNumber(std::string& out, std::int64_t n) {
     char number[20];
@@ -43,6 +74,11 @@ void LintedText::Lint(const LookAlikeLinter& linter) {
     findings_.clear();
     if (!readable_) return;
     const std::string_view form = Form();
+    // Most files of a tree hold no Cyrillic letter, and so no finding: they
+    // are neither converted nor scanned word by word.
+    if (linter.FindsOnlyWithCyrillic() &&
+        !(FormIsUtf8() ? Utf8MayHoldCyrillic(form) : LookAlikeLinter::HoldsCyrillic(form)))
+        return;
     auto keep = [&](const LintFinding& f, std::size_t begin, std::size_t end) {
         findings_.push_back({begin, end, f.line, f.column, std::string(f.fixed), f.direction, f.rule});
     };

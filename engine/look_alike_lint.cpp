@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -95,6 +96,7 @@ LookAlikeLinter::LookAlikeLinter(const std::vector<RuleRow>& rules, const WordSe
                                  const RestoreOptions& restore)
     : restorer_(rules, restore),
       russian_(restore.russian),
+      onlyWithCyrillic_(restore.contextWords > 0),
       dictionary_(dictionary),
       latin_(rules, EnglishCheck(restore.english)) {
     std::array<bool, 256> keeps{};  // in a value, or a mark restore copies
@@ -173,6 +175,23 @@ void LookAlikeLinter::Findings(std::string_view text, std::size_t from, std::siz
             report(begin, begin + b, begin + e, fixed);
         });
     }
+}
+
+bool LookAlikeLinter::HoldsCyrillic(std::string_view text) {
+    // Eight bytes at a time: Cyrillic letters all have the high bit set.
+    const char* t = text.data();
+    const std::size_t n = text.size();
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t block;
+        std::memcpy(&block, t + i, 8);
+        if ((block & 0x8080808080808080ULL) == 0) continue;
+        for (std::size_t k = i; k < i + 8; ++k)
+            if (IsCyrillicLetter(t[k])) return true;
+    }
+    for (; i < n; ++i)
+        if (IsCyrillicLetter(t[i])) return true;
+    return false;
 }
 
 void LookAlikeLinter::ForEachFinding(std::string_view text,

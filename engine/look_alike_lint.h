@@ -74,12 +74,23 @@ public:
     // own; the listing is the same whatever the pieces.
     std::string Listing(std::string_view text, std::string_view lineEnd, unsigned pieces = 0) const;
 
+    // True when a text without a Cyrillic letter surely holds no finding:
+    // every finding has one in its word or, for a word of Latin letters only
+    // that restore changes, among the words around it; false when restore
+    // was told to take such words whatever surrounds them
+    // (RestoreOptions::contextWords 0).
+    bool FindsOnlyWithCyrillic() const { return onlyWithCyrillic_; }
+    // Whether a Windows-1251 text holds a Cyrillic letter; for a text of
+    // other letters a pass far cheaper than a lint.
+    static bool HoldsCyrillic(std::string_view text);
+
 private:
     template <typename Found>
     void Findings(std::string_view text, std::size_t from, std::size_t to, LineStart at, Found&& found) const;
 
     Restorer restorer_;
     const Lexicon* russian_;
+    bool onlyWithCyrillic_;
     const WordSet& dictionary_;
     LatinWords latin_;
     std::array<unsigned char, 256> kinds_{};  // what each byte is to the word scan

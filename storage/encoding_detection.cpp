@@ -196,6 +196,8 @@ ZeroBytes CountZeroBytes(std::string_view sample, bool bigEndian) {
 // file of a word or two cannot tell), low ones rare beside them, and nine
 // units of ten ASCII or of one alphabet.
 bool ZeroPatternSaysUtf16(std::string_view sample, bool bigEndian) {
+    // Most texts hold no zero byte at all: told without counting.
+    if (std::memchr(sample.data(), '\0', sample.size()) == nullptr) return false;
     const ZeroBytes z = CountZeroBytes(sample, bigEndian);
     return z.zeroHigh >= 4 && z.zeroHigh * 16 >= z.units && z.zeroLow * 8 <= z.zeroHigh &&
            (z.zeroHigh + z.alphabetHigh) * 10 >= z.units * 9;

@@ -37,6 +37,25 @@ TEST(Lexicons, NoneTurnsThemOffAndANamedDictionaryMustBeReadable) {
     EXPECT_THROW(app::LoadLexicons("/nonexistent/ru_RU"), FileOpenError);
 }
 
+// Read on the first question: threads asking at once all wait for the one
+// reading and hear the truth; a named dictionary is still read at once.
+TEST(Lexicons, LoadedWhenAskedAnswerFromEveryThreadAndANamedOneIsReadAtOnce) {
+    const app::Lexicons l = app::LoadLexiconsWhenAsked("");
+    ASSERT_TRUE(l.russian && l.english);
+    std::atomic<int> wrong = 0;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&] {
+            wrong += !l.russian->Knows(W("Вот")) + l.russian->Knows(W("Boт"));
+            wrong += !l.english->Knows("copy") + l.english->Knows(W("вот"));
+        });
+    }
+    for (std::thread& t : threads) t.join();
+    EXPECT_EQ(wrong, 0);
+    EXPECT_FALSE(app::LoadLexiconsWhenAsked(app::kNoLexicon).russian);
+    EXPECT_THROW(app::LoadLexiconsWhenAsked("/nonexistent/ru_RU"), FileOpenError);
+}
+
 TEST(Lexicons, ADictionaryInKoi8RIsAskedInWindows1251) {
     const test::TempDir dir;
     test::Spit(dir.File("koi.aff"), "SET KOI8-R\n");

@@ -87,6 +87,20 @@ TEST_F(Lint, FindsAndFixesBothDirectionsInATree) {
     EXPECT_EQ(Run("--fix -r tree").status, 0);
 }
 
+// A file whose only Cyrillic letter is a rare one still has its look-alikes
+// found: a word of Latin look-alikes the dictionary holds, beside it.
+TEST_F(Lint, ARareCyrillicLetterIsRussianContextInEveryEncoding) {
+    Put("d.zkw", "Bop\r\n");
+    for (const char* letter : {"ґ", "ё", "Ђ"}) {
+        const std::string text = std::string(letter) + " Bop\n";
+        Put("u.txt", text);
+        Put("w.txt", test::W(text));
+        const Result r = Run("--detect --lexicon none --dict d.zkw u.txt w.txt");
+        EXPECT_EQ(r.status, 1) << letter << r.err;
+        EXPECT_EQ(r.out, "u.txt:1:3: Bop -> Вор\nw.txt:1:3: Bop -> Вор\n") << letter;
+    }
+}
+
 TEST_F(Lint, WalksWhatGitListsAndSkipsBinaryFiles) {
     const std::string look = "It may сontain\n";
     Put("t/a.txt", look);

@@ -140,6 +140,33 @@ TEST(LookAlikeLinter, AWordRestoreChangesStaysLatinWhenItsLatinFormIsEnglishAndN
     EXPECT_EQ(plain[3].fixed, W("сор"));
 }
 
+// The linter may pass over a text without a Cyrillic letter: restore takes
+// a word of look-alikes only beside a Cyrillic one.
+TEST(LookAlikeLinter, ATextWithoutACyrillicLetterHoldsNoFindingUnlessRestoreIgnoresContext) {
+    const WordSet dictionary(W("Bop\r\ncop\r\nA\r\n"));
+    const std::string latin = "Bop cop. A.C. Bop-cop\r\nA cop\x88 (Bop)";
+    const std::string withCyrillic = latin + W(" и");
+    const LookAlikeLinter linter(kRules, dictionary);
+    EXPECT_TRUE(linter.FindsOnlyWithCyrillic());
+    EXPECT_FALSE(LookAlikeLinter::HoldsCyrillic(latin));
+    EXPECT_TRUE(FindingsOf(linter, latin).empty());
+    EXPECT_TRUE(LookAlikeLinter::HoldsCyrillic(withCyrillic));
+    EXPECT_FALSE(FindingsOf(linter, withCyrillic).empty());
+    RestoreOptions anywhere;
+    anywhere.contextWords = 0;
+    const LookAlikeLinter ignoringContext(kRules, dictionary, anywhere);
+    EXPECT_FALSE(ignoringContext.FindsOnlyWithCyrillic());
+    EXPECT_FALSE(FindingsOf(ignoringContext, latin).empty());
+    // Every Cyrillic letter counts, wherever it stands in its block of bytes.
+    for (const char* letter : {"ё", "Ё", "і", "ґ", "Ђ", "я", "А"}) {
+        for (std::size_t at : {0u, 7u, 8u, 21u}) {
+            std::string text(24, 'x');
+            text[at] = W(letter)[0];
+            EXPECT_TRUE(LookAlikeLinter::HoldsCyrillic(text)) << letter << " at " << at;
+        }
+    }
+}
+
 TEST(LookAlikeLinter, TheListingIsTheSameWhateverThePieces) {
     // A long generated Russian text with look-alikes of both directions
     // mixed in, CR LF and lone CR line ends among them.
