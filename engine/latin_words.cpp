@@ -30,6 +30,12 @@ LatinWords::LatinWords(const std::vector<RuleRow>& rules, WordCheck isEnglishWor
     }
 }
 
+bool LatinWords::WrittenAsAWord(std::string_view latin) {
+    const auto capital = [](char c) { return c >= 'A' && c <= 'Z'; };
+    const std::size_t capitals = static_cast<std::size_t>(std::count_if(latin.begin(), latin.end(), capital));
+    return capitals == 0 || capitals == latin.size() || (capitals == 1 && capital(latin.front()));
+}
+
 LatinWordRule LatinWords::Fix(std::string_view run, std::string& fixed) const {
     fixed.resize(run.size());
     std::size_t latin = 0, mapped = 0;

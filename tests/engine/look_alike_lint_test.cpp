@@ -33,7 +33,7 @@ const std::vector<RuleRow> kRules =
     Rules({"а=a", "е=e", "о=o", "р=p", "с=c", "т=T", "х=x", "ы=bl", "с=s", "В=B", "С=C", "Т=T"});
 
 TEST(LatinWords, ReportsMixedRunsWhereMostLettersAreLatinOrTheLatinFormIsEnglish) {
-    const std::set<std::string> english = {"Tax", "ca"};
+    const std::set<std::string> english = {"Tax", "ca", "cA", "CAT"};
     const LatinWords words(kRules, [&](std::string_view w) { return english.count(std::string(w)) != 0; });
     const LatinWords noLexicon(kRules);
     struct Case {
@@ -49,6 +49,8 @@ TEST(LatinWords, ReportsMixedRunsWhereMostLettersAreLatinOrTheLatinFormIsEnglish
         {"таx", LatinWordRule::EnglishWord, "Tax", LatinWordRule::None},         // half Latin, but English
         {"са", LatinWordRule::None, "", LatinWordRule::None},                    // no Latin letter at all
         {"сa", LatinWordRule::EnglishWord, "ca", LatinWordRule::None},           // a tie is no majority
+        {"сA", LatinWordRule::None, "", LatinWordRule::None},  // no way to write a word, whatever the lexicon says
+        {"СAТ", LatinWordRule::EnglishWord, "CAT", LatinWordRule::None},  // all capitals
         {"сontаin", LatinWordRule::MostlyLatin, "contain", LatinWordRule::MostlyLatin},
         {"дontain", LatinWordRule::None, "", LatinWordRule::None},  // д has no rule
         {"ыontain", LatinWordRule::None, "", LatinWordRule::None},  // ы is two letters
