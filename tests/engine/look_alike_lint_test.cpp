@@ -169,6 +169,26 @@ TEST(LookAlikeLinter, ATextWithoutACyrillicLetterHoldsNoFindingUnlessRestoreIgno
     }
 }
 
+// Nor a text whose ASCII bytes all break words, while every value is ASCII.
+TEST(LookAlikeLinter, ATextWithoutAnAsciiByteInAWordHoldsNoFindingWhileTheValuesAreAscii) {
+    const WordSet dictionary;
+    const std::string prose = W("Вот, сказал он: \"дом - (кот)!\"\r\n\tИ ушёл; ") + "\xAB\xBB\x85";
+    EXPECT_FALSE(LookAlikeLinter::HoldsAsciiInWords(prose + prose + prose));
+    for (const char* inWord : {"x", "1", "_", "\x01"}) {
+        for (std::size_t at : {0u, 63u, 64u, 100u}) {
+            std::string text = prose + prose + prose;
+            text.insert(at, inWord);
+            EXPECT_TRUE(LookAlikeLinter::HoldsAsciiInWords(text)) << int(inWord[0]) << " at " << at;
+        }
+    }
+    EXPECT_TRUE(LookAlikeLinter(kRules, dictionary).ValuesAreAscii());
+    // A value of another character: its look-alikes hold no ASCII byte.
+    const std::vector<RuleRow> rules = {{W("о"), "\xA9"}};  // ©
+    const LookAlikeLinter copyright(rules, dictionary);
+    EXPECT_FALSE(copyright.ValuesAreAscii());
+    EXPECT_EQ(FindingsOf(copyright, W("к") + "\xA9" + W("т")).size(), 1u);
+}
+
 TEST(LookAlikeLinter, TheListingIsTheSameWhateverThePieces) {
     // A long generated Russian text with look-alikes of both directions
     // mixed in, CR LF and lone CR line ends among them.
