@@ -9,7 +9,10 @@
 // reported when more than half of its letters are Latin, or when its Latin
 // form is an English word (written in small letters, with a capital first or
 // in capitals). A run made only of Cyrillic letters is never a
-// candidate, so Russian text gives nothing here.
+// candidate, so Russian text gives nothing here. Nor is a run whose Cyrillic
+// letters all come after its Latin ones, two or more of them or one of а, е,
+// у (a Russian ending: UIDов, Linuxе), reported for most letters being
+// Latin: only an English word ("cafе") is.
 #pragma once
 
 #include <array>

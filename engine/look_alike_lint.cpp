@@ -51,6 +51,13 @@ const std::array<unsigned char, 256> kByteKinds = [] {
     return kinds;
 }();
 
+// More than half of a word's bytes are ASCII (its letters, in a run of letters).
+bool MostlyAscii(std::string_view word) {
+    const auto ascii =
+        std::count_if(word.begin(), word.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    return static_cast<std::size_t>(ascii) * 2 > word.size();
+}
+
 // Where the next word that may hold a look-alike has a byte: the first byte
 // at or after `i` that is neither a word break nor surely a Cyrillic letter;
 // `to` when there is none. Words of Cyrillic letters only are passed over a
@@ -157,7 +164,7 @@ void LookAlikeLinter::Findings(std::string_view text, std::size_t from, std::siz
                                        [&](std::size_t b, std::size_t e) { wholeRun = b == 0 && e == word.size(); });
                 const LatinWordRule rule = wholeRun ? latin_.Fix(word, fixed) : LatinWordRule::None;
                 if (rule != LatinWordRule::None && latin_.IsEnglishWord(fixed) &&
-                    (rule == LatinWordRule::MostlyLatin || russian_ == nullptr ||
+                    (MostlyAscii(word) || russian_ == nullptr ||
                      !russian_->Knows(std::string_view(restored.data(), n)))) {
                     f.direction = LookAlikeDirection::CyrillicInLatin;
                     f.rule = LookAlikeRule::EnglishWord;

@@ -33,7 +33,7 @@ const std::vector<RuleRow> kRules =
     Rules({"а=a", "е=e", "о=o", "р=p", "с=c", "т=T", "х=x", "ы=bl", "с=s", "В=B", "С=C", "Т=T"});
 
 TEST(LatinWords, ReportsMixedRunsWhereMostLettersAreLatinOrTheLatinFormIsEnglish) {
-    const std::set<std::string> english = {"Tax", "ca", "cA", "CAT"};
+    const std::set<std::string> english = {"Tax", "ca", "cA", "CAT", "cafe"};
     const LatinWords words(kRules, [&](std::string_view w) { return english.count(std::string(w)) != 0; });
     const LatinWords noLexicon(kRules);
     struct Case {
@@ -52,10 +52,15 @@ TEST(LatinWords, ReportsMixedRunsWhereMostLettersAreLatinOrTheLatinFormIsEnglish
         {"сA", LatinWordRule::None, "", LatinWordRule::None},  // no way to write a word, whatever the lexicon says
         {"СAТ", LatinWordRule::EnglishWord, "CAT", LatinWordRule::None},  // all capitals
         {"сontаin", LatinWordRule::MostlyLatin, "contain", LatinWordRule::MostlyLatin},
-        {"дontain", LatinWordRule::None, "", LatinWordRule::None},  // д has no rule
-        {"ыontain", LatinWordRule::None, "", LatinWordRule::None},  // ы is two letters
-        {"contain", LatinWordRule::None, "", LatinWordRule::None},  // no Cyrillic letter
-        {"кот", LatinWordRule::None, "", LatinWordRule::None},      // Cyrillic only
+        {"UIDов", LatinWordRule::None, "", LatinWordRule::None},  // a Russian ending: no English word
+        {"Linuxе", LatinWordRule::None, "", LatinWordRule::None},
+        {"cafе", LatinWordRule::EnglishWord, "cafe", LatinWordRule::None},           // an ending, but English
+        {"greр", LatinWordRule::MostlyLatin, "grep", LatinWordRule::MostlyLatin},    // one other letter: a slip
+        {"sаtoр", LatinWordRule::MostlyLatin, "satop", LatinWordRule::MostlyLatin},  // Cyrillic inside too
+        {"дontain", LatinWordRule::None, "", LatinWordRule::None},                   // д has no rule
+        {"ыontain", LatinWordRule::None, "", LatinWordRule::None},                   // ы is two letters
+        {"contain", LatinWordRule::None, "", LatinWordRule::None},                   // no Cyrillic letter
+        {"кот", LatinWordRule::None, "", LatinWordRule::None},                       // Cyrillic only
     };
     std::string fixed;
     for (const Case& c : cases) {
