@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # Findings of zerkalon-cli --detect on large real texts, from Debian
 # packages, with the default rules and dictionary:
-#   russian   the manual pages of manpages-ru, rendered by groff to plain
-#             text: real Russian without look-alikes, so 0 findings;
+#   russian   the manual pages of manpages-ru, rendered by groff (their
+#             UTF-8 read as such, -k) to plain text: real Russian, whose
+#             findings are partly genuine (a Latin c typed for the
+#             preposition с, Hастройка, КDE) and partly false alarms
+#             (variables x and y, list items a), b), acronyms), each kind
+#             counted below;
 #   english   English manual pages of section 1 (the first PAGES of
 #             /usr/share/man/man1, default 3000), rendered the same way:
 #             real English without look-alikes, so 0 findings;
@@ -24,7 +28,7 @@ mkdir -p "$work"
 
 render() {
   for page in "$@"; do
-    zcat "$page" | groff -mandoc -Tutf8 -P-cbou 2>/dev/null || true
+    zcat "$page" | groff -k -mandoc -Tutf8 -P-cbou 2>/dev/null || true
   done
 }
 [ -s "$work/russian.txt" ] || render /usr/share/man/ru/man*/*.gz >"$work/russian.txt"
@@ -43,5 +47,14 @@ for text in russian english fortunes; do
     printf ', %s %d' "$direction" "$(grep -c "\"direction\":\"$direction\"" "$work/$text.json" || true)"
   done
   echo
-  head -n 5 "$work/$text.json" | sed 's/^/    /'
+  # Each distinct finding with its count, most frequent first.
+  /usr/bin/python3 -c '
+import collections, json, sys
+found = collections.Counter()
+for line in open(sys.argv[1], encoding="utf-8"):
+    f = json.loads(line)
+    found[(f["word"], f["fixed"], f["direction"], f["rule"])] += 1
+for (word, fixed, direction, rule), n in found.most_common(12):
+    print("    %4d  %s -> %s  (%s, %s)" % (n, word, fixed, direction, rule))
+' "$work/$text.json"
 done

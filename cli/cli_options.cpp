@@ -368,7 +368,9 @@ the delimiters (space tab . , ! ? : ; " ( ) [ ] { } * \ / -) and line ends.
                      with Cyrillic ones that the rules map to one Latin
                      letter each, where most letters are Latin or the Latin
                      form is an English word (fixed by the mirror
-                     substitution; a word of Cyrillic letters only never).
+                     substitution; a word of Cyrillic letters only never;
+                     a Russian ending on a Latin word, as in UIDов, only
+                     when the Latin form is English).
                      A word restore changes whose Latin form is English
                      (en_US) goes the second way when most of its letters
                      are Latin or the Russian lexicon lacks its Cyrillic

@@ -7,9 +7,11 @@
 #include <fcntl.h>
 #include <memory>
 #include <spawn.h>
+#include <string_view>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 extern char** environ;
 
@@ -32,20 +34,27 @@ bool WalkFolder(const std::string& folder, const std::function<bool(const LintFi
         problem("cannot read '" + folder + "': " + std::strerror(errno));
         return true;
     }
-    std::vector<std::string> names;
+    // Each name with its kind, where the folder's file system tells it
+    // (most do): then no entry needs a stat of its own.
+    std::vector<std::pair<std::string, unsigned char>> names;
     while (const dirent* e = ::readdir(dir.get())) {
-        const std::string name = e->d_name;
-        if (name != "." && name != "..") names.push_back(name);
+        const std::string_view name = e->d_name;
+        if (name != "." && name != "..") names.emplace_back(name, e->d_type);
     }
     dir.reset();
     std::sort(names.begin(), names.end());
-    for (const std::string& name : names) {
+    for (const auto& [name, type] : names) {
         const std::string path = Joined(folder, name);
-        struct stat st {};
-        if (::lstat(path.c_str(), &st) != 0) continue;  // gone meanwhile
-        if (S_ISDIR(st.st_mode)) {
+        bool isFolder = type == DT_DIR, isFile = type == DT_REG;
+        if (type == DT_UNKNOWN) {
+            struct stat st {};
+            if (::lstat(path.c_str(), &st) != 0) continue;  // gone meanwhile
+            isFolder = S_ISDIR(st.st_mode);
+            isFile = S_ISREG(st.st_mode);
+        }
+        if (isFolder) {
             if (!WalkFolder(path, file, problem)) return false;
-        } else if (S_ISREG(st.st_mode)) {
+        } else if (isFile) {
             if (!file({path, false})) return false;
         }
     }

@@ -74,11 +74,13 @@ void LintedText::Lint(const LookAlikeLinter& linter) {
     findings_.clear();
     if (!readable_) return;
     const std::string_view form = Form();
-    // Most files of a tree hold no Cyrillic letter, and so no finding: they
-    // are neither converted nor scanned word by word.
+    // Most files of a tree hold no Cyrillic letter or, Russian, no ASCII
+    // letter, and so no finding: they are neither converted nor scanned word
+    // by word.
     if (linter.FindsOnlyWithCyrillic() &&
         !(FormIsUtf8() ? Utf8MayHoldCyrillic(form) : LookAlikeLinter::HoldsCyrillic(form)))
         return;
+    if (linter.ValuesAreAscii() && !LookAlikeLinter::HoldsAsciiInWords(form)) return;
     auto keep = [&](const LintFinding& f, std::size_t begin, std::size_t end) {
         findings_.push_back({begin, end, f.line, f.column, std::string(f.fixed), f.direction, f.rule});
     };

@@ -30,6 +30,12 @@ LatinWords::LatinWords(const std::vector<RuleRow>& rules, WordCheck isEnglishWor
     }
 }
 
+bool LatinWords::WrittenAsAWord(std::string_view latin) {
+    const auto capital = [](char c) { return c >= 'A' && c <= 'Z'; };
+    const std::size_t capitals = static_cast<std::size_t>(std::count_if(latin.begin(), latin.end(), capital));
+    return capitals == 0 || capitals == latin.size() || (capitals == 1 && capital(latin.front()));
+}
+
 LatinWordRule LatinWords::Fix(std::string_view run, std::string& fixed) const {
     fixed.resize(run.size());
     std::size_t latin = 0, mapped = 0;
@@ -50,7 +56,15 @@ LatinWordRule LatinWords::Fix(std::string_view run, std::string& fixed) const {
         }
     }
     if (latin == 0 || mapped == 0) return LatinWordRule::None;
-    if (latin > mapped) return LatinWordRule::MostlyLatin;
+    // Cyrillic letters only after all the Latin ones are a Russian ending
+    // on a Latin word (UIDов, Linuxе) unless an English word comes out: two
+    // letters or more, or one of the one-letter endings а, е, у. A single
+    // other letter there is rather a slip of the keyboard (greр, ftр).
+    const bool latinFirst = std::all_of(run.begin(), run.begin() + static_cast<std::ptrdiff_t>(latin),
+                                        [this](char c) { return kind_[static_cast<unsigned char>(c)] == Kind::Latin; });
+    const char last = run.back();
+    const bool ending = latinFirst && (mapped >= 2 || last == '\xE0' || last == '\xE5' || last == '\xF3');
+    if (latin > mapped && !ending) return LatinWordRule::MostlyLatin;
     if (IsEnglishWord(fixed)) return LatinWordRule::EnglishWord;
     return LatinWordRule::None;
 }

@@ -7,8 +7,12 @@
 // letters is mapped to one Latin letter by the rules (the first rule whose
 // key is that letter, as the mirror substitution takes it). A candidate is
 // reported when more than half of its letters are Latin, or when its Latin
-// form is an English word. A run made only of Cyrillic letters is never a
-// candidate, so Russian text gives nothing here.
+// form is an English word (written in small letters, with a capital first or
+// in capitals). A run made only of Cyrillic letters is never a
+// candidate, so Russian text gives nothing here. Nor is a run whose Cyrillic
+// letters all come after its Latin ones, two or more of them or one of а, е,
+// у (a Russian ending: UIDов, Linuxе), reported for most letters being
+// Latin: only an English word ("cafе") is.
 #pragma once
 
 #include <array>
@@ -41,7 +45,13 @@ public:
     // ASCII Latin letters and Cyrillic letters: what runs are made of.
     bool IsLetter(char c) const { return kind_[static_cast<unsigned char>(c)] != Kind::Other; }
     bool ChecksEnglish() const { return static_cast<bool>(isEnglishWord_); }
-    bool IsEnglishWord(std::string_view latin) const { return isEnglishWord_ && isEnglishWord_(latin); }
+    // Only a form written as English words are (small letters, a capital
+    // first, or all capitals) is asked: "BoT" from "Boт" is no English word
+    // however the lexicon takes it, and a lexicon not yet read is not read
+    // for it.
+    bool IsEnglishWord(std::string_view latin) const {
+        return isEnglishWord_ && WrittenAsAWord(latin) && isEnglishWord_(latin);
+    }
 
     // The rule that reports the run of letters `run`, with its Latin form in
     // `fixed`; None (and `fixed` meaningless) when it is not reported.
@@ -68,6 +78,7 @@ public:
     }
 
 private:
+    static bool WrittenAsAWord(std::string_view latin);
     enum class Kind : std::uint8_t {
         Other,     // no letter: ends a run
         Latin,     // an ASCII Latin letter

@@ -51,6 +51,13 @@ const std::array<unsigned char, 256> kByteKinds = [] {
     return kinds;
 }();
 
+// More than half of a word's bytes are ASCII (its letters, in a run of letters).
+bool MostlyAscii(std::string_view word) {
+    const auto ascii =
+        std::count_if(word.begin(), word.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    return static_cast<std::size_t>(ascii) * 2 > word.size();
+}
+
 // Where the next word that may hold a look-alike has a byte: the first byte
 // at or after `i` that is neither a word break nor surely a Cyrillic letter;
 // `to` when there is none. Words of Cyrillic letters only are passed over a
@@ -97,6 +104,11 @@ LookAlikeLinter::LookAlikeLinter(const std::vector<RuleRow>& rules, const WordSe
     : restorer_(rules, restore),
       russian_(restore.russian),
       onlyWithCyrillic_(restore.contextWords > 0),
+      valuesAreAscii_(std::all_of(rules.begin(), rules.end(),
+                                  [](const RuleRow& r) {
+                                      return std::all_of(r.value.begin(), r.value.end(),
+                                                         [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+                                  })),
       dictionary_(dictionary),
       latin_(rules, EnglishCheck(restore.english)) {
     std::array<bool, 256> keeps{};  // in a value, or a mark restore copies
@@ -152,7 +164,7 @@ void LookAlikeLinter::Findings(std::string_view text, std::size_t from, std::siz
                                        [&](std::size_t b, std::size_t e) { wholeRun = b == 0 && e == word.size(); });
                 const LatinWordRule rule = wholeRun ? latin_.Fix(word, fixed) : LatinWordRule::None;
                 if (rule != LatinWordRule::None && latin_.IsEnglishWord(fixed) &&
-                    (rule == LatinWordRule::MostlyLatin || russian_ == nullptr ||
+                    (MostlyAscii(word) || russian_ == nullptr ||
                      !russian_->Knows(std::string_view(restored.data(), n)))) {
                     f.direction = LookAlikeDirection::CyrillicInLatin;
                     f.rule = LookAlikeRule::EnglishWord;
@@ -191,6 +203,28 @@ bool LookAlikeLinter::HoldsCyrillic(std::string_view text) {
     }
     for (; i < n; ++i)
         if (IsCyrillicLetter(t[i])) return true;
+    return false;
+}
+
+bool LookAlikeLinter::HoldsAsciiInWords(std::string_view text) {
+    const char* t = text.data();
+    const std::size_t n = text.size();
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 64 <= n; i += 64) {
+        std::uint64_t high = 0, lineEnds = 0;
+        for (int k = 0; k < 4; ++k) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i + 16 * k));
+            high |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(x))) << (16 * k);
+            const __m128i ends =
+                _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(x, _mm_set1_epi8('\n')));
+            lineEnds |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(ends))) << (16 * k);
+        }
+        if (~(high | lineEnds | SearchDelimiterMask64(t + i)) != 0) return true;
+    }
+#endif
+    for (; i < n; ++i)
+        if (static_cast<unsigned char>(t[i]) < 0x80 && !IsWordBreak(t[i])) return true;
     return false;
 }
 

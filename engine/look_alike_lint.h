@@ -84,6 +84,14 @@ public:
     // other letters a pass far cheaper than a lint.
     static bool HoldsCyrillic(std::string_view text);
 
+    // True when every rule's value is ASCII: then a look-alike of either
+    // direction holds an ASCII letter or value, so a text where every ASCII
+    // byte is a word break (Russian prose, its punctuation) holds none.
+    bool ValuesAreAscii() const { return valuesAreAscii_; }
+    // Whether a text (Windows-1251 or UTF-8: their ASCII bytes are the same
+    // characters) holds an ASCII byte that is no word break.
+    static bool HoldsAsciiInWords(std::string_view text);
+
 private:
     template <typename Found>
     void Findings(std::string_view text, std::size_t from, std::size_t to, LineStart at, Found&& found) const;
@@ -91,6 +99,7 @@ private:
     Restorer restorer_;
     const Lexicon* russian_;
     bool onlyWithCyrillic_;
+    bool valuesAreAscii_;
     const WordSet& dictionary_;
     LatinWords latin_;
     std::array<unsigned char, 256> kinds_{};  // what each byte is to the word scan

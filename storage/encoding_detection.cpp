@@ -9,6 +9,7 @@
 #include <unicode/ucsdet.h>
 
 #include "storage/cp1251_utf8.h"
+#include "storage/utf8_fast_paths.h"
 
 namespace zerkalon {
 namespace {
@@ -244,8 +245,11 @@ std::optional<Encoding> DetectAtStart(std::string_view bytes, bool cut) {
 // nullopt for bytes that are only ASCII. `atStart`: the bytes begin a text,
 // so a byte-order mark and UTF-16 are looked for.
 std::optional<Encoding> Detect(std::string_view bytes, bool cut, bool atStart) {
-    const auto firstHigh =
-        std::find_if(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    // Eight bytes at a time over the ASCII before the first other byte.
+    std::size_t at = 0;
+    while (at + 8 <= bytes.size() && utf8fast::AllAscii(utf8fast::Load8(bytes.data() + at))) at += 8;
+    const auto firstHigh = std::find_if(bytes.begin() + static_cast<std::ptrdiff_t>(at), bytes.end(),
+                                        [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
     if (atStart) {
         if (const std::optional<Encoding> e = DetectAtStart(bytes, cut)) return e;
     }

@@ -33,7 +33,7 @@ const std::vector<RuleRow> kRules =
     Rules({"а=a", "е=e", "о=o", "р=p", "с=c", "т=T", "х=x", "ы=bl", "с=s", "В=B", "С=C", "Т=T"});
 
 TEST(LatinWords, ReportsMixedRunsWhereMostLettersAreLatinOrTheLatinFormIsEnglish) {
-    const std::set<std::string> english = {"Tax", "ca"};
+    const std::set<std::string> english = {"Tax", "ca", "cA", "CAT", "cafe"};
     const LatinWords words(kRules, [&](std::string_view w) { return english.count(std::string(w)) != 0; });
     const LatinWords noLexicon(kRules);
     struct Case {
@@ -49,11 +49,18 @@ TEST(LatinWords, ReportsMixedRunsWhereMostLettersAreLatinOrTheLatinFormIsEnglish
         {"таx", LatinWordRule::EnglishWord, "Tax", LatinWordRule::None},         // half Latin, but English
         {"са", LatinWordRule::None, "", LatinWordRule::None},                    // no Latin letter at all
         {"сa", LatinWordRule::EnglishWord, "ca", LatinWordRule::None},           // a tie is no majority
+        {"сA", LatinWordRule::None, "", LatinWordRule::None},  // no way to write a word, whatever the lexicon says
+        {"СAТ", LatinWordRule::EnglishWord, "CAT", LatinWordRule::None},  // all capitals
         {"сontаin", LatinWordRule::MostlyLatin, "contain", LatinWordRule::MostlyLatin},
-        {"дontain", LatinWordRule::None, "", LatinWordRule::None},  // д has no rule
-        {"ыontain", LatinWordRule::None, "", LatinWordRule::None},  // ы is two letters
-        {"contain", LatinWordRule::None, "", LatinWordRule::None},  // no Cyrillic letter
-        {"кот", LatinWordRule::None, "", LatinWordRule::None},      // Cyrillic only
+        {"UIDов", LatinWordRule::None, "", LatinWordRule::None},  // a Russian ending: no English word
+        {"Linuxе", LatinWordRule::None, "", LatinWordRule::None},
+        {"cafе", LatinWordRule::EnglishWord, "cafe", LatinWordRule::None},           // an ending, but English
+        {"greр", LatinWordRule::MostlyLatin, "grep", LatinWordRule::MostlyLatin},    // one other letter: a slip
+        {"sаtoр", LatinWordRule::MostlyLatin, "satop", LatinWordRule::MostlyLatin},  // Cyrillic inside too
+        {"дontain", LatinWordRule::None, "", LatinWordRule::None},                   // д has no rule
+        {"ыontain", LatinWordRule::None, "", LatinWordRule::None},                   // ы is two letters
+        {"contain", LatinWordRule::None, "", LatinWordRule::None},                   // no Cyrillic letter
+        {"кот", LatinWordRule::None, "", LatinWordRule::None},                       // Cyrillic only
     };
     std::string fixed;
     for (const Case& c : cases) {
@@ -165,6 +172,26 @@ TEST(LookAlikeLinter, ATextWithoutACyrillicLetterHoldsNoFindingUnlessRestoreIgno
             EXPECT_TRUE(LookAlikeLinter::HoldsCyrillic(text)) << letter << " at " << at;
         }
     }
+}
+
+// Nor a text whose ASCII bytes all break words, while every value is ASCII.
+TEST(LookAlikeLinter, ATextWithoutAnAsciiByteInAWordHoldsNoFindingWhileTheValuesAreAscii) {
+    const WordSet dictionary;
+    const std::string prose = W("Вот, сказал он: \"дом - (кот)!\"\r\n\tИ ушёл; ") + "\xAB\xBB\x85";
+    EXPECT_FALSE(LookAlikeLinter::HoldsAsciiInWords(prose + prose + prose));
+    for (const char* inWord : {"x", "1", "_", "\x01"}) {
+        for (std::size_t at : {0u, 63u, 64u, 100u}) {
+            std::string text = prose + prose + prose;
+            text.insert(at, inWord);
+            EXPECT_TRUE(LookAlikeLinter::HoldsAsciiInWords(text)) << int(inWord[0]) << " at " << at;
+        }
+    }
+    EXPECT_TRUE(LookAlikeLinter(kRules, dictionary).ValuesAreAscii());
+    // A value of another character: its look-alikes hold no ASCII byte.
+    const std::vector<RuleRow> rules = {{W("о"), "\xA9"}};  // ©
+    const LookAlikeLinter copyright(rules, dictionary);
+    EXPECT_FALSE(copyright.ValuesAreAscii());
+    EXPECT_EQ(FindingsOf(copyright, W("к") + "\xA9" + W("т")).size(), 1u);
 }
 
 TEST(LookAlikeLinter, TheListingIsTheSameWhateverThePieces) {
