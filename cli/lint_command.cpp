@@ -101,7 +101,7 @@ struct LintTally {
 // (`failed`, and the message added to `told`) or was skipped (binary).
 std::optional<LintedText> ReadForLint(const LintFile& file, const LintOptions& options, bool& failed,
                                       std::string& told) {
-    const FileRead read =
+    FileRead read =
         file.path == "-" ? ReadWholeDescriptor(STDIN_FILENO) : ReadWholeFile(file.path, {.regularOnly = !file.named});
     if (read.error != 0) {
         told += Told("cannot read '" + ShownName(file.path) + "': " + Reason(read.error));

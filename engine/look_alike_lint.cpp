@@ -69,7 +69,7 @@ std::size_t NextCandidate(const char* t, std::size_t i, std::size_t to) {
 #if defined(__SSE2__)
     for (; i + 64 <= to; i += 64) {
         std::uint64_t cyrillicOrLineEnd = 0;
-        for (int k = 0; k < 4; ++k) {
+        for (std::size_t k = 0; k < 4; ++k) {
             const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i + 16 * k));
             // а..я, А..Я (0xC0 and above), Ё, ё; CR and LF.
             const __m128i high = _mm_cmpeq_epi8(_mm_max_epu8(x, _mm_set1_epi8(static_cast<char>(0xC0))), x);
@@ -213,7 +213,7 @@ bool LookAlikeLinter::HoldsAsciiInWords(std::string_view text) {
 #if defined(__SSE2__)
     for (; i + 64 <= n; i += 64) {
         std::uint64_t high = 0, lineEnds = 0;
-        for (int k = 0; k < 4; ++k) {
+        for (std::size_t k = 0; k < 4; ++k) {
             const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i + 16 * k));
             high |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(x))) << (16 * k);
             const __m128i ends =
