@@ -94,12 +94,12 @@ std::string MergedWords(std::string_view dictionary, std::string_view foundWords
 // After a dialog command succeeded: show the file, then remember it. The
 // settings file is a convenience: when it cannot be written (read-only,
 // locked, its folder gone) the command still succeeded, and says so.
-void Remember(WindowPort& window, const std::string& appDir, FileKind file, const std::string& path) {
+void Remember(WindowPort& window, const std::string& userFolder, FileKind file, const std::string& path) {
     window.ShowFileName(file, path, PathForm::Shortened);
     try {
-        StoreFilePath(appDir, file == FileKind::Rules ? kRulesKey : kDictionaryKey, path);
+        StoreFilePath(userFolder, file == FileKind::Rules ? kRulesKey : kDictionaryKey, path);
     } catch (const StorageError&) {
-        window.ShowStatusNote(SettingsNotWrittenNote(SettingsPath(appDir)));
+        window.ShowStatusNote(SettingsNotWrittenNote(SettingsPath(userFolder)));
     }
 }
 
@@ -228,15 +228,15 @@ void TellInterruptedSaves(WindowPort& window, const std::string& path) {
     for (const std::string& backup : InterruptedSaveBackups(path)) window.Tell(InterruptedSaveNote(path, backup));
 }
 
-bool ConfirmDiscardingEdits(WindowPort& window, FileDialogs& dialogs, const std::string& appDir, FileKind file) {
+bool ConfirmDiscardingEdits(WindowPort& window, FileDialogs& dialogs, const std::string& userFolder, FileKind file) {
     if (!window.IsEdited(file)) return true;
     switch (window.Ask(UnsavedQuestion(file), {Answer::Save, Answer::Discard, Answer::Cancel})) {
         case Answer::Save:
             switch (file) {
                 case FileKind::Dictionary:
-                    return SaveDictionaryCommand(window, dialogs, appDir, false);
+                    return SaveDictionaryCommand(window, dialogs, userFolder, false);
                 case FileKind::Rules:
-                    return SaveRulesCommand(window, dialogs, appDir, false);
+                    return SaveRulesCommand(window, dialogs, userFolder, false);
                 case FileKind::SourceText:
                     return SaveSourceTextCommand(window, dialogs, false);
             }
@@ -248,9 +248,9 @@ bool ConfirmDiscardingEdits(WindowPort& window, FileDialogs& dialogs, const std:
     }
 }
 
-bool ConfirmClose(WindowPort& window, FileDialogs& dialogs, const std::string& appDir) {
+bool ConfirmClose(WindowPort& window, FileDialogs& dialogs, const std::string& userFolder) {
     for (const FileKind file : {FileKind::Dictionary, FileKind::Rules, FileKind::SourceText})
-        if (!ConfirmDiscardingEdits(window, dialogs, appDir, file)) return false;
+        if (!ConfirmDiscardingEdits(window, dialogs, userFolder, file)) return false;
     return true;
 }
 
@@ -270,8 +270,8 @@ std::string MergedDictionary(std::string_view dictionary, std::string_view found
     return NormalizeTextAreaText(MergedWords(dictionary, found));
 }
 
-bool LoadDictionaryCommand(WindowPort& window, FileDialogs& dialogs, const std::string& appDir) {
-    if (!ConfirmDiscardingEdits(window, dialogs, appDir, FileKind::Dictionary)) return false;
+bool LoadDictionaryCommand(WindowPort& window, FileDialogs& dialogs, const std::string& userFolder) {
+    if (!ConfirmDiscardingEdits(window, dialogs, userFolder, FileKind::Dictionary)) return false;
     const auto path = dialogs.ChooseOpenPath(kDictionaryDialog);
     if (!path) return false;
     // Looked at before reading: a change made meanwhile is noticed later.
@@ -280,11 +280,11 @@ bool LoadDictionaryCommand(WindowPort& window, FileDialogs& dialogs, const std::
     const LoadedData data = ReadDataFile(*path);
     ShowDictionary(window, data.working);
     FileOpened(window, FileKind::Dictionary, *path, data.format, stamp, data.cut);
-    Remember(window, appDir, FileKind::Dictionary, *path);
+    Remember(window, userFolder, FileKind::Dictionary, *path);
     return true;
 }
 
-bool SaveDictionaryCommand(WindowPort& window, FileDialogs& dialogs, const std::string& appDir, bool askForName) {
+bool SaveDictionaryCommand(WindowPort& window, FileDialogs& dialogs, const std::string& userFolder, bool askForName) {
     // Refused before a name is asked for: nothing could be saved anyway.
     RequireWorkingDictionary(window);
     const auto path = SavePathFor(window, dialogs, FileKind::Dictionary, kDictionaryDialog, askForName);
@@ -300,12 +300,12 @@ bool SaveDictionaryCommand(WindowPort& window, FileDialogs& dialogs, const std::
     });
     if (!stamp) return false;
     FileOpened(window, FileKind::Dictionary, *path, format, *stamp);
-    Remember(window, appDir, FileKind::Dictionary, *path);
+    Remember(window, userFolder, FileKind::Dictionary, *path);
     return true;
 }
 
-bool LoadRulesCommand(WindowPort& window, FileDialogs& dialogs, const std::string& appDir) {
-    if (!ConfirmDiscardingEdits(window, dialogs, appDir, FileKind::Rules)) return false;
+bool LoadRulesCommand(WindowPort& window, FileDialogs& dialogs, const std::string& userFolder) {
+    if (!ConfirmDiscardingEdits(window, dialogs, userFolder, FileKind::Rules)) return false;
     const auto path = dialogs.ChooseOpenPath(kRulesDialog);
     if (!path) return false;
     ResolveInterruptedSaves(window, *path);
@@ -313,11 +313,11 @@ bool LoadRulesCommand(WindowPort& window, FileDialogs& dialogs, const std::strin
     const LoadedData data = ReadDataFile(*path);
     ShowRules(window, data.working);
     FileOpened(window, FileKind::Rules, *path, data.format, stamp, data.cut);
-    Remember(window, appDir, FileKind::Rules, *path);
+    Remember(window, userFolder, FileKind::Rules, *path);
     return true;
 }
 
-bool SaveRulesCommand(WindowPort& window, FileDialogs& dialogs, const std::string& appDir, bool askForName) {
+bool SaveRulesCommand(WindowPort& window, FileDialogs& dialogs, const std::string& userFolder, bool askForName) {
     const auto path = SavePathFor(window, dialogs, FileKind::Rules, kRulesDialog, askForName);
     if (!path) return false;
     const FileFormat format = FormatOf(window, FileKind::Rules, kNewDataFormat);
@@ -326,7 +326,7 @@ bool SaveRulesCommand(WindowPort& window, FileDialogs& dialogs, const std::strin
     });
     if (!stamp) return false;
     FileOpened(window, FileKind::Rules, *path, format, *stamp);
-    Remember(window, appDir, FileKind::Rules, *path);
+    Remember(window, userFolder, FileKind::Rules, *path);
     return true;
 }
 
@@ -356,11 +356,11 @@ bool SaveSourceTextCommand(WindowPort& window, FileDialogs& dialogs, bool askFor
     return true;
 }
 
-bool ReopenInEncodingCommand(WindowPort& window, FileDialogs& dialogs, const std::string& appDir, FileKind file,
+bool ReopenInEncodingCommand(WindowPort& window, FileDialogs& dialogs, const std::string& userFolder, FileKind file,
                              Encoding encoding) {
     const auto open = window.OpenFileOf(file);
     if (!open || open->path.empty()) return false;
-    if (!ConfirmDiscardingEdits(window, dialogs, appDir, file)) return false;
+    if (!ConfirmDiscardingEdits(window, dialogs, userFolder, file)) return false;
     ResolveInterruptedSaves(window, open->path);
     const auto stamp = StampOf(open->path);
     switch (file) {

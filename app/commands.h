@@ -23,8 +23,8 @@ namespace zerkalon::app {
 // user answers (Save runs the page's save command). False when the user
 // cancelled: the caller then goes no further. Every load and the reopening
 // ask first; ConfirmClose asks for each page before the window closes.
-bool ConfirmDiscardingEdits(WindowPort& window, FileDialogs& dialogs, const std::string& appDir, FileKind file);
-bool ConfirmClose(WindowPort& window, FileDialogs& dialogs, const std::string& appDir);
+bool ConfirmDiscardingEdits(WindowPort& window, FileDialogs& dialogs, const std::string& userFolder, FileKind file);
+bool ConfirmClose(WindowPort& window, FileDialogs& dialogs, const std::string& userFolder);
 
 // A save into the file its page shows asks first when another program has
 // changed that file since it was read or written here (for the dictionary:
@@ -45,16 +45,17 @@ void FileOpened(WindowPort& window, FileKind file, const std::string& path, cons
                 std::optional<FileStamp> stamp, bool cut = false);
 
 // "Загрузить словарь": the file's text becomes the dictionary text.
-bool LoadDictionaryCommand(WindowPort& window, FileDialogs& dialogs, const std::string& appDir);
+bool LoadDictionaryCommand(WindowPort& window, FileDialogs& dialogs, const std::string& userFolder);
 // "Сохранить словарь": tidies the dictionary first (the user sees the sorted
 // text even if the save fails), then writes it. With `askForName` (the tool
 // button, "Сохранить как…"), or while the page has no file, the save dialog
 // asks for the name; otherwise ("Сохранить", Ctrl+S) the page's file is
 // saved in place.
-bool SaveDictionaryCommand(WindowPort& window, FileDialogs& dialogs, const std::string& appDir, bool askForName = true);
+bool SaveDictionaryCommand(WindowPort& window, FileDialogs& dialogs, const std::string& userFolder,
+                           bool askForName = true);
 // "Загрузить правила" and "Сохранить правила" (askForName as above).
-bool LoadRulesCommand(WindowPort& window, FileDialogs& dialogs, const std::string& appDir);
-bool SaveRulesCommand(WindowPort& window, FileDialogs& dialogs, const std::string& appDir, bool askForName = true);
+bool LoadRulesCommand(WindowPort& window, FileDialogs& dialogs, const std::string& userFolder);
+bool SaveRulesCommand(WindowPort& window, FileDialogs& dialogs, const std::string& userFolder, bool askForName = true);
 // The save dialog's answer, confirmed: a name that is already taken is
 // replaced only when the user agrees (ReplaceQuestion); otherwise the dialog
 // asks again. Nothing when the user cancelled the dialog.
@@ -74,7 +75,7 @@ bool LoadSourceTextCommand(WindowPort& window, FileDialogs& dialogs);
 bool SaveSourceTextCommand(WindowPort& window, FileDialogs& dialogs, bool askForName);
 // Reads a page's file again in `encoding` (its own choice replaced); false
 // when the page shows no file.
-bool ReopenInEncodingCommand(WindowPort& window, FileDialogs& dialogs, const std::string& appDir, FileKind file,
+bool ReopenInEncodingCommand(WindowPort& window, FileDialogs& dialogs, const std::string& userFolder, FileKind file,
                              Encoding encoding);
 // The search page's text is no longer its file's (a run published its
 // words): a save asks for a name, the format stays.

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/rules_table.h"
+#include "storage/file_kind.h"
 #include "storage/file_stamp.h"
 #include "storage/text_files.h"
 
@@ -37,9 +38,6 @@ public:
     virtual std::optional<std::string> ChooseOpenPath(const FileDialogSetup& setup) = 0;
     virtual std::optional<std::string> ChooseSavePath(const FileDialogSetup& setup) = 0;
 };
-
-// The files the window names above its pages.
-enum class FileKind { Dictionary, Rules, SourceText };
 
 // A file a page shows, and the format it is in: the page's file is saved back
 // in it and can be read again in another encoding.

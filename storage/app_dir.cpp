@@ -27,8 +27,8 @@ std::string AppDir() {
     return AppDirOf(exe.string());
 }
 
-std::string AppFile(std::string_view appDir, std::string_view name) {
-    std::string path(appDir);
+std::string AppFile(std::string_view folder, std::string_view name) {
+    std::string path(folder);
     path += '/';
     path += name;
     return path;

@@ -32,9 +32,9 @@ std::string AppDirOf(std::string_view exePath);
 // AppDirOf the running executable (resolved through /proc/self/exe).
 std::string AppDir();
 
-// appDir + "/" + name, with no check for a separator already there (the
+// folder + "/" + name, with no check for a separator already there (the
 // root gives "//name", which the file system reads as "/name").
-std::string AppFile(std::string_view appDir, std::string_view name);
+std::string AppFile(std::string_view folder, std::string_view name);
 // The same in the running program's folder.
 std::string AppFile(std::string_view name);
 

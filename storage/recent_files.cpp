@@ -10,19 +10,19 @@
 namespace zerkalon {
 namespace {
 
-std::string KeyPrefix(RecentKind kind) {
+std::string KeyPrefix(FileKind kind) {
     switch (kind) {
-        case RecentKind::Dictionary:
+        case FileKind::Dictionary:
             return "Dictionary";
-        case RecentKind::Rules:
+        case FileKind::Rules:
             return "Rules";
-        case RecentKind::Text:
+        case FileKind::SourceText:
             break;
     }
     return "Text";
 }
 
-std::string Key(RecentKind kind, std::size_t slot) { return KeyPrefix(kind) + std::to_string(slot + 1); }
+std::string Key(FileKind kind, std::size_t slot) { return KeyPrefix(kind) + std::to_string(slot + 1); }
 
 // The stored entries of a kind, and how many slots up to the last one in use.
 struct Stored {
@@ -30,7 +30,7 @@ struct Stored {
     std::size_t slotsUsed = 0;
 };
 
-Stored ReadStored(IniFile& ini, RecentKind kind) {
+Stored ReadStored(IniFile& ini, FileKind kind) {
     Stored stored;
     for (std::size_t slot = 0; slot < kRecentFilesMax; ++slot) {
         const std::string value = ini.ReadString(kRecentFilesSection, Key(kind, slot), "");
@@ -44,7 +44,7 @@ Stored ReadStored(IniFile& ini, RecentKind kind) {
 // Read, change and write back under the folder's lock; slots the new list no
 // longer fills are emptied.
 template <typename Change>
-void UpdateStored(const std::string& settingsDir, RecentKind kind, Change change) {
+void UpdateStored(const std::string& settingsDir, FileKind kind, Change change) {
     const std::string path = SettingsPath(settingsDir);
     const FolderLock lock(path);
     IniFile ini(path);
@@ -75,17 +75,17 @@ std::vector<std::string> WithoutRecentFile(std::vector<std::string> list, const 
     return WithRecentFile(std::move(list), {});
 }
 
-std::vector<std::string> ReadRecentFiles(const std::string& settingsDir, RecentKind kind) {
+std::vector<std::string> ReadRecentFiles(const std::string& settingsDir, FileKind kind) {
     IniFile ini(SettingsPath(settingsDir));
     return WithRecentFile(ReadStored(ini, kind).paths, {});
 }
 
-void AddRecentFile(const std::string& settingsDir, RecentKind kind, const std::string& path) {
+void AddRecentFile(const std::string& settingsDir, FileKind kind, const std::string& path) {
     UpdateStored(settingsDir, kind,
                  [&path](std::vector<std::string> list) { return WithRecentFile(std::move(list), path); });
 }
 
-void RemoveRecentFile(const std::string& settingsDir, RecentKind kind, const std::string& path) {
+void RemoveRecentFile(const std::string& settingsDir, FileKind kind, const std::string& path) {
     UpdateStored(settingsDir, kind,
                  [&path](std::vector<std::string> list) { return WithoutRecentFile(std::move(list), path); });
 }

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "storage/file_kind.h"
+
 namespace zerkalon {
 
 inline constexpr const char* kRecentFilesSection = "RecentFiles";
 inline constexpr std::size_t kRecentFilesMax = 8;
-
-enum class RecentKind { Dictionary, Rules, Text };
 
 // The list rules, on values. `path` first, an equal entry further down
 // dropped, then cut to `max` entries; repeats and empty entries already in
@@ -26,14 +26,14 @@ std::vector<std::string> WithoutRecentFile(std::vector<std::string> list, const 
 
 // The stored list of a kind (reading writes nothing; a missing or unreadable
 // settings file gives an empty list).
-std::vector<std::string> ReadRecentFiles(const std::string& settingsDir, RecentKind kind);
+std::vector<std::string> ReadRecentFiles(const std::string& settingsDir, FileKind kind);
 
 // Records a file loaded or saved, or forgets one (a file that is gone):
 // the stored list is read, changed and written back under the settings
 // folder's lock, so two windows recording at once keep both files.
 // SettingsWriteError when the settings file cannot be written (it stays as
 // it was).
-void AddRecentFile(const std::string& settingsDir, RecentKind kind, const std::string& path);
-void RemoveRecentFile(const std::string& settingsDir, RecentKind kind, const std::string& path);
+void AddRecentFile(const std::string& settingsDir, FileKind kind, const std::string& path);
+void RemoveRecentFile(const std::string& settingsDir, FileKind kind, const std::string& path);
 
 }  // namespace zerkalon

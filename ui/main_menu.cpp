@@ -31,7 +31,7 @@ FileKind KindOfFile(const QString& path) {
     const QString suffix = QFileInfo(path).suffix().toLower();
     if (suffix == QLatin1String("zkw")) return FileKind::Dictionary;
     if (suffix == QLatin1String("zkp")) return FileKind::Rules;
-    return FileKind::Text;
+    return FileKind::SourceText;
 }
 
 QMenuBar* MainWindow::BuildMenuBar() {
@@ -68,10 +68,10 @@ QMenuBar* MainWindow::BuildMenuBar() {
     encodingSection_ = fileMenu_->addSeparator();
     // Each file's reading in another encoding, as its status line offers it:
     // the same entries, so the check marks agree.
-    const std::pair<app::FileKind, const char*> reopens[] = {
-        {app::FileKind::SourceText, "Открыть текст в кодировке"},
-        {app::FileKind::Dictionary, "Открыть словарь в кодировке"},
-        {app::FileKind::Rules, "Открыть правила в кодировке"},
+    const std::pair<FileKind, const char*> reopens[] = {
+        {FileKind::SourceText, "Открыть текст в кодировке"},
+        {FileKind::Dictionary, "Открыть словарь в кодировке"},
+        {FileKind::Rules, "Открыть правила в кодировке"},
     };
     for (const auto& [file, title] : reopens) {
         QMenu* menu = fileMenu_->addMenu(QString::fromUtf8(title));
@@ -157,7 +157,7 @@ QMenuBar* MainWindow::BuildMenuBar() {
     return bar;
 }
 
-void MainWindow::ShowReopenState(app::FileKind file) {
+void MainWindow::ShowReopenState(FileKind file) {
     QMenu* menu = fileReopenMenus_[static_cast<int>(file)];
     // Reading again needs a file to read, as on the status line.
     const auto& open = openFiles_[static_cast<int>(file)];
@@ -169,13 +169,12 @@ void MainWindow::SaveCurrentPage(bool askForName) {
         case 0:
             Guarded(this, [this, askForName] {
                 if (app::SaveDictionaryCommand(*this, *dialogs_, userDir_, askForName))
-                    rememberRecentFile(app::FileKind::Dictionary);
+                    rememberRecentFile(FileKind::Dictionary);
             });
             break;
         case 1:
             Guarded(this, [this, askForName] {
-                if (app::SaveRulesCommand(*this, *dialogs_, userDir_, askForName))
-                    rememberRecentFile(app::FileKind::Rules);
+                if (app::SaveRulesCommand(*this, *dialogs_, userDir_, askForName)) rememberRecentFile(FileKind::Rules);
             });
             break;
         default:
@@ -212,7 +211,7 @@ void MainWindow::OpenFileAs(FileKind kind, const QString& path) {
             pages_->setCurrentIndex(1);
             button(Command::LoadRules)->click();
             break;
-        case FileKind::Text:
+        case FileKind::SourceText:
             pages_->setCurrentIndex(2);
             button(Command::LoadText)->click();
             break;

@@ -92,7 +92,7 @@ static_assert(std::size(kButtonNames) == kCommandCount);
 constexpr const char* kFormatButtonNames[] = {"dictionaryFormatButton", "rulesFormatButton", "textFormatButton"};
 constexpr const char* kReopenTitle = "Открыть в кодировке";
 
-int Index(app::FileKind file) { return static_cast<int>(file); }
+int Index(FileKind file) { return static_cast<int>(file); }
 
 int Index(Command command) { return static_cast<int>(command); }
 
@@ -262,13 +262,13 @@ QWidget* MainWindow::buildDictionaryPage() {
     dictionaryEdit_->SetLook(FixedFont(), WindowColour());
     connect(dictionaryEdit_, &TextArea::changed, this, [this] { Guarded(this, [this] { onDictionaryChanged(); }); });
     connect(dictionaryEdit_, &TextArea::wholeTextRestored, this,
-            [this] { ShowFileOfRestoredText(app::FileKind::Dictionary); });
+            [this] { ShowFileOfRestoredText(FileKind::Dictionary); });
     layout->addWidget(dictionaryEdit_, 1);
     findBars_[0] = new FindBar(dictionaryEdit_, false, page);
     layout->addWidget(findBars_[0]);
     QStatusBar* status = NewStatusBar(page, dictionaryStatus_);
     status->setObjectName(QStringLiteral("dictionaryStatusBar"));
-    status->addPermanentWidget(buildFormatButton(app::FileKind::Dictionary, status));
+    status->addPermanentWidget(buildFormatButton(FileKind::Dictionary, status));
     layout->addWidget(status);
     return page;
 }
@@ -292,7 +292,7 @@ QWidget* MainWindow::buildRulesPage() {
     auto* formatBox = new QWidget(bar);
     auto* formatLayout = new QHBoxLayout(formatBox);
     formatLayout->setContentsMargins(0, 0, 0, 0);
-    formatLayout->addWidget(buildFormatButton(app::FileKind::Rules, formatBox));
+    formatLayout->addWidget(buildFormatButton(FileKind::Rules, formatBox));
     bar->addWidget(formatBox);
     layout->addWidget(bar);
 
@@ -307,7 +307,7 @@ QWidget* MainWindow::buildRulesPage() {
     rulesGrid_->setPalette(ApricotPalette());
     // The "*" on the page's tab follows every change of the rules.
     QAbstractItemModel* rules = rulesGrid_->model();
-    const auto markRules = [this] { ShowEditMark(app::FileKind::Rules); };
+    const auto markRules = [this] { ShowEditMark(FileKind::Rules); };
     connect(rules, &QAbstractItemModel::dataChanged, this, markRules);
     connect(rules, &QAbstractItemModel::rowsInserted, this, markRules);
     connect(rules, &QAbstractItemModel::rowsRemoved, this, markRules);
@@ -381,14 +381,13 @@ QWidget* MainWindow::buildSearchPage() {
     resultsEdit_->setObjectName(QStringLiteral("resultsEdit"));
     resultsEdit_->SetLook(FixedFont(), WindowColour());
     connect(resultsEdit_, &TextArea::changed, this, [this] { Guarded(this, [this] { onResultsChanged(); }); });
-    connect(resultsEdit_, &TextArea::wholeTextRestored, this,
-            [this] { ShowFileOfRestoredText(app::FileKind::SourceText); });
+    connect(resultsEdit_, &TextArea::wholeTextRestored, this, [this] { ShowFileOfRestoredText(FileKind::SourceText); });
     layout->addWidget(resultsEdit_, 1);
     findBars_[1] = new FindBar(resultsEdit_, true, page);
     layout->addWidget(findBars_[1]);
     QStatusBar* status = NewStatusBar(page, resultsStatus_);
     status->setObjectName(QStringLiteral("resultsStatusBar"));
-    status->addPermanentWidget(buildFormatButton(app::FileKind::SourceText, status));
+    status->addPermanentWidget(buildFormatButton(FileKind::SourceText, status));
     addLookAlikeMarks(status);
     layout->addWidget(status);
     return page;
@@ -396,7 +395,7 @@ QWidget* MainWindow::buildSearchPage() {
 
 QToolButton* MainWindow::button(Command command) const { return buttons_[Index(command)]; }
 
-QToolButton* MainWindow::buildFormatButton(app::FileKind file, QWidget* parent) {
+QToolButton* MainWindow::buildFormatButton(FileKind file, QWidget* parent) {
     auto* button = WithWindowLook(new QToolButton(parent));
     button->setObjectName(QString::fromLatin1(kFormatButtonNames[Index(file)]));
     button->setAutoRaise(true);
@@ -419,8 +418,8 @@ QToolButton* MainWindow::buildFormatButton(app::FileKind file, QWidget* parent) 
     return button;
 }
 
-QToolButton* MainWindow::formatButton(app::FileKind file) const { return formatButtons_[Index(file)]; }
-QMenu* MainWindow::reopenMenu(app::FileKind file) const { return reopenMenus_[Index(file)]; }
+QToolButton* MainWindow::formatButton(FileKind file) const { return formatButtons_[Index(file)]; }
+QMenu* MainWindow::reopenMenu(FileKind file) const { return reopenMenus_[Index(file)]; }
 
 SearchOptions MainWindow::searchOptions() const {
     SearchOptions options;
@@ -518,11 +517,11 @@ void MainWindow::SetSearchText(std::string text) { resultsEdit_->SetText(text); 
 RulesTable& MainWindow::Rules() { return rulesGrid_->Table(); }
 void MainWindow::RulesReplaced() { rulesGrid_->Refresh(); }
 
-PathLabel* MainWindow::PathLabelOf(app::FileKind file) const {
-    return file == app::FileKind::Dictionary ? dictionaryPath_ : file == app::FileKind::Rules ? rulesPath_ : textPath_;
+PathLabel* MainWindow::PathLabelOf(FileKind file) const {
+    return file == FileKind::Dictionary ? dictionaryPath_ : file == FileKind::Rules ? rulesPath_ : textPath_;
 }
 
-void MainWindow::ShowFileName(app::FileKind file, const std::string& text, app::PathForm form) {
+void MainWindow::ShowFileName(FileKind file, const std::string& text, app::PathForm form) {
     PathLabel* label = PathLabelOf(file);
     if (form == app::PathForm::Shortened)
         label->showShortened(text);
@@ -531,14 +530,14 @@ void MainWindow::ShowFileName(app::FileKind file, const std::string& text, app::
     RecordShownFile(file);
 }
 
-void MainWindow::RecordShownFile(app::FileKind file) {
-    if (file == app::FileKind::Rules) return;
-    const int area = file == app::FileKind::Dictionary ? 0 : 1;
+void MainWindow::RecordShownFile(FileKind file) {
+    if (file == FileKind::Rules) return;
+    const int area = file == FileKind::Dictionary ? 0 : 1;
     shownFiles_[area][TextAreaOf(file).WholeTextId()] = {openFiles_[Index(file)], PathLabelOf(file)->text()};
 }
 
-void MainWindow::ShowFileOfRestoredText(app::FileKind file) {
-    const int area = file == app::FileKind::Dictionary ? 0 : 1;
+void MainWindow::ShowFileOfRestoredText(FileKind file) {
+    const int area = file == FileKind::Dictionary ? 0 : 1;
     const auto shown = shownFiles_[area].find(TextAreaOf(file).WholeTextId());
     if (shown == shownFiles_[area].end()) return;
     const ShownFile restored = shown->second;
@@ -550,15 +549,15 @@ std::string MainWindow::SearchTextUnicode() const { return resultsEdit_->Utf8Tex
 void MainWindow::SetSearchTextUnicode(std::string utf8) { resultsEdit_->SetUtf8Text(utf8); }
 bool MainWindow::DictionaryHoldsForeignCharacters() const { return dictionaryEdit_->HoldsForeignCharacters(); }
 
-std::optional<app::OpenFile> MainWindow::OpenFileOf(app::FileKind file) const { return openFiles_[Index(file)]; }
+std::optional<app::OpenFile> MainWindow::OpenFileOf(FileKind file) const { return openFiles_[Index(file)]; }
 
-bool MainWindow::IsEdited(app::FileKind file) const {
-    if (file == app::FileKind::Rules) return savedRules_ != rulesGrid_->Table().Strings().Text();
+bool MainWindow::IsEdited(FileKind file) const {
+    if (file == FileKind::Rules) return savedRules_ != rulesGrid_->Table().Strings().Text();
     return !TextAreaOf(file).IsAtSavedText();
 }
 
-void MainWindow::SetEdited(app::FileKind file, bool edited) {
-    if (file == app::FileKind::Rules)
+void MainWindow::SetEdited(FileKind file, bool edited) {
+    if (file == FileKind::Rules)
         savedRules_ = edited ? std::nullopt : std::optional(rulesGrid_->Table().Strings().Text());
     else if (edited)
         TextAreaOf(file).ForgetSavedText();
@@ -567,11 +566,11 @@ void MainWindow::SetEdited(app::FileKind file, bool edited) {
     ShowEditMark(file);
 }
 
-TextArea& MainWindow::TextAreaOf(app::FileKind file) const {
-    return file == app::FileKind::Dictionary ? *dictionaryEdit_ : *resultsEdit_;
+TextArea& MainWindow::TextAreaOf(FileKind file) const {
+    return file == FileKind::Dictionary ? *dictionaryEdit_ : *resultsEdit_;
 }
 
-void MainWindow::ShowEditMark(app::FileKind file) {
+void MainWindow::ShowEditMark(FileKind file) {
     static const char* const kNames[] = {kDictTab, kRulesTab, kSearchTab};
     QString name = QString::fromUtf8(kNames[Index(file)]);
     if (IsEdited(file)) name += QLatin1Char('*');
@@ -621,7 +620,7 @@ void MainWindow::ShowStatusNote(const std::string& note) {
         if (bars[i] && (page == 1 || page == i * 2)) bars[i]->showMessage(text, kNoteShownMs);
 }
 
-void MainWindow::SetOpenFile(app::FileKind file, std::optional<app::OpenFile> open) {
+void MainWindow::SetOpenFile(FileKind file, std::optional<app::OpenFile> open) {
     openFiles_[Index(file)] = open;
     QToolButton* button = formatButtons_[Index(file)];
     button->setVisible(open.has_value());
@@ -649,8 +648,8 @@ void MainWindow::startUp() {
         // What start-up shows is where undoing ends.
         dictionaryEdit_->ForgetUndoHistory();
         resultsEdit_->ForgetUndoHistory();
-        RecordShownFile(app::FileKind::Dictionary);
-        RecordShownFile(app::FileKind::SourceText);
+        RecordShownFile(FileKind::Dictionary);
+        RecordShownFile(FileKind::SourceText);
         if (startUp.fileError) std::rethrow_exception(startUp.fileError);
     });
 }
@@ -663,25 +662,25 @@ void MainWindow::onLoadDictionary() {
         // Loaded from the menu on another page: the user sees what was loaded.
         showDictionaryPage();
         dictionaryEdit_->setFocus();
-        rememberRecentFile(app::FileKind::Dictionary);
+        rememberRecentFile(FileKind::Dictionary);
     });
 }
 
 void MainWindow::onSaveDictionary() {
     Guarded(this, [this] {
-        if (app::SaveDictionaryCommand(*this, *dialogs_, userDir_)) rememberRecentFile(app::FileKind::Dictionary);
+        if (app::SaveDictionaryCommand(*this, *dialogs_, userDir_)) rememberRecentFile(FileKind::Dictionary);
     });
 }
 
 void MainWindow::onLoadRules() {
     Guarded(this, [this] {
-        if (app::LoadRulesCommand(*this, *dialogs_, userDir_)) rememberRecentFile(app::FileKind::Rules);
+        if (app::LoadRulesCommand(*this, *dialogs_, userDir_)) rememberRecentFile(FileKind::Rules);
     });
 }
 
 void MainWindow::onSaveRules() {
     Guarded(this, [this] {
-        if (app::SaveRulesCommand(*this, *dialogs_, userDir_)) rememberRecentFile(app::FileKind::Rules);
+        if (app::SaveRulesCommand(*this, *dialogs_, userDir_)) rememberRecentFile(FileKind::Rules);
     });
 }
 
@@ -691,7 +690,7 @@ void MainWindow::onLoadText() {
         // Loaded from the menu (Ctrl+O) on another page: the user sees the text.
         pages_->setCurrentIndex(2);
         resultsEdit_->setFocus();
-        rememberRecentFile(app::FileKind::SourceText);
+        rememberRecentFile(FileKind::SourceText);
     });
 }
 
@@ -719,17 +718,17 @@ void MainWindow::onStartSearch() {
 
 void MainWindow::onSaveText() {
     Guarded(this, [this] {
-        if (app::SaveSourceTextCommand(*this, *dialogs_, false)) rememberRecentFile(app::FileKind::SourceText);
+        if (app::SaveSourceTextCommand(*this, *dialogs_, false)) rememberRecentFile(FileKind::SourceText);
     });
 }
 
 void MainWindow::onSaveTextAs() {
     Guarded(this, [this] {
-        if (app::SaveSourceTextCommand(*this, *dialogs_, true)) rememberRecentFile(app::FileKind::SourceText);
+        if (app::SaveSourceTextCommand(*this, *dialogs_, true)) rememberRecentFile(FileKind::SourceText);
     });
 }
 
-void MainWindow::onReopen(app::FileKind file, Encoding encoding) {
+void MainWindow::onReopen(FileKind file, Encoding encoding) {
     Guarded(this, [this, file, encoding] {
         // The menu shows the present encoding checked until a read succeeds.
         SetOpenFile(file, OpenFileOf(file));
@@ -794,13 +793,13 @@ void MainWindow::AssignFindKeys(bool lookAlikesListed) {
 }
 
 void MainWindow::onDictionaryChanged() {
-    ShowEditMark(app::FileKind::Dictionary);
+    ShowEditMark(FileKind::Dictionary);
     dictionaryStatus_->setText(
         ToQString(CountsText(TextCounts{dictionaryEdit_->LineCount(), dictionaryEdit_->CharCount()})));
 }
 
 void MainWindow::onResultsChanged() {
-    ShowEditMark(app::FileKind::SourceText);
+    ShowEditMark(FileKind::SourceText);
     resultsStatus_->setText(ToQString(CountsText(TextCounts{resultsEdit_->LineCount(), resultsEdit_->CharCount()})));
     button(Command::AddToDictionary)->setEnabled(!resultsEdit_->IsEmpty());
 }

@@ -69,7 +69,6 @@ private:
 
 // What a file named on the command line or dropped on the window is, by its
 // extension: ".zkw" a dictionary, ".zkp" rules, anything else a text.
-enum class FileKind { Dictionary, Rules, Text };
 FileKind KindOfFile(const QString& path);
 
 // The window's commands, one tool button each.
@@ -136,13 +135,13 @@ public:
     // not CR LF), shown in the page's status line or, for the rules, on their
     // tool bar; hidden while the page shows no file. Pressed, it offers the
     // file's reopening in another encoding (reopenMenu).
-    QToolButton* formatButton(app::FileKind file) const;
+    QToolButton* formatButton(FileKind file) const;
     // "Открыть в кодировке": one entry per encoding, the present one checked;
     // for a menu bar to take too.
-    QMenu* reopenMenu(app::FileKind file) const;
+    QMenu* reopenMenu(FileKind file) const;
     // The same entries under "Файл" ("Открыть текст в кодировке", "…
     // словарь …", "… правила …"), after EncodingSection().
-    QMenu* fileReopenMenu(app::FileKind file) const { return fileReopenMenus_[static_cast<int>(file)]; }
+    QMenu* fileReopenMenu(FileKind file) const { return fileReopenMenus_[static_cast<int>(file)]; }
     QLineEdit* minWordLengthEdit() const { return minWordLengthEdit_; }
     UpDown* minWordLengthSpin() const { return minWordLengthSpin_; }
     QCheckBox* upperCaseBox() const { return upperCaseBox_; }
@@ -166,7 +165,7 @@ public:
     void onLoadText();
     void onSaveText();
     void onSaveTextAs();
-    void onReopen(app::FileKind file, Encoding encoding);
+    void onReopen(FileKind file, Encoding encoding);
     void onStartSearch();
     void onAddToDictionary();
     void onClear();
@@ -203,7 +202,7 @@ public:
     // правила", "… тексты"; recent_menus.cpp), most recent first, read from
     // the settings file each time the "Файл" menu opens. Choosing an entry
     // loads the file as its load command would.
-    QMenu* recentMenu(app::FileKind file) const { return recentMenus_[static_cast<int>(file)]; }
+    QMenu* recentMenu(FileKind file) const { return recentMenus_[static_cast<int>(file)]; }
     void refreshRecentMenus();
 
 protected:
@@ -242,14 +241,14 @@ private:
     // look-alike command (else the search start's refusal is shown).
     bool readyForLookAlikes();
     // The "Файл" menu's reopen entry of a file enabled as its format button.
-    void ShowReopenState(app::FileKind file);
+    void ShowReopenState(FileKind file);
     // Loads `path` as the load command of `kind` would after its dialog.
     void OpenFileAs(FileKind kind, const QString& path);
     // recent_menus.cpp: the menus, and the page's file recorded after a
     // successful load or save.
     void buildRecentMenus(QMenu* fileMenu);
-    void rememberRecentFile(app::FileKind file);
-    void onOpenRecent(app::FileKind file, const std::string& path);
+    void rememberRecentFile(FileKind file);
+    void onOpenRecent(FileKind file, const std::string& path);
 
     // ---- app::WindowPort
     std::string DictionaryText() const override;
@@ -258,24 +257,24 @@ private:
     void SetSearchText(std::string text) override;
     RulesTable& Rules() override;
     void RulesReplaced() override;
-    void ShowFileName(app::FileKind file, const std::string& text, app::PathForm form) override;
+    void ShowFileName(FileKind file, const std::string& text, app::PathForm form) override;
     std::string SearchTextUnicode() const override;
     void SetSearchTextUnicode(std::string utf8) override;
     bool DictionaryHoldsForeignCharacters() const override;
-    std::optional<app::OpenFile> OpenFileOf(app::FileKind file) const override;
-    void SetOpenFile(app::FileKind file, std::optional<app::OpenFile> open) override;
-    bool IsEdited(app::FileKind file) const override;
-    void SetEdited(app::FileKind file, bool edited) override;
+    std::optional<app::OpenFile> OpenFileOf(FileKind file) const override;
+    void SetOpenFile(FileKind file, std::optional<app::OpenFile> open) override;
+    bool IsEdited(FileKind file) const override;
+    void SetEdited(FileKind file, bool edited) override;
     app::Answer Ask(const std::string& question, const std::vector<app::Answer>& answers) override;
     void Tell(const std::string& note) override;
     void ShowStatusNote(const std::string& note) override;
     // The page tabs show a "*" after the name of a page with unsaved edits.
-    void ShowEditMark(app::FileKind file);
+    void ShowEditMark(FileKind file);
     // The text area of the dictionary or the search page.
-    TextArea& TextAreaOf(app::FileKind file) const;
+    TextArea& TextAreaOf(FileKind file) const;
 
-    QToolButton* buildFormatButton(app::FileKind file, QWidget* parent);
-    PathLabel* PathLabelOf(app::FileKind file) const;
+    QToolButton* buildFormatButton(FileKind file, QWidget* parent);
+    PathLabel* PathLabelOf(FileKind file) const;
     // Each whole text a text area has shown, with the file it was and the
     // label above it then: undoing a load or a run shows that file again.
     struct ShownFile {
@@ -283,8 +282,8 @@ private:
         QString caption;
     };
     std::map<std::uint64_t, ShownFile> shownFiles_[2];
-    void RecordShownFile(app::FileKind file);
-    void ShowFileOfRestoredText(app::FileKind file);
+    void RecordShownFile(FileKind file);
+    void ShowFileOfRestoredText(FileKind file);
 
     // Bounds set before the window was shown: applied again once its frame
     // is known, since the stored sizes are outer sizes.

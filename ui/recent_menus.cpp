@@ -9,11 +9,8 @@
 #include <QFontMetrics>
 #include <QMenu>
 
-#include "app/commands.h"
-#include "storage/errors.h"
+#include "app/recent_files.h"
 #include "storage/file_io.h"
-#include "storage/recent_files.h"
-#include "storage/settings.h"
 #include "ui/error_display.h"
 #include "ui/main_window.h"
 #include "ui/qt_text.h"
@@ -23,31 +20,7 @@ namespace {
 
 constexpr const char* kRecentTitles[] = {"Недавние словари", "Недавние правила", "Недавние тексты"};
 constexpr const char* kRecentNames[] = {"recentDictionariesMenu", "recentRulesMenu", "recentTextsMenu"};
-constexpr app::FileKind kRecentOrder[] = {app::FileKind::SourceText, app::FileKind::Dictionary, app::FileKind::Rules};
-
-RecentKind RecentKindOf(app::FileKind file) {
-    switch (file) {
-        case app::FileKind::Dictionary:
-            return RecentKind::Dictionary;
-        case app::FileKind::Rules:
-            return RecentKind::Rules;
-        case app::FileKind::SourceText:
-            break;
-    }
-    return RecentKind::Text;
-}
-
-FileKind LoadKindOf(app::FileKind file) {
-    switch (file) {
-        case app::FileKind::Dictionary:
-            return FileKind::Dictionary;
-        case app::FileKind::Rules:
-            return FileKind::Rules;
-        case app::FileKind::SourceText:
-            break;
-    }
-    return FileKind::Text;
-}
+constexpr FileKind kRecentOrder[] = {FileKind::SourceText, FileKind::Dictionary, FileKind::Rules};
 
 // "&1 name — folder": the number to pick it by key, the file's name, and its
 // folder with the home folder as "~", shortened in the middle when long.
@@ -68,7 +41,7 @@ QString EntryText(int number, const std::string& path, const QFontMetrics& metri
 }  // namespace
 
 void MainWindow::buildRecentMenus(QMenu* fileMenu) {
-    for (app::FileKind file : kRecentOrder) {
+    for (FileKind file : kRecentOrder) {
         const int index = static_cast<int>(file);
         auto* menu = fileMenu->addMenu(QString::fromUtf8(kRecentTitles[index]));
         menu->setObjectName(QString::fromLatin1(kRecentNames[index]));
@@ -81,7 +54,7 @@ void MainWindow::buildRecentMenus(QMenu* fileMenu) {
 void MainWindow::refreshRecentMenus() {
     // Before the start-up the settings folder is not known yet.
     if (userDir_.empty()) return;
-    for (app::FileKind file : kRecentOrder) {
+    for (FileKind file : kRecentOrder) {
         QMenu* menu = recentMenu(file);
         // The entry being chosen may be what refreshes the menu: its action
         // must outlive its own signal.
@@ -89,7 +62,7 @@ void MainWindow::refreshRecentMenus() {
             menu->removeAction(old);
             old->deleteLater();
         }
-        const std::vector<std::string> paths = ReadRecentFiles(userDir_, RecentKindOf(file));
+        const std::vector<std::string> paths = app::RecentFiles(userDir_, file);
         int number = 0;
         for (const std::string& path : paths) {
             QAction* action = menu->addAction(EntryText(++number, path, menu->fontMetrics()));
@@ -103,24 +76,14 @@ void MainWindow::refreshRecentMenus() {
     }
 }
 
-void MainWindow::rememberRecentFile(app::FileKind file) {
-    const auto open = OpenFileOf(file);
-    if (!open || open->path.empty()) return;
-    // Best effort: the load or save succeeded whatever the settings file
-    // allows (read-only, locked); the user gets one note, not an error box.
-    try {
-        AddRecentFile(userDir_, RecentKindOf(file), open->path);
-    } catch (const StorageError&) {
-        ShowStatusNote(app::SettingsNotWrittenNote(SettingsPath(userDir_)));
-        return;
-    }
-    refreshRecentMenus();
+void MainWindow::rememberRecentFile(FileKind file) {
+    if (app::RememberRecentFile(*this, userDir_, file)) refreshRecentMenus();
 }
 
-void MainWindow::onOpenRecent(app::FileKind file, const std::string& path) {
+void MainWindow::onOpenRecent(FileKind file, const std::string& path) {
     Guarded(this, [this, file, path] {
         if (!IsExistingFile(path)) {
-            RemoveRecentFile(userDir_, RecentKindOf(file), path);
+            app::ForgetRecentFile(userDir_, file, path);
             refreshRecentMenus();
             MessageBoxes::Show(
                 this,
@@ -128,7 +91,7 @@ void MainWindow::onOpenRecent(app::FileKind file, const std::string& path) {
                 QString::fromLatin1(kAppTitle), QMessageBox::Warning);
             return;
         }
-        OpenFileAs(LoadKindOf(file), PathToQString(path));
+        OpenFileAs(file, PathToQString(path));
     });
 }
 

@@ -189,22 +189,22 @@ TEST_F(CommandsTest, ASettingsFileThatCannotBeWrittenNeverFailsALoadOrASave) {
 TEST_F(CommandsTest, SaveAsOntoAnExistingFileAsksAndSaveWritesThePagesFileInPlace) {
     using Save = bool (*)(app::WindowPort&, app::FileDialogs&, const std::string&, bool);
     struct Case {
-        app::FileKind file;
+        FileKind file;
         Save save;
         const char* name;
     };
     const Case cases[] = {
-        {app::FileKind::Dictionary,
+        {FileKind::Dictionary,
          [](app::WindowPort& w, app::FileDialogs& d, const std::string& a, bool ask) {
              return app::SaveDictionaryCommand(w, d, a, ask);
          },
          "d.zkw"},
-        {app::FileKind::Rules,
+        {FileKind::Rules,
          [](app::WindowPort& w, app::FileDialogs& d, const std::string& a, bool ask) {
              return app::SaveRulesCommand(w, d, a, ask);
          },
          "r.zkp"},
-        {app::FileKind::SourceText,
+        {FileKind::SourceText,
          [](app::WindowPort& w, app::FileDialogs& d, const std::string&, bool ask) {
              return app::SaveSourceTextCommand(w, d, ask);
          },
@@ -218,7 +218,7 @@ TEST_F(CommandsTest, SaveAsOntoAnExistingFileAsksAndSaveWritesThePagesFileInPlac
         const std::string taken = dataFolder.File(c.name), other = dataFolder.File(std::string("new-") + c.name);
         test::Spit(taken, "old\r\n");
         window.questions.clear();
-        const std::string written = c.file == app::FileKind::Rules ? "x=y\r\n" : "x\r\n";
+        const std::string written = c.file == FileKind::Rules ? "x=y\r\n" : "x\r\n";
 
         // Refused, then the dialog again, then cancelled: nothing written.
         Answer(taken);
@@ -252,7 +252,7 @@ TEST_F(CommandsTest, SaveAsOntoAnExistingFileAsksAndSaveWritesThePagesFileInPlac
         EXPECT_TRUE(c.save(window, dialogs, appDir, false));
         EXPECT_EQ(dialogs.shown.size(), dialogsShown);
         EXPECT_EQ(window.questions.size(), asked);
-        EXPECT_EQ(test::Slurp(taken), c.file == app::FileKind::Rules ? "z=y\r\n" : "z\r\n");
+        EXPECT_EQ(test::Slurp(taken), c.file == FileKind::Rules ? "z=y\r\n" : "z\r\n");
     }
 }
 

@@ -45,18 +45,18 @@ struct FakeWindow : zerkalon::app::WindowPort {
     void SetDictionaryText(std::string t) override {
         dictionary.text = std::move(t);
         ++dictionary.changes;
-        edited.insert(zerkalon::app::FileKind::Dictionary);
+        edited.insert(zerkalon::FileKind::Dictionary);
     }
     std::string SearchText() const override { return search.text; }
     void SetSearchText(std::string t) override {
         searchUnicode.reset();
         search.text = std::move(t);
         ++search.changes;
-        edited.insert(zerkalon::app::FileKind::SourceText);
+        edited.insert(zerkalon::FileKind::SourceText);
     }
     zerkalon::RulesTable& Rules() override { return rules; }
     void RulesReplaced() override { ++rulesReplaced; }
-    void ShowFileName(zerkalon::app::FileKind file, const std::string& text, zerkalon::app::PathForm form) override {
+    void ShowFileName(zerkalon::FileKind file, const std::string& text, zerkalon::app::PathForm form) override {
         Label(file).Show(text, form);
     }
     // The search page in Unicode: what was set so, else the working text's.
@@ -68,25 +68,25 @@ struct FakeWindow : zerkalon::app::WindowPort {
         search.text = zerkalon::Utf8ToWorkingText(utf8);
         searchUnicode = std::move(utf8);
         ++search.changes;
-        edited.insert(zerkalon::app::FileKind::SourceText);
+        edited.insert(zerkalon::FileKind::SourceText);
     }
     bool dictionaryForeign = false;
     bool DictionaryHoldsForeignCharacters() const override { return dictionaryForeign; }
-    std::map<zerkalon::app::FileKind, zerkalon::app::OpenFile> openFiles;
-    std::optional<zerkalon::app::OpenFile> OpenFileOf(zerkalon::app::FileKind file) const override {
+    std::map<zerkalon::FileKind, zerkalon::app::OpenFile> openFiles;
+    std::optional<zerkalon::app::OpenFile> OpenFileOf(zerkalon::FileKind file) const override {
         const auto it = openFiles.find(file);
         return it == openFiles.end() ? std::nullopt : std::optional(it->second);
     }
-    void SetOpenFile(zerkalon::app::FileKind file, std::optional<zerkalon::app::OpenFile> open) override {
+    void SetOpenFile(zerkalon::FileKind file, std::optional<zerkalon::app::OpenFile> open) override {
         if (open)
             openFiles[file] = *open;
         else
             openFiles.erase(file);
     }
     // Every change of a page's content marks it, as the window's do.
-    std::set<zerkalon::app::FileKind> edited;
-    bool IsEdited(zerkalon::app::FileKind file) const override { return edited.count(file) != 0; }
-    void SetEdited(zerkalon::app::FileKind file, bool on) override {
+    std::set<zerkalon::FileKind> edited;
+    bool IsEdited(zerkalon::FileKind file) const override { return edited.count(file) != 0; }
+    void SetEdited(zerkalon::FileKind file, bool on) override {
         if (on)
             edited.insert(file);
         else
@@ -108,11 +108,11 @@ struct FakeWindow : zerkalon::app::WindowPort {
     std::vector<std::string> statusNotes;
     void ShowStatusNote(const std::string& note) override { statusNotes.push_back(note); }
 
-    FakeLabel& Label(zerkalon::app::FileKind file) {
+    FakeLabel& Label(zerkalon::FileKind file) {
         switch (file) {
-            case zerkalon::app::FileKind::Dictionary:
+            case zerkalon::FileKind::Dictionary:
                 return dictionaryName;
-            case zerkalon::app::FileKind::Rules:
+            case zerkalon::FileKind::Rules:
                 return rulesName;
             default:
                 return textName;

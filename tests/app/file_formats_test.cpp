@@ -11,7 +11,6 @@
 #include "tests/support/fs_helpers.h"
 
 using namespace zerkalon;
-using app::FileKind;
 
 namespace {
 

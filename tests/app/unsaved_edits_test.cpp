@@ -20,7 +20,6 @@
 
 using namespace zerkalon;
 using app::Answer;
-using app::FileKind;
 
 namespace {
 

@@ -44,39 +44,39 @@ struct RecentFilesTest : ::testing::Test {
 
 TEST_F(RecentFilesTest, ListsAreKeptPerKindInTheirOwnSectionBesideUnknownKeys) {
     test::Spit(ini, "[Files]\r\nDictionary=d.zkw\r\n\r\n[RecentFiles]\r\nPinned=/x\r\n");
-    AddRecentFile(settingsDir, RecentKind::Dictionary, "/w/a.zkw");
-    AddRecentFile(settingsDir, RecentKind::Text, "/w/" + std::string("рассказ.txt"));
-    AddRecentFile(settingsDir, RecentKind::Dictionary, "/w/b.zkw");
+    AddRecentFile(settingsDir, FileKind::Dictionary, "/w/a.zkw");
+    AddRecentFile(settingsDir, FileKind::SourceText, "/w/" + std::string("рассказ.txt"));
+    AddRecentFile(settingsDir, FileKind::Dictionary, "/w/b.zkw");
     EXPECT_EQ(test::Slurp(ini),
               "[Files]\r\nDictionary=d.zkw\r\n\r\n[RecentFiles]\r\nPinned=/x\r\n"
               "Dictionary1=/w/b.zkw\r\nText1=/w/" +
                   test::W("рассказ") + ".txt\r\nDictionary2=/w/a.zkw\r\n");
-    EXPECT_EQ(ReadRecentFiles(settingsDir, RecentKind::Dictionary), (List{"/w/b.zkw", "/w/a.zkw"}));
-    EXPECT_EQ(ReadRecentFiles(settingsDir, RecentKind::Text), List{"/w/рассказ.txt"});
-    EXPECT_TRUE(ReadRecentFiles(settingsDir, RecentKind::Rules).empty());
+    EXPECT_EQ(ReadRecentFiles(settingsDir, FileKind::Dictionary), (List{"/w/b.zkw", "/w/a.zkw"}));
+    EXPECT_EQ(ReadRecentFiles(settingsDir, FileKind::SourceText), List{"/w/рассказ.txt"});
+    EXPECT_TRUE(ReadRecentFiles(settingsDir, FileKind::Rules).empty());
 
     // A forgotten file leaves its slot empty; the unknown key stays.
-    RemoveRecentFile(settingsDir, RecentKind::Dictionary, "/w/b.zkw");
-    EXPECT_EQ(ReadRecentFiles(settingsDir, RecentKind::Dictionary), List{"/w/a.zkw"});
+    RemoveRecentFile(settingsDir, FileKind::Dictionary, "/w/b.zkw");
+    EXPECT_EQ(ReadRecentFiles(settingsDir, FileKind::Dictionary), List{"/w/a.zkw"});
     EXPECT_NE(test::Slurp(ini).find("Pinned=/x\r\nDictionary1=/w/a.zkw\r\nText1="), std::string::npos);
     EXPECT_NE(test::Slurp(ini).find("Dictionary2=\r\n"), std::string::npos);
 }
 
 TEST_F(RecentFilesTest, AtMostEightAreKeptAndTwoWritersAtOnceLoseNone) {
-    for (int n = 0; n < 10; ++n) AddRecentFile(settingsDir, RecentKind::Rules, "/r" + std::to_string(n));
-    const List rules = ReadRecentFiles(settingsDir, RecentKind::Rules);
+    for (int n = 0; n < 10; ++n) AddRecentFile(settingsDir, FileKind::Rules, "/r" + std::to_string(n));
+    const List rules = ReadRecentFiles(settingsDir, FileKind::Rules);
     EXPECT_EQ(rules, (List{"/r9", "/r8", "/r7", "/r6", "/r5", "/r4", "/r3", "/r2"}));
 
     // Each read-change-write holds the settings lock, so neither writer's
     // files are lost.
     auto writer = [this](char name) {
         for (int n = 0; n < 4; ++n)
-            AddRecentFile(settingsDir, RecentKind::Text, std::string("/") + name + char('0' + n));
+            AddRecentFile(settingsDir, FileKind::SourceText, std::string("/") + name + char('0' + n));
     };
     std::thread a(writer, 'a'), b(writer, 'b');
     a.join();
     b.join();
-    List texts = ReadRecentFiles(settingsDir, RecentKind::Text);
+    List texts = ReadRecentFiles(settingsDir, FileKind::SourceText);
     std::sort(texts.begin(), texts.end());
     EXPECT_EQ(texts, (List{"/a0", "/a1", "/a2", "/a3", "/b0", "/b1", "/b2", "/b3"}));
 }

@@ -20,14 +20,14 @@ struct WindowPortStub : zerkalon::app::WindowPort {
     void SetSearchText(std::string) override {}
     zerkalon::RulesTable& Rules() override { return rules; }
     void RulesReplaced() override {}
-    void ShowFileName(zerkalon::app::FileKind, const std::string&, zerkalon::app::PathForm) override {}
+    void ShowFileName(zerkalon::FileKind, const std::string&, zerkalon::app::PathForm) override {}
     std::string SearchTextUnicode() const override { return {}; }
     void SetSearchTextUnicode(std::string) override {}
     bool DictionaryHoldsForeignCharacters() const override { return false; }
-    std::optional<zerkalon::app::OpenFile> OpenFileOf(zerkalon::app::FileKind) const override { return std::nullopt; }
-    void SetOpenFile(zerkalon::app::FileKind, std::optional<zerkalon::app::OpenFile>) override {}
-    bool IsEdited(zerkalon::app::FileKind) const override { return false; }
-    void SetEdited(zerkalon::app::FileKind, bool) override {}
+    std::optional<zerkalon::app::OpenFile> OpenFileOf(zerkalon::FileKind) const override { return std::nullopt; }
+    void SetOpenFile(zerkalon::FileKind, std::optional<zerkalon::app::OpenFile>) override {}
+    bool IsEdited(zerkalon::FileKind) const override { return false; }
+    void SetEdited(zerkalon::FileKind, bool) override {}
     // Nothing is ever confirmed.
     zerkalon::app::Answer Ask(const std::string&, const std::vector<zerkalon::app::Answer>&) override {
         return zerkalon::app::Answer::Cancel;

@@ -108,8 +108,8 @@ TEST_F(DarkSchemeTest, EveryTextOnTheLightBackgroundStaysDark) {
         {1, "option label", form.findChild<QLabel*>(QStringLiteral("minWordLengthLabel"))},
         {1, "minimum length", form.minWordLengthEdit()},
         {2, "text path", form.textPathLabel()},
-        {0, "dictionary file format", form.formatButton(zerkalon::app::FileKind::Dictionary)},
-        {1, "rules file format", form.formatButton(zerkalon::app::FileKind::Rules)},
+        {0, "dictionary file format", form.formatButton(zerkalon::FileKind::Dictionary)},
+        {1, "rules file format", form.formatButton(zerkalon::FileKind::Rules)},
     };
     for (const Shown& s : widgets) {
         ASSERT_NE(s.widget, nullptr) << s.what;
@@ -133,7 +133,7 @@ TEST_F(DarkSchemeTest, TheDesktopsFontsForLabelsAndButtonsLeaveTheStatusLinesWho
     QApplication::setFont(QApplication::font(), "QLabel");
     QApplication::setFont(QApplication::font(), "QToolButton");
     QLabel* status = form.dictionaryStatus();
-    QToolButton* format = form.formatButton(zerkalon::app::FileKind::Dictionary);
+    QToolButton* format = form.formatButton(zerkalon::FileKind::Dictionary);
     EXPECT_EQ(status->font().pixelSize(), form.font().pixelSize());
     EXPECT_EQ(format->font().pixelSize(), form.font().pixelSize());
     // A large dictionary: a hundred thousand words, a million characters.

@@ -578,7 +578,7 @@ const char* const kProse =
     "У самой воды сидел старый рыбак Тарас и смотрел на поплавок. Рядом на\r\n"
     "камне грелся кот, а в кустах у берега кричала ворона. Ток, сок, хор.\r\n";
 
-std::string FormatShown(MainWindow& form, app::FileKind file) {
+std::string FormatShown(MainWindow& form, FileKind file) {
     QToolButton* button = form.formatButton(file);
     return button->isHidden() ? std::string("<hidden>") : button->text().toStdString();
 }
@@ -588,8 +588,8 @@ std::string FormatShown(MainWindow& form, app::FileKind file) {
 TEST_F(MainWindowTest, TheSameWordsComeOutOfATextInEveryEncodingAndTheStatusLineNamesIt) {
     WriteFile(dir / "default.zkp", kRules);
     auto form = Start();
-    EXPECT_EQ(FormatShown(*form, app::FileKind::Rules), "Windows-1251");
-    EXPECT_EQ(FormatShown(*form, app::FileKind::SourceText), "<hidden>");
+    EXPECT_EQ(FormatShown(*form, FileKind::Rules), "Windows-1251");
+    EXPECT_EQ(FormatShown(*form, FileKind::SourceText), "<hidden>");
     const fs::path text = dir / "t.txt";
     for (Encoding e : kAllEncodings) {
         const std::string name(EncodingName(e));
@@ -597,7 +597,7 @@ TEST_F(MainWindowTest, TheSameWordsComeOutOfATextInEveryEncodingAndTheStatusLine
         WriteFile(text, bytes);
         QtFileDialogs::QueueAnswerForTesting(text.string());
         form->button(ui::Command::LoadText)->click();
-        EXPECT_EQ(FormatShown(*form, app::FileKind::SourceText), name);
+        EXPECT_EQ(FormatShown(*form, FileKind::SourceText), name);
         EXPECT_EQ(form->resultsEdit()->Utf8Text(), kProse) << name;
         // Saved back before a run: the same bytes, mark and all.
         form->button(ui::Command::SaveText)->click();
@@ -632,7 +632,7 @@ TEST_F(MainWindowTest, ATextLoadedAndSavedWithoutARunIsTheSameFile) {
     QtFileDialogs::QueueAnswerForTesting(text.string());
     form->button(ui::Command::LoadText)->click();
     EXPECT_EQ(form->resultsEdit()->Utf8Text(), "кѣт Ω\r\n");
-    EXPECT_EQ(FormatShown(*form, app::FileKind::SourceText), "UTF-8, LF");
+    EXPECT_EQ(FormatShown(*form, FileKind::SourceText), "UTF-8, LF");
 }
 
 TEST_F(MainWindowTest, AFileIsReopenedInTheEncodingChosenFromItsStatusLine) {
@@ -641,9 +641,9 @@ TEST_F(MainWindowTest, AFileIsReopenedInTheEncodingChosenFromItsStatusLine) {
     WriteFile(text, EncodeFromUtf8("кот", Encoding::Koi8R).bytes);  // too short to tell
     QtFileDialogs::QueueAnswerForTesting(text.string());
     form->button(ui::Command::LoadText)->click();
-    EXPECT_EQ(FormatShown(*form, app::FileKind::SourceText), "Windows-1251");
-    QMenu* menu = form->reopenMenu(app::FileKind::SourceText);
-    ASSERT_EQ(menu, form->formatButton(app::FileKind::SourceText)->menu());
+    EXPECT_EQ(FormatShown(*form, FileKind::SourceText), "Windows-1251");
+    QMenu* menu = form->reopenMenu(FileKind::SourceText);
+    ASSERT_EQ(menu, form->formatButton(FileKind::SourceText)->menu());
     for (QAction* action : menu->actions()) {
         if (action->text() == QStringLiteral("Windows-1251")) {
             EXPECT_TRUE(action->isChecked());
@@ -651,7 +651,7 @@ TEST_F(MainWindowTest, AFileIsReopenedInTheEncodingChosenFromItsStatusLine) {
         if (action->text() == QStringLiteral("KOI8-R")) action->trigger();
     }
     EXPECT_EQ(form->resultsEdit()->Utf8Text(), "кот");
-    EXPECT_EQ(FormatShown(*form, app::FileKind::SourceText), "KOI8-R");
+    EXPECT_EQ(FormatShown(*form, FileKind::SourceText), "KOI8-R");
     for (QAction* action : menu->actions())
         EXPECT_EQ(action->isChecked(), action->text() == QStringLiteral("KOI8-R")) << action->text().toStdString();
     // Saved back in the encoding chosen.
@@ -672,10 +672,10 @@ TEST_F(MainWindowTest, TheFileMenuReopensEachFileInAnotherEncoding) {
     for (auto i = section + 1; i < entries.size() && entries[i]->menu(); ++i) titles << entries[i]->text();
     EXPECT_EQ(titles, QStringList({U("Открыть текст в кодировке"), U("Открыть словарь в кодировке"),
                                    U("Открыть правила в кодировке")}));
-    QMenu* textMenu = form->fileReopenMenu(app::FileKind::SourceText);
+    QMenu* textMenu = form->fileReopenMenu(FileKind::SourceText);
     EXPECT_FALSE(textMenu->menuAction()->isEnabled()) << "no text loaded";
-    EXPECT_FALSE(form->fileReopenMenu(app::FileKind::Dictionary)->menuAction()->isEnabled());
-    EXPECT_TRUE(form->fileReopenMenu(app::FileKind::Rules)->menuAction()->isEnabled()) << "the default rules";
+    EXPECT_FALSE(form->fileReopenMenu(FileKind::Dictionary)->menuAction()->isEnabled());
+    EXPECT_TRUE(form->fileReopenMenu(FileKind::Rules)->menuAction()->isEnabled()) << "the default rules";
 
     const fs::path text = dir / "k.txt";
     WriteFile(text, EncodeFromUtf8("кот", Encoding::Koi8R).bytes);
@@ -685,8 +685,8 @@ TEST_F(MainWindowTest, TheFileMenuReopensEachFileInAnotherEncoding) {
     for (QAction* action : textMenu->actions())
         if (action->text() == QStringLiteral("KOI8-R")) action->trigger();
     EXPECT_EQ(form->resultsEdit()->Utf8Text(), "кот");
-    EXPECT_EQ(FormatShown(*form, app::FileKind::SourceText), "KOI8-R");
-    for (QAction* action : form->reopenMenu(app::FileKind::SourceText)->actions())
+    EXPECT_EQ(FormatShown(*form, FileKind::SourceText), "KOI8-R");
+    for (QAction* action : form->reopenMenu(FileKind::SourceText)->actions())
         EXPECT_EQ(action->isChecked(), action->text() == QStringLiteral("KOI8-R")) << "the status line agrees";
 
     // A run's words are no file to read again.

@@ -125,10 +125,10 @@ int main(int argc, char** argv) {
     QMenu* file = form.FileMenu();
     file->popup(form.mapToGlobal(QPoint(4, 20)));
     QTest::qWait(200);
-    file->setActiveAction(form.recentMenu(zerkalon::app::FileKind::SourceText)->menuAction());
+    file->setActiveAction(form.recentMenu(zerkalon::FileKind::SourceText)->menuAction());
     QTest::keyClick(file, Qt::Key_Right);
     Shoot("3b-file-menu");
-    form.recentMenu(zerkalon::app::FileKind::SourceText)->hide();
+    form.recentMenu(zerkalon::FileKind::SourceText)->hide();
     file->hide();
 
     // A run: photograph the processing window once the run is over.
