@@ -471,6 +471,8 @@ Restorer::Around Restorer::RussianAround(std::string_view text, std::size_t begi
         if (b.empty() && a.empty()) break;
     }
     if (!cyrillic) return Around::Foreign;
+    // A lone letter closed by a bracket is a list's mark or a name: a), (x).
+    if (word.size() == 1 && end < text.size() && text[end] == ')') return Around::Foreign;
     // Right after a number: a table (235 EB), where a preposition would stand
     // before it (B 1999); a list's number (1. Все) is no such number.
     if (IsNumber(before)) {

@@ -362,6 +362,8 @@ TEST(RestoreLexicon, ChoosesKnownLettersAndAdmitsLatinOnlyWordsInRussianText) {
         {"a hyphen to a Russian word joins no path, but not for a lone capital", W("да kak-то, X-строка"),
          W("да как-то, X-строка"), W("да kak-то, X-строка")},
         {"a list's number is no number of a table", W("1. Bce да"), W("1. Все да"), W("1. Bce да")},
+        {"a lone letter closed by a bracket marks a list", W("да: a) да, (a) да, a да"), W("да: a) да, (a) да, а да"),
+         W("да: a) да, (a) да, a да")},
     };
     for (const Case& c : cases) {
         const Restorer with(rules, {.russian = &russian, .english = &english});
