@@ -146,10 +146,10 @@ void RefuseInterruptedSaves(const std::string& path) {
                       " (nothing was written)"};
 }
 
-void WriteFile(const std::string& path, const std::string& bytes) {
+void WriteFile(const std::string& path, const ContentPieces& content) {
     RefuseInterruptedSaves(path);
     try {
-        SaveFile(path, bytes);
+        SaveFile(path, content);
     } catch (const LockWaitCancelled&) {
         throw;
     } catch (const StorageError& e) {
@@ -157,6 +157,10 @@ void WriteFile(const std::string& path, const std::string& bytes) {
         throw FileProblem{"cannot write '" + path + "': " + (cause.empty() ? std::string(e.what()) : cause) +
                           " (the file is unchanged)"};
     }
+}
+
+void WriteFile(const std::string& path, std::string_view bytes) {
+    WriteFile(path, [bytes](const ContentWriter& write) { write(bytes); });
 }
 
 // Refuses an output that could surely not be written, before anything is.
@@ -747,11 +751,17 @@ int Main(const CliOptions& o) {
         } catch (const Interrupted&) {
             return Interruption();
         }
-        const std::string part = ShardText(words, o.search.lowerCase, encoding);
+        // Written as it is made: the part is as large as the words it lists.
+        const auto writePart = [&](const ContentWriter& write) {
+            WriteShard(std::move(words), o.search.lowerCase, encoding, write);
+        };
         if (o.output)
-            WriteFile(*o.output, part);
+            WriteFile(*o.output, writePart);
         else
-            WriteOut(part);
+            writePart([](std::string_view piece) {
+                WriteOut(piece);
+                return true;
+            });
         return kExitCompleted;
     }
 
