@@ -91,6 +91,15 @@ std::string MergedWords(std::string_view dictionary, std::string_view foundWords
     return JoinLines(merged);
 }
 
+// The window's dictionary file: read and written as its loads and saves do.
+class StoredDictionaryFile final : public DictionaryFileAccess {
+public:
+    std::optional<LoadedData> Read(const std::string& path) override { return ReadDataFile(path); }
+    void Write(const std::string& path, std::string_view working, Encoding encoding) override {
+        WriteDataFile(path, working, encoding);
+    }
+};
+
 // After a dialog command succeeded: show the file, then remember it. The
 // settings file is a convenience: when it cannot be written (read-only,
 // locked, its folder gone) the command still succeeded, and says so.
@@ -270,6 +279,22 @@ std::string MergedDictionary(std::string_view dictionary, std::string_view found
     return NormalizeTextAreaText(MergedWords(dictionary, found));
 }
 
+std::string SaveMergedDictionary(DictionaryFileAccess& file, const std::string& path, std::string held,
+                                 KeptSpelling kept, std::optional<Encoding> encoding) {
+    std::optional<LoadedData> now = file.Read(path);
+    const Encoding writtenIn = encoding ? *encoding : now ? now->format.encoding : kNewDataFormat.encoding;
+    std::string fileWords = now ? NormalizeTextAreaTextInPlace(std::move(now->working)) : std::string();
+    now.reset();
+    held = NormalizeTextAreaTextInPlace(std::move(held));
+    std::string merged =
+        kept == KeptSpelling::Held ? MergedDictionary(held, fileWords) : MergedDictionary(fileWords, held);
+    // Only the merged text is held while it is written.
+    std::string().swap(fileWords);
+    std::string().swap(held);
+    file.Write(path, merged, writtenIn);
+    return merged;
+}
+
 bool LoadDictionaryCommand(WindowPort& window, FileDialogs& dialogs, const std::string& userFolder) {
     if (!ConfirmDiscardingEdits(window, dialogs, userFolder, FileKind::Dictionary)) return false;
     const auto path = dialogs.ChooseOpenPath(kDictionaryDialog);
@@ -294,9 +319,13 @@ bool SaveDictionaryCommand(WindowPort& window, FileDialogs& dialogs, const std::
     // are lost between them.
     const auto stamp = SaveChecked(window, FileKind::Dictionary, *path, [&](Answer answer) {
         TidyDictionaryCommand(window);
-        if (answer == Answer::Merge)
-            ShowDictionary(window, MergedDictionary(window.DictionaryText(), ReadDataFile(*path).working));
-        WriteDataFile(*path, window.DictionaryText(), format.encoding);
+        if (answer == Answer::Merge) {
+            StoredDictionaryFile file;
+            ShowDictionary(window, SaveMergedDictionary(file, *path, window.DictionaryText(), KeptSpelling::Held,
+                                                        format.encoding));
+        } else {
+            WriteDataFile(*path, window.DictionaryText(), format.encoding);
+        }
     });
     if (!stamp) return false;
     FileOpened(window, FileKind::Dictionary, *path, format, *stamp);

@@ -16,6 +16,7 @@
 
 #include "app/window_port.h"
 #include "storage/text_encodings.h"
+#include "storage/text_files.h"
 
 namespace zerkalon::app {
 
@@ -100,6 +101,30 @@ void ClearSearchTextCommand(WindowPort& window);
 // text; on TextAreaCapacityError the window keeps its text.
 void ShowDictionary(WindowPort& window, std::string_view bytes);
 void ShowSearchText(WindowPort& window, std::string_view bytes);
+
+// The dictionary file as an add-and-save reads and writes it: the window
+// through storage's ReadDataFile and WriteDataFile, zerkalon-cli with its
+// read bounds and its own messages.
+class DictionaryFileAccess {
+public:
+    virtual ~DictionaryFileAccess() = default;
+    // The file's working text and format; nullopt when there is no file.
+    virtual std::optional<LoadedData> Read(const std::string& path) = 0;
+    // Writes the working text over the file in `encoding`.
+    virtual void Write(const std::string& path, std::string_view working, Encoding encoding) = 0;
+};
+// Whose spelling stays of a word both sides hold: the words the caller holds
+// (the window's dictionary page) or the file's (a run's words added to it).
+enum class KeptSpelling { Held, File };
+// One add-and-save of a dictionary file, the window's "Добавить и сохранить"
+// and zerkalon-cli --add: the file's words as they are now and `held`
+// merged (MergedDictionary, the side whose spelling stays first), then
+// written over the file in `encoding`, else in the file's own (a new file:
+// Windows-1251). The caller holds the folder lock of `path`, so no other
+// writer's words are lost between the read and the write. Gives the text
+// written; on any error nothing was written.
+std::string SaveMergedDictionary(DictionaryFileAccess& file, const std::string& path, std::string held,
+                                 KeptSpelling kept, std::optional<Encoding> encoding = std::nullopt);
 
 // The text rules under the commands, for any caller holding texts (such as
 // zerkalon-cli). Results are texts as a text area holds them.

@@ -698,33 +698,41 @@ int Interruption() {
     return kExitInterrupted;
 }
 
-// "Занести в словарь", then the dictionary save, under the lock every
-// writer takes and into the dictionary as it is now: words another program
-// added since the start are kept. The merge works on the texts the two areas
-// would hold and leaves the tidy form the save's tidying would make, so that
-// step has nothing left to do. Never unlocked: where neither the folder nor
-// the file can be locked, LockUnavailableError.
+// The dictionary file as --add reads and writes it: bounded as every
+// dictionary read, refused with the messages of zerkalon-cli.
+class CliDictionaryFile final : public app::DictionaryFileAccess {
+public:
+    std::optional<LoadedData> Read(const std::string& path) override {
+        bool missing = false;
+        const std::string now = ReadAll(path, kDictionaryBound, &missing);
+        if (missing) return std::nullopt;
+        return ReadDataFileAt(path, now);
+    }
+    void Write(const std::string& path, std::string_view working, Encoding encoding) override {
+        std::string bytes;
+        try {
+            bytes = EncodeDataFile(path, working, encoding);
+        } catch (const EncodingError&) {
+            throw FileProblem{"cannot write '" + path + "': " + std::string(EncodingName(encoding)) +
+                              " lacks some of its characters"};
+        }
+        WriteFile(path, bytes);
+    }
+};
+
+// "Занести в словарь", then the dictionary save: the window's add-and-save,
+// under the lock every writer takes and into the dictionary as it is now:
+// words another program added since the start are kept. Never unlocked:
+// where neither the folder nor the file can be locked, LockUnavailableError.
 void MergeIntoDictionary(const std::string& dictPath, const std::vector<std::string>& words) {
     const FolderLock lock(dictPath, FolderLock::kRequired);
-    bool missing = false;
-    const std::string now = ReadAll(dictPath, kDictionaryBound, &missing);
-    LoadedData dictionary = missing ? LoadedData{{}, kNewDataFormat} : ReadDataFileAt(dictPath, now);
     std::string found;
     for (const std::string& w : words) {
         found += w;
         found += "\r\n";
     }
-    std::string merged = app::MergedDictionary(NormalizeTextAreaText(dictionary.working), NormalizeTextAreaText(found));
-    std::string().swap(dictionary.working);
-    if (merged.size() > kTextAreaCapacity) throw TextAreaCapacityError();  // as the area would refuse it
-    std::string bytes;
-    try {
-        bytes = EncodeDataFile(dictPath, merged, dictionary.format.encoding);
-    } catch (const EncodingError&) {
-        throw FileProblem{"cannot write '" + dictPath + "': " + std::string(EncodingName(dictionary.format.encoding)) +
-                          " lacks some of its characters"};
-    }
-    WriteFile(dictPath, bytes);
+    CliDictionaryFile file;
+    app::SaveMergedDictionary(file, dictPath, std::move(found), app::KeptSpelling::File);
 }
 
 int Main(const CliOptions& o) {
