@@ -737,22 +737,36 @@ RewriteResult RestoreText(std::string_view text, const std::vector<RuleRow>& rul
 }
 
 RewriteResult RestoreText(std::string_view text, const Restorer& restorer, const WordSet& dictionary, unsigned pieces) {
-    const std::vector<std::size_t> bounds = PieceBounds(text, PiecesFor(text.size(), pieces));
     RewriteResult r;
     r.text.assign(text);
+    const RestoredInPlace done = RestoreTextInto(text, r.text.data(), restorer, dictionary, pieces);
+    r.text.resize(done.length);
+    r.rewrittenWords = done.rewrittenWords;
+    return r;
+}
+
+RestoredInPlace RestoreTextInto(std::string_view text, char* out, const Restorer& restorer, const WordSet& dictionary,
+                                unsigned pieces) {
+    const std::vector<std::size_t> bounds = PieceBounds(text, PiecesFor(text.size(), pieces));
     // Restore never lengthens a word, so every piece is rewritten in its own
     // part of the new text.
     std::vector<PieceRewrite> rewrites(bounds.size() - 1);
     OnThreads(rewrites.size(), [&](std::size_t i) {
         PieceRewrite& piece = rewrites[i];
-        piece.Start(text, r.text.data(), bounds[i], bounds[i + 1]);
+        piece.Start(text, out, bounds[i], bounds[i + 1]);
         ForEachWord(text, bounds[i], bounds[i + 1], [&](std::size_t begin, std::size_t end) {
             piece.RestoreInPlace(begin, end, restorer, dictionary);
         });
         piece.Finish();
     });
-    CloseUp(r, bounds, rewrites);
-    return r;
+    RestoredInPlace done;
+    for (const PieceRewrite& piece : rewrites) done.rewrittenWords += piece.Words();
+    // Each piece's new text starts where the piece did; they close up.
+    for (std::size_t i = 0; i < rewrites.size(); ++i) {
+        if (done.length != bounds[i]) std::memmove(out + done.length, out + bounds[i], rewrites[i].Length());
+        done.length += rewrites[i].Length();
+    }
+    return done;
 }
 
 void ForEachLookAlike(std::string_view text, const Restorer& restorer, const WordSet& dictionary,
