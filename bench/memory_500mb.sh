@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
 # Peak memory of zerkalon-cli on a large source text.
-#   bench/memory_500mb.sh [megabytes] [kind]
+#   bench/memory_500mb.sh [megabytes] [kind] [zerkalon-cli option...]
 # kind: "natural" (default) draws words from a vocabulary of a million
 # Cyrillic words with a Zipf law, as a long book or corpus would; "distinct"
 # makes almost every word a new one (the worst case for the word list).
+# Further arguments go to zerkalon-cli before the text (--partial measures
+# the writing of a part file instead of the search run).
 # Prints the text size, the peak resident set size and their ratio. Needs
 # a Release build (tools/build.sh) and GNU time (package "time").
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 megabytes="${1:-500}"
 kind="${2:-natural}"
+shift $(($# < 2 ? $# : 2))
 cli="$root/build/bin/zerkalon-cli"
 [ -x "$cli" ] || { echo "build zerkalon-cli first (tools/build.sh)" >&2; exit 1; }
 [ -x /usr/bin/time ] || { echo "install GNU time (apt-get install time)" >&2; exit 1; }
@@ -55,10 +58,11 @@ with open(path, "wb") as out:
 PY
 
 bytes=$(stat -c %s "$text")
-/usr/bin/time -v "$cli" --quiet --output "$work/out.txt" "$text" 2>"$work/time.txt" || { cat "$work/time.txt" >&2; exit 1; }
+/usr/bin/time -v "$cli" --quiet "$@" --output "$work/out.txt" "$text" 2>"$work/time.txt" || { cat "$work/time.txt" >&2; exit 1; }
 peak_kb=$(awk -F: '/Maximum resident set size/ {gsub(/ /, "", $2); print $2}' "$work/time.txt")
 elapsed=$(awk -F': ' '/Elapsed \(wall clock\)/ {print $2}' "$work/time.txt")
 words=$(wc -l <"$work/out.txt")
-awk -v b="$bytes" -v k="$peak_kb" -v e="$elapsed" -v w="$words" -v kind="$kind" 'BEGIN {
-    printf "text: %s, %.0f MiB\npeak RSS: %.0f MiB\nratio: %.2f x text size\nwall time: %s\nwords found: %d\n",
-           kind, b / 1048576, k / 1024, k * 1024 / b, e, w }'
+out_bytes=$(stat -c %s "$work/out.txt")
+awk -v b="$bytes" -v k="$peak_kb" -v e="$elapsed" -v w="$words" -v o="$out_bytes" -v kind="$kind" 'BEGIN {
+    printf "text: %s, %.0f MiB\npeak RSS: %.0f MiB\nratio: %.2f x text size\nwall time: %s\noutput: %d lines, %.0f MiB\n",
+           kind, b / 1048576, k / 1024, k * 1024 / b, e, w, o / 1048576 }'

@@ -74,10 +74,14 @@ void WarnOfInterruptedSaves(const std::string& path) {
                      path.c_str(), backup.c_str());
 }
 
-void WriteFile(const std::string& path, const std::string& bytes) {
+void WriteFile(const std::string& path, std::string_view bytes) {
+    WriteFile(path, [bytes](const ContentWriter& write) { write(bytes); });
+}
+
+void WriteFile(const std::string& path, const ContentPieces& content) {
     RefuseInterruptedSaves(path);
     try {
-        SaveFile(path, bytes);
+        SaveFile(path, content);
     } catch (const LockWaitCancelled&) {
         throw;
     } catch (const StorageError& e) {

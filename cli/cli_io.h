@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "storage/safe_save.h"
 #include "storage/text_area.h"
 #include "storage/text_encodings.h"
 #include "storage/text_files.h"
@@ -54,7 +55,9 @@ void WarnOfInterruptedSaves(const std::string& path);
 // A safe save of `bytes` over `path`. Such a file is not written over until
 // the user chose: writing would bury the question of which content is the
 // right one.
-void WriteFile(const std::string& path, const std::string& bytes);
+void WriteFile(const std::string& path, std::string_view bytes);
+// The same for content made piece by piece as it is written.
+void WriteFile(const std::string& path, const ContentPieces& content);
 
 // Refuses an output that could surely not be written, before anything is.
 void CheckWritable(const std::string& path);

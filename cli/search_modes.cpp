@@ -312,11 +312,17 @@ int RunPartialMode(const CliOptions& o) {
     } catch (const Interrupted&) {
         return Interruption();
     }
-    const std::string part = ShardText(words, o.search.lowerCase, encoding);
+    // Written as it is made: the part is as large as the words it lists.
+    const auto writePart = [&](const ContentWriter& write) {
+        WriteShard(std::move(words), o.search.lowerCase, encoding, write);
+    };
     if (o.output)
-        WriteFile(*o.output, part);
+        WriteFile(*o.output, writePart);
     else
-        WriteOut(part);
+        writePart([](std::string_view piece) {
+            WriteOut(piece);
+            return true;
+        });
     return kExitCompleted;
 }
 

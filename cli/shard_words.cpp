@@ -4,15 +4,36 @@
 
 namespace zerkalon {
 
-std::string ShardText(const CollectedWords& words, bool lowerCase, Encoding encoding) {
-    std::string out = ShardFileHead({.length = words.length,
-                                     .endedAtNul = words.endedAtNul,
-                                     .breakAddsEmptyLine = words.breakAddsEmptyLine,
-                                     .lowerCase = lowerCase,
-                                     .encoding = encoding,
-                                     .wordCount = words.words.Count()});
-    out.reserve(out.size() + words.words.LineBytes() + words.words.Count());
-    words.words.ForEach([&out](std::string_view w) { AppendShardWord(out, w); });
+void WriteShard(CollectedWords&& words, bool lowerCase, Encoding encoding,
+                const std::function<bool(std::string_view)>& write) {
+    const WordArena arena = words.words.TakeArena();
+    std::string piece = ShardFileHead({.length = words.length,
+                                       .endedAtNul = words.endedAtNul,
+                                       .breakAddsEmptyLine = words.breakAddsEmptyLine,
+                                       .lowerCase = lowerCase,
+                                       .encoding = encoding,
+                                       .wordCount = arena.Count()});
+    constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
+    piece.reserve(kPieceBytes + 256);
+    bool going = true;
+    arena.ForEach([&](std::uint64_t, std::string_view word) {
+        if (!going) return;
+        AppendShardWord(piece, word);
+        if (piece.size() >= kPieceBytes) {
+            going = write(piece);
+            piece.clear();
+        }
+    });
+    if (going && !piece.empty()) write(piece);
+}
+
+std::string ShardText(CollectedWords&& words, bool lowerCase, Encoding encoding) {
+    std::string out;
+    out.reserve(words.words.LineBytes() + words.words.Count() + 256);
+    WriteShard(std::move(words), lowerCase, encoding, [&out](std::string_view piece) {
+        out += piece;
+        return true;
+    });
     return out;
 }
 

@@ -78,6 +78,42 @@ int WriteAll(int fd, std::string_view bytes, off_t offset = -1) {
     return 0;
 }
 
+// What writing a content did: 0 or the errno of the failure, the bytes
+// written, and the exception the content raised, if any.
+struct ContentWritten {
+    int err = 0;
+    off_t size = 0;
+    std::exception_ptr raised;
+    bool Failed() const { return err != 0 || raised; }
+};
+
+// Writes every piece of `content` at the file position, or from offset 0
+// when `fromStart` (the file's own handle, read before).
+ContentWritten WriteContent(int fd, const ContentPieces& content, bool fromStart = false) {
+    ContentWritten done;
+    try {
+        content([&](std::string_view piece) {
+            done.err = WriteAll(fd, piece, fromStart ? done.size : -1);
+            if (done.err) return false;
+            done.size += static_cast<off_t>(piece.size());
+            return true;
+        });
+    } catch (...) {
+        done.raised = std::current_exception();
+    }
+    return done;
+}
+
+// Raises what stopped the content: its own exception, else a write error.
+[[noreturn]] void RaiseFailure(const ContentWritten& done) {
+    if (done.raised) std::rethrow_exception(done.raised);
+    throw SaveWriteError(done.err);
+}
+
+ContentPieces Whole(std::string_view bytes) {
+    return [bytes](const ContentWriter& write) { write(bytes); };
+}
+
 std::string FolderOf(const std::string& path) {
     const auto slash = path.find_last_of('/');
     if (slash == std::string::npos) return ".";
@@ -223,10 +259,10 @@ int RefusalOf(const std::string& target, bool& exists, struct stat& st) {
 }
 
 // A device, FIFO, socket or /proc name: written through, as a shell's ">" does.
-void WriteThrough(const std::string& path, std::string_view bytes) {
+void WriteThrough(const std::string& path, const ContentPieces& content) {
     OwnedFd fd(::open(path.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC));
     if (fd.fd < 0) throw SaveCreateError(path, errno);
-    if (const int err = WriteAll(fd.fd, bytes)) throw SaveWriteError(err);
+    if (const ContentWritten done = WriteContent(fd.fd, content); done.Failed()) RaiseFailure(done);
     struct stat st {};
     if (::fstat(fd.fd, &st) == 0 && S_ISREG(st.st_mode) && ::fsync(fd.fd) != 0) throw SaveWriteError(errno);
     if (fd.Close() != 0) throw SaveWriteError(errno);
@@ -247,7 +283,7 @@ bool TakesIdentity(int fd, const std::string& target, const struct stat& st) {
 
 // Writes the new content over the file itself, keeping a synced backup of
 // the old content beside it until the new one is complete.
-void OverwriteInPlace(const std::string& requested, const std::string& target, std::string_view bytes,
+void OverwriteInPlace(const std::string& requested, const std::string& target, const ContentPieces& content,
                       const struct stat& st) {
     OwnedFd fd(::open(target.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC));
     if (fd.fd < 0) throw SaveCreateError(requested, errno);
@@ -277,17 +313,17 @@ void OverwriteInPlace(const std::string& requested, const std::string& target, s
     if (backupName.empty()) throw SaveCreateError(requested, err);
     SyncFolder(folder);
 
-    err = WriteAll(fd.fd, bytes, 0);
-    if (!err && ::ftruncate(fd.fd, static_cast<off_t>(bytes.size())) != 0) err = errno;
-    if (!err && ::fsync(fd.fd) != 0) err = errno;
-    if (err) {
+    ContentWritten done = WriteContent(fd.fd, content, true);
+    if (!done.Failed() && ::ftruncate(fd.fd, done.size) != 0) done.err = errno;
+    if (!done.Failed() && ::fsync(fd.fd) != 0) done.err = errno;
+    if (done.Failed()) {
         // Put the old content back; the backup stays if even that fails.
         const SaveWriteLimiter limiter = std::exchange(g_limiter, nullptr);
         const bool restored = WriteAll(fd.fd, old, 0) == 0 && ::ftruncate(fd.fd, static_cast<off_t>(old.size())) == 0 &&
                               ::fsync(fd.fd) == 0;
         g_limiter = limiter;
         if (restored) ::unlink(backupName.c_str());
-        throw SaveWriteError(err);
+        RaiseFailure(done);
     }
     ::unlink(backupName.c_str());
     SyncFolder(folder);
@@ -304,14 +340,14 @@ void RemoveLeftoverCopies(const std::string& folder, const std::string& own) {
     }
 }
 
-void Replace(const std::string& requested, const std::string& target, std::string_view bytes, bool exists,
+void Replace(const std::string& requested, const std::string& target, const ContentPieces& content, bool exists,
              const struct stat& st, bool folderLocked) {
     const std::string folder = FolderOf(target);
     UnnamedFile temp(folder, std::string(kTempPrefix));
     if (folderLocked) RemoveLeftoverCopies(folder, temp.Name());
     if (temp.Error()) throw SaveCreateError(requested, temp.Error());
     if (exists && !TakesIdentity(temp.Fd(), target, st)) {
-        OverwriteInPlace(requested, target, bytes, st);
+        OverwriteInPlace(requested, target, content, st);
         return;
     }
     if (!exists) {
@@ -320,9 +356,10 @@ void Replace(const std::string& requested, const std::string& target, std::strin
         ::fchmod(temp.Fd(), 0666 & ~mask);
     }
     // Closed only once named: an unnamed file is reached through its handle.
-    int err = WriteAll(temp.Fd(), bytes);
-    if (!err && ::fsync(temp.Fd()) != 0) err = errno;
-    if (err) throw SaveWriteError(err);
+    ContentWritten done = WriteContent(temp.Fd(), content);
+    if (!done.Failed() && ::fsync(temp.Fd()) != 0) done.err = errno;
+    if (done.Failed()) RaiseFailure(done);
+    int err = 0;
 
     if (!exists) {
         err = temp.LinkAs(target);
@@ -394,20 +431,22 @@ void CheckSavable(const std::string& path) {
     if (const int err = RefusalOf(target.path, exists, st)) throw SaveCreateError(path, err);
 }
 
-void SaveFile(const std::string& path, std::string_view bytes) {
+void SaveFile(const std::string& path, std::string_view bytes) { SaveFile(path, Whole(bytes)); }
+
+void SaveFile(const std::string& path, const ContentPieces& content) {
     const LinkTarget target = FollowLinks(path);
     // Written through like any program writes there: nothing to clean up, and
     // a FIFO without a reader may wait, so signals stay free.
-    if (target.throughProc) return WriteThrough(path, bytes);
+    if (target.throughProc) return WriteThrough(path, content);
     bool exists = false;
     struct stat st {};
     if (const int err = RefusalOf(target.path, exists, st)) throw SaveCreateError(path, err);
-    if (exists && !S_ISREG(st.st_mode)) return WriteThrough(target.path, bytes);
+    if (exists && !S_ISREG(st.st_mode)) return WriteThrough(target.path, content);
     const FolderLock lock(target.path);
     const SignalsHeld held;
     // Looked at again under the lock: another writer may have made the file.
     if (const int err = RefusalOf(target.path, exists, st)) throw SaveCreateError(path, err);
-    Replace(path, target.path, bytes, exists, st, lock.FolderHeld());
+    Replace(path, target.path, content, exists, st, lock.FolderHeld());
 }
 
 std::vector<std::string> InterruptedSaveBackups(const std::string& path) {

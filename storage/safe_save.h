@@ -23,6 +23,7 @@
 
 #include <cstddef>
 #include <exception>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -71,6 +72,19 @@ std::string CauseText(const std::exception& e);
 // SaveWriteError when the content cannot be written; the file then holds
 // its old content.
 void SaveFile(const std::string& path, std::string_view bytes);
+
+// The same for content too large to be held whole beside what it is made
+// from: `content` calls `write` with each piece of it in order, and stops
+// when `write` returns false (the save has failed and will raise its
+// error). An exception from `content` ends the save as a failed write does.
+//
+//   SaveFile(path, [&](const ContentWriter& write) {
+//       for (const std::string_view line : lines)
+//           if (!write(line) || !write("\n")) return;
+//   });
+using ContentWriter = std::function<bool(std::string_view piece)>;
+using ContentPieces = std::function<void(const ContentWriter& write)>;
+void SaveFile(const std::string& path, const ContentPieces& content);
 
 // Raises the SaveCreateError SaveFile would raise before writing anything:
 // a folder, a file or folder that may not be written, a missing folder.

@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <signal.h>
+#include <stdexcept>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -107,6 +108,49 @@ TEST(SafeSave, AHardLinkedFileStaysOneFileUnderBothNames) {
     SetSaveWriteLimiterForTesting(nullptr);
     EXPECT_EQ(test::Slurp(a), "new\r\n");
     EXPECT_TRUE(Strays(dir, {"a.zkw", "b.zkw"}).empty());
+}
+
+// Content handed over in pieces lands whole, or the file keeps its old
+// content, whichever way it is saved: a new file, a replaced copy, or a
+// hard-linked file overwritten in place.
+TEST(SafeSave, ContentInPiecesLandsWholeOrNotAtAll) {
+    const auto pieces = [](bool throwHalfway) -> ContentPieces {
+        return [throwHalfway](const ContentWriter& write) {
+            for (int i = 0; i < 8; ++i) {
+                if (throwHalfway && i == 4) throw std::runtime_error("made up");
+                if (!write(std::string(70000, static_cast<char>('a' + i)))) return;
+            }
+        };
+    };
+    std::string whole;
+    for (int i = 0; i < 8; ++i) whole += std::string(70000, static_cast<char>('a' + i));
+    for (const char* how : {"new", "replaced", "hard-linked"}) {
+        SCOPED_TRACE(how);
+        test::TempDir dir;
+        const std::string file = dir.File("part.zkw"), link = dir.File("link.zkw");
+        const bool existed = std::string(how) != "new";
+        if (existed) test::Spit(file, "old\n");
+        const bool linked = std::string(how) == "hard-linked";
+        if (linked) {
+            ASSERT_EQ(::link(file.c_str(), link.c_str()), 0);
+        }
+        const std::initializer_list<std::string> keep = {"part.zkw", "link.zkw"};
+
+        EXPECT_THROW(SaveFile(file, pieces(true)), std::runtime_error);
+        EXPECT_EQ(fs::exists(file) ? test::Slurp(file) : std::string("none"), existed ? "old\n" : "none");
+        SetSaveWriteLimiterForTesting([](std::size_t n) { return n / 2; });
+        EXPECT_THROW(SaveFile(file, pieces(false)), FileWriteError);
+        SetSaveWriteLimiterForTesting(nullptr);
+        EXPECT_EQ(fs::exists(file) ? test::Slurp(file) : std::string("none"), existed ? "old\n" : "none");
+        EXPECT_TRUE(Strays(dir, keep).empty());
+
+        SaveFile(file, pieces(false));
+        EXPECT_EQ(test::Slurp(file), whole);
+        if (linked) {
+            EXPECT_EQ(test::Slurp(link), whole);
+        }
+        EXPECT_TRUE(Strays(dir, keep).empty());
+    }
 }
 
 TEST(SafeSave, AFileKeepsItsOwnerGroupAndMode) {
