@@ -49,19 +49,22 @@ __attribute__((target("ssse3"))) std::uint64_t Ssse3Mask64(const char* p) {
 }
 #endif
 
-using MaskFunction = std::uint64_t (*)(const char*);
+}  // namespace
 
-MaskFunction Chosen() {
+DelimiterMask64 PlainSearchDelimiterMask64() { return PlainMask64; }
+
+DelimiterMask64 Ssse3SearchDelimiterMask64() {
 #if defined(ZERKALON_X86)
     if (__builtin_cpu_supports("ssse3")) return Ssse3Mask64;
 #endif
-    return PlainMask64;
+    return nullptr;
 }
 
-}  // namespace
-
 std::uint64_t SearchDelimiterMask64(const char* p) {
-    static const MaskFunction mask = Chosen();
+    static const DelimiterMask64 mask = [] {
+        const DelimiterMask64 vector = Ssse3SearchDelimiterMask64();
+        return vector ? vector : PlainMask64;
+    }();
     return mask(p);
 }
 

@@ -12,6 +12,12 @@ namespace zerkalon {
 // 64 bytes at p. With SSSE3 where the processor has it, chosen at run time.
 std::uint64_t SearchDelimiterMask64(const char* p);
 
+// The two ways SearchDelimiterMask64 may take, for tests: the portable one,
+// and the SSSE3 one (null where the build or the processor has none).
+using DelimiterMask64 = std::uint64_t (*)(const char* p);
+DelimiterMask64 PlainSearchDelimiterMask64();
+DelimiterMask64 Ssse3SearchDelimiterMask64();
+
 // Calls `at(position)` for each search delimiter of text[0, n) in order,
 // until it returns true (stop); returns whether it did.
 template <typename At>

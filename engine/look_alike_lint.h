@@ -25,7 +25,7 @@
 #include "engine/latin_words.h"
 #include "engine/lexicon.h"
 #include "engine/look_alikes.h"
-#include "engine/search_run.h"
+#include "engine/rule_conversion.h"
 #include "engine/text_piece_threads.h"
 #include "engine/word_set.h"
 

@@ -7,31 +7,12 @@
 #include <new>
 
 #include "engine/cp1251_case.h"
+#include "engine/piece_rewrite.h"
 #include "engine/text_piece_threads.h"
 #include "engine/word_breaks.h"
 
 namespace zerkalon {
 namespace {
-
-// Calls fn(begin, end) for every word of text[from, to), in order; `from`
-// and `to` lie between words.
-template <typename Fn>
-void ForEachWord(std::string_view text, std::size_t from, std::size_t to, Fn&& fn) {
-    const char* t = text.data();
-    std::size_t i = from;
-    for (;;) {
-        while (i < to && IsWordBreak(t[i])) ++i;
-        if (i == to) return;
-        const std::size_t begin = i;
-        while (i < to && !IsWordBreak(t[i])) ++i;
-        fn(begin, i);
-    }
-}
-
-template <typename Fn>
-void ForEachWord(std::string_view text, Fn&& fn) {
-    ForEachWord(text, 0, text.size(), fn);
-}
 
 // What mirror needs to know of a letter, decided once per byte: whether the
 // letter filter accepts it, and whether the substitution maps it to exactly
@@ -610,113 +591,10 @@ void AppendListing(std::string& out, std::string_view text, std::size_t from, st
     out.append(block, used);
 }
 
-// One piece of a text rewritten word by word (restore, mirror) while the
-// other pieces are: the piece's new text is written over its own part of
-// the new text (a copy of the old one) while it fits, the usual case
-// (look-alikes of one character each keep a word's length; restore never
-// lengthens one), and goes on in a string of its own once it outgrows the
-// part.
-class PieceRewrite {
-public:
-    void Start(std::string_view text, char* out, std::size_t from, std::size_t to) {
-        text_ = text;
-        out_ = out;
-        from_ = copied_ = written_ = from;
-        to_ = to;
-    }
-    // The word at [begin, end) of the text becomes `replacement`.
-    void Replace(std::size_t begin, std::size_t end, std::string_view replacement) {
-        Keep(begin);
-        Append(replacement);
-        copied_ = end;
-        ++words_;
-    }
-    // Keeps the rest of the piece.
-    void Finish() { Keep(to_); }
-
-    // Restores the word at [begin, end) straight into the new text, where
-    // its form goes: restore never lengthens a word, so that room is the
-    // word's own or lies before it, and a word as large as the text needs
-    // no second buffer as large.
-    void RestoreInPlace(std::size_t begin, std::size_t end, const Restorer& restorer, const WordSet& dictionary) {
-        Keep(begin);
-        char* at = out_ + written_;
-        const std::size_t n = restorer.RestoreInText(text_, begin, end, dictionary, at);
-        if (n == std::string_view::npos) {
-            // The word stays. Keep passes over the new text's bytes from
-            // written_ on only while they are still the old text's.
-            if (written_ == copied_) std::memcpy(at, text_.data() + begin, end - begin);
-            return;
-        }
-        written_ += n;
-        copied_ = end;
-        ++words_;
-    }
-
-    std::int64_t Words() const { return words_; }
-    bool Spilled() const { return spilled_; }
-    // The piece's new text once finished; where it is in place, it starts at
-    // the piece's own start in the new text.
-    std::size_t Length() const { return spilled_ ? spill_.size() : written_ - from_; }
-    std::string_view SpilledText() const { return spill_; }
-
-private:
-    // The old text up to `until` goes on unchanged.
-    void Keep(std::size_t until) {
-        // Bytes at and after written_ are still the old text's while it
-        // equals copied_ (written_ only grows), and until never passes to_.
-        if (!spilled_ && written_ == copied_) {
-            written_ = copied_ = until;
-            return;
-        }
-        Append(text_.substr(copied_, until - copied_));
-        copied_ = until;
-    }
-    void Append(std::string_view bytes) {
-        if (!spilled_ && written_ + bytes.size() > to_) {
-            spill_.assign(out_ + from_, written_ - from_);
-            spilled_ = true;
-        }
-        if (spilled_) {
-            spill_ += bytes;
-        } else {
-            std::memcpy(out_ + written_, bytes.data(), bytes.size());
-            written_ += bytes.size();
-        }
-    }
-
-    std::string_view text_;
-    char* out_ = nullptr;
-    std::size_t from_ = 0, to_ = 0;
-    std::size_t copied_ = 0;   // the old text before this is in the new one
-    std::size_t written_ = 0;  // out_ before this is final (in place)
-    std::int64_t words_ = 0;
-    bool spilled_ = false;
-    std::string spill_;
-};
-
-// Closes the rewritten pieces up in text order into r.text, which holds
-// each in-place piece at its piece's start.
+// Closes the rewritten pieces up into r.text and counts their words.
 void CloseUp(RewriteResult& r, const std::vector<std::size_t>& bounds, const std::vector<PieceRewrite>& pieces) {
     for (const PieceRewrite& piece : pieces) r.rewrittenWords += piece.Words();
-    if (std::none_of(pieces.begin(), pieces.end(), [](const PieceRewrite& p) { return p.Spilled(); })) {
-        std::size_t end = 0;
-        for (std::size_t i = 0; i < pieces.size(); ++i) {
-            if (end != bounds[i]) std::memmove(r.text.data() + end, r.text.data() + bounds[i], pieces[i].Length());
-            end += pieces[i].Length();
-        }
-        r.text.resize(end);
-        return;
-    }
-    std::size_t total = 0;
-    for (const PieceRewrite& piece : pieces) total += piece.Length();
-    std::string joined;
-    joined.reserve(total);
-    for (std::size_t i = 0; i < pieces.size(); ++i) {
-        joined.append(pieces[i].Spilled() ? pieces[i].SpilledText()
-                                          : std::string_view(r.text.data() + bounds[i], pieces[i].Length()));
-    }
-    r.text = std::move(joined);
+    JoinRewrittenPieces(r.text, bounds, pieces);
 }
 
 }  // namespace
@@ -755,7 +633,8 @@ RestoredInPlace RestoreTextInto(std::string_view text, char* out, const Restorer
         PieceRewrite& piece = rewrites[i];
         piece.Start(text, out, bounds[i], bounds[i + 1]);
         ForEachWord(text, bounds[i], bounds[i + 1], [&](std::size_t begin, std::size_t end) {
-            piece.RestoreInPlace(begin, end, restorer, dictionary);
+            piece.RewriteInPlace(begin, end,
+                                 [&](char* at) { return restorer.RestoreInText(text, begin, end, dictionary, at); });
         });
         piece.Finish();
     });

@@ -72,8 +72,8 @@
 #include <vector>
 
 #include "engine/lexicon.h"
+#include "engine/rule_conversion.h"
 #include "engine/search_options.h"
-#include "engine/search_run.h"
 #include "engine/word_set.h"
 
 namespace zerkalon {

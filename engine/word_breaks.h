@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string_view>
 
 namespace zerkalon {
@@ -27,5 +28,20 @@ inline bool IsSearchDelimiter(char c) { return word_breaks_detail::kDelimiter[st
 // A word of a text is a maximal run of characters for which this is false:
 // the delimiters, CR and LF. Every other byte, NUL included, belongs to words.
 inline bool IsWordBreak(char c) { return word_breaks_detail::kBreak[static_cast<unsigned char>(c)]; }
+
+// Calls fn(begin, end) for every word of text[from, to), in order; `from`
+// and `to` lie between words.
+template <typename Fn>
+void ForEachWord(std::string_view text, std::size_t from, std::size_t to, Fn&& fn) {
+    const char* t = text.data();
+    std::size_t i = from;
+    for (;;) {
+        while (i < to && IsWordBreak(t[i])) ++i;
+        if (i == to) return;
+        const std::size_t begin = i;
+        while (i < to && !IsWordBreak(t[i])) ++i;
+        fn(begin, i);
+    }
+}
 
 }  // namespace zerkalon

@@ -181,7 +181,7 @@ public:
     // The find bars of the dictionary and the search page.
     FindBar* dictionaryFindBar() const { return findBars_[0]; }
     FindBar* searchFindBar() const { return findBars_[1]; }
-    // The look-alike commands (look_alike_window.cpp).
+    // The look-alike commands (main_window_look_alikes.cpp).
     void onMirror();
     void onMirrorKnown();
     void onRestore();
@@ -228,7 +228,7 @@ private:
     void SaveCurrentPage(bool askForName);
     // The look-alike commands' tool buttons on the search page, the marks of
     // the detected words (reported in the page's status bar), and the menu
-    // entries (look_alike_window.cpp), built in this order.
+    // entries (main_window_look_alikes.cpp), built in this order.
     void addLookAlikeButtons(QToolBar* bar);
     void addLookAlikeMarks(QStatusBar* status);
     void addLookAlikeEntries(QMenu* menu);

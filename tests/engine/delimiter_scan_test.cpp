@@ -3,6 +3,7 @@
 #include "engine/delimiter_scan.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -27,6 +28,28 @@ TEST(DelimiterScan, FindsEveryDelimiterOfEveryByteValueAtEveryPlace) {
             return false;
         }));
         EXPECT_EQ(found, expected) << length;
+    }
+}
+
+// Each way the scan may take, the portable one too (which a processor with
+// SSSE3 never takes otherwise), marks exactly the delimiters of every block.
+TEST(DelimiterScan, ThePortableAndTheSsse3MasksEachMarkExactlyTheDelimiters) {
+    std::string text;
+    for (int round = 0; round < 64; ++round)
+        for (int b = 0; b < 256; ++b) text += static_cast<char>((b * 7 + round) & 0xFF);
+    std::vector<std::pair<const char*, DelimiterMask64>> ways = {{"portable", PlainSearchDelimiterMask64()}};
+#if defined(__x86_64__)
+    ASSERT_EQ(Ssse3SearchDelimiterMask64() != nullptr, __builtin_cpu_supports("ssse3") != 0);
+#endif
+    if (Ssse3SearchDelimiterMask64()) ways.emplace_back("SSSE3", Ssse3SearchDelimiterMask64());
+    for (const auto& [name, mask] : ways) {
+        ASSERT_NE(mask, nullptr) << name;
+        for (std::size_t at = 0; at + 64 <= text.size(); at += 61) {
+            std::uint64_t expected = 0;
+            for (int k = 0; k < 64; ++k)
+                expected |= static_cast<std::uint64_t>(IsSearchDelimiter(text[at + static_cast<std::size_t>(k)])) << k;
+            ASSERT_EQ(mask(text.data() + at), expected) << name << " at " << at;
+        }
     }
 }
 

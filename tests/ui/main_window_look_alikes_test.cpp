@@ -31,7 +31,7 @@ QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 // а е о р с у х.
 const char* const kRules = "а=a\r\nе=e\r\nо=o\r\nр=p\r\nс=c\r\nу=y\r\nх=x\r\n";
 
-class LookAlikeWindowTest : public uitest::ProgramFolderTest {
+class MainWindowLookAlikesTest : public uitest::ProgramFolderTest {
 protected:
     std::unique_ptr<MainWindow> Start(const std::string& dictionary = {}) {
         WriteFile(dir / "default.zkp", W(kRules));
@@ -62,7 +62,7 @@ protected:
 
 }  // namespace
 
-TEST_F(LookAlikeWindowTest, TheCommandsHaveButtonsWithPicturesAndHintsAndMenuEntries) {
+TEST_F(MainWindowLookAlikesTest, TheCommandsHaveButtonsWithPicturesAndHintsAndMenuEntries) {
     auto form = Start();
     const struct {
         Command command;
@@ -96,7 +96,7 @@ TEST_F(LookAlikeWindowTest, TheCommandsHaveButtonsWithPicturesAndHintsAndMenuEnt
     EXPECT_TRUE(entries[mirror - 1]->isSeparator());
 }
 
-TEST_F(LookAlikeWindowTest, EachRewriteIsOneUndoStepAndKeepsForeignCharacters) {
+TEST_F(MainWindowLookAlikesTest, EachRewriteIsOneUndoStepAndKeepsForeignCharacters) {
     auto form = Start("opex\r\ncaxap\r\nxop\r\n");
     // "✓" has no Windows-1251 form; the text area keeps it through both rewrites.
     // "да" keeps a Cyrillic word beside the words mirrored whole.
@@ -128,7 +128,7 @@ TEST_F(LookAlikeWindowTest, EachRewriteIsOneUndoStepAndKeepsForeignCharacters) {
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
-TEST_F(LookAlikeWindowTest, DetectHighlightsCountsAndVisitsTheWordsUntilTheTextChanges) {
+TEST_F(MainWindowLookAlikesTest, DetectHighlightsCountsAndVisitsTheWordsUntilTheTextChanges) {
     auto form = Start("opex\r\n");
     // Two mixed words; "opex" the dictionary holds, beside a Cyrillic word.
     const std::string text = "сaxap и coк,\r\nopex pop да 1\r\n";
@@ -184,7 +184,7 @@ TEST_F(LookAlikeWindowTest, DetectHighlightsCountsAndVisitsTheWordsUntilTheTextC
     EXPECT_EQ(Status(*form), U("Подменённых слов не найдено"));
 }
 
-TEST_F(LookAlikeWindowTest, RestoreFollowsLetterCaseAndTheLexiconCheck) {
+TEST_F(MainWindowLookAlikesTest, RestoreFollowsLetterCaseAndTheLexiconCheck) {
     WriteFile(dir / "default.zkp", W("в=B\r\nВ=B\r\nн=H\r\nН=H\r\nе=e\r\nо=o\r\nс=c\r\nС=C\r\nк=k\r\n"));
     WriteFile(dir / "default.zkw", "");
     auto form = ProgramFolderTest::Start();
@@ -202,7 +202,7 @@ TEST_F(LookAlikeWindowTest, RestoreFollowsLetterCaseAndTheLexiconCheck) {
     EXPECT_EQ(form->resultsEdit()->Utf8Text(), "Вот и Нет, СНГ; да cok\r\n") << "no lexicon, no dictionary";
 }
 
-TEST_F(LookAlikeWindowTest, RefusalsAndABrokenRuleAreShownAsForASearchRun) {
+TEST_F(MainWindowLookAlikesTest, RefusalsAndABrokenRuleAreShownAsForASearchRun) {
     auto form = Start();
     form->button(Command::Mirror)->click();
     ASSERT_EQ(boxes.boxes.size(), 1u);
