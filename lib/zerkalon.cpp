@@ -12,9 +12,11 @@
 
 #include "app/lexicons.h"
 #include "app/run_texts.h"
+#include "cli/cli_io.h"
 #include "cli/line_stream.h"
 #include "cli/look_alike_command.h"
 #include "cli/shard_words.h"
+#include "cli/text_reader.h"
 #include "engine/errors.h"
 #include "engine/look_alikes.h"
 #include "engine/rules_table.h"
@@ -353,6 +355,28 @@ std::vector<std::string> FindWords(const std::vector<std::string_view>& texts, c
     SearchOptionsOf(options);
     CheckRules(rules);
     return WordsOf(Collect(texts, options), rules, dictionary, options);
+}
+
+FoundWords FindWordsInFiles(const std::vector<std::string>& paths, const Rules& rules, const Dictionary& dictionary,
+                            const Options& options, std::optional<TextEncoding> encoding) {
+    SearchOptionsOf(options);
+    CheckRules(rules);
+    WordCollector collector({.lowerCase = options.lowerCase});
+    cli::TextReader reader(encoding ? std::optional<Encoding>(Inner(*encoding)) : std::nullopt, collector);
+    try {
+        for (std::size_t i = 0; i < paths.size() && !collector.Ended(); ++i) {
+            if (i > 0) collector.Add("\n");
+            reader.Read(paths[i]);
+        }
+    } catch (const cli::FileProblem& e) {
+        throw FileError(e.message);
+    }
+    FoundWords found;
+    found.encoding = Outer(reader.TextEncoding());
+    Options inWords = options;
+    inWords.encoding = found.encoding;
+    found.words = WordsOf(collector.Finish(), rules, dictionary, inWords);
+    return found;
 }
 
 std::string Partial(const std::vector<std::string_view>& texts, const Options& options) {

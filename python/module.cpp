@@ -140,6 +140,20 @@ Texts TextsOf(const py::object& arg) {
     return t;
 }
 
+// The paths of a path or of several, when they are all paths.
+std::optional<std::vector<std::string>> PathsOf(const py::object& arg) {
+    if (IsPath(arg)) return std::vector<std::string>{PathOf(arg)};
+    if (PyUnicode_Check(arg.ptr()) || PyBytes_Check(arg.ptr()) || !py::isinstance<py::sequence>(arg))
+        return std::nullopt;
+    std::vector<std::string> paths;
+    for (const py::handle item : py::reinterpret_borrow<py::sequence>(arg)) {
+        if (!IsPath(item)) return std::nullopt;
+        paths.push_back(PathOf(py::reinterpret_borrow<py::object>(item)));
+    }
+    if (paths.empty()) return std::nullopt;
+    return paths;
+}
+
 // The one encoding of several texts, searched as one: the named one, or
 // the one they are all in.
 zerkalon::TextEncoding EncodingOf(const Texts& texts, const std::optional<std::string>& encoding) {
@@ -354,6 +368,22 @@ True)")
         "find_words",
         [](const py::object& textOrTexts, const py::object& rules, const py::object& dictionary, int minLength,
            bool upperCase, bool uniqOnly, bool lowerCase, bool latAlso, std::optional<std::string> encoding) {
+            // Files alone are read as the program reads them: in pieces,
+            // each in its own encoding.
+            if (const std::optional<std::vector<std::string>> paths = PathsOf(textOrTexts)) {
+                const zerkalon::Options o = OptionsOf(minLength, upperCase, uniqOnly, lowerCase, latAlso, false,
+                                                      zerkalon::TextEncoding::Windows1251);
+                const std::optional<zerkalon::TextEncoding> named =
+                    encoding ? std::optional(Named(*encoding)) : std::nullopt;
+                const zerkalon::Rules& r = RulesArg(rules);
+                const zerkalon::Dictionary& d = DictionaryArg(dictionary);
+                zerkalon::FoundWords found;
+                {
+                    py::gil_scoped_release unlocked;
+                    found = zerkalon::FindWordsInFiles(*paths, r, d, o, named);
+                }
+                return WordList(found.words, found.encoding);
+            }
             const Texts texts = TextsOf(textOrTexts);
             const zerkalon::Options o =
                 OptionsOf(minLength, upperCase, uniqOnly, lowerCase, latAlso, false, EncodingOf(texts, encoding));

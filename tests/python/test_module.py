@@ -151,9 +151,10 @@ def test_paths_in_different_encodings_need_one_named(tmp_path):
     utf8, cp1251 = tmp_path / "a.txt", tmp_path / "b.txt"
     utf8.write_text("Мама мыла раму", encoding="utf-8")
     cp1251.write_text("Мама мыла раму", encoding="cp1251")
+    # Files alone are each read in their own encoding, as the program reads them.
+    assert zerkalon.find_words([utf8, cp1251]) == ["MaMa", "paMy"]
     with pytest.raises(ValueError, match="different encodings"):
-        zerkalon.find_words([utf8, cp1251])
-    assert zerkalon.find_words([cp1251, cp1251]) == ["MaMa", "paMy"]
+        zerkalon.partial([utf8, cp1251])
     assert zerkalon.mirror(utf8) == "MaMa мыла paMy".encode("utf-8")
     with pytest.raises(OSError, match="cannot read"):
         zerkalon.restore(tmp_path / "missing.txt")
