@@ -244,6 +244,9 @@ TEST_F(Library, GivesWhatTheProgramGives) {
         const zerkalon::TextFile file = zerkalon::ReadTextFile(path);
         EXPECT_TRUE(file.bytes == c.bytes);
         EXPECT_EQ(file.encoding, c.encoding);
+        const zerkalon::FoundWords inFiles = zerkalon::FindWordsInFiles({path, path}, rules, dictionary);
+        EXPECT_EQ(inFiles.encoding, c.encoding);
+        EXPECT_TRUE(Lines(inFiles.words) == Cli(files + " " + path));
         // Restored into the caller's memory: the same text, where restore
         // takes one in place.
         if (c.encoding == zerkalon::TextEncoding::Windows1251) {
@@ -256,7 +259,9 @@ TEST_F(Library, GivesWhatTheProgramGives) {
                          zerkalon::TextError);
         }
     }
-    EXPECT_THROW(zerkalon::ReadTextFile(::testing::TempDir() + "zerkalon_lib_missing.txt"), zerkalon::FileError);
+    const std::string missing = ::testing::TempDir() + "zerkalon_lib_missing.txt";
+    EXPECT_THROW(zerkalon::ReadTextFile(missing), zerkalon::FileError);
+    EXPECT_THROW(zerkalon::FindWordsInFiles({missing}, rules), zerkalon::FileError);
 }
 
 }  // namespace
