@@ -384,6 +384,12 @@ namespace {
 
 constexpr std::string_view kSentenceBreaks = ".!?\"-\x85\x96\x97\xAB\xBB\x84\x93";
 
+// What never follows a Russian one-letter conjunction or preposition.
+constexpr std::string_view kAfterNoConjunction = ",;:.)]}";
+// The one-letter prepositions (в к с у о), in Windows-1251 and as their
+// Latin look-alikes.
+constexpr std::string_view kOneLetterPrepositions = "\xE2\xEA\xF1\xF3\xEEkcyo";
+
 // What joins the parts of options, paths and names: -c, main.c, C-string.
 bool Joins(char c) { return c == '-' || c == '.' || c == '/' || c == '\\'; }
 
@@ -454,6 +460,20 @@ Restorer::Around Restorer::RussianAround(std::string_view text, std::size_t begi
     if (!cyrillic) return Around::Foreign;
     // A lone letter closed by a bracket is a list's mark or a name: a), (x).
     if (word.size() == 1 && end < text.size() && text[end] == ')') return Around::Foreign;
+    // A lone small letter stands for a Russian conjunction or preposition
+    // (а, с, у, к, о), which a word always follows and which never follows
+    // a preposition: before punctuation (cgroup y, ...) or after one (в y)
+    // it is a name.
+    const bool standsAlone =
+        begin == 0 || text[begin - 1] == ' ' || text[begin - 1] == '\t' || IsLineEnd(text[begin - 1]);
+    if (word.size() == 1 && !loneCapital && standsAlone) {
+        std::size_t next = end;
+        while (next < text.size() && (text[next] == ' ' || text[next] == '\t')) ++next;
+        if (next < text.size() && kAfterNoConjunction.find(text[next]) != std::string_view::npos)
+            return Around::Foreign;
+        if (before.size() == 1 && kOneLetterPrepositions.find(before[0]) != std::string_view::npos)
+            return Around::Foreign;
+    }
     // Right after a number: a table (235 EB), where a preposition would stand
     // before it (B 1999); a list's number (1. Все) is no such number.
     if (IsNumber(before)) {
