@@ -52,4 +52,8 @@ Lexicons LoadLexiconsWhenAsked(std::string_view russianPath) {
     return l;
 }
 
+std::string UnreadableLexiconMessage(std::string_view russianPath) {
+    return "cannot read the lexicon '" + std::string(russianPath.empty() ? kHunspellFolder : russianPath) + "'";
+}
+
 }  // namespace zerkalon::app

@@ -39,4 +39,8 @@ Lexicons LoadLexicons(std::string_view russianPath);
 // that never ask does not wait for them.
 Lexicons LoadLexiconsWhenAsked(std::string_view russianPath);
 
+// What a command says of a lexicon it cannot read: "cannot read the lexicon
+// 'PATH'", naming the installed dictionaries' folder when no path was given.
+std::string UnreadableLexiconMessage(std::string_view russianPath);
+
 }  // namespace zerkalon::app

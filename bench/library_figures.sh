@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The library's figures beside zerkalon-cli's, in one run, on the benchmarks'
 # Russian text (bench/make_russian_text, Windows-1251):
-#  1. zerkalon.find_words (Python, the file's bytes) against zerkalon-cli;
-#  2. zerkalon.restore against zerkalon-cli --restore;
+#  1. zerkalon.find_words against zerkalon-cli, given the bytes Python read
+#     and given the file's path (read by the library, as the CLI reads it);
+#  2. zerkalon.restore against zerkalon-cli --restore, the same two ways;
 #  3. zerkalon.dask.find_words on a local cluster of two worker processes
 #     against zerkalon-cli (the cluster's start-up shown apart), the words
 #     compared;
@@ -44,14 +45,23 @@ cli_words="$(best "'$cli' --quiet --rules '$rules' --dict /dev/null '$text' >/de
 py_words="$(best "$py -c 'import sys, zerkalon
 words = zerkalon.find_words(open(\"$text\", \"rb\").read(), rules=zerkalon.Rules.from_file(\"$rules\"))
 sys.stdout.write(\"\".join(w + \"\\n\" for w in words))' >/dev/null")"
-printf '%-44s %8s s   %-28s %8s s   ratio %s\n' "zerkalon.find_words" "$py_words" "zerkalon-cli" "$cli_words" \
-  "$(ratio "$py_words" "$cli_words")"
+py_words_path="$(best "$py -c 'import pathlib, sys, zerkalon
+words = zerkalon.find_words(pathlib.Path(\"$text\"), rules=zerkalon.Rules.from_file(\"$rules\"))
+sys.stdout.write(\"\".join(w + \"\\n\" for w in words))' >/dev/null")"
+printf '%-44s %8s s   %-28s %8s s   ratio %s\n' "zerkalon.find_words(bytes Python read)" "$py_words" "zerkalon-cli" \
+  "$cli_words" "$(ratio "$py_words" "$cli_words")"
+printf '%-44s %8s s   %-28s %8s s   ratio %s\n' "zerkalon.find_words(pathlib.Path)" "$py_words_path" "zerkalon-cli" \
+  "$cli_words" "$(ratio "$py_words_path" "$cli_words")"
 
 cli_restore="$(best "'$cli' --restore --rules '$rules' --dict /dev/null '$text' >/dev/null")"
 py_restore="$(best "$py -c 'import sys, zerkalon
 sys.stdout.buffer.write(zerkalon.restore(open(\"$text\", \"rb\").read(), rules=zerkalon.Rules.from_file(\"$rules\")))' >/dev/null")"
-printf '%-44s %8s s   %-28s %8s s   ratio %s\n' "zerkalon.restore" "$py_restore" "zerkalon-cli --restore" \
-  "$cli_restore" "$(ratio "$py_restore" "$cli_restore")"
+py_restore_path="$(best "$py -c 'import pathlib, sys, zerkalon
+sys.stdout.buffer.write(zerkalon.restore(pathlib.Path(\"$text\"), rules=zerkalon.Rules.from_file(\"$rules\")))' >/dev/null")"
+printf '%-44s %8s s   %-28s %8s s   ratio %s\n' "zerkalon.restore(bytes Python read)" "$py_restore" \
+  "zerkalon-cli --restore" "$cli_restore" "$(ratio "$py_restore" "$cli_restore")"
+printf '%-44s %8s s   %-28s %8s s   ratio %s\n' "zerkalon.restore(pathlib.Path)" "$py_restore_path" \
+  "zerkalon-cli --restore" "$cli_restore" "$(ratio "$py_restore_path" "$cli_restore")"
 
 cat >"$work/dask_run.py" <<PYEOF
 import subprocess, sys, time

@@ -351,7 +351,9 @@ the delimiters (space tab . , ! ? : ; " ( ) [ ] { } * \ / -) and line ends.
                      no - . / \ joins it to the text around it unless a
                      - or . joins it to a Cyrillic word; a single capital
                      letter only where a sentence may start or between
-                     words in capitals; and it is no English word
+                     words in capitals; a single small letter not before
+                     punctuation or after a one-letter preposition (a
+                     name there); and it is no English word
                      (en_US): one of 3 letters or more stays, a shorter
                      one only beside another Latin-only English word.
                      Initials of a Russian name (A.C.Пушкин) are restored

@@ -22,7 +22,6 @@
 #include "engine/rules_table.h"
 #include "engine/search_run.h"
 #include "engine/word_set.h"
-#include "lexicon/hunspell_lexicon.h"
 #include "storage/encoding_detection.h"
 #include "storage/errors.h"
 #include "storage/file_io.h"
@@ -53,7 +52,7 @@ app::Lexicons LexiconsFor(const CliOptions& o) {
     try {
         return app::LoadLexiconsWhenAsked(o.lexicon.value_or(std::string()));
     } catch (const FileOpenError&) {
-        throw FileProblem{"cannot read the lexicon '" + o.lexicon.value_or(std::string(kHunspellFolder)) + "'"};
+        throw FileProblem{app::UnreadableLexiconMessage(o.lexicon.value_or(std::string()))};
     }
 }
 

@@ -16,6 +16,7 @@
 #include "cli/shard_words.h"
 #include "cli/terminal_progress.h"
 #include "cli/text_pieces.h"
+#include "cli/text_reader.h"
 #include "engine/cp1251_case.h"
 #include "engine/rules_table.h"
 #include "engine/search_run.h"
@@ -59,133 +60,12 @@ std::string ReadPart(const std::string& path) {
     return bytes;
 }
 
-// A SIGINT while the texts are read.
-struct Interrupted {};
-
-// How much of a text one look for its encoding takes, when none is given.
-constexpr std::size_t kDetectionBytes = std::size_t{16} << 20;
-constexpr std::size_t kPiece = std::size_t{4} << 20;
-
-// The source texts read in pieces, one after another, into a collector.
-// Each text's encoding is the one named, else its own, told from the
-// first piece that holds more than ASCII.
-class TextReader {
-public:
-    TextReader(std::optional<Encoding> encoding, WordCollector& collector) : named_(encoding), collector_(collector) {}
-
-    // The encoding the results are written in: the one named, else that of
-    // the first text that showed one (Windows-1251 when all were plain
-    // ASCII).
-    Encoding TextEncoding() const { return named_ ? *named_ : shown_; }
-
-    // The byte of the last text read at which a NUL character ended the
-    // texts, counted from its start; nullopt while none has.
-    std::optional<std::uint64_t> NulByte() const { return nulByte_; }
-
-    void Read(const std::string& path) {
-        const std::uint64_t lengthBefore = collector_.Length();
-        taken_ = 0;
-        std::FILE* f = path == "-" ? stdin : std::fopen(path.c_str(), "rb");
-        if (!f) throw FileProblem{"cannot read '" + path + "': " + Reason(errno)};
-        struct Closer {
-            std::FILE* f;
-            ~Closer() {
-                if (f != stdin) std::fclose(f);
-            }
-        } closer{f};
-        std::optional<Encoding> encoding = named_;
-        std::optional<PieceDecoder> decoder;
-        std::uint64_t decoderStart = 0;  // the text's byte where the decoder began
-        bool last = false;
-        if (encoding) decoder.emplace(*encoding);
-        // Until a piece holds more than ASCII, which every candidate but
-        // UTF-16 (told at the start) reads the same, the text goes in as it is.
-        PieceDecoder ascii(Encoding::Windows1251);
-        for (bool atStart = true; !encoding && !last && !collector_.Ended(); atStart = false) {
-            if (TerminalProgress::interrupted) throw Interrupted{};
-            std::string window(kDetectionBytes, '\0');
-            window.resize(std::fread(window.data(), 1, window.size(), f));
-            Check(f, path);
-            last = window.size() < kDetectionBytes;
-            encoding = DetectEncodingOfPiece(window, atStart, !last);
-            if (encoding && !anyShown_) {
-                shown_ = *encoding;
-                anyShown_ = true;
-            }
-            PieceDecoder* into = &ascii;
-            if (encoding || last) {
-                decoder.emplace(encoding.value_or(Encoding::Windows1251), atStart);
-                decoderStart = taken_;
-                into = &*decoder;
-            }
-            // In pieces, as the rest comes: the collector's chunks stay small.
-            std::string_view rest = window;
-            std::string working;
-            do {
-                const std::string_view piece = rest.substr(0, kPiece);
-                rest.remove_prefix(piece.size());
-                Take(*into, piece, last && rest.empty(), working, encoding.value_or(Encoding::Windows1251));
-            } while (!rest.empty());
-        }
-        const Encoding reading = encoding.value_or(Encoding::Windows1251);
-        const bool cp1251 = reading == Encoding::Windows1251;
-        std::string buf, working;
-        while (!last && !collector_.Ended()) {
-            if (TerminalProgress::interrupted) throw Interrupted{};
-            // Windows-1251 goes straight into the collector's buffer.
-            char* to = cp1251 ? collector_.Space(kPiece) : (buf.resize(kPiece), buf.data());
-            const std::size_t n = std::fread(to, 1, kPiece, f);
-            last = n < kPiece;
-            if (last) Check(f, path);
-            if (cp1251) {
-                collector_.Commit(n);
-                taken_ += n;
-            } else {
-                Take(*decoder, std::string_view(to, n), last, working, reading);
-            }
-        }
-        if (TerminalProgress::interrupted) throw Interrupted{};
-        // Windows-1251 bytes are the working text's own, which the collector
-        // counted up to the NUL; other encodings had the piece searched.
-        if (collector_.Ended() && cp1251) nulByte_ = collector_.Length() - lengthBefore;
-        if (decoder) {
-            InvalidPieces invalid = decoder->Invalid();
-            for (std::uint64_t& at : invalid.offsets) at += decoderStart;
-            WarnOfInvalidPieces(ShownName(path), reading, invalid, "they read as no letter");
-        }
-    }
-
-private:
-    static void Check(std::FILE* f, const std::string& path) {
-        if (std::ferror(f)) throw FileProblem{"cannot read '" + ShownName(path) + "': " + Reason(errno)};
-    }
-    void Take(PieceDecoder& decoder, std::string_view piece, bool last, std::string& working, Encoding encoding) {
-        working.clear();
-        decoder.Decode(piece, last, working);
-        const bool ended = collector_.Ended();
-        collector_.Add(working);
-        // A decoder holds back no NUL (it is a whole character), so the NUL
-        // the collector stopped at lies in this piece.
-        if (!ended && collector_.Ended()) {
-            const std::size_t at = NulCharacterAt(piece, encoding);
-            nulByte_ = taken_ + (at == std::string_view::npos ? piece.size() : at);
-        }
-        taken_ += piece.size();
-    }
-
-    std::optional<Encoding> named_;
-    // (Not an optional: GCC takes one read here for an uninitialised one.)
-    Encoding shown_ = Encoding::Windows1251;
-    bool anyShown_ = false;
-    WordCollector& collector_;
-    std::uint64_t taken_ = 0;  // bytes of the text being read taken so far
-    std::optional<std::uint64_t> nulByte_;
-};
-
 // The texts as one, joined by line breaks.
 CollectedWords CollectTexts(const CliOptions& o, Encoding& encoding) {
     WordCollector collector({.lowerCase = o.search.lowerCase});
-    TextReader reader(o.encoding, collector);
+    TextReader reader(o.encoding, collector, [](const std::string& path, Encoding read, const InvalidPieces& invalid) {
+        WarnOfInvalidPieces(ShownName(path), read, invalid, "they read as no letter");
+    });
     for (std::size_t i = 0; i < o.texts.size() && !collector.Ended(); ++i) {
         if (i > 0) collector.Add("\n");
         reader.Read(o.texts[i]);
@@ -309,7 +189,7 @@ int RunPartialMode(const CliOptions& o) {
     CollectedWords words;
     try {
         words = CollectTexts(o, encoding);
-    } catch (const Interrupted&) {
+    } catch (const ReadInterrupted&) {
         return Interruption();
     }
     // Written as it is made: the part is as large as the words it lists.
@@ -334,7 +214,7 @@ int RunSearchMode(const CliOptions& o, const RulesTable& rules, const std::strin
     CollectedWords words;
     try {
         words = o.merge ? MergeParts(o, textEncoding) : CollectTexts(o, textEncoding);
-    } catch (const Interrupted&) {
+    } catch (const ReadInterrupted&) {
         return Interruption();
     }
 

@@ -384,6 +384,12 @@ namespace {
 
 constexpr std::string_view kSentenceBreaks = ".!?\"-\x85\x96\x97\xAB\xBB\x84\x93";
 
+// What never follows a Russian one-letter conjunction or preposition.
+constexpr std::string_view kAfterNoConjunction = ",;:.)]}";
+// The one-letter prepositions (в к с у о), in Windows-1251 and as their
+// Latin look-alikes.
+constexpr std::string_view kOneLetterPrepositions = "\xE2\xEA\xF1\xF3\xEEkcyo";
+
 // What joins the parts of options, paths and names: -c, main.c, C-string.
 bool Joins(char c) { return c == '-' || c == '.' || c == '/' || c == '\\'; }
 
@@ -454,6 +460,20 @@ Restorer::Around Restorer::RussianAround(std::string_view text, std::size_t begi
     if (!cyrillic) return Around::Foreign;
     // A lone letter closed by a bracket is a list's mark or a name: a), (x).
     if (word.size() == 1 && end < text.size() && text[end] == ')') return Around::Foreign;
+    // A lone small letter stands for a Russian conjunction or preposition
+    // (а, с, у, к, о), which a word always follows and which never follows
+    // a preposition: before punctuation (cgroup y, ...) or after one (в y)
+    // it is a name.
+    const bool standsAlone =
+        begin == 0 || text[begin - 1] == ' ' || text[begin - 1] == '\t' || IsLineEnd(text[begin - 1]);
+    if (word.size() == 1 && !loneCapital && standsAlone) {
+        std::size_t next = end;
+        while (next < text.size() && (text[next] == ' ' || text[next] == '\t')) ++next;
+        if (next < text.size() && kAfterNoConjunction.find(text[next]) != std::string_view::npos)
+            return Around::Foreign;
+        if (before.size() == 1 && kOneLetterPrepositions.find(before[0]) != std::string_view::npos)
+            return Around::Foreign;
+    }
     // Right after a number: a table (235 EB), where a preposition would stand
     // before it (B 1999); a list's number (1. Все) is no such number.
     if (IsNumber(before)) {
@@ -615,23 +635,37 @@ RewriteResult RestoreText(std::string_view text, const std::vector<RuleRow>& rul
 }
 
 RewriteResult RestoreText(std::string_view text, const Restorer& restorer, const WordSet& dictionary, unsigned pieces) {
-    const std::vector<std::size_t> bounds = PieceBounds(text, PiecesFor(text.size(), pieces));
     RewriteResult r;
     r.text.assign(text);
+    const RestoredInPlace done = RestoreTextInto(text, r.text.data(), restorer, dictionary, pieces);
+    r.text.resize(done.length);
+    r.rewrittenWords = done.rewrittenWords;
+    return r;
+}
+
+RestoredInPlace RestoreTextInto(std::string_view text, char* out, const Restorer& restorer, const WordSet& dictionary,
+                                unsigned pieces) {
+    const std::vector<std::size_t> bounds = PieceBounds(text, PiecesFor(text.size(), pieces));
     // Restore never lengthens a word, so every piece is rewritten in its own
     // part of the new text.
     std::vector<PieceRewrite> rewrites(bounds.size() - 1);
     OnThreads(rewrites.size(), [&](std::size_t i) {
         PieceRewrite& piece = rewrites[i];
-        piece.Start(text, r.text.data(), bounds[i], bounds[i + 1]);
+        piece.Start(text, out, bounds[i], bounds[i + 1]);
         ForEachWord(text, bounds[i], bounds[i + 1], [&](std::size_t begin, std::size_t end) {
             piece.RewriteInPlace(begin, end,
                                  [&](char* at) { return restorer.RestoreInText(text, begin, end, dictionary, at); });
         });
         piece.Finish();
     });
-    CloseUp(r, bounds, rewrites);
-    return r;
+    RestoredInPlace done;
+    for (const PieceRewrite& piece : rewrites) done.rewrittenWords += piece.Words();
+    // Each piece's new text starts where the piece did; they close up.
+    for (std::size_t i = 0; i < rewrites.size(); ++i) {
+        if (done.length != bounds[i]) std::memmove(out + done.length, out + bounds[i], rewrites[i].Length());
+        done.length += rewrites[i].Length();
+    }
+    return done;
 }
 
 void ForEachLookAlike(std::string_view text, const Restorer& restorer, const WordSet& dictionary,

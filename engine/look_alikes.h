@@ -200,6 +200,17 @@ RewriteResult RestoreText(std::string_view text, const std::vector<RuleRow>& rul
 RewriteResult RestoreText(std::string_view text, const Restorer& restorer, const WordSet& dictionary,
                           unsigned pieces = 0);
 
+// The same written into memory the caller owns: `out` holds a copy of
+// `text` on entry and the restored text on return, its first `length`
+// bytes (restore never lengthens a text). `text` and `out` must not overlap:
+// a word's restoring reads its neighbours as they were.
+struct RestoredInPlace {
+    std::size_t length = 0;
+    std::int64_t rewrittenWords = 0;
+};
+RestoredInPlace RestoreTextInto(std::string_view text, char* out, const Restorer& restorer, const WordSet& dictionary,
+                                unsigned pieces = 0);
+
 // A word restore would change, as detect reports it.
 struct LookAlike {
     std::size_t offset = 0;  // of the word's first byte in the text

@@ -12,16 +12,18 @@
 
 #include "app/lexicons.h"
 #include "app/run_texts.h"
+#include "cli/cli_io.h"
 #include "cli/line_stream.h"
 #include "cli/look_alike_command.h"
 #include "cli/shard_words.h"
+#include "cli/text_reader.h"
 #include "engine/errors.h"
+#include "engine/look_alikes.h"
 #include "engine/rules_table.h"
 #include "engine/search_run.h"
 #include "engine/word_collector.h"
 #include "engine/word_list.h"
 #include "engine/word_set.h"
-#include "lexicon/hunspell_lexicon.h"
 #include "storage/cp1251_utf8.h"
 #include "storage/encoding_detection.h"
 #include "storage/file_io.h"
@@ -223,12 +225,13 @@ std::shared_ptr<const app::Lexicons> LexiconsFor(cli::LookAlikeCommand command, 
     const std::lock_guard lock(guard);
     if (const auto found = loaded.find(o.lexicon); found != loaded.end()) return found->second;
     try {
-        auto lexicons = std::make_shared<const app::Lexicons>(app::LoadLexicons(o.lexicon));
+        // As zerkalon-cli does: the installed dictionaries are read only
+        // once a word asks.
+        auto lexicons = std::make_shared<const app::Lexicons>(app::LoadLexiconsWhenAsked(o.lexicon));
         loaded.emplace(o.lexicon, lexicons);
         return lexicons;
     } catch (const FileOpenError&) {
-        throw FileError("cannot read the lexicon '" + (o.lexicon.empty() ? std::string(kHunspellFolder) : o.lexicon) +
-                        "'");
+        throw FileError(app::UnreadableLexiconMessage(o.lexicon));
     }
 }
 
@@ -277,6 +280,13 @@ std::optional<TextEncoding> EncodingNamed(std::string_view name) {
 TextEncoding DetectEncoding(std::string_view bytes, bool start) {
     return Outer(start ? DetectEncodingOfStart(bytes, Encoding::Windows1251)
                        : DetectEncoding(bytes, Encoding::Windows1251));
+}
+
+TextFile ReadTextFile(const std::string& path) {
+    TextFile file;
+    file.bytes = FileBytes(path);
+    file.encoding = Outer(DetectEncoding(file.bytes, Encoding::Windows1251));
+    return file;
 }
 
 const char* Version() { return ZERKALON_LIBRARY_VERSION; }
@@ -347,6 +357,28 @@ std::vector<std::string> FindWords(const std::vector<std::string_view>& texts, c
     return WordsOf(Collect(texts, options), rules, dictionary, options);
 }
 
+FoundWords FindWordsInFiles(const std::vector<std::string>& paths, const Rules& rules, const Dictionary& dictionary,
+                            const Options& options, std::optional<TextEncoding> encoding) {
+    SearchOptionsOf(options);
+    CheckRules(rules);
+    WordCollector collector({.lowerCase = options.lowerCase});
+    cli::TextReader reader(encoding ? std::optional<Encoding>(Inner(*encoding)) : std::nullopt, collector);
+    try {
+        for (std::size_t i = 0; i < paths.size() && !collector.Ended(); ++i) {
+            if (i > 0) collector.Add("\n");
+            reader.Read(paths[i]);
+        }
+    } catch (const cli::FileProblem& e) {
+        throw FileError(e.message);
+    }
+    FoundWords found;
+    found.encoding = Outer(reader.TextEncoding());
+    Options inWords = options;
+    inWords.encoding = found.encoding;
+    found.words = WordsOf(collector.Finish(), rules, dictionary, inWords);
+    return found;
+}
+
 std::string Partial(const std::vector<std::string_view>& texts, const Options& options) {
     return ShardText(Collect(texts, options), options.lowerCase, Inner(options.encoding));
 }
@@ -379,6 +411,18 @@ std::string Mirror(std::string_view text, const Rules& rules, const Dictionary& 
 
 std::string Restore(std::string_view text, const Rules& rules, const Dictionary& dictionary, const Options& options) {
     return RunCommand(cli::LookAlikeCommand::Restore, text, rules, dictionary, options);
+}
+
+std::size_t RestoreWindows1251Into(std::string_view text, char* out, const Rules& rules, const Dictionary& dictionary,
+                                   const Options& options) {
+    if (options.encoding != TextEncoding::Windows1251)
+        throw TextError("restoring into the caller's memory takes a Windows-1251 text, not " +
+                        std::string(EncodingName(options.encoding)));
+    const std::shared_ptr<const app::Lexicons> lexicons = LexiconsFor(cli::LookAlikeCommand::Restore, options);
+    CheckRules(rules);
+    // What zerkalon-cli --restore does with a Windows-1251 text.
+    const Restorer restorer(rules.Internal().rows, lexicons->Options());
+    return RestoreTextInto(text, out, restorer, dictionary.Internal().set).length;
 }
 
 std::vector<Detection> Detect(std::string_view text, const Rules& rules, const Dictionary& dictionary,

@@ -3,6 +3,7 @@
 // named); the calls that read whole texts run without the GIL.
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -57,59 +58,117 @@ const char* Codec(zerkalon::TextEncoding e) {
     return "utf-8";
 }
 
-// One text argument: its bytes (valid while the object lives) and whether
-// it was bytes.
+// One text argument: its bytes (valid while the object, or the file read,
+// lives), whether they are bytes, and a file's encoding as read.
 struct Text {
     std::string_view view;
     bool bytes = false;
+    std::shared_ptr<const zerkalon::TextFile> file;  // a path's file
 };
+
+bool IsPath(const py::handle& h) {
+    return !PyUnicode_Check(h.ptr()) && !PyBytes_Check(h.ptr()) && py::hasattr(h, "__fspath__");
+}
+
+std::string PathOf(const py::object& path) {
+    return py::module_::import("os").attr("fsdecode")(path).cast<std::string>();
+}
 
 Text TextOf(const py::handle& h) {
     if (PyUnicode_Check(h.ptr())) {
         Py_ssize_t n = 0;
         const char* p = PyUnicode_AsUTF8AndSize(h.ptr(), &n);
         if (!p) throw py::error_already_set();
-        return {{p, static_cast<std::size_t>(n)}, false};
+        return {{p, static_cast<std::size_t>(n)}, false, nullptr};
     }
     if (PyBytes_Check(h.ptr())) {
         char* p = nullptr;
         Py_ssize_t n = 0;
         PyBytes_AsStringAndSize(h.ptr(), &p, &n);
-        return {{p, static_cast<std::size_t>(n)}, true};
+        return {{p, static_cast<std::size_t>(n)}, true, nullptr};
     }
-    throw py::type_error(std::string("a text is str or bytes, not ") + Py_TYPE(h.ptr())->tp_name);
+    // A path (pathlib.Path, os.DirEntry): the file, read as zerkalon-cli reads it.
+    if (IsPath(h)) {
+        const std::string path = PathOf(py::reinterpret_borrow<py::object>(h));
+        auto file = std::make_shared<zerkalon::TextFile>();
+        {
+            py::gil_scoped_release unlocked;
+            *file = zerkalon::ReadTextFile(path);
+        }
+        return {file->bytes, true, std::move(file)};
+    }
+    throw py::type_error(std::string("a text is str, bytes or a path, not ") + Py_TYPE(h.ptr())->tp_name);
 }
 
-// The encoding of a text: UTF-8 for a str, the one named (Windows-1251
-// unless named) for bytes.
-zerkalon::TextEncoding EncodingOf(bool bytes, const std::optional<std::string>& encoding) {
-    if (!bytes || !encoding) return bytes ? zerkalon::TextEncoding::Windows1251 : zerkalon::TextEncoding::Utf8;
-    const auto e = zerkalon::EncodingNamed(*encoding);
-    if (!e) throw py::value_error("unknown encoding '" + *encoding + "'");
+zerkalon::TextEncoding Named(const std::string& encoding) {
+    const auto e = zerkalon::EncodingNamed(encoding);
+    if (!e) throw py::value_error("unknown encoding '" + encoding + "'");
     return *e;
 }
 
-// Several texts, or one; the objects are kept so the views stay valid.
+// The encoding of a text: UTF-8 for a str, the one named for bytes or a
+// file, else a file's own, else Windows-1251.
+zerkalon::TextEncoding EncodingOf(const Text& text, const std::optional<std::string>& encoding) {
+    if (!text.bytes) return zerkalon::TextEncoding::Utf8;
+    if (encoding) return Named(*encoding);
+    return text.file ? text.file->encoding : zerkalon::TextEncoding::Windows1251;
+}
+
+// Several texts, or one; the objects (or the files read) are kept so the
+// views stay valid.
 struct Texts {
     std::vector<py::object> keep;
+    std::vector<Text> texts;
     std::vector<std::string_view> views;
     bool bytes = false;
 };
 
 Texts TextsOf(const py::object& arg) {
     Texts t;
-    if (PyUnicode_Check(arg.ptr()) || PyBytes_Check(arg.ptr())) {
+    if (PyUnicode_Check(arg.ptr()) || PyBytes_Check(arg.ptr()) || IsPath(arg)) {
         t.keep.push_back(arg);
     } else {
         for (const py::handle item : py::iter(arg)) t.keep.push_back(py::reinterpret_borrow<py::object>(item));
     }
     for (std::size_t i = 0; i < t.keep.size(); ++i) {
-        const Text text = TextOf(t.keep[i]);
-        if (i > 0 && text.bytes != t.bytes) throw py::type_error("the texts are all str or all bytes");
+        Text text = TextOf(t.keep[i]);
+        if (i > 0 && text.bytes != t.bytes) throw py::type_error("the texts are all str, or all bytes and paths");
         t.bytes = text.bytes;
         t.views.push_back(text.view);
+        t.texts.push_back(std::move(text));
     }
     return t;
+}
+
+// The paths of a path or of several, when they are all paths.
+std::optional<std::vector<std::string>> PathsOf(const py::object& arg) {
+    if (IsPath(arg)) return std::vector<std::string>{PathOf(arg)};
+    if (PyUnicode_Check(arg.ptr()) || PyBytes_Check(arg.ptr()) || !py::isinstance<py::sequence>(arg))
+        return std::nullopt;
+    std::vector<std::string> paths;
+    for (const py::handle item : py::reinterpret_borrow<py::sequence>(arg)) {
+        if (!IsPath(item)) return std::nullopt;
+        paths.push_back(PathOf(py::reinterpret_borrow<py::object>(item)));
+    }
+    if (paths.empty()) return std::nullopt;
+    return paths;
+}
+
+// The one encoding of several texts, searched as one: the named one, or
+// the one they are all in.
+zerkalon::TextEncoding EncodingOf(const Texts& texts, const std::optional<std::string>& encoding) {
+    if (!texts.bytes) return zerkalon::TextEncoding::Utf8;
+    if (encoding) return Named(*encoding);
+    std::optional<zerkalon::TextEncoding> common;
+    for (const Text& text : texts.texts) {
+        const zerkalon::TextEncoding e = EncodingOf(text, encoding);
+        if (common && *common != e)
+            throw py::value_error("the texts are in different encodings (" +
+                                  std::string(zerkalon::EncodingName(*common)) + ", " +
+                                  std::string(zerkalon::EncodingName(e)) + "): name one with encoding=");
+        common = e;
+    }
+    return common.value_or(zerkalon::TextEncoding::Windows1251);
 }
 
 // A result as bytes. A large one is a fresh block of the text's size: the
@@ -117,17 +176,40 @@ Texts TextsOf(const py::object& arg) {
 // virtual machines costs more than the work that made the result, so it is
 // asked for in huge pages before it is written (the programs do the same
 // for their own blocks).
-py::bytes BytesOf(std::string_view s) {
-    PyObject* b = PyBytes_FromStringAndSize(nullptr, static_cast<Py_ssize_t>(s.size()));
+PyObject* NewBytes(std::size_t size) {
+    PyObject* b = PyBytes_FromStringAndSize(nullptr, static_cast<Py_ssize_t>(size));
     if (!b) throw py::error_already_set();
     char* data = PyBytes_AS_STRING(b);
     constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
-    if (s.size() >= 2 * kHugePage) {
+    if (size >= 2 * kHugePage) {
         const std::uintptr_t from = (reinterpret_cast<std::uintptr_t>(data) + kHugePage - 1) & ~(kHugePage - 1);
-        const std::uintptr_t to = (reinterpret_cast<std::uintptr_t>(data) + s.size()) & ~(kHugePage - 1);
+        const std::uintptr_t to = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(kHugePage - 1);
         if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);  // a hint: failing is fine
     }
-    std::memcpy(data, s.data(), s.size());
+    return b;
+}
+
+py::bytes BytesOf(std::string_view s) {
+    PyObject* b = NewBytes(s.size());
+    std::memcpy(PyBytes_AS_STRING(b), s.data(), s.size());
+    return py::reinterpret_steal<py::bytes>(b);
+}
+
+// Restore of Windows-1251 bytes straight into the bytes object returned: a
+// large text then passes through one fresh block of its size, not two.
+py::bytes RestoredBytes(std::string_view text, const zerkalon::Rules& rules, const zerkalon::Dictionary& dictionary,
+                        const zerkalon::Options& options) {
+    PyObject* b = NewBytes(text.size());
+    std::size_t length = 0;
+    try {
+        py::gil_scoped_release unlocked;
+        std::memcpy(PyBytes_AS_STRING(b), text.data(), text.size());
+        length = zerkalon::RestoreWindows1251Into(text, PyBytes_AS_STRING(b), rules, dictionary, options);
+    } catch (...) {
+        Py_DECREF(b);
+        throw;
+    }
+    if (_PyBytes_Resize(&b, static_cast<Py_ssize_t>(length)) != 0) throw py::error_already_set();
     return py::reinterpret_steal<py::bytes>(b);
 }
 
@@ -167,10 +249,6 @@ zerkalon::Options OptionsOf(int minLength, bool upperCase, bool uniqOnly, bool l
     return o;
 }
 
-std::string PathOf(const py::object& path) {
-    return py::module_::import("os").attr("fsdecode")(path).cast<std::string>();
-}
-
 // A stream of lines for the generators of the package.
 class PyLineFilter {
 public:
@@ -182,8 +260,8 @@ public:
                                              : command == "detect"
                                                  ? zerkalon::LookAlikeCommand::Detect
                                                  : throw py::value_error("no command '" + command + "'");
-        options_ =
-            OptionsOf(minLength, false, false, false, latAlso, knownOnly, EncodingOf(encoding_.has_value(), encoding_));
+        options_ = OptionsOf(minLength, false, false, false, latAlso, knownOnly,
+                             encoding_ ? Named(*encoding_) : zerkalon::TextEncoding::Utf8);
         options_.lexicon = std::move(lexicon);
         filter_.emplace(c, RulesArg(rules), DictionaryArg(dictionary), options_);
     }
@@ -290,9 +368,25 @@ True)")
         "find_words",
         [](const py::object& textOrTexts, const py::object& rules, const py::object& dictionary, int minLength,
            bool upperCase, bool uniqOnly, bool lowerCase, bool latAlso, std::optional<std::string> encoding) {
+            // Files alone are read as the program reads them: in pieces,
+            // each in its own encoding.
+            if (const std::optional<std::vector<std::string>> paths = PathsOf(textOrTexts)) {
+                const zerkalon::Options o = OptionsOf(minLength, upperCase, uniqOnly, lowerCase, latAlso, false,
+                                                      zerkalon::TextEncoding::Windows1251);
+                const std::optional<zerkalon::TextEncoding> named =
+                    encoding ? std::optional(Named(*encoding)) : std::nullopt;
+                const zerkalon::Rules& r = RulesArg(rules);
+                const zerkalon::Dictionary& d = DictionaryArg(dictionary);
+                zerkalon::FoundWords found;
+                {
+                    py::gil_scoped_release unlocked;
+                    found = zerkalon::FindWordsInFiles(*paths, r, d, o, named);
+                }
+                return WordList(found.words, found.encoding);
+            }
             const Texts texts = TextsOf(textOrTexts);
             const zerkalon::Options o =
-                OptionsOf(minLength, upperCase, uniqOnly, lowerCase, latAlso, false, EncodingOf(texts.bytes, encoding));
+                OptionsOf(minLength, upperCase, uniqOnly, lowerCase, latAlso, false, EncodingOf(texts, encoding));
             const zerkalon::Rules& r = RulesArg(rules);
             const zerkalon::Dictionary& d = DictionaryArg(dictionary);
             std::vector<std::string> words;
@@ -312,7 +406,7 @@ True)")
            bool knownOnly, std::optional<std::string> encoding) {
             const Text t = TextOf(text);
             const zerkalon::Options o =
-                OptionsOf(minLength, false, false, false, latAlso, knownOnly, EncodingOf(t.bytes, encoding));
+                OptionsOf(minLength, false, false, false, latAlso, knownOnly, EncodingOf(t, encoding));
             const zerkalon::Rules& r = RulesArg(rules);
             const zerkalon::Dictionary& d = DictionaryArg(dictionary);
             std::string out;
@@ -332,10 +426,12 @@ True)")
            std::optional<std::string> encoding, std::string lexicon) {
             const Text t = TextOf(text);
             zerkalon::Options o;
-            o.encoding = EncodingOf(t.bytes, encoding);
+            o.encoding = EncodingOf(t, encoding);
             o.lexicon = std::move(lexicon);
             const zerkalon::Rules& r = RulesArg(rules);
             const zerkalon::Dictionary& d = DictionaryArg(dictionary);
+            if (t.bytes && o.encoding == zerkalon::TextEncoding::Windows1251)
+                return py::object(RestoredBytes(t.view, r, d, o));
             std::string out;
             {
                 py::gil_scoped_release unlocked;
@@ -352,7 +448,7 @@ True)")
            std::optional<std::string> encoding, std::string lexicon) {
             const Text t = TextOf(text);
             zerkalon::Options o;
-            o.encoding = EncodingOf(t.bytes, encoding);
+            o.encoding = EncodingOf(t, encoding);
             o.lexicon = std::move(lexicon);
             const zerkalon::Rules& r = RulesArg(rules);
             const zerkalon::Dictionary& d = DictionaryArg(dictionary);
@@ -372,7 +468,7 @@ True)")
             const Texts texts = TextsOf(textOrTexts);
             zerkalon::Options o;
             o.lowerCase = lowerCase;
-            o.encoding = EncodingOf(texts.bytes, encoding);
+            o.encoding = EncodingOf(texts, encoding);
             std::string part;
             {
                 py::gil_scoped_release unlocked;

@@ -11,6 +11,7 @@
 //   std::cout << zerkalon::EncodingName(e) << '\n';  // "KOI8-R", say
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "zerkalon/export.h"
@@ -22,5 +23,20 @@ namespace zerkalon {
 // beginning of a longer text, so a character cut at their end does not
 // count against its encoding (zerkalon-cli reads the first 16 MB so).
 ZERKALON_API TextEncoding DetectEncoding(std::string_view bytes, bool start = false);
+
+// A text file as zerkalon-cli reads one: its bytes, and the encoding
+// DetectEncoding tells in them. FileError ("cannot read 'PATH': REASON")
+// when it cannot be read. A large file is read faster than most callers'
+// own reads do (its memory is asked for in huge pages).
+//
+//   const zerkalon::TextFile file = zerkalon::ReadTextFile("chat.log");
+//   zerkalon::Options o;
+//   o.encoding = file.encoding;
+//   std::string restored = zerkalon::Restore(file.bytes, rules, {}, o);  // in the file's encoding
+struct TextFile {
+    std::string bytes;
+    TextEncoding encoding = TextEncoding::Windows1251;
+};
+ZERKALON_API TextFile ReadTextFile(const std::string& path);
 
 }  // namespace zerkalon

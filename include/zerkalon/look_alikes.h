@@ -41,6 +41,18 @@ ZERKALON_API std::string Mirror(std::string_view text, const Rules& rules, const
 ZERKALON_API std::string Restore(std::string_view text, const Rules& rules, const Dictionary& dictionary = {},
                                  const Options& options = {});
 
+// Restore of a Windows-1251 text into memory the caller owns, for callers
+// that would otherwise copy the result into a buffer of their own: `out`
+// holds a copy of `text` on entry (the two must not overlap) and the
+// restored text on return, its first N bytes, N returned (restore never
+// lengthens a Windows-1251 text). TextError when options.encoding is not
+// Windows1251.
+//
+//   std::string out(text);
+//   out.resize(zerkalon::RestoreWindows1251Into(text, out.data(), rules));
+ZERKALON_API std::size_t RestoreWindows1251Into(std::string_view text, char* out, const Rules& rules,
+                                                const Dictionary& dictionary = {}, const Options& options = {});
+
 // A look-alike: where it starts, the word and its fixed form. Either a word
 // Restore would change (restored to Cyrillic) or Cyrillic letters hiding in
 // a Latin word, "сontain" with a Cyrillic с (the run of letters, restored to

@@ -14,6 +14,7 @@
 //   auto same = zerkalon::Merge({a, b}, rules);
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,24 @@ ZERKALON_API std::vector<std::string> FindWords(std::string_view text, const Rul
 // (zerkalon-cli TEXT1 TEXT2 ...).
 ZERKALON_API std::vector<std::string> FindWords(const std::vector<std::string_view>& texts, const Rules& rules,
                                                 const Dictionary& dictionary = {}, const Options& options = {});
+
+// The words a search run over the files finds, each file read as
+// zerkalon-cli reads its TEXTs: in pieces (no file is held whole), its
+// encoding the one named in `encoding`, else told from its own bytes
+// (options.encoding is not read). The words are exactly what
+// `zerkalon-cli FILE...` prints, in the encoding it prints them in, given
+// beside them. FileError for a file that cannot be read; errors otherwise
+// as FindWords.
+//
+//   const zerkalon::FoundWords found = zerkalon::FindWordsInFiles({"a.txt", "b.txt"}, rules);
+//   // found.words in found.encoding, the first file's that showed one
+struct FoundWords {
+    std::vector<std::string> words;
+    TextEncoding encoding = TextEncoding::Windows1251;
+};
+ZERKALON_API FoundWords FindWordsInFiles(const std::vector<std::string>& paths, const Rules& rules,
+                                         const Dictionary& dictionary = {}, const Options& options = {},
+                                         std::optional<TextEncoding> encoding = std::nullopt);
 
 // The part file (bytes) of the texts, joined as FindWords joins them: what
 // they contribute to a search run (their distinct words in order of first

@@ -6,6 +6,9 @@ ones and rewrites them into their Latin look-alikes (``mirror``), back
 
 Texts are ``str``, or ``bytes`` in Windows-1251 unless ``encoding=`` names
 another (``"utf-8"``, ``"koi8-r"``, ...); results come back in the same kind.
+A path (``pathlib.Path``) names a file, read as ``zerkalon-cli`` reads one
+(its encoding told from its bytes unless named): results come back as bytes
+in that encoding, and a large file is read faster than ``open().read()``.
 ``rules=None`` means the rules Zerkalon ships (``default.zkp``);
 ``dictionary=None`` an empty dictionary. A broken rule raises ``RuleError``
 (a ``ValueError`` naming the rule's line), an unreadable file ``OSError``.

@@ -333,7 +333,7 @@ private:
 
 TEST(RestoreLexicon, ChoosesKnownLettersAndAdmitsLatinOnlyWordsInRussianText) {
     const WordsLexicon russian({W("щека"), W("Щека"), W("сор"), W("мах"), W("Мах"), W("туре"), W("Туре"), W("а"),
-                                W("Х"), W("В"), W("как"), W("Все")});
+                                W("Х"), W("В"), W("как"), W("Все"), W("у"), W("к")});
     const WordsLexicon english({"copy", "Type", "Max", "a"});
     const std::vector<RuleRow> rules = Rules({"ш=w", "щ=w", "Ш=W", "Щ=W", "е=e", "к=k", "а=a", "с=c", "о=o", "р=p",
                                               "м=M", "М=M", "т=T", "Т=T", "у=y", "х=x", "Х=X", "В=B"});
@@ -364,6 +364,9 @@ TEST(RestoreLexicon, ChoosesKnownLettersAndAdmitsLatinOnlyWordsInRussianText) {
         {"a list's number is no number of a table", W("1. Bce да"), W("1. Все да"), W("1. Bce да")},
         {"a lone letter closed by a bracket marks a list", W("да: a) да, (a) да, a да"), W("да: a) да, (a) да, а да"),
          W("да: a) да, (a) да, a да")},
+        {"a lone small letter before punctuation or after a preposition is a name",
+         W("в cgroup y, в y да, и y нас, т.k. да"), W("в cgroup y, в y да, и у нас, т.к. да"),
+         W("в cgroup y, в y да, и y нас, т.k. да")},
     };
     for (const Case& c : cases) {
         const Restorer with(rules, {.russian = &russian, .english = &english});

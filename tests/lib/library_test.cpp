@@ -238,7 +238,30 @@ TEST_F(Library, GivesWhatTheProgramGives) {
         const auto found = zerkalon::Detect(c.bytes, rules, dictionary, o);
         EXPECT_GT(found.size(), 10u);
         EXPECT_TRUE(Listing(found) == Cli("--detect" + files));
+
+        // The file read as the program reads it: the same bytes, in the
+        // encoding the program tells.
+        const zerkalon::TextFile file = zerkalon::ReadTextFile(path);
+        EXPECT_TRUE(file.bytes == c.bytes);
+        EXPECT_EQ(file.encoding, c.encoding);
+        const zerkalon::FoundWords inFiles = zerkalon::FindWordsInFiles({path, path}, rules, dictionary);
+        EXPECT_EQ(inFiles.encoding, c.encoding);
+        EXPECT_TRUE(Lines(inFiles.words) == Cli(files + " " + path));
+        // Restored into the caller's memory: the same text, where restore
+        // takes one in place.
+        if (c.encoding == zerkalon::TextEncoding::Windows1251) {
+            std::string into = c.bytes;
+            into.resize(zerkalon::RestoreWindows1251Into(c.bytes, into.data(), rules, dictionary, o));
+            EXPECT_TRUE(into == restored);
+        } else {
+            std::string into = c.bytes;
+            EXPECT_THROW(zerkalon::RestoreWindows1251Into(c.bytes, into.data(), rules, dictionary, o),
+                         zerkalon::TextError);
+        }
     }
+    const std::string missing = ::testing::TempDir() + "zerkalon_lib_missing.txt";
+    EXPECT_THROW(zerkalon::ReadTextFile(missing), zerkalon::FileError);
+    EXPECT_THROW(zerkalon::FindWordsInFiles({missing}, rules), zerkalon::FileError);
 }
 
 }  // namespace

@@ -137,10 +137,27 @@ def test_gives_what_the_program_gives(tmp_path, name, encoding):
     assert len(found) > 10
     listing = b"".join(b"%d:%d\t%s\t%s\n" % record for record in found)
     assert same(listing, run_cli("--detect", *files))
+    # A path: the file read as the program reads it, its encoding told.
+    assert zerkalon.find_words([path], dictionary=dictionary) == words
+    assert zerkalon.restore(path, dictionary=dictionary) == restored
+    assert zerkalon.detect(path, dictionary=dictionary) == found
     # str in, str out: the same results.
     if encoding == "utf-8":
         assert zerkalon.restore(text, dictionary=dictionary) == restored.decode("utf-8")
         assert zerkalon.find_words(text, dictionary=dictionary) == words
+
+
+def test_paths_in_different_encodings_need_one_named(tmp_path):
+    utf8, cp1251 = tmp_path / "a.txt", tmp_path / "b.txt"
+    utf8.write_text("Мама мыла раму", encoding="utf-8")
+    cp1251.write_text("Мама мыла раму", encoding="cp1251")
+    # Files alone are each read in their own encoding, as the program reads them.
+    assert zerkalon.find_words([utf8, cp1251]) == ["MaMa", "paMy"]
+    with pytest.raises(ValueError, match="different encodings"):
+        zerkalon.partial([utf8, cp1251])
+    assert zerkalon.mirror(utf8) == "MaMa мыла paMy".encode("utf-8")
+    with pytest.raises(OSError, match="cannot read"):
+        zerkalon.restore(tmp_path / "missing.txt")
 
 
 def test_detects_encodings_as_the_program_does():
