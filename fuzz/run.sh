@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets (clang, in build-asan) and runs each for a given time.
+# Builds the fuzz targets (clang, in build-asan) and runs each for a given
+# time, as many at once as there are cores (ZERKALON_FUZZ_JOBS to choose).
 #   fuzz/run.sh [seconds-per-target] [target ...]
 # Findings (crash-*, timeout-*, oom-* files) land in fuzz/out/<target>/.
 set -euo pipefail
@@ -18,18 +19,34 @@ if [ ${#targets[@]} -eq 0 ]; then
   for f in "$build"/fuzz/*_fuzz; do targets+=("$(basename "$f")"); done
 fi
 
+# One target runs on one core: as many at once as there are cores, each
+# for the full time, then each one's outcome in the order given.
+run_target() {
+  local t="$1" name="${1%_fuzz}"
+  local out="$root/fuzz/out/$name"
+  local work="$out/corpus" seeds="$root/fuzz/corpus/$name"
+  mkdir -p "$work"
+  [ -d "$seeds" ] || seeds=""
+  # shellcheck disable=SC2086
+  local rc=0
+  (cd "$out" && "$build/fuzz/$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+      -print_final_stats=1 "$work" $seeds >"$out/last.log" 2>&1) || rc=$?
+  echo "$rc" > "$out/last.status"
+}
+jobs="${ZERKALON_FUZZ_JOBS:-$(nproc)}"
+for t in "${targets[@]}"; do
+  while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
+  run_target "$t" &
+done
+wait
+
 status=0
 for t in "${targets[@]}"; do
   name="${t%_fuzz}"
   out="$root/fuzz/out/$name"
-  work="$out/corpus"
-  mkdir -p "$work"
-  seeds="$root/fuzz/corpus/$name"
-  [ -d "$seeds" ] || seeds=""
-  echo "== $t for ${seconds}s"
   log="$out/last.log"
-  if (cd "$out" && "$build/fuzz/$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-        -print_final_stats=1 "$work" $seeds >"$log" 2>&1); then
+  echo "== $t for ${seconds}s"
+  if [ "$(cat "$out/last.status")" = 0 ]; then
     grep -E '^(Done|stat::(number_of_executed_units|average_exec_per_sec|new_units_added|peak_rss_mb))' "$log" || true
   else
     tail -n 60 "$log"
