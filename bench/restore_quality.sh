@@ -38,7 +38,9 @@ done
 # The texts, in UTF-8.
 render() {
   for page in "$@"; do
-    zcat "$page" | groff -k -mandoc -Tutf8 -P-cbou 2>/dev/null || true
+    # Without hyphenation: a word cut at a line's end by a hyphen Windows-1251
+    # lacks would come out as two made-up words.
+    zcat "$page" | groff -k -mandoc -rHY=0 -Tutf8 -P-cbou 2>/dev/null || true
   done
 }
 fortunes=/usr/share/games/fortunes/ru
