@@ -6,6 +6,7 @@
 #include <cstring>
 #include <utility>
 
+#include "engine/high_byte_scan.h"
 #include "engine/look_alikes.h"
 #include "engine/word_alignment.h"
 #include "storage/cp1251_utf8.h"
@@ -27,19 +28,7 @@ bool Utf8MayHoldCyrillic(std::string_view utf8) {
         }
         return leads;
     }();
-    const char* t = utf8.data();
-    const std::size_t n = utf8.size();
-    std::size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        std::uint64_t block;
-        std::memcpy(&block, t + i, 8);
-        if ((block & 0x8080808080808080ULL) == 0) continue;
-        for (std::size_t k = i; k < i + 8; ++k)
-            if (kLeads[static_cast<unsigned char>(t[k])]) return true;
-    }
-    for (; i < n; ++i)
-        if (kLeads[static_cast<unsigned char>(t[i])]) return true;
-    return false;
+    return AnyHighByte(utf8, [](char c) { return kLeads[static_cast<unsigned char>(c)]; });
 }
 
 void AppendNumber(std::string& out, std::int64_t n) {

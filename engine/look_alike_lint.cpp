@@ -4,13 +4,13 @@
 #include <array>
 #include <charconv>
 #include <cstdint>
-#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 #include "engine/delimiter_scan.h"
+#include "engine/high_byte_scan.h"
 #include "engine/word_breaks.h"
 
 namespace zerkalon {
@@ -190,20 +190,7 @@ void LookAlikeLinter::Findings(std::string_view text, std::size_t from, std::siz
 }
 
 bool LookAlikeLinter::HoldsCyrillic(std::string_view text) {
-    // Eight bytes at a time: Cyrillic letters all have the high bit set.
-    const char* t = text.data();
-    const std::size_t n = text.size();
-    std::size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        std::uint64_t block;
-        std::memcpy(&block, t + i, 8);
-        if ((block & 0x8080808080808080ULL) == 0) continue;
-        for (std::size_t k = i; k < i + 8; ++k)
-            if (IsCyrillicLetter(t[k])) return true;
-    }
-    for (; i < n; ++i)
-        if (IsCyrillicLetter(t[i])) return true;
-    return false;
+    return AnyHighByte(text, [](char c) { return IsCyrillicLetter(c); });
 }
 
 bool LookAlikeLinter::HoldsAsciiInWords(std::string_view text) {
