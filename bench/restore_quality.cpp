@@ -13,8 +13,9 @@
 // Prints one line of figures:
 //   words, spoofed mixed / fully Latin, precision and recall of the changed
 //   words, the share restored exactly (mixed, fully Latin), genuine
-//   Latin-only words and how many of them restore changed per 10,000, and
-//   the restore time.
+//   Latin-only words and how many of them restore changed per 10,000 (with
+//   RESTORE_QUALITY_SOURCE_LOOK_ALIKES naming a list of the text's own
+//   look-alikes, those apart), and the restore time.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -66,7 +67,22 @@ struct Word {
     std::size_t begin, end;
 };
 
-enum class Kind { Plain, Mixed, FullyLatin, GenuineLatin };
+// A Latin-only word of the text itself that a reader takes for a Russian
+// one (its authors' own look-alike: "y нас", "C АКУТОМ"), as a person
+// reviewed them: the word and the word after it, one pair per line (UTF-8).
+// Restoring those is right, so they are counted apart from the genuine
+// Latin words.
+enum class Kind { Plain, Mixed, FullyLatin, GenuineLatin, SourceLookAlike };
+
+std::vector<std::string> SourceLookAlikes() {
+    std::vector<std::string> pairs;
+    const char* path = std::getenv("RESTORE_QUALITY_SOURCE_LOOK_ALIKES");
+    if (path == nullptr) return pairs;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty() && line[0] != '#') pairs.push_back(line);
+    return pairs;
+}
 
 }  // namespace
 
@@ -92,6 +108,8 @@ int main(int argc, char** argv) {
         if (i > begin) words.push_back({begin, i});
     }
 
+    const std::vector<std::string> sourceLookAlikes = SourceLookAlikes();
+
     // Spoofing, with a generator whose sequence the standard fixes.
     std::mt19937_64 random(seed);
     const auto chance = [&random](int percent) { return random() % 100 < static_cast<unsigned>(percent); };
@@ -109,8 +127,16 @@ int main(int argc, char** argv) {
         }
         if (cyrillic == 0) {
             if (latin && std::all_of(original.begin() + static_cast<std::ptrdiff_t>(begin),
-                                     original.begin() + static_cast<std::ptrdiff_t>(end), IsLatin))
+                                     original.begin() + static_cast<std::ptrdiff_t>(end), IsLatin)) {
                 kinds[w] = Kind::GenuineLatin;
+                if (w + 1 < words.size() &&
+                    std::find(sourceLookAlikes.begin(), sourceLookAlikes.end(),
+                              Cp1251ToUtf8(std::string_view(original).substr(begin, end - begin)) + " " +
+                                  Cp1251ToUtf8(std::string_view(original).substr(
+                                      words[w + 1].begin, words[w + 1].end - words[w + 1].begin))) !=
+                        sourceLookAlikes.end())
+                    kinds[w] = Kind::SourceLookAlike;
+            }
             continue;
         }
         if (swappable.size() == end - begin) {
@@ -143,7 +169,7 @@ int main(int argc, char** argv) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 
     long spoofedCount = 0, changed = 0, right = 0, mixed = 0, mixedExact = 0, latin = 0, latinExact = 0, genuine = 0,
-         genuineChanged = 0;
+         genuineChanged = 0, source = 0, sourceChanged = 0;
     for (std::size_t w = 0; w < words.size(); ++w) {
         const auto [begin, end] = words[w];
         const auto r = restored.find(begin);
@@ -163,6 +189,10 @@ int main(int argc, char** argv) {
                 ++genuine;
                 genuineChanged += wasChanged;
                 break;
+            case Kind::SourceLookAlike:
+                ++source;
+                sourceChanged += wasChanged;
+                break;
             case Kind::Plain:
                 break;
         }
@@ -174,10 +204,11 @@ int main(int argc, char** argv) {
     const auto share = [](long part, long whole) { return whole == 0 ? 0.0 : 100.0 * part / whole; };
     std::printf(
         "words %zu  spoofed %ld mixed + %ld Latin  precision %.2f%%  recall %.2f%%  exact: mixed %.2f%%  Latin "
-        "%.2f%%  genuine Latin %ld, changed %ld = %.1f per 10000  restore %.3f s\n",
+        "%.2f%%  genuine Latin %ld, changed %ld = %.1f per 10000  (the text's own look-alikes %ld, restored %ld)  "
+        "restore %.3f s\n",
         words.size(), mixed, latin, share(right, changed), share(right, spoofedCount), share(mixedExact, mixed),
         share(latinExact, latin), genuine, genuineChanged, genuine == 0 ? 0.0 : 10000.0 * genuineChanged / genuine,
-        seconds);
+        source, sourceChanged, seconds);
     if (std::getenv("RESTORE_QUALITY_MISSES")) {
         // The words restore got wrong, for a look at what remains.
         for (std::size_t w = 0; w < words.size(); ++w) {
@@ -185,22 +216,30 @@ int main(int argc, char** argv) {
             const auto r = restored.find(begin);
             const std::string_view was = std::string_view(original).substr(begin, end - begin);
             const bool wasChanged = r != restored.end();
-            const bool wrong = kinds[w] == Kind::GenuineLatin ? wasChanged
-                               : kinds[w] == Kind::Plain      ? wasChanged
-                                                              : !wasChanged || r->second != was;
+            const bool wrong = kinds[w] == Kind::GenuineLatin      ? wasChanged
+                               : kinds[w] == Kind::Plain           ? wasChanged
+                               : kinds[w] == Kind::SourceLookAlike ? !wasChanged
+                                                                   : !wasChanged || r->second != was;
             if (!wrong) continue;
-            const char* kind = kinds[w] == Kind::Mixed        ? "mixed"
-                               : kinds[w] == Kind::FullyLatin ? "latin"
-                               : kinds[w] == Kind::Plain      ? "plain"
-                                                              : "genuine";
+            const char* kind = kinds[w] == Kind::Mixed             ? "mixed"
+                               : kinds[w] == Kind::FullyLatin      ? "latin"
+                               : kinds[w] == Kind::Plain           ? "plain"
+                               : kinds[w] == Kind::SourceLookAlike ? "source"
+                                                                   : "genuine";
             // With the spoofed line around it, line ends shown as |.
             const std::size_t from = begin > 30 ? begin - 30 : 0;
             std::string around = Cp1251ToUtf8(std::string_view(spoofed).substr(from, end + 30 - from));
             std::replace(around.begin(), around.end(), '\n', '|');
             std::replace(around.begin(), around.end(), '\t', ' ');
-            std::fprintf(stderr, "%s\t%s\t%s\t%s\t%s\n", kind, Cp1251ToUtf8(was).c_str(),
+            // The word and the next, as a reviewed look-alike of the text is listed.
+            const std::string pair = w + 1 < words.size()
+                                         ? Cp1251ToUtf8(was) + " " +
+                                               Cp1251ToUtf8(std::string_view(original).substr(
+                                                   words[w + 1].begin, words[w + 1].end - words[w + 1].begin))
+                                         : std::string();
+            std::fprintf(stderr, "%s\t%s\t%s\t%s\t%s\t%s\n", kind, Cp1251ToUtf8(was).c_str(),
                          Cp1251ToUtf8(std::string_view(spoofed).substr(begin, end - begin)).c_str(),
-                         wasChanged ? Cp1251ToUtf8(r->second).c_str() : "-", around.c_str());
+                         wasChanged ? Cp1251ToUtf8(r->second).c_str() : "-", around.c_str(), pair.c_str());
         }
     }
     return 0;

@@ -38,7 +38,9 @@ done
 # The texts, in UTF-8.
 render() {
   for page in "$@"; do
-    zcat "$page" | groff -k -mandoc -Tutf8 -P-cbou 2>/dev/null || true
+    # Without hyphenation: a word cut at a line's end by a hyphen Windows-1251
+    # lacks would come out as two made-up words.
+    zcat "$page" | groff -k -mandoc -rHY=0 -Tutf8 -P-cbou 2>/dev/null || true
   done
 }
 fortunes=/usr/share/games/fortunes/ru
@@ -48,6 +50,8 @@ man=/usr/share/man/ru
 [ -s "$work/technical-tuned.txt" ] || render "$man"/man4/*.gz "$man"/man8/*.gz >"$work/technical-tuned.txt"
 [ -s "$work/technical.txt" ] || render "$man"/man1/*.gz "$man"/man5/*.gz "$man"/man7/*.gz >"$work/technical.txt"
 
+# Latin words the texts' own authors wrote for Russian ones, counted apart.
+export RESTORE_QUALITY_SOURCE_LOOK_ALIKES="$source_dir/bench/restore_quality_source_look_alikes.txt"
 for text in prose technical prose-tuned technical-tuned; do
   for r in default unicode; do
     for lexicon in on off; do

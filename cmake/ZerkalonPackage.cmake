@@ -63,6 +63,9 @@ file(WRITE ${CMAKE_BINARY_DIR}/deb-library/shlibs
 file(COPY ${CMAKE_CURRENT_LIST_DIR}/deb-library/triggers DESTINATION ${CMAKE_BINARY_DIR}/deb-library)
 set(CPACK_DEBIAN_LIBRARY_PACKAGE_CONTROL_EXTRA
     "${CMAKE_BINARY_DIR}/deb-library/shlibs;${CMAKE_BINARY_DIR}/deb-library/triggers")
+# cpack adds ldconfig calls in postinst and postrm besides the trigger;
+# they are taken out once the packages are built.
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/ZerkalonDebLdconfig.cmake)
 set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "${zerkalon_library_exact}")
 set(CPACK_DEBIAN_DEV_PACKAGE_SHLIBDEPS OFF)
 # The extension links libzerkalon, which dpkg-shlibdeps cannot see before

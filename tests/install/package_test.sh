@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Makes the Debian package of this build with `cpack -G DEB`, checks what it
-# holds and that lintian finds no error in it, unpacks it into a scratch root
+# holds and that lintian finds no error or warning in it, unpacks it into a scratch root
 # and runs the programs from there as a user of a system-wide install would:
 # their settings and own files go to the user's config folder, the shipped
 # files stay as they are.
-#   package_test.sh <build dir> <cpack>
+#   package_test.sh <build dir> <cpack> <library dir, under /usr>
 set -uo pipefail
-build="$1" cpack="$2"
+build="$1" cpack="$2" libdir="/usr/${3:-lib}"
 work="$(mktemp -d)"
 trap 'chmod -R u+w "$work" 2>/dev/null; rm -rf "$work"' EXIT
 failures=0
@@ -48,11 +48,11 @@ for p in qt6-translations-l10n fonts-dejavu-core libqt6widgets6; do
   check "the package depends on $p: $depends" grep -qE "(^|, )$p( |,|$)" <<<"$depends"
 done
 
-# Errors fail; warnings and notes are shown. (lintian warns that it runs as root.)
-lintian --fail-on error "$deb" >"$work/lintian.log" 2>&1
+# Errors and warnings fail; notes are shown. (lintian says that it runs as root.)
+lintian --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1
 lintian_status=$?
 sed '/running with root privileges/d' "$work/lintian.log"
-check "lintian finds no error" test "$lintian_status" -eq 0
+check "lintian finds no error or warning" test "$lintian_status" -eq 0
 
 root="$work/root"
 dpkg -x "$deb" "$root" || fail "dpkg -x"
@@ -135,8 +135,8 @@ check "the program folder holds no new file: $(ls -A "$appdir" | diff "$work/app
 # ---- The library's packages, installed together with the programs' -----
 version="$(dpkg-deb -f "$deb" Version)"
 declare -A holds=(
-  [libzerkalon1]="/usr/lib/libzerkalon.so.1 /usr/share/doc/libzerkalon1/copyright"
-  [libzerkalon-dev]="/usr/include/zerkalon/zerkalon.h /usr/lib/libzerkalon.so /usr/lib/pkgconfig/zerkalon.pc /usr/lib/cmake/Zerkalon/ZerkalonConfig.cmake /usr/lib/cmake/Zerkalon/ZerkalonTargets.cmake"
+  [libzerkalon1]="$libdir/libzerkalon.so.1 /usr/share/doc/libzerkalon1/copyright"
+  [libzerkalon-dev]="/usr/include/zerkalon/zerkalon.h $libdir/libzerkalon.so $libdir/pkgconfig/zerkalon.pc $libdir/cmake/Zerkalon/ZerkalonConfig.cmake $libdir/cmake/Zerkalon/ZerkalonTargets.cmake"
   [python3-zerkalon]="/usr/lib/python3/dist-packages/zerkalon/__init__.py /usr/lib/python3/dist-packages/zerkalon/__init__.pyi /usr/lib/python3/dist-packages/zerkalon/dask.py /usr/lib/python3/dist-packages/zerkalon/default.zkp"
 )
 debs=("$deb")
@@ -146,10 +146,10 @@ for name in libzerkalon1 libzerkalon-dev python3-zerkalon; do
   debs+=("${file[0]}")
   dpkg-deb -c "${file[0]}" | awk '{ print $6 }' | sed 's#^\./#/#' >"$work/$name.contents"
   for f in ${holds[$name]}; do check "$name holds $f" grep -qxF "$f" "$work/$name.contents"; done
-  lintian --fail-on error "${file[0]}" >"$work/lintian-$name.log" 2>&1
+  lintian --fail-on error,warning "${file[0]}" >"$work/lintian-$name.log" 2>&1
   lintian_status=$?
   sed '/running with root privileges/d' "$work/lintian-$name.log"
-  check "lintian finds no error in $name" test "$lintian_status" -eq 0
+  check "lintian finds no error or warning in $name" test "$lintian_status" -eq 0
 done
 check "python3-zerkalon has its extension" grep -qE '^/usr/lib/python3/dist-packages/zerkalon/_zerkalon\..*\.so$' \
   "$work/python3-zerkalon.contents"
@@ -165,14 +165,14 @@ mkdir -p "$both/var/lib/dpkg/info" "$both/var/lib/dpkg/updates"
 touch "$both/var/lib/dpkg/status" "$both/var/lib/dpkg/available"
 dpkg --root="$both" --force-depends --force-not-root --no-triggers --log=/dev/null --unpack "${debs[@]}" \
   >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log"; fail "the packages install together"; }
-restored="$(LD_LIBRARY_PATH="$both/usr/lib" PYTHONPATH="$both/usr/lib/python3/dist-packages" \
+restored="$(LD_LIBRARY_PATH="$both$libdir" PYTHONPATH="$both/usr/lib/python3/dist-packages" \
   /usr/bin/python3 -c 'import zerkalon; print(zerkalon.restore("Hет"))' 2>&1)"
 check "the installed module restores a word: $restored" test "$restored" = "Нет"
-flags="$(PKG_CONFIG_PATH="$both/usr/lib/pkgconfig" pkg-config --cflags --libs zerkalon)"
+flags="$(PKG_CONFIG_PATH="$both$libdir/pkgconfig" pkg-config --cflags --libs zerkalon)"
 printf '#include <zerkalon/zerkalon.h>\n#include <iostream>\nint main() { std::cout << zerkalon::Version(); }\n' >"$work/v.cpp"
 # shellcheck disable=SC2086
 c++ -o "$work/v" "$work/v.cpp" $flags >"$work/cc.log" 2>&1 || { cat "$work/cc.log"; fail "a program builds against the package"; }
-check "it runs against the packaged library" test "$(LD_LIBRARY_PATH="$both/usr/lib" "$work/v")" = "$version"
+check "it runs against the packaged library" test "$(LD_LIBRARY_PATH="$both$libdir" "$work/v")" = "$version"
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) failed"

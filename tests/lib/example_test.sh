@@ -2,9 +2,9 @@
 # Installs this build into a scratch prefix with cmake --install, builds
 # examples/ against that copy twice (find_package and pkg-config) and runs
 # both programs.
-#   example_test.sh <source dir> <build dir> <cmake> <generator> <c++ compiler>
+#   example_test.sh <source dir> <build dir> <cmake> <generator> <c++ compiler> <library dir>
 set -uo pipefail
-src="$1" build="$2" cmake="$3" generator="$4" cxx="$5"
+src="$1" build="$2" cmake="$3" generator="$4" cxx="$5" libdir="${6:-lib}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -33,21 +33,21 @@ out="$("$work/cmake-build/look_alikes" "$rules" <"$work/text.txt" 2>&1)"
 check "the find_package build runs: $out" test "$out" = "$expected"
 
 # pkg-config, found through PKG_CONFIG_PATH alone.
-flags="$(PKG_CONFIG_PATH="$prefix/lib/pkgconfig" pkg-config --cflags --libs zerkalon)" \
+flags="$(PKG_CONFIG_PATH="$prefix/$libdir/pkgconfig" pkg-config --cflags --libs zerkalon)" \
   || fail "pkg-config knows zerkalon"
 # shellcheck disable=SC2086
 "$cxx" -o "$work/look_alikes-pc" "$src/examples/look_alikes.cpp" $flags >"$work/pc.log" 2>&1 \
   || { cat "$work/pc.log"; fail "the example builds with pkg-config ($flags)"; }
-out="$(LD_LIBRARY_PATH="$prefix/lib" "$work/look_alikes-pc" "$rules" <"$work/text.txt" 2>&1)"
+out="$(LD_LIBRARY_PATH="$prefix/$libdir" "$work/look_alikes-pc" "$rules" <"$work/text.txt" 2>&1)"
 check "the pkg-config build runs: $out" test "$out" = "$expected"
 # The installed copy is the one used, not the build's.
 check "the program loads the installed library" \
-  grep -q "$prefix/lib/libzerkalon.so.1" <(LD_LIBRARY_PATH="$prefix/lib" ldd "$work/look_alikes-pc")
+  grep -q "$prefix/$libdir/libzerkalon.so.1" <(LD_LIBRARY_PATH="$prefix/$libdir" ldd "$work/look_alikes-pc")
 
 # Only the API is exported; the engine stays inside.
-exported="$(nm -D --defined-only "$prefix/lib/libzerkalon.so.1" | c++filt | grep -E ' [TW] ' | grep -vE ' zerkalon::(Rules|Dictionary|LineFilter|FindWords|Mirror|Restore|Detect|Partial|Merge|EncodingName|EncodingNamed|DetectEncoding|Version)\b| std::| (typeinfo|vtable) |_init|_fini' || true)"
+exported="$(nm -D --defined-only "$prefix/$libdir/libzerkalon.so.1" | c++filt | grep -E ' [TW] ' | grep -vE ' zerkalon::(Rules|Dictionary|LineFilter|FindWords|Mirror|Restore|Detect|Partial|Merge|EncodingName|EncodingNamed|DetectEncoding|Version|ReadTextFile|RestoreWindows1251Into|FindWordsInFiles)\b| std::| (typeinfo|vtable) |_init|_fini' || true)"
 check "nothing but the API is exported: $exported" test -z "$exported"
-check "the library has its SONAME" grep -q 'SONAME *libzerkalon.so.1' <(objdump -p "$prefix/lib/libzerkalon.so.1")
+check "the library has its SONAME" grep -q 'SONAME *libzerkalon.so.1' <(objdump -p "$prefix/$libdir/libzerkalon.so.1")
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) failed"
