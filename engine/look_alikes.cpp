@@ -500,7 +500,12 @@ Restorer::Around Restorer::RussianAround(std::string_view text, std::size_t begi
     if (!english(word)) return Around::Russian;
     // An English word of three letters or more is taken as English (Max,
     // copy, Type); a shorter one (He, To, a) only inside an English phrase.
-    return word.size() <= 2 && !english(before) && !english(after) ? Around::Russian : Around::Foreign;
+    if (word.size() > 2) return Around::Foreign;
+    // Russian text running on into a short word before a name is a
+    // preposition before that name (начиная c Linux, работает c Windows).
+    const bool name = after.size() > 1 && after[0] >= 'A' && after[0] <= 'Z' && after[1] >= 'a' && after[1] <= 'z';
+    if (name && HoldsCyrillic(before) && !english(before)) return Around::Russian;
+    return !english(before) && !english(after) ? Around::Russian : Around::Foreign;
 }
 
 bool Restorer::Restore(std::string_view word, const WordSet& dictionary, std::string& out) const {

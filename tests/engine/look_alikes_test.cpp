@@ -334,7 +334,7 @@ private:
 TEST(RestoreLexicon, ChoosesKnownLettersAndAdmitsLatinOnlyWordsInRussianText) {
     const WordsLexicon russian({W("щека"), W("Щека"), W("сор"), W("мах"), W("Мах"), W("туре"), W("Туре"), W("а"),
                                 W("Х"), W("В"), W("как"), W("Все"), W("у"), W("к")});
-    const WordsLexicon english({"copy", "Type", "Max", "a"});
+    const WordsLexicon english({"copy", "Type", "Max", "a", "Linux"});
     const std::vector<RuleRow> rules = Rules({"ш=w", "щ=w", "Ш=W", "Щ=W", "е=e", "к=k", "а=a", "с=c", "о=o", "р=p",
                                               "м=M", "М=M", "т=T", "Т=T", "у=y", "х=x", "Х=X", "В=B"});
     struct Case {
@@ -367,6 +367,8 @@ TEST(RestoreLexicon, ChoosesKnownLettersAndAdmitsLatinOnlyWordsInRussianText) {
         {"a lone small letter before punctuation or after a preposition is a name",
          W("в cgroup y, в y да, и y нас, т.k. да"), W("в cgroup y, в y да, и у нас, т.к. да"),
          W("в cgroup y, в y да, и y нас, т.k. да")},
+        {"a short word between Russian text and a name is a preposition", W("и a Linux, да a copy, a Linux"),
+         W("и а Linux, да a copy, a Linux"), W("и a Linux, да a copy, a Linux")},
     };
     for (const Case& c : cases) {
         const Restorer with(rules, {.russian = &russian, .english = &english});
