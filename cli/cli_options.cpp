@@ -356,7 +356,8 @@ the delimiters (space tab . , ! ? : ; " ( ) [ ] { } * \ / -) and line ends.
                      name there); and it is no English word
                      (en_US): one of 3 letters or more stays, a shorter
                      one only beside another Latin-only English word,
-                     but not between Russian text and a name (c Linux).
+                     but not right before a Russian word, nor between
+                     Russian text and a name (c Linux).
                      Initials of a Russian name (A.C.Пушкин) are restored
                      without the lexicon.
                      Characters such as « » < > _ ' inside a word are kept

@@ -501,9 +501,20 @@ Restorer::Around Restorer::RussianAround(std::string_view text, std::size_t begi
     // An English word of three letters or more is taken as English (Max,
     // copy, Type); a shorter one (He, To, a) only inside an English phrase.
     if (word.size() > 2) return Around::Foreign;
+    // An English phrase does not run on into a Russian word (Linux, k
+    // которым; a «мегабайт»).
+    const auto onlySpaces = [&](std::size_t from, std::size_t to) {
+        return std::all_of(text.begin() + static_cast<std::ptrdiff_t>(from),
+                           text.begin() + static_cast<std::ptrdiff_t>(to),
+                           [](char c) { return c == ' ' || c == '\t'; });
+    };
+    const std::size_t afterBegin = static_cast<std::size_t>(after.data() - text.data());
+    if (HoldsCyrillic(after) && onlySpaces(end, afterBegin)) return Around::Russian;
     // Russian text running on into a short word before a name is a
-    // preposition before that name (начиная c Linux, работает c Windows).
-    const bool name = after.size() > 1 && after[0] >= 'A' && after[0] <= 'Z' && after[1] >= 'a' && after[1] <= 'z';
+    // preposition before that name (начиная c Linux, хотя y FIFO); a
+    // capital pair before a name is an abbreviation (KB, MB).
+    const bool capitalized = after.size() > 1 && after[0] >= 'A' && after[0] <= 'Z';
+    const bool name = capitalized && ((after[1] >= 'a' && after[1] <= 'z') || word.size() == 1);
     if (name && HoldsCyrillic(before) && !english(before)) return Around::Russian;
     return !english(before) && !english(after) ? Around::Russian : Around::Foreign;
 }

@@ -369,6 +369,8 @@ TEST(RestoreLexicon, ChoosesKnownLettersAndAdmitsLatinOnlyWordsInRussianText) {
          W("в cgroup y, в y да, и y нас, т.k. да")},
         {"a short word between Russian text and a name is a preposition", W("и a Linux, да a copy, a Linux"),
          W("и а Linux, да a copy, a Linux"), W("и a Linux, да a copy, a Linux")},
+        {"an English phrase does not run on into a Russian word", W("copy a да, copy a (да"),
+         W("copy а да, copy a (да"), W("copy a да, copy a (да")},
     };
     for (const Case& c : cases) {
         const Restorer with(rules, {.russian = &russian, .english = &english});
