@@ -360,6 +360,60 @@ TEST_F(CommandsTest, MergingFoundWordsKeepsTheDictionarysSpelling) {
     EXPECT_FALSE(std::filesystem::exists(ini));
 }
 
+// The one add-and-save of a dictionary file ("Добавить и сохранить",
+// zerkalon-cli --add): whose spelling stays, which encoding the file is
+// written in, a missing file, and a read that fails writing nothing.
+TEST(SaveMergedDictionary, KeepsTheChosenSpellingAndTheFilesEncodingAndWritesNothingOnFailure) {
+    struct MemoryFile final : app::DictionaryFileAccess {
+        std::optional<LoadedData> held;
+        bool failRead = false;
+        int writes = 0;
+        std::string written;
+        Encoding writtenIn = Encoding::Utf8;
+        std::optional<LoadedData> Read(const std::string&) override {
+            if (failRead) throw FileOpenError("words.zkw");
+            return held;
+        }
+        void Write(const std::string&, std::string_view working, Encoding encoding) override {
+            ++writes;
+            written = working;
+            writtenIn = encoding;
+        }
+    };
+    struct Case {
+        const char* what;
+        std::optional<std::string> file;  // nothing: no such file
+        Encoding fileEncoding;
+        app::KeptSpelling kept;
+        std::optional<Encoding> asked;
+        std::string merged;
+        Encoding writtenIn;
+    };
+    const Case cases[] = {
+        {"the held spelling stays", "Cat\r\nz\r\n", Encoding::Utf8, app::KeptSpelling::Held, Encoding::Cp866,
+         "cat\r\ndog\r\nz\r\n", Encoding::Cp866},
+        {"the file's spelling stays", "Cat\r\nz\r\n", Encoding::Utf8, app::KeptSpelling::File, std::nullopt,
+         "Cat\r\ndog\r\nz\r\n", Encoding::Utf8},
+        {"a file with lone LFs", "z\nCat", Encoding::Koi8R, app::KeptSpelling::File, std::nullopt,
+         "Cat\r\ndog\r\nz\r\n", Encoding::Koi8R},
+        {"no file: a new one", std::nullopt, Encoding::Utf8, app::KeptSpelling::File, std::nullopt, "cat\r\ndog\r\n",
+         Encoding::Windows1251},
+    };
+    for (const Case& c : cases) {
+        MemoryFile file;
+        if (c.file) file.held = LoadedData{*c.file, {c.fileEncoding, LineEnds::CrLf}};
+        const std::string saved = app::SaveMergedDictionary(file, "words.zkw", "dog\ncat", c.kept, c.asked);
+        EXPECT_EQ(file.writes, 1) << c.what;
+        EXPECT_EQ(file.written, c.merged) << c.what;
+        EXPECT_EQ(saved, c.merged) << c.what;
+        EXPECT_EQ(file.writtenIn, c.writtenIn) << c.what;
+    }
+    MemoryFile unreadable;
+    unreadable.failRead = true;
+    EXPECT_THROW(app::SaveMergedDictionary(unreadable, "words.zkw", "dog", app::KeptSpelling::File), FileOpenError);
+    EXPECT_EQ(unreadable.writes, 0);
+}
+
 TEST(WindowTexts, ANewTextIsAChangeOnlyWhenItDiffersAndATooLargeOneIsRefused) {
     test::FakeWindow window;
     test::FakeText& area = window.search;
