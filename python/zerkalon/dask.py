@@ -78,6 +78,13 @@ def _shards(paths, shard_bytes, cuttable):
     return shards
 
 
+def _even_shard_bytes(paths, client):
+    """Shards of at most 64 MB, one per worker thread where the texts are smaller."""
+    total = sum(os.path.getsize(path) for path in paths)
+    threads = sum(client.nthreads().values()) if client is not None else (os.cpu_count() or 1)
+    return max(1 << 20, min(64 << 20, -(-total // max(threads, 1))))
+
+
 def _part(path, start, end, encoding, lower_case):
     return _zerkalon.partial(_read(path, start, end), lower_case=lower_case, encoding=encoding)
 
@@ -89,13 +96,15 @@ def _texts_encoding(first_path):
 
 
 def find_words(paths, client=None, *, rules=None, dictionary=None, min_length=3, upper_case=False, uniq_only=False,
-               lower_case=False, lat_also=False, encoding=None, shard_bytes=64 << 20):
+               lower_case=False, lat_also=False, encoding=None, shard_bytes=None):
     """The words one search run over the files (joined by line breaks, in the order given) finds.
 
     The shards' parts are made on ``client``'s workers (or on the default
     client, or Dask's local scheduler when there is none); the options are
     ``zerkalon.find_words``'s. ``encoding=None`` tells the encoding from the
-    first file as ``zerkalon-cli`` does.
+    first file as ``zerkalon-cli`` does. ``shard_bytes=None`` cuts the texts
+    into as many shards as the cluster has worker threads (at most 64 MB
+    each), so that each worker has an even share.
 
     >>> from distributed import Client, LocalCluster                      # doctest: +SKIP
     >>> client = Client(LocalCluster(n_workers=2, dashboard_address=None))  # doctest: +SKIP
@@ -109,6 +118,8 @@ def find_words(paths, client=None, *, rules=None, dictionary=None, min_length=3,
         raise ValueError("no text given")
     if encoding is None:
         encoding = _texts_encoding(paths[0])
+    if shard_bytes is None:
+        shard_bytes = _even_shard_bytes(paths, client)
     # UTF-16 has no LF bytes to cut at: its files go whole.
     cuttable = not encoding.replace("-", "").upper().startswith("UTF16")
     tasks = [dask.delayed(_part, pure=True)(path, start, end, encoding, lower_case)
