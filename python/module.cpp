@@ -478,6 +478,27 @@ True)")
         },
         py::arg("texts"), py::kw_only(), py::arg("lower_case") = false, py::arg("encoding") = py::none());
 
+    // A shard of a file, read by the library (Dask's workers): no copy of
+    // it passes through Python.
+    m.def(
+        "_partial_of_range",
+        [](const py::object& path, std::uint64_t start, std::uint64_t end, bool lowerCase,
+           std::optional<std::string> encoding) {
+            zerkalon::Options o;
+            o.lowerCase = lowerCase;
+            o.encoding = encoding ? Named(*encoding) : zerkalon::TextEncoding::Windows1251;
+            const std::string file = PathOf(path);
+            std::string part;
+            {
+                py::gil_scoped_release unlocked;
+                const std::string bytes = zerkalon::ReadFileRange(file, start, end - start);
+                part = zerkalon::Partial({bytes}, o);
+            }
+            return py::bytes(part);
+        },
+        py::arg("path"), py::arg("start"), py::arg("end"), py::kw_only(), py::arg("lower_case") = false,
+        py::arg("encoding") = py::none());
+
     m.def(
         "merge",
         [](const py::iterable& partsArg, const py::object& rules, const py::object& dictionary, int minLength,

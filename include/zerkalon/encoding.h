@@ -11,6 +11,7 @@
 //   std::cout << zerkalon::EncodingName(e) << '\n';  // "KOI8-R", say
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -38,5 +39,10 @@ struct TextFile {
     TextEncoding encoding = TextEncoding::Windows1251;
 };
 ZERKALON_API TextFile ReadTextFile(const std::string& path);
+
+// `length` bytes of a file from byte `offset` (fewer where the file ends
+// first), read the same way: a shard of a large text for Partial.
+// FileError when the file cannot be read.
+ZERKALON_API std::string ReadFileRange(const std::string& path, std::uint64_t offset, std::uint64_t length);
 
 }  // namespace zerkalon

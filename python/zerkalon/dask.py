@@ -29,12 +29,6 @@ _DETECTION_BYTES = 16 << 20
 _UTF8_MARK = b"\xef\xbb\xbf"
 
 
-def _read(path, start, end):
-    with open(path, "rb") as f:
-        f.seek(start)
-        return f.read(end - start)
-
-
 def _next_cut(f, at, size):
     """The first LF at or after `at` not followed by a UTF-8 byte-order mark
     (a shard starting with one would read it as a mark), or None."""
@@ -86,7 +80,7 @@ def _even_shard_bytes(paths, client):
 
 
 def _part(path, start, end, encoding, lower_case):
-    return _zerkalon.partial(_read(path, start, end), lower_case=lower_case, encoding=encoding)
+    return _zerkalon._partial_of_range(path, start, end, lower_case=lower_case, encoding=encoding)
 
 
 def _texts_encoding(first_path):

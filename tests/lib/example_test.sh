@@ -45,7 +45,7 @@ check "the program loads the installed library" \
   grep -q "$prefix/$libdir/libzerkalon.so.1" <(LD_LIBRARY_PATH="$prefix/$libdir" ldd "$work/look_alikes-pc")
 
 # Only the API is exported; the engine stays inside.
-exported="$(nm -D --defined-only "$prefix/$libdir/libzerkalon.so.1" | c++filt | grep -E ' [TW] ' | grep -vE ' zerkalon::(Rules|Dictionary|LineFilter|FindWords|Mirror|Restore|Detect|Partial|Merge|EncodingName|EncodingNamed|DetectEncoding|Version|ReadTextFile|RestoreWindows1251Into|FindWordsInFiles)\b| std::| (typeinfo|vtable) |_init|_fini' || true)"
+exported="$(nm -D --defined-only "$prefix/$libdir/libzerkalon.so.1" | c++filt | grep -E ' [TW] ' | grep -vE ' zerkalon::(Rules|Dictionary|LineFilter|FindWords|Mirror|Restore|Detect|Partial|Merge|EncodingName|EncodingNamed|DetectEncoding|Version|ReadTextFile|ReadFileRange|RestoreWindows1251Into|FindWordsInFiles)\b| std::| (typeinfo|vtable) |_init|_fini' || true)"
 check "nothing but the API is exported: $exported" test -z "$exported"
 check "the library has its SONAME" grep -q 'SONAME *libzerkalon.so.1' <(objdump -p "$prefix/$libdir/libzerkalon.so.1")
 

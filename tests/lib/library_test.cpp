@@ -244,6 +244,9 @@ TEST_F(Library, GivesWhatTheProgramGives) {
         const zerkalon::TextFile file = zerkalon::ReadTextFile(path);
         EXPECT_TRUE(file.bytes == c.bytes);
         EXPECT_EQ(file.encoding, c.encoding);
+        EXPECT_TRUE(zerkalon::ReadFileRange(path, 100, 5000) == c.bytes.substr(100, 5000));
+        EXPECT_TRUE(zerkalon::ReadFileRange(path, c.bytes.size() - 3, 100) == c.bytes.substr(c.bytes.size() - 3));
+        EXPECT_TRUE(zerkalon::ReadFileRange(path, c.bytes.size() + 10, 100).empty());
         const zerkalon::FoundWords inFiles = zerkalon::FindWordsInFiles({path, path}, rules, dictionary);
         EXPECT_EQ(inFiles.encoding, c.encoding);
         EXPECT_TRUE(Lines(inFiles.words) == Cli(files + " " + path));
@@ -262,6 +265,7 @@ TEST_F(Library, GivesWhatTheProgramGives) {
     const std::string missing = ::testing::TempDir() + "zerkalon_lib_missing.txt";
     EXPECT_THROW(zerkalon::ReadTextFile(missing), zerkalon::FileError);
     EXPECT_THROW(zerkalon::FindWordsInFiles({missing}, rules), zerkalon::FileError);
+    EXPECT_THROW(zerkalon::ReadFileRange(missing, 0, 10), zerkalon::FileError);
 }
 
 }  // namespace
