@@ -198,22 +198,36 @@ int RunLineBuffered(const CliOptions& o, LookAlikeJob job, int ruleLines) {
     return kExitCompleted;
 }
 
+// A look-alike command's job and the lexicons its restore options point
+// into (shared, so the job stays valid wherever the pair is moved).
+struct PreparedJob {
+    app::Lexicons lexicons;
+    LookAlikeJob job;
+};
+
+PreparedJob PrepareJob(const CliOptions& o, const RulesTable& rules, const std::string& dictPath,
+                       std::string_view detectLineEnd) {
+    PreparedJob p;
+    p.job.command = o.lookAlike;
+    p.job.mirror = {o.search.minWordLength, o.search.latinAlsoAllowed, o.knownOnly};
+    p.job.rules = RuleRowsOf(rules);
+    // Restore always consults the dictionary; mirror only for --known-only.
+    if (o.lookAlike != LookAlikeCommand::Mirror || o.knownOnly)
+        p.job.dictionaryText = ReadDataFileAt(dictPath, ReadAll(dictPath, kDictionaryBound)).working;
+    p.job.detectLineEnd = detectLineEnd;
+    p.lexicons = LexiconsFor(o);
+    p.job.restore = p.lexicons.Options();
+    return p;
+}
+
 }  // namespace
 
 int RunLookAlikeCommand(const CliOptions& o, const RulesTable& rules, const std::string& dictPath) {
     if (o.lookAlike == LookAlikeCommand::Detect && !o.lineBuffered) return RunDetectCommand(o, rules, dictPath);
     const std::string& path = o.texts.front();
     if (o.lineBuffered) {
-        LookAlikeJob job;
-        job.command = o.lookAlike;
-        job.mirror = {o.search.minWordLength, o.search.latinAlsoAllowed, o.knownOnly};
-        job.rules = RuleRowsOf(rules);
-        if (o.lookAlike != LookAlikeCommand::Mirror || o.knownOnly)
-            job.dictionaryText = ReadDataFileAt(dictPath, ReadAll(dictPath, kDictionaryBound)).working;
-        job.detectLineEnd = o.crlf ? "\r\n" : "\n";
-        const app::Lexicons lexicons = LexiconsFor(o);
-        job.restore = lexicons.Options();
-        return RunLineBuffered(o, std::move(job), rules.LineCount());
+        PreparedJob prepared = PrepareJob(o, rules, dictPath, o.crlf ? "\r\n" : "\n");
+        return RunLineBuffered(o, std::move(prepared.job), rules.LineCount());
     }
     struct Done {
         std::optional<StartProblem> refused;
@@ -224,16 +238,8 @@ int RunLookAlikeCommand(const CliOptions& o, const RulesTable& rules, const std:
     const Done done = Interruptible([&] {
         Done d;
         const std::string bytes = ReadAll(path, kWhole);
-        LookAlikeJob job;
-        job.command = o.lookAlike;
-        job.mirror = {o.search.minWordLength, o.search.latinAlsoAllowed, o.knownOnly};
-        job.rules = RuleRowsOf(rules);
-        // Restore always consults the dictionary; mirror only for --known-only.
-        if (o.lookAlike != LookAlikeCommand::Mirror || o.knownOnly)
-            job.dictionaryText = ReadDataFileAt(dictPath, ReadAll(dictPath, kDictionaryBound)).working;
-        job.detectLineEnd = o.output || o.crlf ? "\r\n" : "\n";
-        const app::Lexicons lexicons = LexiconsFor(o);
-        job.restore = lexicons.Options();
+        const PreparedJob prepared = PrepareJob(o, rules, dictPath, o.output || o.crlf ? "\r\n" : "\n");
+        const LookAlikeJob& job = prepared.job;
         d.refused = CheckStart(rules.LineCount(), bytes.size());
         if (d.refused) return d;
         d.encoding = o.encoding ? *o.encoding : DetectEncoding(bytes);

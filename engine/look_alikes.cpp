@@ -347,6 +347,9 @@ namespace {
 
 bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 
+// The space between words on a line.
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
 bool HoldsCyrillic(std::string_view word) { return std::any_of(word.begin(), word.end(), IsCyrillicLetter); }
 
 // A word of Latin letters only (and at least one).
@@ -421,7 +424,7 @@ Restorer::Around Restorer::RussianAround(std::string_view text, std::size_t begi
     if (loneCapital && InitialAt(text, begin, 0)) {
         // Not after a word or a number on its line: "ISO C. Этот" ends a sentence.
         std::size_t i = begin;
-        while (i > 0 && (text[i - 1] == ' ' || text[i - 1] == '\t')) --i;
+        while (i > 0 && IsBlank(text[i - 1])) --i;
         if (i == 0 || IsLineEnd(text[i - 1]) ||
             !(IsLetterByte(text[i - 1]) || (text[i - 1] >= '0' && text[i - 1] <= '9')))
             return Around::Initial;
@@ -464,11 +467,10 @@ Restorer::Around Restorer::RussianAround(std::string_view text, std::size_t begi
     // (а, с, у, к, о), which a word always follows and which never follows
     // a preposition: before punctuation (cgroup y, ...) or after one (в y)
     // it is a name.
-    const bool standsAlone =
-        begin == 0 || text[begin - 1] == ' ' || text[begin - 1] == '\t' || IsLineEnd(text[begin - 1]);
+    const bool standsAlone = begin == 0 || IsBlank(text[begin - 1]) || IsLineEnd(text[begin - 1]);
     if (word.size() == 1 && !loneCapital && standsAlone) {
         std::size_t next = end;
-        while (next < text.size() && (text[next] == ' ' || text[next] == '\t')) ++next;
+        while (next < text.size() && IsBlank(text[next])) ++next;
         if (next < text.size() && kAfterNoConjunction.find(text[next]) != std::string_view::npos)
             return Around::Foreign;
         if (before.size() == 1 && kOneLetterPrepositions.find(before[0]) != std::string_view::npos)
@@ -489,7 +491,7 @@ Restorer::Around Restorer::RussianAround(std::string_view text, std::size_t begi
     };
     if (loneCapital && !(inCapitals(before) && inCapitals(after))) {
         std::size_t i = begin;
-        while (i > 0 && (text[i - 1] == ' ' || text[i - 1] == '\t')) --i;
+        while (i > 0 && IsBlank(text[i - 1])) --i;
         if (i > 0 && !IsLineEnd(text[i - 1]) && kSentenceBreaks.find(text[i - 1]) == std::string_view::npos)
             return Around::Foreign;
     }
@@ -503,13 +505,8 @@ Restorer::Around Restorer::RussianAround(std::string_view text, std::size_t begi
     if (word.size() > 2) return Around::Foreign;
     // An English phrase does not run on into a Russian word (Linux, k
     // которым; a «мегабайт»).
-    const auto onlySpaces = [&](std::size_t from, std::size_t to) {
-        return std::all_of(text.begin() + static_cast<std::ptrdiff_t>(from),
-                           text.begin() + static_cast<std::ptrdiff_t>(to),
-                           [](char c) { return c == ' ' || c == '\t'; });
-    };
-    const std::size_t afterBegin = static_cast<std::size_t>(after.data() - text.data());
-    if (HoldsCyrillic(after) && onlySpaces(end, afterBegin)) return Around::Russian;
+    const std::string_view gap = text.substr(end, static_cast<std::size_t>(after.data() - text.data()) - end);
+    if (HoldsCyrillic(after) && std::all_of(gap.begin(), gap.end(), IsBlank)) return Around::Russian;
     // Russian text running on into a short word before a name is a
     // preposition before that name (начиная c Linux, хотя y FIFO); a
     // capital pair before a name is an abbreviation (KB, MB).

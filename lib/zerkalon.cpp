@@ -3,7 +3,6 @@
 // back. Nothing here searches or rewrites on its own.
 #include "zerkalon/zerkalon.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -11,7 +10,6 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -297,29 +295,14 @@ TextFile ReadTextFile(const std::string& path) {
 std::string ReadFileRange(const std::string& path, std::uint64_t offset, std::uint64_t length) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) throw FileError("cannot read '" + path + "': " + std::strerror(errno));
-    struct stat st {};
-    std::string bytes;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-        const auto size = static_cast<std::uint64_t>(st.st_size);
-        bytes.resize(offset >= size ? 0 : static_cast<std::size_t>(std::min(length, size - offset)));
-    } else {
-        bytes.resize(static_cast<std::size_t>(length));
-    }
-    std::size_t got = 0;
-    while (got < bytes.size()) {
-        const ssize_t n = ::pread(fd, bytes.data() + got, bytes.size() - got, static_cast<off_t>(offset + got));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            const int err = errno;
-            ::close(fd);
-            throw FileError("cannot read '" + path + "': " + std::strerror(err));
-        }
-        if (n == 0) break;
-        got += static_cast<std::size_t>(n);
-    }
+    FileRead read;
+    if (::lseek(fd, static_cast<off_t>(offset), SEEK_SET) < 0)
+        read.error = errno;
+    else
+        read = ReadWholeDescriptor(fd, {.maxBytes = static_cast<std::size_t>(length)});
     ::close(fd);
-    bytes.resize(got);
-    return bytes;
+    if (read.error != 0) throw FileError("cannot read '" + path + "': " + std::strerror(read.error));
+    return std::move(read.bytes);
 }
 
 const char* Version() { return ZERKALON_LIBRARY_VERSION; }
