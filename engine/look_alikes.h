@@ -173,7 +173,7 @@ private:
     bool PickKnown(char* out, std::size_t length, const Pass& pass) const;
     // What surrounds a word made only of pieces: foreign text, Russian
     // text, or a Russian name that the word is an initial of.
-    enum class Around : std::uint8_t { Foreign, Russian, Initial };
+    enum class Around : std::uint8_t { Foreign, Russian, Part };
     Around RussianAround(std::string_view text, std::size_t begin, std::size_t end) const;
     bool InitialAt(std::string_view text, std::size_t at, int depth) const;
 
