@@ -353,7 +353,8 @@ the delimiters (space tab . , ! ? : ; " ( ) [ ] { } * \ / -) and line ends.
                      joins it to the text around it unless a - or /
                      joins it to a Cyrillic word, or a . to one of one
                      or two letters (т.к.); two or more capitals only
-                     beside Cyrillic capitals (else an abbreviation); a
+                     beside Cyrillic capitals or as the dictionary holds
+                     them (else an abbreviation); a
                      single capital letter only where a sentence may
                      start or between words in capitals; a single letter
                      not in brackets or quotes of its own, before an

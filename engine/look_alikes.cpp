@@ -325,7 +325,10 @@ std::size_t Restorer::RestoreWord(std::string_view word, const WordSet& dictiona
         if (around == Around::Foreign) return kUnchanged;
         // An initial or an abbreviation's letter is no word a lexicon or the
         // dictionary holds.
-        if (around != Around::Part) {
+        if (around == Around::Abbreviation) {
+            // Only the user's own word, not a lexicon's guess.
+            if (!dictionary.Holds(word)) return kUnchanged;
+        } else if (around != Around::Part) {
             const bool known = options_.russian != nullptr && PickKnown(out, n, pass);
             if (!known && !dictionary.Holds(word)) return kUnchanged;
         }
@@ -614,32 +617,35 @@ Restorer::Around Restorer::RussianAround(std::string_view text, std::size_t begi
             !AfterListMark(text, i))
             return Around::Foreign;
     }
-    // A word of two or more capitals is an abbreviation (PE, TO, MM) unless
-    // a Russian word in capitals stands near it (ВХОДНОЙ ФАЙЛ, СМ. ТАКЖЕ).
-    if (word.size() > 1 && InCapitals(word) && !CapitalsAround(text, begin, end, options_.contextWords))
-        return Around::Foreign;
-    if (options_.english == nullptr) return Around::Russian;
+    // A word of two or more capitals is an abbreviation (PE, TO, MM), which
+    // only the dictionary restores, unless a Russian word in capitals stands
+    // near it (ВХОДНОЙ ФАЙЛ, СМ. ТАКЖЕ).
+    const Around russian =
+        word.size() > 1 && InCapitals(word) && !CapitalsAround(text, begin, end, options_.contextWords)
+            ? Around::Abbreviation
+            : Around::Russian;
+    if (options_.english == nullptr) return russian;
     // Of the lone letters only a and I are English words; the others are
     // letters, which the English lexicon knows as well.
     const auto english = [this](std::string_view w) {
         if (w.size() == 1 && w[0] != 'a' && w[0] != 'A' && w[0] != 'I') return false;
         return w.size() <= Lexicon::kLongestWord && IsLatinWord(w) && options_.english->Knows(w);
     };
-    if (!english(word)) return Around::Russian;
+    if (!english(word)) return russian;
     // An English word of three letters or more is taken as English (Max,
     // copy, Type); a shorter one (He, To, a) only inside an English phrase.
     if (word.size() > 2) return Around::Foreign;
     // An English phrase does not run on into a Russian word (Linux, k
     // которым; a «мегабайт»).
     const std::string_view gap = text.substr(end, static_cast<std::size_t>(after.data() - text.data()) - end);
-    if (HoldsCyrillic(after) && std::all_of(gap.begin(), gap.end(), IsBlank)) return Around::Russian;
+    if (HoldsCyrillic(after) && std::all_of(gap.begin(), gap.end(), IsBlank)) return russian;
     // Russian text running on into a short word before a name is a
     // preposition before that name (начиная c Linux, хотя y FIFO); a
     // capital pair before a name is an abbreviation (KB, MB).
     const bool capitalized = after.size() > 1 && after[0] >= 'A' && after[0] <= 'Z';
     const bool name = capitalized && ((after[1] >= 'a' && after[1] <= 'z') || word.size() == 1);
-    if (name && HoldsCyrillic(before) && !english(before)) return Around::Russian;
-    return !english(before) && !english(after) ? Around::Russian : Around::Foreign;
+    if (name && HoldsCyrillic(before) && !english(before)) return russian;
+    return !english(before) && !english(after) ? russian : Around::Foreign;
 }
 
 bool Restorer::Restore(std::string_view word, const WordSet& dictionary, std::string& out) const {

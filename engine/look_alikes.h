@@ -46,8 +46,9 @@
 // the text before or after it (options, paths, tables), unless a - or / joins
 // it to a word with a Cyrillic letter, or a . to such a word of one or two
 // letters, and it is no lone capital (как-то, бит/с, т.к.); a word of two or
-// more capitals only with a word in capitals holding a Cyrillic letter among
-// those neighbours (ТОЧКА В ЦЕНТРЕ; else an abbreviation: PE, MM); a single
+// more capitals, when the dictionary lacks it as it stands, only with a word
+// in capitals holding a Cyrillic letter among those neighbours (ТОЧКА В
+// ЦЕНТРЕ; else an abbreviation: PE, MM); a single
 // capital letter stands where a sentence may start (at the line's start,
 // after . ! ? " - … – — « » „ “ or after a list's mark "(3)" at the line's
 // start) or between two words in Cyrillic capitals; a lone letter, which a
@@ -189,9 +190,10 @@ private:
                             const ContextTest& russianAround) const;
     bool PickKnown(char* out, std::size_t length, const Pass& pass) const;
     // What surrounds a word made only of pieces: foreign text, Russian
-    // text, or a Russian word the word is part of (an initial, an
-    // abbreviation's letter, a number's ending).
-    enum class Around : std::uint8_t { Foreign, Russian, Part };
+    // text, Russian text around a word in capitals that only the
+    // dictionary restores, or a Russian word the word is part of (an
+    // initial, an abbreviation's letter, a number's ending).
+    enum class Around : std::uint8_t { Foreign, Russian, Abbreviation, Part };
     Around RussianAround(std::string_view text, std::size_t begin, std::size_t end) const;
     bool InitialAt(std::string_view text, std::size_t at, int depth) const;
 
