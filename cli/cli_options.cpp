@@ -347,9 +347,10 @@ the delimiters (space tab . , ! ? : ; " ( ) [ ] { } * \ / -) and line ends.
                      dictionary holds it or the lexicon knows its Cyrillic
                      form, and only in Russian text: one of the 3 words on
                      each side of it on its line holds a Cyrillic letter;
-                     no capital follows its first letter beside small
-                     ones (kB); no number stands before it with blanks
-                     only between (a list's 1. aside) and no - . / \
+                     beside small letters no capital only a capital's
+                     rule gives follows its first letter (MeP); no
+                     number stands before it with blanks only between
+                     (a list's 1. aside) and no - . / \
                      joins it to the text around it unless a - or /
                      joins it to a Cyrillic word, or a . to one of one
                      or two letters (т.к.); two or more capitals only

@@ -502,10 +502,15 @@ Restorer::Around Restorer::RussianAround(std::string_view text, std::size_t begi
                         !(IsLetterByte(text[i - 1]) || (text[i - 1] >= '0' && text[i - 1] <= '9'))))
             return Around::Part;
     }
-    // A Russian word has small letters after a capital only at its start:
-    // kB, CMake, MeP are names.
+    // A Russian word beside small letters has a capital only at its start:
+    // MeP, PoC are names. A capital counts only where no small letter's rule
+    // gives it (мама mirrors to MaMa with м=M).
+    const auto capitalOnly = [this](char c) {
+        const unsigned char b = static_cast<unsigned char>(c);
+        return CaseOf(c) == 2 && kind_[b] == Kind::OnePiece && CaseOf(key_[0][b]) == 2;
+    };
     if (std::any_of(word.begin(), word.end(), [](char c) { return CaseOf(c) == 1; }) &&
-        std::any_of(word.begin() + 1, word.end(), [](char c) { return CaseOf(c) == 2; }))
+        std::any_of(word.begin() + 1, word.end(), capitalOnly))
         return Around::Foreign;
     // Joined to the word before or after it: an option, a path, a name
     // (-c, main.c, C-строка, ФАЙЛ.po), unless the joined word is Russian and

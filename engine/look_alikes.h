@@ -40,8 +40,8 @@
 // when the dictionary holds it as it stands or the Russian lexicon knows its
 // restored form, and the text around it is Russian: among the nearest
 // RestoreOptions::contextWords words on each side on its line one holds a
-// Cyrillic letter; it has no capital after its first letter beside small
-// ones (kB, CMake); no number stands right before it with only blanks
+// Cyrillic letter; beside small letters it has no capital after its first
+// letter that only a capital's rule gives (MeP); no number stands right before it with only blanks
 // between (a list's "1." or "2)" is no such number); no - . / \ joins it to
 // the text before or after it (options, paths, tables), unless a - or / joins
 // it to a word with a Cyrillic letter, or a . to such a word of one or two

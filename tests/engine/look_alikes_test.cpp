@@ -333,7 +333,8 @@ private:
 
 TEST(RestoreLexicon, ChoosesKnownLettersAndAdmitsLatinOnlyWordsInRussianText) {
     const WordsLexicon russian({W("щека"), W("Щека"), W("сор"), W("мах"), W("Мах"), W("туре"), W("Туре"), W("а"),
-                                W("Х"), W("В"), W("как"), W("Все"), W("у"), W("к"), W("с"), W("С"), W("ТВ"), W("мат")});
+                                W("Х"), W("В"), W("как"), W("Все"), W("у"), W("к"), W("с"), W("С"), W("ТВ"), W("мама"),
+                                W("маХ")});
     // A lexicon knows letters as words too.
     const WordsLexicon english({"copy", "Type", "Max", "a", "Linux", "c"});
     const std::vector<RuleRow> rules = Rules({"ш=w", "щ=w", "Ш=W", "Щ=W", "е=e", "к=k", "а=a", "с=c", "о=o", "р=p",
@@ -367,8 +368,8 @@ TEST(RestoreLexicon, ChoosesKnownLettersAndAdmitsLatinOnlyWordsInRussianText) {
         {"a list's mark at the line's start starts a sentence", W("(3) B доме"), W("(3) В доме"), W("(3) B доме")},
         {"capitals are an abbreviation unless Russian capitals stand near", W("да TB да\r\nДА TB ДА"),
          W("да TB да\r\nДА ТВ ДА"), W("да TB да\r\nДА TB ДА")},
-        {"a capital after the first letter beside small ones makes a name", W("да MaT да"), W("да MaT да"),
-         W("да MaT да")},
+        {"a capital only a capital's rule gives, after the first letter beside small ones, makes a name",
+         W("да MaX да, MaMa да"), W("да MaX да, мама да"), W("да MaX да, MaMa да")},
         {"of the lone letters only a is an English word", W("да copy c 5"), W("да copy с 5"), W("да copy c 5")},
         {"a lone capital letter only where a sentence may start", W("и X да. B доме\r\nB доме"),
          W("и X да. В доме\r\nВ доме"), W("и X да. B доме\r\nB доме")},
