@@ -1,13 +1,11 @@
 // SplitReportThinner: stands between a search run and the progress
-// presenter and passes every call on, except the splitting's item reports.
-// Those come one per delimiter, millions on a large text, while the window
-// shows only the latest every few milliseconds; handing each to the
-// presenter and the window costs more than the splitting's own work. So it
-// passes on the first, every kEvery-th, and always the latest one before
-// anything else reaches the presenter (a stop, the publication, the next
-// stage). Every state the window shows is one the run reported, and the
-// splitting ends, completed or stopped, in the same state as with every
-// report passed on.
+// presenter, passes every call on, and asks the run for only every
+// kEvery-th of the splitting's item reports (with the first and the last).
+// Those come one per delimiter otherwise, millions on a large text, while
+// the window shows only the latest every few milliseconds; handing each to
+// the presenter and the window costs more than the splitting's own work.
+// Every state the window shows is one the run reported, and the splitting
+// ends, completed or stopped, in the same state as with every report.
 #pragma once
 
 #include <cstdint>
@@ -24,39 +22,17 @@ public:
     explicit SplitReportThinner(ProgressPresenter& presenter) : next_(presenter) {}
 
     void RunBegins(const SearchOptions& options) override { next_.RunBegins(options); }
-    void StageBegins(SearchStage stage, std::int64_t items) override;
-    void ItemBegins(const ItemProgress& p) override;
-    void ItemAdvances(const ItemProgress& p) override;
-    void ItemDone(const ItemProgress& p) override {
-        if (!splitting_) return PassItemDone(p);
-        pending_ = p;
-        hasPending_ = true;
-        if (--untilPassed_ == 0) Flush();
-    }
-    void Published(const Publication& publication) override;
-    bool ShouldStop() override {
-        // While splitting, the presenter's answer is only the stop button's
-        // request (the window pumps its events from the reports).
-        if (splitting_ && !next_.StopRequested()) return false;
-        Flush();
-        return next_.ShouldStop();
-    }
-    void Stopping() override;
+    void StageBegins(SearchStage stage, std::int64_t items) override { next_.StageBegins(stage, items); }
+    void ItemBegins(const ItemProgress& p) override { next_.ItemBegins(p); }
+    void ItemAdvances(const ItemProgress& p) override { next_.ItemAdvances(p); }
+    void ItemDone(const ItemProgress& p) override { next_.ItemDone(p); }
+    void Published(const Publication& publication) override { next_.Published(publication); }
+    bool ShouldStop() override { return next_.ShouldStop(); }
+    void Stopping() override { next_.Stopping(); }
+    std::int64_t SplitReportEvery() const override { return kEvery; }
 
 private:
-    void Flush() {
-        untilPassed_ = kEvery;
-        if (!hasPending_) return;
-        hasPending_ = false;
-        next_.ItemDone(pending_);
-    }
-    void PassItemDone(const ItemProgress& p);
-
     ProgressPresenter& next_;
-    bool splitting_ = false;
-    bool hasPending_ = false;
-    int untilPassed_ = 1;
-    ItemProgress pending_;
 };
 
 }  // namespace zerkalon

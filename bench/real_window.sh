@@ -74,6 +74,8 @@ wait_idle() {
   done
   echo "$busy_at - $since" | bc
 }
+# Resident and peak memory so far, in MB, to tell which step sets the peak.
+memory_now() { awk '/VmRSS/ { r = $2 } /VmHWM/ { h = $2 } END { printf "%d MB (peak so far %d MB)", r / 1024, h / 1024 }' "/proc/$1/status"; }
 window_of() { xdotool search --sync --onlyvisible --pid "$1" --name "$2" 2>/dev/null | head -n1; }
 
 cli_start=$(now)
@@ -95,6 +97,7 @@ xdotool type --delay 2 "$text"
 start=$(now)
 xdotool key Return
 load=$(wait_idle "$zk" "$start")
+mem_load=$(memory_now "$zk")
 
 # The run: F5 until the processing window waits with its summary.
 xdotool windowactivate --sync "$main" 2>/dev/null || true
@@ -108,6 +111,7 @@ if [ -n "$proc" ]; then
   wait_idle "$zk" "$(now)" >/dev/null
 fi
 words=$(wc -l <"$work/cli.out")
+mem_run=$(memory_now "$zk")
 
 # Undo of the run.
 xdotool windowactivate --sync "$main" 2>/dev/null || true
@@ -115,12 +119,14 @@ start=$(now)
 xdotool key --window "$main" ctrl+z
 undo=$(wait_idle "$zk" "$start")
 peak=$(awk '/VmHWM/ { print $2 }' "/proc/$zk/status")
+mem_undo=$(memory_now "$zk")
 # SHOTS=folder keeps a picture of the window after the undo, to check it.
 if [ -n "${SHOTS:-}" ] && command -v import >/dev/null; then
   mkdir -p "$SHOTS"
   import -window root "$SHOTS/real-window-after-undo.png"
 fi
 
+printf 'resident after load %s, after the run %s, after undo %s\n' "$mem_load" "$mem_run" "$mem_undo"
 per100() { echo "scale=2; $1 * 100 / $mb" | bc; }
 printf 'text: %s MB; zerkalon-cli %.2f s (%d words)\n' "$mb" "$cli" "$words"
 printf 'real window (Xvfb + openbox, xdotool; idle after %d ms):\n' "$idle_ms"

@@ -1,5 +1,6 @@
 #include "engine/search_run.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <climits>
@@ -288,12 +289,20 @@ private:
                          o.cancel = &cancel;
                          return CollectWords(text_, o);
                      })};
-        ItemProgress p;
-        const bool stopped = ForEachSearchDelimiter(t, n, [&](std::size_t k) {
-            p.index = static_cast<int64_t>(k) + 1 + delimiters_;
-            ++delimiters_;
+        const int64_t every = std::max<int64_t>(1, o_.SplitReportEvery());
+        int64_t nextReport = 1;  // the delimiter reported next, counted from 1
+        std::size_t last = 0;    // where the latest delimiter is
+        const auto report = [&](std::size_t k) {
+            ItemProgress p;
             p.count = length + delimiters_;
+            p.index = static_cast<int64_t>(k) + delimiters_;
             o_.ItemDone(p);
+        };
+        const bool stopped = ForEachSearchDelimiter(t, n, [&](std::size_t k) {
+            last = k;
+            if (++delimiters_ != nextReport) return false;
+            nextReport += every;
+            report(k);
             if (!StopRequested()) return false;
             splitEnd_ = k + 1;
             return true;
@@ -301,6 +310,7 @@ private:
         if (stopped) {
             return;
         }
+        if (delimiters_ > 0 && nextReport - every != delimiters_) report(last);
         words_ = collection.words.get().words.TakeArena();
     }
 

@@ -119,7 +119,7 @@ public:
 // stage ran. Every call but ShouldStop is a notification.
 //
 // Items per stage (index / count / removed of ItemProgress):
-//   Splitting: ItemDone per delimiter: index = the split text's characters
+//   Splitting: ItemDone per delimiter (or per SplitReportEvery-th): index = the split text's characters
 //     up to and including this delimiter's CR LF, count = the split text's
 //     length so far (the text's length plus one per delimiter met).
 //   ShortWordRemoval: ItemDone per word after its decision: index = the
@@ -149,8 +149,14 @@ public:
     virtual void ItemAdvances(const ItemProgress& progress) { (void)progress; }
     virtual void ItemDone(const ItemProgress& progress) { (void)progress; }
     virtual void Published(const Publication& publication) { (void)publication; }
-    // Asked after every item and between stages.
+    // Asked after every item and between stages (in the splitting, after
+    // every item reported).
     virtual bool ShouldStop() { return false; }
+    // The splitting reports the first delimiter, then every n-th, and the
+    // last (before anything else is heard), so an observer that shows the
+    // progress only now and then is spared millions of calls it would drop.
+    // 1: every delimiter.
+    virtual std::int64_t SplitReportEvery() const { return 1; }
     // The run honours a stop: the stage in progress (if any) ends here.
     virtual void Stopping() {}
 };

@@ -286,30 +286,30 @@ std::string ProgressDialog::ReadSourceText() {
             --at;
         return at;
     };
-    // While every character has its Windows-1251 form, the text read is also
-    // the copy the run's Undo step keeps (no second conversion).
-    struct Converted {
+    // Each piece converts on its own: a character Windows-1251 lacks becomes
+    // the stand-in no word is found with, as in TextArea::Text() and
+    // zerkalon-cli (not '?', which would split the word around it). The
+    // pieces go straight into the text, whose room is set aside at once (the
+    // UTF-8 length bounds it), so no large block is made twice.
+    const auto convert = [](std::string_view piece, std::string& into) {
         std::string bytes;
-        bool exact = true;
-    };
-    const auto convert = [](std::string_view piece, Converted& into) {
-        std::string bytes;
-        into.exact = into.exact && Utf8ToCp1251Exact(piece, bytes);
-        // A character the code page lacks becomes the stand-in no word is
-        // found with, as in TextArea::Text() and zerkalon-cli (not '?', which
-        // would split the word around it).
-        into.bytes += into.exact ? bytes : Utf8ToWorkingText(piece);
+        into += Utf8ToCp1251Exact(piece, bytes) ? bytes : Utf8ToWorkingText(piece);
     };
     const std::size_t half = length >= 2 * kReadPiece ? characterStart(length / 2) : length;
-    std::future<Converted> latter;
+    std::future<std::string> latter;
     if (half < length)
-        latter = std::async(std::launch::async, [&convert, rest = std::string_view(utf8 + half, length - half)] {
-            Converted c;
-            convert(rest, c);
-            return c;
+        latter = std::async(std::launch::async, [&convert, &characterStart, utf8, half, length] {
+            std::string rest;
+            rest.reserve(length - half);
+            for (std::size_t at = half; at < length;) {
+                const std::size_t end = characterStart(std::min(length, at + kReadPiece));
+                convert(std::string_view(utf8 + at, end - at), rest);
+                at = end;
+            }
+            return rest;
         });
-    Converted text;
-    text.bytes.reserve(length);
+    std::string text;
+    text.reserve(length);
     for (std::size_t at = 0; at < half;) {
         const std::size_t end = characterStart(std::min(half, at + kReadPiece));
         convert(std::string_view(utf8 + at, end - at), text);
@@ -318,12 +318,9 @@ std::string ProgressDialog::ReadSourceText() {
     }
     if (latter.valid()) {
         while (latter.wait_for(kPumpInterval) != std::future_status::ready) Pump();
-        const Converted rest = latter.get();
-        text.exact = text.exact && rest.exact;
-        text.bytes += rest.bytes;
+        text += latter.get();
     }
-    if (text.exact) textArea->OfferPresentTextForUndo(text.bytes);
-    return std::move(text.bytes);
+    return text;
 }
 void ProgressDialog::SetLine(ProgressLine line, const LineText& text) {
     const int i = static_cast<int>(line);

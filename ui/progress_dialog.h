@@ -12,8 +12,8 @@
 // close box, which during the run are ignored.
 //
 // Cost. A run reports millions of times on a large text: the splitting once
-// per delimiter, of which a SplitReportThinner passes only some on to the
-// presenter (the window ends in the same state). Reports only update
+// per delimiter, unless its observer asks for fewer, as the SplitReportThinner
+// in front of the presenter does (the window ends in the same state). Reports only update
 // plain fields; the labels and bars are refreshed and pending events
 // dispatched on a steady cadence (every kPumpInterval, the clock being read
 // only every kReportsPerClockCheck reports), at every stage title and

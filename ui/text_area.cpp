@@ -84,6 +84,8 @@ void TextArea::UseDocumentWithoutStyles() {
 }
 
 TextArea::~TextArea() {
+    undoTexts_.clear();
+    redoTexts_.clear();
     SendScintilla(SCI_SETDOCPOINTER, 0, ownDocument_);
     SendScintilla(SCI_RELEASEDOCUMENT, 0, ownDocument_);
 }
@@ -146,7 +148,9 @@ void TextArea::SetUtf8Text(const std::string& utf8) {
         if (std::string_view(p, utf8.size()) == utf8) return;
     }
     if (groupDepth_ == 0 || !std::exchange(groupStepTaken_, true)) {
-        undoTexts_.push_back(KeepPresentText());
+        const long fresh = NewDocument();
+        undoTexts_.push_back(KeepPresentText(fresh));
+        SendScintilla(SCI_RELEASEDOCUMENT, 0, fresh);  // the view holds it now
         redoTexts_.clear();
         TrimKeptTexts();
     }
@@ -155,8 +159,6 @@ void TextArea::SetUtf8Text(const std::string& utf8) {
 
 void TextArea::Assign(const std::string& utf8, std::uint64_t textId, bool saved) {
     ++edits_;
-    textId_ = textId;
-    savePointIsSaved_ = saved;
     assigning_ = true;
     // Scintilla keeps no copy of the old text: the step is ours (undoTexts_).
     SendScintilla(SCI_SETUNDOCOLLECTION, 0);
@@ -167,6 +169,14 @@ void TextArea::Assign(const std::string& utf8, std::uint64_t textId, bool saved)
     characters_ =
         CountCharacters(std::string_view(utf8).substr(0, static_cast<std::size_t>(SendScintilla(SCI_GETLENGTH))));
     insertedLength_ = 0;
+    WholeTextShown(textId, saved);
+    assigning_ = false;
+    emit changed();
+}
+
+void TextArea::WholeTextShown(std::uint64_t textId, bool saved) {
+    textId_ = textId;
+    savePointIsSaved_ = saved;
     // A new text is shown from its start, as a text area does, and the horizontal
     // range follows the new lines rather than the longest line of the old text.
     SendScintilla(SCI_SETSCROLLWIDTH, 1);
@@ -175,43 +185,77 @@ void TextArea::Assign(const std::string& utf8, std::uint64_t textId, bool saved)
     SendScintilla(SCI_SETXOFFSET, 0);
     SendScintilla(SCI_EMPTYUNDOBUFFER);
     SendScintilla(SCI_SETUNDOCOLLECTION, 1);
-    assigning_ = false;
-    emit changed();
+    marked_ = {};
 }
 
-void TextArea::OfferPresentTextForUndo(std::string exactCp1251) {
-    offeredText_ = std::move(exactCp1251);
-    offeredAtEdit_ = edits_;
+long TextArea::NewDocument() { return SendScintilla(SCI_CREATEDOCUMENT, 0, long(SC_DOCUMENTOPTION_STYLES_NONE)); }
+
+void TextArea::ShowDocument(long document) {
+    // These belong to the document in Scintilla, not to the view.
+    const long codePage = SendScintilla(SCI_GETCODEPAGE);
+    const long eolMode = SendScintilla(SCI_GETEOLMODE);
+    const long readOnly = SendScintilla(SCI_GETREADONLY);
+    const long tabWidth = SendScintilla(SCI_GETTABWIDTH);
+    const long useTabs = SendScintilla(SCI_GETUSETABS);
+    const long indent = SendScintilla(SCI_GETINDENT);
+    SendScintilla(SCI_SETDOCPOINTER, 0, document);
+    SendScintilla(SCI_SETCODEPAGE, codePage);
+    SendScintilla(SCI_SETEOLMODE, eolMode);
+    SendScintilla(SCI_SETREADONLY, readOnly);
+    SendScintilla(SCI_SETTABWIDTH, tabWidth);
+    SendScintilla(SCI_SETUSETABS, useTabs);
+    SendScintilla(SCI_SETINDENT, indent);
 }
 
-TextArea::KeptText TextArea::KeepPresentText() {
-    KeptText kept;
+TextArea::KeptText TextArea::KeepPresentText(long next) {
+    SettleInsertion();
+    const long present = SendScintilla(SCI_GETDOCPOINTER);
+    SendScintilla(SCI_ADDREFDOCUMENT, 0, present);
+    KeptText kept{DocumentRef(*this, present)};
+    kept.bytes = static_cast<std::size_t>(SendScintilla(SCI_GETLENGTH));
+    kept.characters = characters_;
     kept.caret = SendScintilla(SCI_GETCURRENTPOS);
     kept.firstLine = SendScintilla(SCI_GETFIRSTVISIBLELINE);
     kept.xOffset = SendScintilla(SCI_GETXOFFSET);
     kept.textId = textId_;
     kept.saved = IsAtSavedText();
-    if (offeredText_ && offeredAtEdit_ == edits_) {
-        kept.bytes = std::move(*offeredText_);
-    } else if (!Utf8ToCp1251Exact(Utf8View(), kept.bytes)) {
-        kept.bytes.assign(Utf8View());
-        kept.isUtf8 = true;
-    }
-    offeredText_.reset();
+    ShowDocument(next);
     return kept;
 }
 
 void TextArea::RestoreKept(std::vector<KeptText>& from, std::vector<KeptText>& to) {
     KeptText kept = std::move(from.back());
     from.pop_back();
-    to.push_back(KeepPresentText());
-    Assign(kept.isUtf8 ? kept.bytes : Cp1251ToUtf8(kept.bytes), kept.textId, kept.saved);
+    const long document = kept.document.Release();
+    to.push_back(KeepPresentText(document));
+    SendScintilla(SCI_RELEASEDOCUMENT, 0, document);  // the view holds it now
+    ++edits_;
+    assigning_ = true;
+    characters_ = kept.characters;
+    insertedLength_ = 0;
+    WholeTextShown(kept.textId, kept.saved);
+    assigning_ = false;
     // Undo and redo go back to where the user was in that text, not to its start.
     SendScintilla(SCI_GOTOPOS, std::min<long>(kept.caret, SendScintilla(SCI_GETLENGTH)));
     SendScintilla(SCI_SETFIRSTVISIBLELINE, kept.firstLine);
     SendScintilla(SCI_SETXOFFSET, kept.xOffset);
     TrimKeptTexts();
+    if (latinMarking_) MarkVisibleLatin();
+    emit changed();
     emit wholeTextRestored();
+}
+
+TextArea::DocumentRef& TextArea::DocumentRef::operator=(DocumentRef&& other) noexcept {
+    if (this != &other) {
+        if (document_ != 0) owner_->SendScintilla(SCI_RELEASEDOCUMENT, 0, document_);
+        owner_ = other.owner_;
+        document_ = std::exchange(other.document_, 0);
+    }
+    return *this;
+}
+
+TextArea::DocumentRef::~DocumentRef() {
+    if (document_ != 0) owner_->SendScintilla(SCI_RELEASEDOCUMENT, 0, document_);
 }
 
 void TextArea::TrimKeptTexts() {
@@ -225,7 +269,7 @@ void TextArea::TrimKeptTexts() {
 std::size_t TextArea::KeptTextBytes() const {
     std::size_t bytes = 0;
     for (const auto* texts : {&undoTexts_, &redoTexts_})
-        for (const KeptText& kept : *texts) bytes += kept.bytes.size();
+        for (const KeptText& kept : *texts) bytes += kept.bytes;
     return bytes;
 }
 

@@ -23,17 +23,17 @@
 //
 // Undo: typing and pasting undo as Scintilla records them. A whole-text
 // replacement (a load, the clear command, a run's words, a rewrite) is one
-// Undo step of its own: the text it replaced is kept aside (as Windows-1251
-// bytes when it has no other character, so a 100 MB text costs 100 MB) and
-// comes back with one undo(); Scintilla itself would keep both texts. Typing
-// made before such a step stays in the text it replaced, but is no longer
-// undone key by key.
+// Undo step of its own: the replaced text's Scintilla document is kept aside
+// whole and put back by one undo(), so neither direction converts or copies
+// the text (a run over 200 MB undoes at once). Typing made before such a
+// step stays in the text it replaced, but is no longer undone key by key.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <Qsci/qsciscintilla.h>
@@ -84,11 +84,6 @@ public:
     // replacement, the same again when undo or redo bring that text back.
     // Typing keeps it.
     std::uint64_t WholeTextId() const { return textId_; }
-    // The present text in Windows-1251, every character exact, when a caller
-    // already made it (a run reads its source so): the next whole-text step
-    // keeps this copy instead of converting the text again, unless the text
-    // has changed in between.
-    void OfferPresentTextForUndo(std::string exactCp1251);
     // While one lives, the whole-text replacements made undo together: the
     // text before the first comes back with one undo (a run's publications).
     class OneUndoStep {
@@ -101,7 +96,7 @@ public:
     private:
         TextArea& textArea_;
     };
-    // The bytes the kept texts take at most (512 MiB unless set); the oldest
+    // The bytes (UTF-8) the kept texts take at most (512 MiB unless set); the oldest
     // steps go first, the latest one is always kept.
     void SetKeptTextBudget(std::size_t bytes) { keptTextBudget_ = bytes; }
     std::size_t KeptTextBytes() const;
@@ -161,20 +156,49 @@ private:
         bool operator==(const Marked&) const = default;
     } marked_;
 
-    // A text kept for a whole-text Undo or Redo step.
+    // A Scintilla document this text area holds a reference to; released
+    // when it goes.
+    class DocumentRef {
+    public:
+        DocumentRef(TextArea& owner, long document) : owner_(&owner), document_(document) {}
+        DocumentRef(DocumentRef&& other) noexcept
+            : owner_(other.owner_), document_(std::exchange(other.document_, 0)) {}
+        DocumentRef& operator=(DocumentRef&& other) noexcept;
+        DocumentRef(const DocumentRef&) = delete;
+        DocumentRef& operator=(const DocumentRef&) = delete;
+        ~DocumentRef();
+        // Hands the reference to the caller.
+        long Release() { return std::exchange(document_, 0); }
+
+    private:
+        TextArea* owner_;
+        long document_;
+    };
+    // A text kept for a whole-text Undo or Redo step: its document as it was.
     struct KeptText {
-        std::string bytes;
-        bool isUtf8 = false;  // else Windows-1251, every character exact
+        DocumentRef document;
+        std::size_t bytes = 0;     // its length
+        long long characters = 0;  // what CharCount said
         // Where the caret and the view were, to be put back with the text.
         long caret = 0, firstLine = 0, xOffset = 0;
         // Which whole text it was, and whether it was the saved one then.
         std::uint64_t textId = 0;
         bool saved = false;
     };
-    KeptText KeepPresentText();
+    // Takes the shown document out as a kept text; `next` is shown instead
+    // (the area's document settings carried over to it).
+    KeptText KeepPresentText(long next);
+    // A new empty document without style bytes, owned by the caller.
+    long NewDocument();
+    // Shows `document` (owned by the caller, who keeps its reference) with
+    // the settings of the one shown now.
+    void ShowDocument(long document);
     // Shows `utf8` as the whole text `textId`; `saved`: whether that text,
     // as shown, is the saved one.
     void Assign(const std::string& utf8, std::uint64_t textId, bool saved);
+    // After a whole text came in: no typing history, the save point here,
+    // and the view from the start of its lines.
+    void WholeTextShown(std::uint64_t textId, bool saved);
     void RestoreKept(std::vector<KeptText>& from, std::vector<KeptText>& to);
     void TrimKeptTexts();
 
@@ -183,8 +207,6 @@ private:
     long ownDocument_ = 0;              // the document QsciScintilla made
     mutable long long characters_ = 0;  // what CharCount says, once settled
     mutable long insertedAt_ = 0, insertedLength_ = 0;
-    std::optional<std::string> offeredText_;
-    std::uint64_t offeredAtEdit_ = 0;
     std::uint64_t edits_ = 0;  // every change of the text counts one
     std::vector<KeptText> undoTexts_;
     std::vector<KeptText> redoTexts_;

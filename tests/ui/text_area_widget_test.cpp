@@ -232,6 +232,34 @@ TEST(TextArea, WholeTextReplacementsUndoAndRedoOneStepEach) {
     EXPECT_FALSE(textArea.CanRedo()) << "a new edit ends what could be redone";
 }
 
+// Whole-text steps swap Scintilla documents, and the code page, line ends
+// and read-only state belong to a document: each text shown, new or brought
+// back, must carry the area's.
+TEST(TextArea, EveryTextShownKeepsTheAreasDocumentSettings) {
+    TextArea textArea;
+    textArea.show();
+    textArea.SetText(W("первый"));
+    textArea.SetText(W("второй"));
+    const auto typeLineEnd = [&] {
+        QTest::keyClick(&textArea, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(&textArea, Qt::Key_Return);
+    };
+    typeLineEnd();
+    EXPECT_EQ(textArea.Text(), W("второй\r\n")) << "a new text";
+    textArea.undo();  // the typing
+    textArea.undo();  // the replacement
+    textArea.setReadOnly(true);
+    textArea.redo();
+    EXPECT_EQ(textArea.Text(), W("второй"));
+    QTest::keyClick(&textArea, Qt::Key_Return);
+    EXPECT_EQ(textArea.Text(), W("второй")) << "still read-only";
+    textArea.setReadOnly(false);
+    textArea.undo();
+    typeLineEnd();
+    EXPECT_EQ(textArea.Text(), W("первый\r\n")) << "a text brought back";
+    EXPECT_EQ(textArea.SendScintilla(QsciScintillaBase::SCI_GETCODEPAGE), long(QsciScintillaBase::SC_CP_UTF8));
+}
+
 TEST(TextArea, UndoAndRedoKeysReachTheWholeTextSteps) {
     TextArea textArea;
     textArea.show();
@@ -274,25 +302,6 @@ TEST(TextArea, UndoingAReplacementPutsTheCaretAndViewBack) {
     textArea.undo();
     EXPECT_EQ(textArea.SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS), caret);
     EXPECT_EQ(textArea.SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE), first);
-}
-
-// A run hands the text it read in Windows-1251 to the Undo step; a change
-// in between makes the offer void.
-TEST(TextArea, AnOfferedCopyOfThePresentTextServesTheNextStepOnlyWhileTheTextIsUnchanged) {
-    TextArea textArea;
-    textArea.show();
-    textArea.SetText("present");
-    textArea.ForgetUndoHistory();
-    textArea.OfferPresentTextForUndo("present");
-    textArea.SetText("words");
-    textArea.undo();
-    EXPECT_EQ(textArea.Text(), "present");
-
-    textArea.OfferPresentTextForUndo("stale");
-    QTest::keyClick(&textArea, Qt::Key_X);
-    textArea.SetText("words");
-    textArea.undo();
-    EXPECT_EQ(textArea.Text(), "xpresent") << "the text changed after the offer";
 }
 
 // The right-click menu is the program's own: in Russian, and its Undo
