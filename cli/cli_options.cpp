@@ -349,7 +349,8 @@ the delimiters (space tab . , ! ? : ; " ( ) [ ] { } * \ / -) and line ends.
                      each side of it on its line holds a Cyrillic letter;
                      beside small letters no capital only a capital's
                      rule gives follows its first letter (MeP); in no
-                     quotes of its own; no number stands before a word
+                     quotes of its own unless the dictionary holds it;
+                     no number stands before a word
                      of 1-2 letters with blanks only between (a list's
                      1. aside) and no - . / \ joins it to the text
                      around it unless a - or /

@@ -325,7 +325,7 @@ std::size_t Restorer::RestoreWord(std::string_view word, const WordSet& dictiona
         if (around == Around::Foreign) return kUnchanged;
         // An initial or an abbreviation's letter is no word a lexicon or the
         // dictionary holds.
-        if (around == Around::Abbreviation) {
+        if (around == Around::DictionaryOnly) {
             // Only the user's own word, not a lexicon's guess.
             if (!dictionary.Holds(word)) return kUnchanged;
         } else if (around != Around::Part) {
@@ -564,12 +564,13 @@ Restorer::Around Restorer::RussianAround(std::string_view text, std::size_t begi
         return Around::Part;
     // A lone letter closed by a bracket is a list's mark or a name: a), (x).
     if (word.size() == 1 && end < text.size() && text[end] == ')') return Around::Foreign;
-    // A word in quotes of its own is a term ("kB", "B"); a lone letter in
-    // brackets of its own or right before an opening bracket is a name: [y],
-    // {c}, перекодировка[c], o[ЧИСЛО].
-    if (begin > 0 && end < text.size() && kOpeningQuotes.find(text[begin - 1]) != std::string_view::npos &&
-        kClosingQuotes.find(text[end]) != std::string_view::npos)
-        return Around::Foreign;
+    // A word in quotes of its own is a term ("kB", "B"), which only the
+    // dictionary restores; a lone letter in brackets of its own or right
+    // before an opening bracket is a name: [y], {c}, перекодировка[c],
+    // o[ЧИСЛО].
+    const bool quoted = begin > 0 && end < text.size() &&
+                        kOpeningQuotes.find(text[begin - 1]) != std::string_view::npos &&
+                        kClosingQuotes.find(text[end]) != std::string_view::npos;
     if (word.size() == 1 && begin > 0 && end < text.size()) {
         const char open = text[begin - 1], close = text[end];
         if (open == '[' || open == '{' || close == ']' || close == '}' || close == '(' || close == '[' || close == '{')
@@ -637,12 +638,13 @@ Restorer::Around Restorer::RussianAround(std::string_view text, std::size_t begi
             !AfterListMark(text, i))
             return Around::Foreign;
     }
-    // A word of two or more capitals is an abbreviation (PE, TO, MM, and
-    // PO-файл), which only the dictionary restores, unless a Russian word in
+    // So is a word of two or more capitals, an abbreviation (PE, TO, MM, and
+    // PO-файл), unless a Russian word in
     // capitals stands near it (ВХОДНОЙ ФАЙЛ, СМ. ТАКЖЕ).
     const Around russian =
-        capsPrefix || (word.size() > 1 && InCapitals(word) && !CapitalsAround(text, begin, end, options_.contextWords))
-            ? Around::Abbreviation
+        capsPrefix || quoted ||
+                (word.size() > 1 && InCapitals(word) && !CapitalsAround(text, begin, end, options_.contextWords))
+            ? Around::DictionaryOnly
             : Around::Russian;
     if (options_.english == nullptr) return russian;
     // Of the lone letters only a and I are English words; the others are
