@@ -10,8 +10,10 @@
 #  4. --restore --line-buffered through standard input against the
 #     whole-text --restore through standard input.
 # Every figure is the wall clock of the whole process (start-up, reading,
-# writing the result to /dev/null), best of N runs; the load average is
-# printed, since other work on the machine slows every figure.
+# writing the result to /dev/null), best of N runs; for the Path calls also
+# the call alone, the Python interpreter's own start-up and the import
+# (about 50 ms, a tenth of the CLI's whole run on 100 MB) apart. The load
+# average is printed, since other work on the machine slows every figure.
 #
 # Usage: bench/library_figures.sh [SIZE_MB]   (default 100)
 set -euo pipefail
@@ -36,6 +38,16 @@ best() {
   echo "$best_time"
 }
 ratio() { awk "BEGIN { printf \"%.2f\", $1 / $2 }"; }
+# The seconds of the call alone, each in a fresh interpreter (as fresh as the
+# CLI's process, whose memory is new too), best of N: the script prints them.
+best_call() {
+  local best_time="" t
+  for _ in $(seq "$runs"); do
+    t="$($py -c "$1" 2>&1 >/dev/null | tail -n1)"
+    if [ -z "$best_time" ] || awk "BEGIN { exit !($t < $best_time) }"; then best_time="$t"; fi
+  done
+  echo "$best_time"
+}
 
 text="$work/text.txt"
 "$build/bench/make_russian_text" "$size" "$text"
@@ -52,6 +64,14 @@ printf '%-44s %8s s   %-28s %8s s   ratio %s\n' "zerkalon.find_words(bytes Pytho
   "$cli_words" "$(ratio "$py_words" "$cli_words")"
 printf '%-44s %8s s   %-28s %8s s   ratio %s\n' "zerkalon.find_words(pathlib.Path)" "$py_words_path" "zerkalon-cli" \
   "$cli_words" "$(ratio "$py_words_path" "$cli_words")"
+call_words_path="$(best_call "import pathlib, sys, time, zerkalon
+rules = zerkalon.Rules.from_file('$rules')
+t = time.perf_counter()
+words = zerkalon.find_words(pathlib.Path('$text'), rules=rules)
+sys.stdout.write(''.join(w + '\\n' for w in words))
+print('%.3f' % (time.perf_counter() - t), file=sys.stderr)")"
+printf '%-44s %8s s   %-28s %8s s   ratio %s\n' "  the call alone (interpreter start apart)" "$call_words_path" "zerkalon-cli" \
+  "$cli_words" "$(ratio "$call_words_path" "$cli_words")"
 
 cli_restore="$(best "'$cli' --restore --rules '$rules' --dict /dev/null '$text' >/dev/null")"
 py_restore="$(best "$py -c 'import sys, zerkalon
@@ -62,6 +82,13 @@ printf '%-44s %8s s   %-28s %8s s   ratio %s\n' "zerkalon.restore(bytes Python r
   "zerkalon-cli --restore" "$cli_restore" "$(ratio "$py_restore" "$cli_restore")"
 printf '%-44s %8s s   %-28s %8s s   ratio %s\n' "zerkalon.restore(pathlib.Path)" "$py_restore_path" \
   "zerkalon-cli --restore" "$cli_restore" "$(ratio "$py_restore_path" "$cli_restore")"
+call_restore_path="$(best_call "import pathlib, sys, time, zerkalon
+rules = zerkalon.Rules.from_file('$rules')
+t = time.perf_counter()
+sys.stdout.buffer.write(zerkalon.restore(pathlib.Path('$text'), rules=rules))
+print('%.3f' % (time.perf_counter() - t), file=sys.stderr)")"
+printf '%-44s %8s s   %-28s %8s s   ratio %s\n' "  the call alone (interpreter start apart)" "$call_restore_path" \
+  "zerkalon-cli --restore" "$cli_restore" "$(ratio "$call_restore_path" "$cli_restore")"
 
 cat >"$work/dask_run.py" <<PYEOF
 import subprocess, sys, time
