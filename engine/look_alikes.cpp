@@ -323,8 +323,12 @@ std::size_t Restorer::RestoreWord(std::string_view word, const WordSet& dictiona
         // Made only of pieces: the cheap tests first.
         const Around around = russianAround();
         if (around == Around::Foreign) return kUnchanged;
-        // An initial is no word a lexicon or the dictionary holds.
-        if (around != Around::Initial) {
+        // An initial or an abbreviation's letter is no word a lexicon or the
+        // dictionary holds.
+        if (around == Around::Abbreviation) {
+            // Only the user's own word, not a lexicon's guess.
+            if (!dictionary.Holds(word)) return kUnchanged;
+        } else if (around != Around::Part) {
             const bool known = options_.russian != nullptr && PickKnown(out, n, pass);
             if (!known && !dictionary.Holds(word)) return kUnchanged;
         }
@@ -387,8 +391,10 @@ namespace {
 
 constexpr std::string_view kSentenceBreaks = ".!?\"-\x85\x96\x97\xAB\xBB\x84\x93";
 
-// What never follows a Russian one-letter conjunction or preposition.
-constexpr std::string_view kAfterNoConjunction = ",;:.)]}";
+// What never follows a Russian one-letter conjunction or preposition, and
+// what follows no capital one either (which may be an interjection: О, ...).
+constexpr std::string_view kAfterNoConjunction = ",;:.)]}=";
+constexpr std::string_view kAfterNoInterjection = ";:)]}=";
 // The one-letter prepositions (в к с у о), in Windows-1251 and as their
 // Latin look-alikes.
 constexpr std::string_view kOneLetterPrepositions = "\xE2\xEA\xF1\xF3\xEEkcyo";
@@ -396,8 +402,73 @@ constexpr std::string_view kOneLetterPrepositions = "\xE2\xEA\xF1\xF3\xEEkcyo";
 // What joins the parts of options, paths and names: -c, main.c, C-string.
 bool Joins(char c) { return c == '-' || c == '.' || c == '/' || c == '\\'; }
 
+// A word with a Latin letter and no Cyrillic one (ESC, LS3).
+bool IsForeignWord(std::string_view word) {
+    return !HoldsCyrillic(word) && std::any_of(word.begin(), word.end(),
+                                               [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); });
+}
+
+// Whether a lone Latin letter stands before `at` (backward) or after it,
+// with only blanks and commas between or the word и or или (x и y, x, y).
+bool ListedWithLetter(std::string_view text, std::size_t at, bool backward) {
+    const auto lone = [](std::string_view w) { return w.size() == 1 && IsLatinWord(w); };
+    const auto gapOk = [&](std::size_t from, std::size_t to) {
+        return std::all_of(text.begin() + from, text.begin() + to, [](char c) { return IsBlank(c) || c == ','; });
+    };
+    std::size_t i = at;
+    for (int k = 0; k < 2; ++k) {
+        const std::size_t edge = i;
+        const std::string_view w = backward ? WordBefore(text, i) : WordAfter(text, i);
+        if (w.empty()) return false;
+        const std::size_t wordStart = static_cast<std::size_t>(w.data() - text.data());
+        if (backward ? !gapOk(wordStart + w.size(), edge) : !gapOk(edge, wordStart)) return false;
+        if (lone(w)) return true;
+        if (k == 1 || !(w == "\xE8" || w == "\xE8\xEB\xE8")) return false;  // и, или
+    }
+    return false;
+}
+
 bool IsNumber(std::string_view word) {
     return !word.empty() && std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Quotes around a word: " ' « „ “ and " ' » “ ”.
+constexpr std::string_view kOpeningQuotes = "\"'\xAB\x84\x93";
+constexpr std::string_view kClosingQuotes = "\"'\xBB\x93\x94";
+// - – —
+constexpr std::string_view kDashes = "-\x96\x97";
+
+// Whether text[i - 1] closes a list's mark standing alone at its line's
+// start: (3), 3), a).
+bool AfterListMark(std::string_view text, std::size_t i) {
+    if (i == 0 || text[i - 1] != ')') return false;
+    std::size_t j = i - 1;
+    std::size_t marks = 0;
+    while (j > 0 && ((text[j - 1] >= '0' && text[j - 1] <= '9') || IsLetterByte(text[j - 1]))) --j, ++marks;
+    if (marks == 0 || marks > 3) return false;
+    if (j > 0 && text[j - 1] == '(') --j;
+    while (j > 0 && IsBlank(text[j - 1])) --j;
+    return j == 0 || IsLineEnd(text[j - 1]);
+}
+
+// A word with no small letter.
+bool InCapitals(std::string_view w) {
+    return std::none_of(w.begin(), w.end(), [](char c) { return CaseOf(c) == 1; });
+}
+
+// Whether a word of two or more letters in capitals, Cyrillic among them,
+// stands among the nearest `count` words on each side of text[begin, end)
+// on its line.
+bool CapitalsAround(std::string_view text, std::size_t begin, std::size_t end, int count) {
+    const auto russianCapitals = [](std::string_view w) { return w.size() > 1 && HoldsCyrillic(w) && InCapitals(w); };
+    std::size_t left = begin, right = end;
+    for (int k = 0; k < count; ++k) {
+        const std::string_view b = WordBefore(text, left);
+        const std::string_view a = WordAfter(text, right);
+        if (russianCapitals(b) || russianCapitals(a)) return true;
+        if (b.empty() && a.empty()) break;
+    }
+    return false;
 }
 
 }  // namespace
@@ -422,24 +493,46 @@ Restorer::Around Restorer::RussianAround(std::string_view text, std::size_t begi
     const std::string_view word = text.substr(begin, end - begin);
     const bool loneCapital = word.size() == 1 && LowerByte(word[0]) != word[0];
     if (loneCapital && InitialAt(text, begin, 0)) {
-        // Not after a word or a number on its line: "ISO C. Этот" ends a sentence.
+        // Not after a word or a number on its line: "ISO C. Этот" ends a
+        // sentence; nor joined to what stands before it: "-T. По" is an option.
         std::size_t i = begin;
         while (i > 0 && IsBlank(text[i - 1])) --i;
-        if (i == 0 || IsLineEnd(text[i - 1]) ||
-            !(IsLetterByte(text[i - 1]) || (text[i - 1] >= '0' && text[i - 1] <= '9')))
-            return Around::Initial;
+        const bool joined = begin > 0 && Joins(text[begin - 1]) && text[begin - 1] != '.';
+        if (!joined && (i == 0 || IsLineEnd(text[i - 1]) ||
+                        !(IsLetterByte(text[i - 1]) || (text[i - 1] >= '0' && text[i - 1] <= '9'))))
+            return Around::Part;
     }
+    // A Russian word beside small letters has a capital only at its start:
+    // MeP, PoC are names. A capital counts only where no small letter's rule
+    // gives it (мама mirrors to MaMa with м=M).
+    const auto capitalOnly = [this](char c) {
+        const unsigned char b = static_cast<unsigned char>(c);
+        return CaseOf(c) == 2 && kind_[b] == Kind::OnePiece && CaseOf(key_[0][b]) == 2;
+    };
+    if (std::any_of(word.begin(), word.end(), [](char c) { return CaseOf(c) == 1; }) &&
+        std::any_of(word.begin() + 1, word.end(), capitalOnly))
+        return Around::Foreign;
     // Joined to the word before or after it: an option, a path, a name
-    // (-c, main.c, C-строка), unless the joined word is Russian and the word
-    // no lone capital (как-то, из-под, т.к.).
+    // (-c, main.c, C-строка, ФАЙЛ.po), unless the joined word is Russian and
+    // the word no lone capital: a hyphen (как-то, из-под), a full stop after
+    // an abbreviation of one or two letters (т.к.), a slash (бит/с).
     const auto joinedRussian = [&](char joiner, std::string_view joined) {
-        return (joiner == '-' || joiner == '.') && !loneCapital && HoldsCyrillic(joined);
+        if (!HoldsCyrillic(joined) || loneCapital) return false;
+        if (joiner == '.') return joined.size() <= 2;
+        return joiner == '-' || joiner == '/';
     };
     bool cyrillic = false;
     if (begin > 0 && Joins(text[begin - 1])) {
         std::size_t at = begin - 1;
         if (at > 0 && !IsWordBreak(text[at - 1])) {
-            if (!joinedRussian(text[begin - 1], WordBefore(text, at))) return Around::Foreign;
+            const std::string_view joined = WordBefore(text, at);
+            // A number's ending before a Russian word (64-х ленточных, 2-е
+            // издание), which no lexicon holds as a word.
+            if (text[begin - 1] == '-' && IsNumber(joined) && word.size() <= 3 && CaseOf(word[0]) == 1) {
+                std::size_t next = end;
+                return HoldsCyrillic(WordAfter(text, next)) ? Around::Part : Around::Foreign;
+            }
+            if (!joinedRussian(text[begin - 1], joined)) return Around::Foreign;
             cyrillic = true;
         } else {
             return Around::Foreign;
@@ -463,24 +556,57 @@ Restorer::Around Restorer::RussianAround(std::string_view text, std::size_t begi
     if (!cyrillic) return Around::Foreign;
     // A lone letter closed by a bracket is a list's mark or a name: a), (x).
     if (word.size() == 1 && end < text.size() && text[end] == ')') return Around::Foreign;
-    // A lone small letter stands for a Russian conjunction or preposition
-    // (а, с, у, к, о), which a word always follows and which never follows
-    // a preposition: before punctuation (cgroup y, ...) or after one (в y)
-    // it is a name.
-    const bool standsAlone = begin == 0 || IsBlank(text[begin - 1]) || IsLineEnd(text[begin - 1]);
-    if (word.size() == 1 && !loneCapital && standsAlone) {
-        std::size_t next = end;
-        while (next < text.size() && IsBlank(text[next])) ++next;
-        if (next < text.size() && kAfterNoConjunction.find(text[next]) != std::string_view::npos)
+    // So is one in brackets or quotes of its own, or right before an opening
+    // bracket: [y], {c}, "k", перекодировка[c], o[ЧИСЛО].
+    if (word.size() == 1 && begin > 0 && end < text.size()) {
+        const char open = text[begin - 1], close = text[end];
+        if (open == '[' || open == '{' || close == ']' || close == '}' || close == '(' || close == '[' || close == '{')
             return Around::Foreign;
-        if (before.size() == 1 && kOneLetterPrepositions.find(before[0]) != std::string_view::npos)
+        if (kOpeningQuotes.find(open) != std::string_view::npos && kClosingQuotes.find(close) != std::string_view::npos)
             return Around::Foreign;
     }
+    // The second part of an abbreviation after a Russian one of one or two
+    // letters, with a full stop after it: т.е., т. е., т.к.
+    const std::size_t beforeEnd = static_cast<std::size_t>(before.data() - text.data()) + before.size();
+    const std::string_view beforeGap = text.substr(beforeEnd, begin - beforeEnd);
+    const bool abbreviation = word.size() <= 2 && HoldsCyrillic(before) && before.size() <= 2 && !beforeGap.empty() &&
+                              beforeGap[0] == '.' && std::all_of(beforeGap.begin() + 1, beforeGap.end(), IsBlank) &&
+                              end < text.size() && text[end] == '.';
+    if (abbreviation) return Around::Part;
+    // A lone letter stands for a Russian conjunction or preposition (а, с,
+    // у, к, о, В, С, ...), which a word always follows and which never
+    // follows a preposition. Before punctuation (cgroup y, C:\), a bracket
+    // ("c [год]") or a dash that describes it (y - принять), after a
+    // preposition (в y), or in a table's first column (a letter at its
+    // line's start and a wide gap after it) it is a name. A capital before
+    // a comma or a full stop may still be an interjection (О, сколько).
+    const bool standsAlone = begin == 0 || IsBlank(text[begin - 1]) || IsLineEnd(text[begin - 1]);
+    if (word.size() == 1 && standsAlone) {
+        std::size_t next = end;
+        while (next < text.size() && IsBlank(text[next])) ++next;
+        const char following = next < text.size() ? text[next] : '\n';
+        const std::string_view noWordAfter = loneCapital ? kAfterNoInterjection : kAfterNoConjunction;
+        if (noWordAfter.find(following) != std::string_view::npos) return Around::Foreign;
+        if (next > end && !loneCapital && (following == '[' || following == '{')) return Around::Foreign;
+        if (next > end && next + 1 < text.size() && kDashes.find(following) != std::string_view::npos &&
+            IsBlank(text[next + 1]))
+            return Around::Foreign;
+        if (!loneCapital && before.size() == 1 && kOneLetterPrepositions.find(before[0]) != std::string_view::npos)
+            return Around::Foreign;
+        if (before.empty() && !IsLineEnd(following) &&
+            (next - end >= 4 || std::find(text.begin() + end, text.begin() + next, '\t') != text.begin() + next))
+            return Around::Foreign;
+    }
+    // Between two Latin words a lone small letter is one of them (ESC c RIS).
+    if (word.size() == 1 && !loneCapital && IsForeignWord(before) && IsForeignWord(after)) return Around::Foreign;
+    // A lone letter listed with another (x и y, x, y, x,y) is a name.
+    if (word.size() == 1 && (ListedWithLetter(text, begin, true) || ListedWithLetter(text, end, false)))
+        return Around::Foreign;
     // Right after a number: a table (235 EB), where a preposition would stand
     // before it (B 1999); a list's number (1. Все) is no such number.
     if (IsNumber(before)) {
         const std::size_t next = static_cast<std::size_t>(before.data() - text.data()) + before.size();
-        if (next >= text.size() || (text[next] != '.' && text[next] != ')')) return Around::Foreign;
+        if (std::all_of(text.begin() + next, text.begin() + begin, IsBlank)) return Around::Foreign;
     }
     // A lone capital letter stands for a Russian one only where a sentence
     // starts or between words in capitals (ТОЧКА В ЦЕНТРЕ); elsewhere it is
@@ -492,28 +618,39 @@ Restorer::Around Restorer::RussianAround(std::string_view text, std::size_t begi
     if (loneCapital && !(inCapitals(before) && inCapitals(after))) {
         std::size_t i = begin;
         while (i > 0 && IsBlank(text[i - 1])) --i;
-        if (i > 0 && !IsLineEnd(text[i - 1]) && kSentenceBreaks.find(text[i - 1]) == std::string_view::npos)
+        if (i > 0 && !IsLineEnd(text[i - 1]) && kSentenceBreaks.find(text[i - 1]) == std::string_view::npos &&
+            !AfterListMark(text, i))
             return Around::Foreign;
     }
-    if (options_.english == nullptr) return Around::Russian;
+    // A word of two or more capitals is an abbreviation (PE, TO, MM), which
+    // only the dictionary restores, unless a Russian word in capitals stands
+    // near it (ВХОДНОЙ ФАЙЛ, СМ. ТАКЖЕ).
+    const Around russian =
+        word.size() > 1 && InCapitals(word) && !CapitalsAround(text, begin, end, options_.contextWords)
+            ? Around::Abbreviation
+            : Around::Russian;
+    if (options_.english == nullptr) return russian;
+    // Of the lone letters only a and I are English words; the others are
+    // letters, which the English lexicon knows as well.
     const auto english = [this](std::string_view w) {
+        if (w.size() == 1 && w[0] != 'a' && w[0] != 'A' && w[0] != 'I') return false;
         return w.size() <= Lexicon::kLongestWord && IsLatinWord(w) && options_.english->Knows(w);
     };
-    if (!english(word)) return Around::Russian;
+    if (!english(word)) return russian;
     // An English word of three letters or more is taken as English (Max,
     // copy, Type); a shorter one (He, To, a) only inside an English phrase.
     if (word.size() > 2) return Around::Foreign;
     // An English phrase does not run on into a Russian word (Linux, k
     // которым; a «мегабайт»).
     const std::string_view gap = text.substr(end, static_cast<std::size_t>(after.data() - text.data()) - end);
-    if (HoldsCyrillic(after) && std::all_of(gap.begin(), gap.end(), IsBlank)) return Around::Russian;
+    if (HoldsCyrillic(after) && std::all_of(gap.begin(), gap.end(), IsBlank)) return russian;
     // Russian text running on into a short word before a name is a
     // preposition before that name (начиная c Linux, хотя y FIFO); a
     // capital pair before a name is an abbreviation (KB, MB).
     const bool capitalized = after.size() > 1 && after[0] >= 'A' && after[0] <= 'Z';
     const bool name = capitalized && ((after[1] >= 'a' && after[1] <= 'z') || word.size() == 1);
-    if (name && HoldsCyrillic(before) && !english(before)) return Around::Russian;
-    return !english(before) && !english(after) ? Around::Russian : Around::Foreign;
+    if (name && HoldsCyrillic(before) && !english(before)) return russian;
+    return !english(before) && !english(after) ? russian : Around::Foreign;
 }
 
 bool Restorer::Restore(std::string_view word, const WordSet& dictionary, std::string& out) const {

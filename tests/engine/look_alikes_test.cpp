@@ -333,8 +333,10 @@ private:
 
 TEST(RestoreLexicon, ChoosesKnownLettersAndAdmitsLatinOnlyWordsInRussianText) {
     const WordsLexicon russian({W("щека"), W("Щека"), W("сор"), W("мах"), W("Мах"), W("туре"), W("Туре"), W("а"),
-                                W("Х"), W("В"), W("как"), W("Все"), W("у"), W("к")});
-    const WordsLexicon english({"copy", "Type", "Max", "a", "Linux"});
+                                W("Х"), W("В"), W("как"), W("Все"), W("у"), W("к"), W("с"), W("С"), W("ТВ"), W("мама"),
+                                W("маХ")});
+    // A lexicon knows letters as words too.
+    const WordsLexicon english({"copy", "Type", "Max", "a", "Linux", "c"});
     const std::vector<RuleRow> rules = Rules({"ш=w", "щ=w", "Ш=W", "Щ=W", "е=e", "к=k", "а=a", "с=c", "о=o", "р=p",
                                               "м=M", "М=M", "т=T", "Т=T", "у=y", "х=x", "Х=X", "В=B"});
     struct Case {
@@ -349,8 +351,26 @@ TEST(RestoreLexicon, ChoosesKnownLettersAndAdmitsLatinOnlyWordsInRussianText) {
          W("да copy Type и Max")},
         {"a shorter English word only in an English phrase", W("и a да, a copy"), W("и а да, a copy"),
          W("и a да, a copy")},
-        {"joined to an option or a path, or after a number, it stays", W("да -a, 5 a да, и a 5, a/да"),
-         W("да -a, 5 a да, и а 5, a/да"), W("да -a, 5 a да, и a 5, a/да")},
+        {"joined to an option or a path, or after a number, it stays", W("да -a, 5 a да, и a 5, a/b"),
+         W("да -a, 5 a да, и а 5, a/b"), W("да -a, 5 a да, и a 5, a/b")},
+        {"a number makes a table only with blanks before the word", W("номер 8, a да"), W("номер 8, а да"),
+         W("номер 8, a да")},
+        {"a full stop joins only an abbreviation, and an option is no initial", W("файл.cop да, опция -T. Да"),
+         W("файл.cop да, опция -T. Да"), W("файл.cop да, опция -T. Да")},
+        {"abbreviations and a number's endings need no lexicon; a slash joins units", W("т. e. да, 64-x да, бит/c да"),
+         W("т. е. да, 64-х да, бит/с да"), W("т. е. да, 64-х да, бит/c да")},
+        {"a lone letter beside another, before =, among Latin words, in brackets or quotes is a name",
+         W("да x и y да, x,y да, y = 0, ESC c RIS, [y] да, \"c\" да, k(да), o[да]"),
+         W("да x и y да, x,y да, y = 0, ESC c RIS, [y] да, \"c\" да, k(да), o[да]"),
+         W("да x и y да, x,y да, y = 0, ESC c RIS, [y] да, \"c\" да, k(да), o[да]")},
+        {"so is a key a dash describes, a letter before a colon, and a table's first column",
+         W("y - да\r\nC: да\r\n  a     да"), W("y - да\r\nC: да\r\n  a     да"), W("y - да\r\nC: да\r\n  a     да")},
+        {"a list's mark at the line's start starts a sentence", W("(3) B доме"), W("(3) В доме"), W("(3) B доме")},
+        {"capitals are an abbreviation unless Russian capitals stand near", W("да TB да\r\nДА TB ДА"),
+         W("да TB да\r\nДА ТВ ДА"), W("да TB да\r\nДА TB ДА")},
+        {"a capital only a capital's rule gives, after the first letter beside small ones, makes a name",
+         W("да MaX да, MaMa да"), W("да MaX да, мама да"), W("да MaX да, MaMa да")},
+        {"of the lone letters only a is an English word", W("да copy c 5"), W("да copy с 5"), W("да copy c 5")},
         {"a lone capital letter only where a sentence may start", W("и X да. B доме\r\nB доме"),
          W("и X да. В доме\r\nВ доме"), W("и X да. B доме\r\nB доме")},
         {"or between words in capitals", W("ТОЧКА B ЦЕНТРЕ, точка B центре"), W("ТОЧКА В ЦЕНТРЕ, точка B центре"),
@@ -366,7 +386,7 @@ TEST(RestoreLexicon, ChoosesKnownLettersAndAdmitsLatinOnlyWordsInRussianText) {
          W("да: a) да, (a) да, a да")},
         {"a lone small letter before punctuation or after a preposition is a name",
          W("в cgroup y, в y да, и y нас, т.k. да"), W("в cgroup y, в y да, и у нас, т.к. да"),
-         W("в cgroup y, в y да, и y нас, т.k. да")},
+         W("в cgroup y, в y да, и y нас, т.к. да")},
         {"a short word between Russian text and a name is a preposition", W("и a Linux, да a copy, a Linux"),
          W("и а Linux, да a copy, a Linux"), W("и a Linux, да a copy, a Linux")},
         {"an English phrase does not run on into a Russian word", W("copy a да, copy a (да"),
