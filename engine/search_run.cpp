@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <chrono>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -275,6 +276,7 @@ private:
         // the other threads meanwhile; this one tells the progress, item by
         // item as ever, and a stop cancels the rest of their work.
         std::atomic<bool> cancel = false;
+        std::atomic<std::uint64_t> collected = 0;
         struct Collection {
             std::atomic<bool>& cancel;
             std::future<CollectedWords> words;
@@ -284,9 +286,10 @@ private:
                     words.wait();
                 }
             }
-        } collection{cancel, std::async(std::launch::async, [this, &cancel] {
+        } collection{cancel, std::async(std::launch::async, [this, &cancel, &collected] {
                          WordCollector::Options o;
                          o.cancel = &cancel;
+                         o.collected = &collected;
                          return CollectWords(text_, o);
                      })};
         const int64_t every = std::max<int64_t>(1, o_.SplitReportEvery());
@@ -302,6 +305,13 @@ private:
             last = k;
             if (++delimiters_ != nextReport) return false;
             nextReport += every;
+            // The reports keep pace with the collection: the progress shown is
+            // the words', and an observer that shows it hears on (and can
+            // stop the run) while the collection goes, rather than waiting
+            // out its end at the last delimiter.
+            while (collected.load(std::memory_order_relaxed) <= k &&
+                   collection.words.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready) {
+            }
             report(k);
             if (!StopRequested()) return false;
             splitEnd_ = k + 1;

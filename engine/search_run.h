@@ -155,7 +155,8 @@ public:
     // The splitting reports the first delimiter, then every n-th, and the
     // last (before anything else is heard), so an observer that shows the
     // progress only now and then is spared millions of calls it would drop.
-    // 1: every delimiter.
+    // 1: every delimiter. The reports keep pace with the words collected
+    // on the other threads, so they run on evenly until the splitting ends.
     virtual std::int64_t SplitReportEvery() const { return 1; }
     // The run honours a stop: the stage in progress (if any) ends here.
     virtual void Stopping() {}

@@ -226,12 +226,19 @@ CollectedWords CollectWords(std::string_view text, WordCollector::Options option
         const bool final = cut == text.size();
         const std::atomic<bool>* cancel = options.cancel;
         if (cancel && cancel->load()) break;
-        auto work = [chunk, afterCR, final, lower, cancel] {
+        std::atomic<std::uint64_t>* collected = options.collected;
+        auto work = [chunk, afterCR, final, lower, cancel, collected] {
             if (cancel && cancel->load()) return DistinctWords();
-            if (!lower) return ChunkWords(chunk, afterCR, final);
-            std::string lowered(chunk);
-            LowerCaseInPlace(lowered);
-            return ChunkWords(lowered, afterCR, final);
+            DistinctWords words;
+            if (!lower) {
+                words = ChunkWords(chunk, afterCR, final);
+            } else {
+                std::string lowered(chunk);
+                LowerCaseInPlace(lowered);
+                words = ChunkWords(lowered, afterCR, final);
+            }
+            if (collected) collected->fetch_add(chunk.size());
+            return words;
         };
         if (threads == 1) {
             std::promise<DistinctWords> done;

@@ -53,6 +53,9 @@ public:
         // CollectWords only: once this reads true, chunks not yet begun are
         // skipped and the result is incomplete (for a run that was stopped).
         const std::atomic<bool>* cancel = nullptr;
+        // CollectWords only: the bytes of the chunks done so far, added as
+        // each one ends (in any order), for a caller that shows progress.
+        std::atomic<std::uint64_t>* collected = nullptr;
     };
 
     WordCollector() : WordCollector(Options{}) {}

@@ -1,6 +1,7 @@
 #include "ui/progress_dialog.h"
 
 #include <algorithm>
+#include <cstring>
 #include <future>
 #include <limits>
 #include <memory>
@@ -23,6 +24,7 @@
 #include "engine/search_run.h"
 #include "storage/cp1251_utf8.h"
 #include "storage/text_encodings.h"
+#include "storage/utf8_fast_paths.h"
 #include "ui/error_display.h"
 #include "ui/images.h"
 #include "ui/main_window.h"
@@ -288,40 +290,53 @@ std::string ProgressDialog::ReadSourceText() {
     };
     // Each piece converts on its own: a character Windows-1251 lacks becomes
     // the stand-in no word is found with, as in TextArea::Text() and
-    // zerkalon-cli (not '?', which would split the word around it). The
-    // pieces go straight into the text, whose room is set aside at once (the
-    // UTF-8 length bounds it), so no large block is made twice.
-    const auto convert = [](std::string_view piece, std::string& into) {
+    // zerkalon-cli (not '?', which would split the word around it).
+    const auto convert = [](std::string_view piece) {
         std::string bytes;
-        into += Utf8ToCp1251Exact(piece, bytes) ? bytes : Utf8ToWorkingText(piece);
+        return Utf8ToCp1251Exact(piece, bytes) ? bytes : Utf8ToWorkingText(piece);
+    };
+    // Windows-1251 has a byte per character, so the text is made at its size
+    // at once and each half is written in its place: no large block is made
+    // twice. Converts [from, to) into the text from `out`, which must end
+    // at `stop`; false when the bytes do not match (UTF-8 that is not well
+    // formed counts differently).
+    const auto convertInto = [&](std::string& text, std::size_t from, std::size_t to, std::size_t out, std::size_t stop,
+                                 bool pump) {
+        for (std::size_t at = from; at < to;) {
+            const std::size_t end = characterStart(std::min(to, at + kReadPiece));
+            const std::string bytes = convert(std::string_view(utf8 + at, end - at));
+            if (bytes.size() > stop - out) return false;
+            std::memcpy(text.data() + out, bytes.data(), bytes.size());
+            out += bytes.size();
+            at = end;
+            if (pump && std::chrono::steady_clock::now() - lastPump_ >= kPumpInterval) Pump();
+        }
+        return out == stop;
     };
     const std::size_t half = length >= 2 * kReadPiece ? characterStart(length / 2) : length;
-    std::future<std::string> latter;
+    const std::size_t firstSize = utf8fast::CountCharacters(std::string_view(utf8, half));
+    std::string text(firstSize + utf8fast::CountCharacters(std::string_view(utf8 + half, length - half)), '\0');
+    std::future<bool> latter;
     if (half < length)
-        latter = std::async(std::launch::async, [&convert, &characterStart, utf8, half, length] {
-            std::string rest;
-            rest.reserve(length - half);
-            for (std::size_t at = half; at < length;) {
-                const std::size_t end = characterStart(std::min(length, at + kReadPiece));
-                convert(std::string_view(utf8 + at, end - at), rest);
-                at = end;
-            }
-            return rest;
+        latter = std::async(std::launch::async, [&convertInto, &text, half, length, firstSize] {
+            return convertInto(text, half, length, firstSize, text.size(), false);
         });
-    std::string text;
-    text.reserve(length);
-    for (std::size_t at = 0; at < half;) {
-        const std::size_t end = characterStart(std::min(half, at + kReadPiece));
-        convert(std::string_view(utf8 + at, end - at), text);
-        at = end;
-        if (std::chrono::steady_clock::now() - lastPump_ >= kPumpInterval) Pump();
-    }
+    bool exact = convertInto(text, 0, half, 0, firstSize, true);
     if (latter.valid()) {
         while (latter.wait_for(kPumpInterval) != std::future_status::ready) Pump();
-        text += latter.get();
+        exact = latter.get() && exact;
+    }
+    if (!exact) {
+        text.clear();
+        for (std::size_t at = 0; at < length;) {
+            const std::size_t end = characterStart(std::min(length, at + kReadPiece));
+            text += convert(std::string_view(utf8 + at, end - at));
+            at = end;
+        }
     }
     return text;
 }
+
 void ProgressDialog::SetLine(ProgressLine line, const LineText& text) {
     const int i = static_cast<int>(line);
     lines_[i] = text;

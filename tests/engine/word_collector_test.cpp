@@ -3,6 +3,7 @@
 // read the lines as a text area does, keep each line's first appearance.
 #include "engine/word_collector.h"
 
+#include <atomic>
 #include <random>
 #include <string>
 #include <vector>
@@ -68,11 +69,14 @@ TEST(WordCollector, ChunksThreadsAndPiecesGiveTheSinglePassWords) {
             for (std::size_t chunk : {std::size_t{1}, std::size_t{3}, std::size_t{4096}, std::size_t{4} << 20}) {
                 if (longText && chunk < 64) continue;
                 for (unsigned threads : {1u, 3u}) {
-                    const WordCollector::Options o{lower, threads, chunk};
+                    std::atomic<std::uint64_t> collected = 0;
+                    WordCollector::Options o{lower, threads, chunk};
+                    o.collected = &collected;
                     SCOPED_TRACE(testing::Message() << "text " << text.substr(0, 20) << " chunk " << chunk
                                                     << " threads " << threads << " lower " << lower);
                     const CollectedWords whole = CollectWords(text, o);
                     EXPECT_EQ(test::LinesOf(whole.words), expected);
+                    EXPECT_EQ(collected.load(), whole.length) << "every chunk counted once";
                     for (std::size_t piece : {std::size_t{1}, std::size_t{7}, std::size_t{1000}}) {
                         const CollectedWords streamed = Streamed(text, o, piece);
                         EXPECT_EQ(test::LinesOf(streamed.words), expected);

@@ -509,6 +509,12 @@ TEST_F(ProgressDialogTest, TheSourceReadInPiecesIsTheWholeText) {
         form->resultsEdit()->SetUtf8Text(Cp1251ToUtf8(text.substr(0, at)) + "日" + Cp1251ToUtf8(text.substr(at)));
         EXPECT_TRUE(proc.ReadSourceText() == text.substr(0, at) + kForeignCharacter + text.substr(at)) << at;
     }
+    // Bytes that are no UTF-8 at all (a lone continuation byte, 0xFF) read
+    // as the whole text's working form has them.
+    const std::string broken = Cp1251ToUtf8(text.substr(0, text.size() * 3 / 4)) + "\x80\xFF" +
+                               Cp1251ToUtf8(text.substr(text.size() * 3 / 4));
+    form->resultsEdit()->SetUtf8Text(broken);
+    EXPECT_TRUE(proc.ReadSourceText() == Utf8ToWorkingText(broken));
     form->resultsEdit()->SetText(std::string());
     EXPECT_EQ(proc.ReadSourceText(), "");
 }
