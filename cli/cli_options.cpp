@@ -348,20 +348,23 @@ the delimiters (space tab . , ! ? : ; " ( ) [ ] { } * \ / -) and line ends.
                      form, and only in Russian text: one of the 3 words on
                      each side of it on its line holds a Cyrillic letter;
                      beside small letters no capital only a capital's
-                     rule gives follows its first letter (MeP); no
-                     number stands before it with blanks only between
-                     (a list's 1. aside) and no - . / \
-                     joins it to the text around it unless a - or /
+                     rule gives follows its first letter (MeP); in no
+                     quotes of its own unless the dictionary holds it;
+                     no number stands before a word
+                     of 1-2 letters with blanks only between (a list's
+                     1. aside) and no - . / \ joins it to the text
+                     around it unless a - or /
                      joins it to a Cyrillic word, or a . to one of one
                      or two letters (т.к.); two or more capitals only
-                     beside Cyrillic capitals or as the dictionary holds
-                     them (else an abbreviation); a
-                     single capital letter only where a sentence may
-                     start or between words in capitals; a single letter
-                     not in brackets or quotes of its own, before an
-                     opening bracket, punctuation or a dash describing
+                     beside Cyrillic capitals and not joined by - to
+                     small letters, or as the dictionary holds them
+                     (else an abbreviation: PE, PO-файл); a single
+                     capital letter only where a sentence may start or
+                     between words in capitals; a single letter not in
+                     brackets of its own, before an opening bracket,
+                     punctuation or a dash describing
                      it, after a one-letter preposition, in a table's
-                     first column, between Latin words or listed with
+                     first column, between Latin capitals or listed with
                      another (x и y) (a name there); and it is no
                      English word (en_US): one of 3 letters or more
                      stays, a shorter one (of single letters only a and
@@ -369,8 +372,9 @@ the delimiters (space tab . , ! ? : ; " ( ) [ ] { } * \ / -) and line ends.
                      but not right before a Russian word, nor between
                      Russian text and a name (c Linux).
                      Initials of a Russian name (A.C.Пушкин), an
-                     abbreviation's second letter (т. e.) and a number's
-                     ending (64-x) are restored without the lexicon.
+                     abbreviation's second letter (т. e.), a number's
+                     ending (64-x) and a bracketed ending (байт(a)) are
+                     restored without the lexicon.
                      Characters such as « » < > _ ' inside a word are kept
                      and do not stop it
   --lexicon PATH     with --restore, --detect: the Russian hunspell

@@ -325,7 +325,7 @@ std::size_t Restorer::RestoreWord(std::string_view word, const WordSet& dictiona
         if (around == Around::Foreign) return kUnchanged;
         // An initial or an abbreviation's letter is no word a lexicon or the
         // dictionary holds.
-        if (around == Around::Abbreviation) {
+        if (around == Around::DictionaryOnly) {
             // Only the user's own word, not a lexicon's guess.
             if (!dictionary.Holds(word)) return kUnchanged;
         } else if (around != Around::Part) {
@@ -522,6 +522,7 @@ Restorer::Around Restorer::RussianAround(std::string_view text, std::size_t begi
         return joiner == '-' || joiner == '/';
     };
     bool cyrillic = false;
+    bool capsPrefix = false;  // capitals joined by a hyphen to small letters: PO-файл
     if (begin > 0 && Joins(text[begin - 1])) {
         std::size_t at = begin - 1;
         if (at > 0 && !IsWordBreak(text[at - 1])) {
@@ -534,14 +535,17 @@ Restorer::Around Restorer::RussianAround(std::string_view text, std::size_t begi
             }
             if (!joinedRussian(text[begin - 1], joined)) return Around::Foreign;
             cyrillic = true;
+            capsPrefix = text[begin - 1] == '-' && word.size() > 1 && InCapitals(word) && !InCapitals(joined);
         } else {
             return Around::Foreign;
         }
     }
     if (end + 1 < text.size() && Joins(text[end]) && !IsWordBreak(text[end + 1])) {
         std::size_t at = end + 1;
-        if (!joinedRussian(text[end], WordAfter(text, at))) return Around::Foreign;
+        const std::string_view joined = WordAfter(text, at);
+        if (!joinedRussian(text[end], joined)) return Around::Foreign;
         cyrillic = true;
+        capsPrefix = capsPrefix || (text[end] == '-' && word.size() > 1 && InCapitals(word) && !InCapitals(joined));
     }
     std::size_t left = begin, right = end;
     const std::string_view before = WordBefore(text, left);
@@ -554,15 +558,22 @@ Restorer::Around Restorer::RussianAround(std::string_view text, std::size_t begi
         if (b.empty() && a.empty()) break;
     }
     if (!cyrillic) return Around::Foreign;
+    // A letter in brackets right after a Russian word is its ending: байт(а).
+    if (word.size() == 1 && begin > 1 && end < text.size() && text[begin - 1] == '(' && text[end] == ')' &&
+        IsCyrillicLetter(text[begin - 2]))
+        return Around::Part;
     // A lone letter closed by a bracket is a list's mark or a name: a), (x).
     if (word.size() == 1 && end < text.size() && text[end] == ')') return Around::Foreign;
-    // So is one in brackets or quotes of its own, or right before an opening
-    // bracket: [y], {c}, "k", перекодировка[c], o[ЧИСЛО].
+    // A word in quotes of its own is a term ("kB", "B"), which only the
+    // dictionary restores; a lone letter in brackets of its own or right
+    // before an opening bracket is a name: [y], {c}, перекодировка[c],
+    // o[ЧИСЛО].
+    const bool quoted = begin > 0 && end < text.size() &&
+                        kOpeningQuotes.find(text[begin - 1]) != std::string_view::npos &&
+                        kClosingQuotes.find(text[end]) != std::string_view::npos;
     if (word.size() == 1 && begin > 0 && end < text.size()) {
         const char open = text[begin - 1], close = text[end];
         if (open == '[' || open == '{' || close == ']' || close == '}' || close == '(' || close == '[' || close == '{')
-            return Around::Foreign;
-        if (kOpeningQuotes.find(open) != std::string_view::npos && kClosingQuotes.find(close) != std::string_view::npos)
             return Around::Foreign;
     }
     // The second part of an abbreviation after a Russian one of one or two
@@ -589,7 +600,8 @@ Restorer::Around Restorer::RussianAround(std::string_view text, std::size_t begi
         if (noWordAfter.find(following) != std::string_view::npos) return Around::Foreign;
         if (next > end && !loneCapital && (following == '[' || following == '{')) return Around::Foreign;
         if (next > end && next + 1 < text.size() && kDashes.find(following) != std::string_view::npos &&
-            IsBlank(text[next + 1]))
+            (IsBlank(text[next + 1]) ||
+             (following == '-' && text[next + 1] == '-' && next + 2 < text.size() && IsBlank(text[next + 2]))))
             return Around::Foreign;
         if (!loneCapital && before.size() == 1 && kOneLetterPrepositions.find(before[0]) != std::string_view::npos)
             return Around::Foreign;
@@ -597,16 +609,20 @@ Restorer::Around Restorer::RussianAround(std::string_view text, std::size_t begi
             (next - end >= 4 || std::find(text.begin() + end, text.begin() + next, '\t') != text.begin() + next))
             return Around::Foreign;
     }
-    // Between two Latin words a lone small letter is one of them (ESC c RIS).
-    if (word.size() == 1 && !loneCapital && IsForeignWord(before) && IsForeignWord(after)) return Around::Foreign;
+    // Between two Latin words in capitals a lone small letter is one of them
+    // (ESC c RIS); before other Latin words it is a preposition (c Ubuntu).
+    if (word.size() == 1 && !loneCapital && IsForeignWord(before) && IsForeignWord(after) && InCapitals(before) &&
+        InCapitals(after))
+        return Around::Foreign;
     // A lone letter listed with another (x и y, x, y, x,y) is a name.
     if (word.size() == 1 && (ListedWithLetter(text, begin, true) || ListedWithLetter(text, end, false)))
         return Around::Foreign;
-    // Right after a number: a table (235 EB), where a preposition would stand
-    // before it (B 1999); a list's number (1. Все) is no such number.
+    // A short word right after a number is a table's unit (235 EB), where a
+    // preposition would stand before it (B 1999); a list's number (1. Все)
+    // is no such number.
     if (IsNumber(before)) {
         const std::size_t next = static_cast<std::size_t>(before.data() - text.data()) + before.size();
-        if (std::all_of(text.begin() + next, text.begin() + begin, IsBlank)) return Around::Foreign;
+        if (word.size() <= 2 && std::all_of(text.begin() + next, text.begin() + begin, IsBlank)) return Around::Foreign;
     }
     // A lone capital letter stands for a Russian one only where a sentence
     // starts or between words in capitals (ТОЧКА В ЦЕНТРЕ); elsewhere it is
@@ -622,12 +638,13 @@ Restorer::Around Restorer::RussianAround(std::string_view text, std::size_t begi
             !AfterListMark(text, i))
             return Around::Foreign;
     }
-    // A word of two or more capitals is an abbreviation (PE, TO, MM), which
-    // only the dictionary restores, unless a Russian word in capitals stands
-    // near it (ВХОДНОЙ ФАЙЛ, СМ. ТАКЖЕ).
+    // So is a word of two or more capitals, an abbreviation (PE, TO, MM, and
+    // PO-файл), unless a Russian word in
+    // capitals stands near it (ВХОДНОЙ ФАЙЛ, СМ. ТАКЖЕ).
     const Around russian =
-        word.size() > 1 && InCapitals(word) && !CapitalsAround(text, begin, end, options_.contextWords)
-            ? Around::Abbreviation
+        capsPrefix || quoted ||
+                (word.size() > 1 && InCapitals(word) && !CapitalsAround(text, begin, end, options_.contextWords))
+            ? Around::DictionaryOnly
             : Around::Russian;
     if (options_.english == nullptr) return russian;
     // Of the lone letters only a and I are English words; the others are

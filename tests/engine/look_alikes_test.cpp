@@ -365,6 +365,13 @@ TEST(RestoreLexicon, ChoosesKnownLettersAndAdmitsLatinOnlyWordsInRussianText) {
          W("да x и y да, x,y да, y = 0, ESC c RIS, [y] да, \"c\" да, k(да), o[да]")},
         {"so is a key a dash describes, a letter before a colon, and a table's first column",
          W("y - да\r\nC: да\r\n  a     да"), W("y - да\r\nC: да\r\n  a     да"), W("y - да\r\nC: да\r\n  a     да")},
+        {"a letter before Latin words not in capitals is a preposition, one in brackets after a Russian word its "
+         "ending; a longer word after a number is no unit",
+         W("да CD c Ubuntu, байт(a), номер 0 kak да"), W("да CD с Ubuntu, байт(а), номер 0 как да"),
+         W("да CD c Ubuntu, байт(а), номер 0 kak да")},
+        {"a word in quotes of its own, a key before --, capitals joined to small letters stay",
+         W("да \"cop\" да, y -- да, ДА TB-файл"), W("да \"cop\" да, y -- да, ДА TB-файл"),
+         W("да \"cop\" да, y -- да, ДА TB-файл")},
         {"a list's mark at the line's start starts a sentence", W("(3) B доме"), W("(3) В доме"), W("(3) B доме")},
         {"capitals are an abbreviation unless Russian capitals stand near", W("да TB да\r\nДА TB ДА"),
          W("да TB да\r\nДА ТВ ДА"), W("да TB да\r\nДА TB ДА")},
