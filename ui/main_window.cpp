@@ -378,6 +378,7 @@ QWidget* MainWindow::buildSearchPage() {
     AddLatinLegend(bar);
     layout->addWidget(bar);
     resultsEdit_ = new TextArea(page);
+    resultsEdit_->SetPreparesWorkingText(true);  // the search run's source
     resultsEdit_->setObjectName(QStringLiteral("resultsEdit"));
     resultsEdit_->SetLook(FixedFont(), WindowColour());
     connect(resultsEdit_, &TextArea::changed, this, [this] { Guarded(this, [this] { onResultsChanged(); }); });

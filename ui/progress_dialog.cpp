@@ -5,6 +5,7 @@
 #include <future>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -276,6 +277,8 @@ std::string ProgressDialog::ReadSourceText() {
     // latter half of a large text is converted on another core meanwhile.
     Pump();
     TextArea* textArea = main_->resultsEdit();
+    // Converted already while the program was idle after the text came.
+    if (std::optional<std::string> prepared = textArea->TakePreparedWorkingText()) return std::move(*prepared);
     const auto length = static_cast<std::size_t>(textArea->SendScintilla(QsciScintillaBase::SCI_GETLENGTH));
     // Nothing edits the text meanwhile (the main window is disabled), and
     // once Scintilla has handed out its text in one piece nothing moves it

@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QTimer>
 
 #include "storage/cp1251_utf8.h"
 #include "storage/text_encodings.h"
@@ -171,7 +172,62 @@ void TextArea::Assign(const std::string& utf8, std::uint64_t textId, bool saved)
     insertedLength_ = 0;
     WholeTextShown(textId, saved);
     assigning_ = false;
+    StartPreparingWorkingText();
     emit changed();
+}
+
+void TextArea::SetPreparesWorkingText(bool on) {
+    preparesWorkingText_ = on;
+    if (!on) std::string().swap(prepared_);
+}
+
+namespace {
+// Texts smaller than this convert in a moment when a run asks.
+constexpr std::size_t kPreparedTextMinimum = std::size_t{16} << 20;
+// The conversion done per idle step: a few milliseconds.
+constexpr std::size_t kPreparePiece = std::size_t{4} << 20;
+}  // namespace
+
+void TextArea::StartPreparingWorkingText() {
+    std::string().swap(prepared_);
+    preparedUpTo_ = 0;
+    const auto length = static_cast<std::size_t>(SendScintilla(SCI_GETLENGTH));
+    if (!preparesWorkingText_ || length < kPreparedTextMinimum) return;
+    preparedAtEdit_ = edits_;
+    prepared_.reserve(utf8fast::CountCharacters(Utf8View()));
+    if (!std::exchange(preparing_, true)) QTimer::singleShot(0, this, &TextArea::PrepareNextPiece);
+}
+
+void TextArea::PrepareNextPiece() {
+    preparing_ = false;
+    if (preparedAtEdit_ != edits_ || prepared_.capacity() == 0) {
+        std::string().swap(prepared_);  // the text changed meanwhile
+        return;
+    }
+    const std::string_view utf8 = Utf8View();
+    if (preparedUpTo_ >= utf8.size()) return;
+    std::size_t end = std::min(utf8.size(), preparedUpTo_ + kPreparePiece);
+    // A piece ends at the start of a character.
+    while (end < utf8.size() && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80) ++end;
+    std::string bytes;
+    if (!Utf8ToCp1251Exact(utf8.substr(preparedUpTo_, end - preparedUpTo_), bytes)) {
+        // A character the code page lacks: the run converts such a text itself.
+        std::string().swap(prepared_);
+        return;
+    }
+    prepared_ += bytes;
+    preparedUpTo_ = end;
+    if (preparedUpTo_ < utf8.size()) {
+        preparing_ = true;
+        QTimer::singleShot(0, this, &TextArea::PrepareNextPiece);
+    }
+}
+
+std::optional<std::string> TextArea::TakePreparedWorkingText() {
+    const auto length = static_cast<std::size_t>(SendScintilla(SCI_GETLENGTH));
+    if (prepared_.capacity() == 0 || preparedAtEdit_ != edits_ || preparedUpTo_ != length) return std::nullopt;
+    preparedUpTo_ = 0;
+    return std::exchange(prepared_, std::string());
 }
 
 void TextArea::WholeTextShown(std::uint64_t textId, bool saved) {
@@ -240,6 +296,7 @@ void TextArea::RestoreKept(std::vector<KeptText>& from, std::vector<KeptText>& t
     SendScintilla(SCI_SETFIRSTVISIBLELINE, kept.firstLine);
     SendScintilla(SCI_SETXOFFSET, kept.xOffset);
     TrimKeptTexts();
+    StartPreparingWorkingText();
     if (latinMarking_) MarkVisibleLatin();
     emit changed();
     emit wholeTextRestored();
@@ -500,8 +557,10 @@ void TextArea::keyPressEvent(QKeyEvent* event) {
 }
 
 void TextArea::OnModified(int modificationType) {
-    if (modificationType & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT | SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE))
+    if (modificationType & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT | SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE)) {
         ++edits_;
+        if (prepared_.capacity() != 0 && !assigning_) std::string().swap(prepared_);  // no longer this text's
+    }
     if (assigning_ || !(modificationType & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE))) return;
     // A new edit (not an undo or redo) makes the kept redo texts stale.
     if (modificationType & SC_PERFORMED_USER) redoTexts_.clear();

@@ -84,6 +84,14 @@ public:
     // replacement, the same again when undo or redo bring that text back.
     // Typing keeps it.
     std::uint64_t WholeTextId() const { return textId_; }
+    // A large text shown here is also converted to its working text while
+    // the program is idle, piece by piece between events, so that a search
+    // run over it need not wait for the conversion (off unless set: the
+    // source text's area). Costs the working text's size in memory.
+    void SetPreparesWorkingText(bool on);
+    // The working text (as Text() gives it) when the idle conversion is
+    // complete and nothing has changed since; handed over, not copied.
+    std::optional<std::string> TakePreparedWorkingText();
     // While one lives, the whole-text replacements made undo together: the
     // text before the first comes back with one undo (a run's publications).
     class OneUndoStep {
@@ -201,6 +209,16 @@ private:
     void WholeTextShown(std::uint64_t textId, bool saved);
     void RestoreKept(std::vector<KeptText>& from, std::vector<KeptText>& to);
     void TrimKeptTexts();
+
+    // The idle conversion: `prepared_` grows a piece per step while the
+    // text is the one of `preparedAtEdit_`.
+    void StartPreparingWorkingText();
+    void PrepareNextPiece();
+    bool preparesWorkingText_ = false;
+    std::string prepared_;
+    std::size_t preparedUpTo_ = 0;  // UTF-8 bytes converted
+    bool preparing_ = false;
+    std::uint64_t preparedAtEdit_ = 0;
 
     bool assigning_ = false;
     bool pending_ = false;

@@ -1,4 +1,7 @@
 // The text areas: Windows-1251 in and out, counts, change signal, keys.
+#include <optional>
+#include <string>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
@@ -9,10 +12,12 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include "storage/cp1251_utf8.h"
 #include "tests/support/cp1251.h"
 #include "ui/text_area.h"
 
 using test::W;
+using zerkalon::Cp1251ToUtf8;
 using zerkalon::ui::TextArea;
 
 TEST(TextArea, EveryByteButNulRoundTrips) {
@@ -258,6 +263,34 @@ TEST(TextArea, EveryTextShownKeepsTheAreasDocumentSettings) {
     typeLineEnd();
     EXPECT_EQ(textArea.Text(), W("первый\r\n")) << "a text brought back";
     EXPECT_EQ(textArea.SendScintilla(QsciScintillaBase::SCI_GETCODEPAGE), long(QsciScintillaBase::SC_CP_UTF8));
+}
+
+// A large source text is converted to its working text while the program
+// is idle, so a run need not wait for it; any change since makes it void.
+TEST(TextArea, PreparesALargeTextsWorkingTextWhileIdle) {
+    TextArea textArea;
+    textArea.SetPreparesWorkingText(true);
+    std::string text;
+    for (int i = 0; text.size() < (std::size_t{17} << 20); ++i) text += i % 2 ? W("слово ") : "word\r\n";
+    const auto prepared = [&] {
+        for (int i = 0; i < 1000; ++i) QCoreApplication::processEvents();
+        return textArea.TakePreparedWorkingText();
+    };
+    textArea.SetText(text);
+    const std::optional<std::string> first = prepared();
+    ASSERT_TRUE(first.has_value());
+    EXPECT_TRUE(*first == text) << "the texts differ (not printed: megabytes)";
+    EXPECT_FALSE(textArea.TakePreparedWorkingText().has_value()) << "handed over once";
+
+    textArea.SetText(text + "x");
+    textArea.SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, 0UL, "y");
+    EXPECT_FALSE(prepared().has_value()) << "typed into since";
+    textArea.SetUtf8Text(Cp1251ToUtf8(text) + "\xE6\x97\xA5");  // a character the code page lacks
+    EXPECT_FALSE(prepared().has_value()) << "left to the run, which has the stand-in for it";
+    textArea.undo();
+    const std::optional<std::string> back = prepared();
+    ASSERT_TRUE(back.has_value()) << "a text brought back by undo is prepared again";
+    EXPECT_TRUE(*back == "y" + text + "x");
 }
 
 TEST(TextArea, UndoAndRedoKeysReachTheWholeTextSteps) {
