@@ -363,7 +363,8 @@ the delimiters (space tab . , ! ? : ; " ( ) [ ] { } * \ / -) and line ends.
                      between words in capitals; a single letter not in
                      brackets of its own, before an opening bracket,
                      punctuation or a dash describing
-                     it, after a one-letter preposition, in a table's
+                     it, after a one-letter preposition, before a
+                     preposition (c в), in a table's
                      first column, between Latin capitals or listed with
                      another (x и y) (a name there); and it is no
                      English word (en_US): one of 3 letters or more

@@ -408,24 +408,67 @@ bool IsForeignWord(std::string_view word) {
                                                [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); });
 }
 
+// The word next to `at`, before it when `backward`, with only blanks,
+// commas and at most one line end between; empty when something else
+// stands between. `at` moves to the word's far end.
+std::string_view ListNeighbour(std::string_view text, std::size_t& at, bool backward) {
+    std::size_t i = at;
+    int lineEnds = 0;
+    if (backward) {
+        while (i > 0 && (IsBlank(text[i - 1]) || text[i - 1] == ',' || IsLineEnd(text[i - 1]))) {
+            if (IsLineEnd(text[i - 1])) {
+                if (++lineEnds > 1) return {};
+                if (text[i - 1] == '\n' && i > 1 && text[i - 2] == '\r') --i;
+            }
+            --i;
+        }
+        const std::size_t end = i;
+        while (i > 0 && !IsWordBreak(text[i - 1])) --i;
+        at = i;
+        return text.substr(i, end - i);
+    }
+    while (i < text.size() && (IsBlank(text[i]) || text[i] == ',' || IsLineEnd(text[i]))) {
+        if (IsLineEnd(text[i])) {
+            if (++lineEnds > 1) return {};
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        }
+        ++i;
+    }
+    const std::size_t begin = i;
+    while (i < text.size() && !IsWordBreak(text[i])) ++i;
+    at = i;
+    return text.substr(begin, i - begin);
+}
+
 // Whether a lone Latin letter stands before `at` (backward) or after it,
-// with only blanks and commas between or the word и or или (x и y, x, y).
+// with only blanks, commas and a line end between or the word и or или (x и
+// y, x, y).
 bool ListedWithLetter(std::string_view text, std::size_t at, bool backward) {
-    const auto lone = [](std::string_view w) { return w.size() == 1 && IsLatinWord(w); };
-    const auto gapOk = [&](std::size_t from, std::size_t to) {
-        return std::all_of(text.begin() + from, text.begin() + to, [](char c) { return IsBlank(c) || c == ','; });
-    };
     std::size_t i = at;
     for (int k = 0; k < 2; ++k) {
-        const std::size_t edge = i;
-        const std::string_view w = backward ? WordBefore(text, i) : WordAfter(text, i);
-        if (w.empty()) return false;
-        const std::size_t wordStart = static_cast<std::size_t>(w.data() - text.data());
-        if (backward ? !gapOk(wordStart + w.size(), edge) : !gapOk(edge, wordStart)) return false;
-        if (lone(w)) return true;
+        const std::string_view w = ListNeighbour(text, i, backward);
+        if (w.size() == 1 && IsLatinWord(w)) return true;
         if (k == 1 || !(w == "\xE8" || w == "\xE8\xEB\xE8")) return false;  // и, или
     }
     return false;
+}
+
+// The one-letter prepositions a Latin letter may stand for: с у к о.
+constexpr std::string_view kPrepositionLetters = "\xF1\xF3\xEA\xEE";
+
+// A Russian preposition: в во на по при за из от до для без под над про
+// через о об обо с со к ко у.
+bool IsPreposition(std::string_view w) {
+    static constexpr std::string_view kWords[] = {
+        "\xE2",         "\xE2\xEE",     "\xED\xE0",     "\xEF\xEE",     "\xEF\xF0\xE8",
+        "\xE7\xE0",     "\xE8\xE7",     "\xEE\xF2",     "\xE4\xEE",     "\xE4\xEB\xFF",
+        "\xE1\xE5\xE7", "\xEF\xEE\xE4", "\xED\xE0\xE4", "\xEF\xF0\xEE", "\xF7\xE5\xF0\xE5\xE7",
+        "\xEE",         "\xEE\xE1",     "\xEE\xE1\xEE", "\xF1",         "\xF1\xEE",
+        "\xEA",         "\xEA\xEE",     "\xF3"};
+    if (w.size() > 5) return false;
+    char lower[5];
+    for (std::size_t i = 0; i < w.size(); ++i) lower[i] = LowerByte(w[i]);
+    return std::find(std::begin(kWords), std::end(kWords), std::string_view(lower, w.size())) != std::end(kWords);
 }
 
 bool IsNumber(std::string_view word) {
@@ -615,6 +658,13 @@ Restorer::Around Restorer::RussianAround(std::string_view text, std::size_t begi
     if (word.size() == 1 && !loneCapital && IsForeignWord(before) && IsForeignWord(after) && InCapitals(before) &&
         InCapitals(after))
         return Around::Foreign;
+    // A preposition never stands right before another: символа c в, y при.
+    if (word.size() == 1 && !loneCapital && kind_[static_cast<unsigned char>(word[0])] == Kind::OnePiece &&
+        kPrepositionLetters.find(key_[0][static_cast<unsigned char>(word[0])]) != std::string_view::npos) {
+        const std::size_t afterBegin = static_cast<std::size_t>(after.data() - text.data());
+        if (std::all_of(text.begin() + end, text.begin() + afterBegin, IsBlank) && IsPreposition(after))
+            return Around::Foreign;
+    }
     // A lone letter listed with another (x и y, x, y, x,y) is a name.
     if (word.size() == 1 && (ListedWithLetter(text, begin, true) || ListedWithLetter(text, end, false)))
         return Around::Foreign;
