@@ -408,41 +408,29 @@ bool IsForeignWord(std::string_view word) {
                                                [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); });
 }
 
-// The word next to `at`, before it when `backward`, with only blanks,
-// commas and at most one line end between; empty when something else
-// stands between. `at` moves to the word's far end.
+// The word next to `at` on its line, before it when `backward`, with only
+// blanks and commas between; empty when something else stands between. `at`
+// moves to the word's far end.
 std::string_view ListNeighbour(std::string_view text, std::size_t& at, bool backward) {
+    const auto between = [](char c) { return IsBlank(c) || c == ','; };
     std::size_t i = at;
-    int lineEnds = 0;
     if (backward) {
-        while (i > 0 && (IsBlank(text[i - 1]) || text[i - 1] == ',' || IsLineEnd(text[i - 1]))) {
-            if (IsLineEnd(text[i - 1])) {
-                if (++lineEnds > 1) return {};
-                if (text[i - 1] == '\n' && i > 1 && text[i - 2] == '\r') --i;
-            }
-            --i;
-        }
+        while (i > 0 && between(text[i - 1])) --i;
         const std::size_t end = i;
         while (i > 0 && !IsWordBreak(text[i - 1])) --i;
         at = i;
         return text.substr(i, end - i);
     }
-    while (i < text.size() && (IsBlank(text[i]) || text[i] == ',' || IsLineEnd(text[i]))) {
-        if (IsLineEnd(text[i])) {
-            if (++lineEnds > 1) return {};
-            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        }
-        ++i;
-    }
+    while (i < text.size() && between(text[i])) ++i;
     const std::size_t begin = i;
     while (i < text.size() && !IsWordBreak(text[i])) ++i;
     at = i;
     return text.substr(begin, i - begin);
 }
 
-// Whether a lone Latin letter stands before `at` (backward) or after it,
-// with only blanks, commas and a line end between or the word и or или (x и
-// y, x, y).
+// Whether a lone Latin letter stands before `at` (backward) or after it on
+// its line, with only blanks and commas between or the word и or или (x и y,
+// x, y).
 bool ListedWithLetter(std::string_view text, std::size_t at, bool backward) {
     std::size_t i = at;
     for (int k = 0; k < 2; ++k) {

@@ -62,10 +62,10 @@
 // если), after a one-letter preposition (в y), before a preposition (символа
 // c в), at its line's start with a wide gap after it (a table's column),
 // between two Latin words in capitals (ESC c RIS), or listed with another
-// lone Latin letter, also across a line end (x и y, x, y); and, with an
-// English lexicon, the word is no English word (one of three letters or more
-// always counts as English; a shorter one only beside another Latin-only
-// English word; of lone letters only a and I are English words).
+// lone Latin letter (x и y, x, y); and, with an English lexicon, the word is
+// no English word (one of three letters or more always counts as English; a
+// shorter one only beside another Latin-only English word; of lone letters
+// only a and I are English words).
 // Parts of words. These are restored with neither the dictionary nor the
 // lexicons: initials (a lone capital piece followed by a full stop, at most
 // one space and a Cyrillic capital letter or another such initial:

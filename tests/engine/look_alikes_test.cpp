@@ -363,8 +363,7 @@ TEST(RestoreLexicon, ChoosesKnownLettersAndAdmitsLatinOnlyWordsInRussianText) {
          W("да x и y да, x,y да, y = 0, ESC c RIS, [y] да, \"c\" да, k(да), o[да]"),
          W("да x и y да, x,y да, y = 0, ESC c RIS, [y] да, \"c\" да, k(да), o[да]"),
          W("да x и y да, x,y да, y = 0, ESC c RIS, [y] да, \"c\" да, k(да), o[да]")},
-        {"or listed across a line's end, or before a preposition", W("x и\r\ny да, символа c в да"),
-         W("x и\r\ny да, символа c в да"), W("x и\r\ny да, символа c в да")},
+        {"or before a preposition", W("символа c в да"), W("символа c в да"), W("символа c в да")},
         {"so is a key a dash describes, a letter before a colon, and a table's first column",
          W("y - да\r\nC: да\r\n  a     да"), W("y - да\r\nC: да\r\n  a     да"), W("y - да\r\nC: да\r\n  a     да")},
         {"a letter before Latin words not in capitals is a preposition, one in brackets after a Russian word its "
