@@ -372,9 +372,10 @@ the delimiters (space tab . , ! ? : ; " ( ) [ ] { } * \ / -) and line ends.
                      but not right before a Russian word, nor between
                      Russian text and a name (c Linux).
                      Initials of a Russian name (A.C.Пушкин), an
-                     abbreviation's second letter (т. e.), a number's
-                     ending (64-x) and a bracketed ending (байт(a)) are
-                     restored without the lexicon.
+                     abbreviation's second letter (т. e.) and a
+                     number's ending (64-x) are restored without the
+                     lexicon; a letter in brackets after a Russian word
+                     is taken as its ending (байт(a)).
                      Characters such as « » < > _ ' inside a word are kept
                      and do not stop it
   --lexicon PATH     with --restore, --detect: the Russian hunspell

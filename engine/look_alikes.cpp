@@ -558,10 +558,11 @@ Restorer::Around Restorer::RussianAround(std::string_view text, std::size_t begi
         if (b.empty() && a.empty()) break;
     }
     if (!cyrillic) return Around::Foreign;
-    // A letter in brackets right after a Russian word is its ending: байт(а).
+    // A letter in brackets right after a Russian word is its ending, when a
+    // Russian one: байт(а).
     if (word.size() == 1 && begin > 1 && end < text.size() && text[begin - 1] == '(' && text[end] == ')' &&
         IsCyrillicLetter(text[begin - 2]))
-        return Around::Part;
+        return Around::Russian;
     // A lone letter closed by a bracket is a list's mark or a name: a), (x).
     if (word.size() == 1 && end < text.size() && text[end] == ')') return Around::Foreign;
     // A word in quotes of its own is a term ("kB", "B"), which only the

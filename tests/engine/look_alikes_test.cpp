@@ -368,7 +368,7 @@ TEST(RestoreLexicon, ChoosesKnownLettersAndAdmitsLatinOnlyWordsInRussianText) {
         {"a letter before Latin words not in capitals is a preposition, one in brackets after a Russian word its "
          "ending; a longer word after a number is no unit",
          W("да CD c Ubuntu, байт(a), номер 0 kak да"), W("да CD с Ubuntu, байт(а), номер 0 как да"),
-         W("да CD c Ubuntu, байт(а), номер 0 kak да")},
+         W("да CD c Ubuntu, байт(a), номер 0 kak да")},
         {"a word in quotes of its own, a key before --, capitals joined to small letters stay",
          W("да \"cop\" да, y -- да, ДА TB-файл"), W("да \"cop\" да, y -- да, ДА TB-файл"),
          W("да \"cop\" да, y -- да, ДА TB-файл")},
