@@ -7,7 +7,10 @@
 #   load      Ctrl+O, the path typed into the dialog, Enter
 #   run       F5 until the processing window shows "Готово" (then Esc)
 #   undo      Ctrl+Z of the run
-# and the peak resident memory of the window program (VmHWM).
+# and the peak resident memory of the window program (VmHWM). Idle includes
+# the source area's conversion of a large text to its working text, which
+# runs between events after a load or an undo (the text is shown, and the
+# window answers, before it ends), so load and undo here are upper bounds.
 #
 # Usage: bench/real_window.sh SIZE_MB|TEXT_FILE
 # Needs a build (build/bin/zerkalon, zerkalon-cli, build/bench/make_russian_text),

@@ -184,8 +184,9 @@ void TextArea::SetPreparesWorkingText(bool on) {
 namespace {
 // Texts smaller than this convert in a moment when a run asks.
 constexpr std::size_t kPreparedTextMinimum = std::size_t{16} << 20;
-// The conversion done per idle step: a few milliseconds.
-constexpr std::size_t kPreparePiece = std::size_t{4} << 20;
+// The conversion done per idle step: a millisecond or two, and small enough
+// that its passing blocks come from the heap, not new pages each time.
+constexpr std::size_t kPreparePiece = std::size_t{1} << 20;
 }  // namespace
 
 void TextArea::StartPreparingWorkingText() {
