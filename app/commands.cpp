@@ -366,7 +366,7 @@ bool LoadSourceTextCommand(WindowPort& window, FileDialogs& dialogs) {
     ResolveInterruptedSaves(window, *path);
     const auto stamp = StampOf(*path);
     LoadedText text = ReadTextFile(*path);
-    if (window.SearchTextUnicode() != text.utf8) window.SetSearchTextUnicode(std::move(text.utf8));
+    window.SetSearchTextUnicode(std::move(text.utf8));
     FileOpened(window, FileKind::SourceText, *path, text.format, stamp, text.cut);
     window.ShowFileName(FileKind::SourceText, *path, PathForm::AsGiven);
     return true;
@@ -407,7 +407,7 @@ bool ReopenInEncodingCommand(WindowPort& window, FileDialogs& dialogs, const std
         }
         case FileKind::SourceText: {
             LoadedText text = ReadTextFile(open->path, encoding);
-            if (window.SearchTextUnicode() != text.utf8) window.SetSearchTextUnicode(std::move(text.utf8));
+            window.SetSearchTextUnicode(std::move(text.utf8));
             FileOpened(window, file, open->path, text.format, stamp, text.cut);
             break;
         }

@@ -84,6 +84,8 @@ public:
     // character kept, even one the working code page lacks: a source text is
     // loaded into this form and saved from it.
     virtual std::string SearchTextUnicode() const = 0;
+    // Replaces it as one Undo step; does nothing when it is the same text
+    // (which the window tells without a copy of a text of hundreds of MB).
     virtual void SetSearchTextUnicode(std::string utf8) = 0;
     // True when the dictionary page holds a character Windows-1251 lacks
     // (typed or pasted): a dictionary command would lose it.

@@ -65,6 +65,7 @@ struct FakeWindow : zerkalon::app::WindowPort {
         return searchUnicode ? *searchUnicode : zerkalon::Cp1251ToUtf8(search.text);
     }
     void SetSearchTextUnicode(std::string utf8) override {
+        if (utf8 == SearchTextUnicode()) return;
         search.text = zerkalon::Utf8ToWorkingText(utf8);
         searchUnicode = std::move(utf8);
         ++search.changes;
