@@ -511,8 +511,8 @@ TEST_F(ProgressDialogTest, TheSourceReadInPiecesIsTheWholeText) {
     }
     // Bytes that are no UTF-8 at all (a lone continuation byte, 0xFF) read
     // as the whole text's working form has them.
-    const std::string broken = Cp1251ToUtf8(text.substr(0, text.size() * 3 / 4)) + "\x80\xFF" +
-                               Cp1251ToUtf8(text.substr(text.size() * 3 / 4));
+    const std::string broken =
+        Cp1251ToUtf8(text.substr(0, text.size() * 3 / 4)) + "\x80\xFF" + Cp1251ToUtf8(text.substr(text.size() * 3 / 4));
     form->resultsEdit()->SetUtf8Text(broken);
     EXPECT_TRUE(proc.ReadSourceText() == Utf8ToWorkingText(broken));
     form->resultsEdit()->SetText(std::string());
