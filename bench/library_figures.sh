@@ -29,25 +29,23 @@ trap 'rm -rf "$work"' EXIT
 export PYTHONPATH="$build/python"
 py=/usr/bin/python3
 
-best() {
-  local best_time="" t
+# Best of N of what a measure prints for a command: `wall`, the wall clock of
+# the whole process; `call_alone`, the seconds of the call alone, each in a
+# fresh interpreter (as fresh as the CLI's process, whose memory is new too),
+# which the Python script prints on standard error.
+best_of() {
+  local measure="$1" best_time="" t
   for _ in $(seq "$runs"); do
-    t="$( { /usr/bin/time -f %e bash -c "$1" >/dev/null; } 2>&1 | tail -n1)"
+    t="$("$measure" "$2")"
     if [ -z "$best_time" ] || awk "BEGIN { exit !($t < $best_time) }"; then best_time="$t"; fi
   done
   echo "$best_time"
 }
+wall() { { /usr/bin/time -f %e bash -c "$1" >/dev/null; } 2>&1 | tail -n1; }
+call_alone() { $py -c "$1" 2>&1 >/dev/null | tail -n1; }
+best() { best_of wall "$1"; }
+best_call() { best_of call_alone "$1"; }
 ratio() { awk "BEGIN { printf \"%.2f\", $1 / $2 }"; }
-# The seconds of the call alone, each in a fresh interpreter (as fresh as the
-# CLI's process, whose memory is new too), best of N: the script prints them.
-best_call() {
-  local best_time="" t
-  for _ in $(seq "$runs"); do
-    t="$($py -c "$1" 2>&1 >/dev/null | tail -n1)"
-    if [ -z "$best_time" ] || awk "BEGIN { exit !($t < $best_time) }"; then best_time="$t"; fi
-  done
-  echo "$best_time"
-}
 
 text="$work/text.txt"
 "$build/bench/make_russian_text" "$size" "$text"
