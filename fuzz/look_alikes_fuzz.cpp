@@ -5,7 +5,9 @@
 //    values (the same Latin letter in the same case for both cases of each
 //    Cyrillic letter it covers), restored with the dictionary a search run builds from the same
 //    text and table, is the original byte for byte; mirroring only the
-//    dictionary's words gives the same text.
+//    dictionary's words gives the same text. Restore reads no context here:
+//    a word mirrored whole far from any Cyrillic word is rightly left as it
+//    is by default, and the context rules have tests of their own.
 // 2. Locality: with arbitrary rules (values free of word breaks) on an
 //    arbitrary text, mirror either fails and gives no text, or keeps every
 //    character between words and every word as it was, except words of at
@@ -101,7 +103,9 @@ void RoundTrip(FuzzedDataProvider& in, std::int16_t minLength, bool latinAlsoAll
     Check(mirrored.ok());
     const RewriteResult known = MirrorText(text, rules, dictionary, {minLength, latinAlsoAllowed, true});
     Check(known.ok() && known.text == mirrored.text);
-    const RewriteResult restored = RestoreText(mirrored.text, rules, dictionary);
+    RestoreOptions anyContext;
+    anyContext.contextWords = 0;
+    const RewriteResult restored = RestoreText(mirrored.text, Restorer(rules, anyContext), dictionary);
     Check(restored.text == text);
     Check(restored.rewrittenWords == mirrored.rewrittenWords);
     Detect(mirrored.text, rules, dictionary, in.ConsumeIntegralInRange(2u, 5u));
