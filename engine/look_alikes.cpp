@@ -466,6 +466,8 @@ bool IsNumber(std::string_view word) {
 // Quotes around a word: " ' « „ “ and " ' » “ ”.
 constexpr std::string_view kOpeningQuotes = "\"'\xAB\x84\x93";
 constexpr std::string_view kClosingQuotes = "\"'\xBB\x93\x94";
+// Marks that glue a letter into code: *o, %c, $x, @a, &b, =c.
+constexpr std::string_view kGluedCode = "*%$@&=+<>|~^#";
 // - – —
 constexpr std::string_view kDashes = "-\x96\x97";
 
@@ -498,6 +500,41 @@ bool CapitalsAround(std::string_view text, std::size_t begin, std::size_t end, i
         const std::string_view a = WordAfter(text, right);
         if (russianCapitals(b) || russianCapitals(a)) return true;
         if (b.empty() && a.empty()) break;
+    }
+    return false;
+}
+
+// Whether a word with a Cyrillic letter stands among the nearest `count`
+// words on each side of text[left, right) on its line, the words
+// text[left, right) borders already read (one each side; `numberBefore` and
+// `numberAfter` tell whether they were numbers). Numbers belong to no
+// language, so they are passed over without being counted (B Linux 3.17 и
+// новее), at most `count` of them on each side.
+bool CyrillicNear(std::string_view text, std::size_t left, std::size_t right, bool numberBefore, bool numberAfter,
+                  int count) {
+    int words[2] = {numberBefore ? 0 : 1, numberAfter ? 0 : 1};
+    int numbers[2] = {numberBefore ? 1 : 0, numberAfter ? 1 : 0};
+    bool ended[2] = {false, false};
+    while (!(ended[0] && ended[1])) {
+        for (int side = 0; side < 2; ++side) {
+            if (ended[side]) continue;
+            if (words[side] >= count) {
+                ended[side] = true;
+                continue;
+            }
+            const std::string_view w = side == 0 ? WordBefore(text, left) : WordAfter(text, right);
+            // What follows a comment's mark tells of the code before it, not
+            // its language: mknod c 4 64 # базовый адрес.
+            if (w.empty() || (side == 1 && w[0] == '#')) {
+                ended[side] = true;
+                continue;
+            }
+            if (HoldsCyrillic(w)) return true;
+            if (IsNumber(w) && numbers[side] < count)
+                ++numbers[side];
+            else
+                ++words[side];
+        }
     }
     return false;
 }
@@ -581,13 +618,8 @@ Restorer::Around Restorer::RussianAround(std::string_view text, std::size_t begi
     std::size_t left = begin, right = end;
     const std::string_view before = WordBefore(text, left);
     const std::string_view after = WordAfter(text, right);
-    cyrillic = cyrillic || HoldsCyrillic(before) || HoldsCyrillic(after);
-    for (int k = 1; k < options_.contextWords && !cyrillic; ++k) {
-        const std::string_view b = WordBefore(text, left);
-        const std::string_view a = WordAfter(text, right);
-        cyrillic = HoldsCyrillic(b) || HoldsCyrillic(a);
-        if (b.empty() && a.empty()) break;
-    }
+    cyrillic = cyrillic || HoldsCyrillic(before) || HoldsCyrillic(after) ||
+               CyrillicNear(text, left, right, IsNumber(before), IsNumber(after), options_.contextWords);
     if (!cyrillic) return Around::Foreign;
     // A letter in brackets right after a Russian word is its ending, when a
     // Russian one: байт(а).
@@ -624,6 +656,9 @@ Restorer::Around Restorer::RussianAround(std::string_view text, std::size_t begi
     // line's start and a wide gap after it) it is a name. A capital before
     // a comma or a full stop may still be an interjection (О, сколько).
     const bool standsAlone = begin == 0 || IsBlank(text[begin - 1]) || IsLineEnd(text[begin - 1]);
+    // A lone letter glued to a mark before it is code: *o, %c, $x.
+    if (word.size() == 1 && !standsAlone && kGluedCode.find(text[begin - 1]) != std::string_view::npos)
+        return Around::Foreign;
     if (word.size() == 1 && standsAlone) {
         std::size_t next = end;
         while (next < text.size() && IsBlank(text[next])) ++next;
