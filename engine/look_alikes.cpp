@@ -539,6 +539,16 @@ bool CyrillicNear(std::string_view text, std::size_t left, std::size_t right, bo
     return false;
 }
 
+// Whether a - . / \\ joins the word w of `text` to something before it or
+// to a word after it.
+bool JoinedToWord(std::string_view text, std::string_view w) {
+    if (w.empty()) return false;
+    const std::size_t begin = static_cast<std::size_t>(w.data() - text.data());
+    const std::size_t end = begin + w.size();
+    if (begin > 0 && Joins(text[begin - 1])) return true;
+    return end + 1 < text.size() && Joins(text[end]) && !IsWordBreak(text[end + 1]);
+}
+
 }  // namespace
 
 // A lone capital letter at text[at] that stands as an initial before a
@@ -741,7 +751,10 @@ Restorer::Around Restorer::RussianAround(std::string_view text, std::size_t begi
     const bool capitalized = after.size() > 1 && after[0] >= 'A' && after[0] <= 'Z';
     const bool name = capitalized && ((after[1] >= 'a' && after[1] <= 'z') || word.size() == 1);
     if (name && HoldsCyrillic(before) && !english(before)) return russian;
-    return !english(before) && !english(after) ? russian : Around::Foreign;
+    // A neighbour joined to another word is part of a name, an option or a
+    // path (man-db, -prune), no word of an English phrase.
+    const auto phrase = [&](std::string_view w) { return english(w) && !JoinedToWord(text, w); };
+    return !phrase(before) && !phrase(after) ? russian : Around::Foreign;
 }
 
 bool Restorer::Restore(std::string_view word, const WordSet& dictionary, std::string& out) const {
