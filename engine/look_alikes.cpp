@@ -389,7 +389,7 @@ std::string_view WordAfter(std::string_view text, std::size_t& at) {
 // marks.
 namespace {
 
-constexpr std::string_view kSentenceBreaks = ".!?\"-\x85\x96\x97\xAB\xBB\x84\x93";
+constexpr std::string_view kSentenceBreaks = ".!?\"-\x85\x96\x97\xAB\xBB\x84\x93\x95";
 
 // What never follows a Russian one-letter conjunction or preposition, and
 // what follows no capital one either (which may be an interjection: О, ...).
