@@ -346,7 +346,8 @@ the delimiters (space tab . , ! ? : ; " ( ) [ ] { } * \ / -) and line ends.
                      A word made only of values is restored when the
                      dictionary holds it or the lexicon knows its Cyrillic
                      form, and only in Russian text: one of the 3 words on
-                     each side of it on its line holds a Cyrillic letter;
+                     each side of it on its line holds a Cyrillic letter
+                     (numbers passed over; nothing after a # counts);
                      beside small letters no capital only a capital's
                      rule gives follows its first letter (MeP); in no
                      quotes of its own unless the dictionary holds it;
@@ -366,10 +367,12 @@ the delimiters (space tab . , ! ? : ; " ( ) [ ] { } * \ / -) and line ends.
                      it, after a one-letter preposition, before a
                      preposition (c в), in a table's
                      first column, between Latin capitals or listed with
-                     another (x и y) (a name there); and it is no
+                     another (x и y) (a name there), nor glued to a
+                     mark before it (*o, %c: code); and it is no
                      English word (en_US): one of 3 letters or more
                      stays, a shorter one (of single letters only a and
-                     I) only beside another Latin-only English word,
+                     I) only beside another Latin-only English word
+                     not joined to another word (man-db, -prune),
                      but not right before a Russian word, nor between
                      Russian text and a name (c Linux).
                      Initials of a Russian name (A.C.Пушкин), an

@@ -539,8 +539,8 @@ bool CyrillicNear(std::string_view text, std::size_t left, std::size_t right, bo
     return false;
 }
 
-// Whether a - . / \\ joins the word w of `text` to something before it or
-// to a word after it.
+// Whether a -, ., / or \ joins the word w of `text` to something before
+// it or to a word after it.
 bool JoinedToWord(std::string_view text, std::string_view w) {
     if (w.empty()) return false;
     const std::size_t begin = static_cast<std::size_t>(w.data() - text.data());

@@ -40,7 +40,8 @@
 // the dictionary holds it as it stands or the Russian lexicon knows its
 // restored form, and the text around it is Russian: among the nearest
 // RestoreOptions::contextWords words on each side on its line one holds a
-// Cyrillic letter; beside small letters it has no capital after its first
+// Cyrillic letter (numbers are passed over uncounted, up to as many again;
+// nothing after a word that starts with # counts); beside small letters it has no capital after its first
 // letter that only a capital's rule gives (MeP); it stands in no quotes of
 // its own ("kB") unless the dictionary holds it as it stands; no number
 // stands right before a word of one or two letters with only blanks between
@@ -52,7 +53,7 @@
 // word in capitals holding a Cyrillic letter among those neighbours and not
 // joined by a hyphen to small letters (ТОЧКА В ЦЕНТРЕ; else an abbreviation:
 // PE, MM, PO-файл); a single capital letter stands where a sentence may start
-// (at the line's start, after . ! ? " - … – — « » „ “ or after a list's mark
+// (at the line's start, after . ! ? " - … – — « » „ “ •, or after a list's mark
 // "(3)" at the line's start) or between two words in Cyrillic capitals; a
 // lone letter, which a Russian word always follows, is a name when it stands
 // in brackets of its own or before an opening bracket ([y], o[N], c [N]), is
@@ -62,9 +63,11 @@
 // если), after a one-letter preposition (в y), before a preposition (символа
 // c в), at its line's start with a wide gap after it (a table's column),
 // between two Latin words in capitals (ESC c RIS), or listed with another
-// lone Latin letter (x и y, x, y); and, with an English lexicon, the word is
+// lone Latin letter (x и y, x, y); a lone letter glued to a mark before it
+// (* % $ @ & = + < > | ~ ^ #) is code (*o, %c); and, with an English lexicon, the word is
 // no English word (one of three letters or more always counts as English; a
-// shorter one only beside another Latin-only English word; of lone letters
+// shorter one only beside another Latin-only English word, one that no -,
+// ., / or \ joins to another word (man-db, -prune); of lone letters
 // only a and I are English words).
 // Parts of words. These are restored with neither the dictionary nor the
 // lexicons: initials (a lone capital piece followed by a full stop, at most
