@@ -384,12 +384,12 @@ std::string_view WordAfter(std::string_view text, std::size_t& at) {
 
 }  // namespace
 
-// Where a sentence may end (or a quotation or a dash start one): . ! ? " -
-// and, in Windows-1251, the ellipsis, en and em dashes and the quotation
-// marks.
+// Where a sentence may end (or a quotation, a dash, a colon, a comment's #
+// or a list's bullet start one): . ! ? " - : # and, in Windows-1251, the
+// ellipsis, en and em dashes, the quotation marks and the bullet.
 namespace {
 
-constexpr std::string_view kSentenceBreaks = ".!?\"-\x85\x96\x97\xAB\xBB\x84\x93\x95";
+constexpr std::string_view kSentenceBreaks = ".!?\"-\x85\x96\x97\xAB\xBB\x84\x93\x95:#";
 
 // What never follows a Russian one-letter conjunction or preposition, and
 // what follows no capital one either (which may be an interjection: О, ...).
@@ -718,8 +718,10 @@ Restorer::Around Restorer::RussianAround(std::string_view text, std::size_t begi
     if (loneCapital && !(inCapitals(before) && inCapitals(after))) {
         std::size_t i = begin;
         while (i > 0 && IsBlank(text[i - 1])) --i;
-        if (i > 0 && !IsLineEnd(text[i - 1]) && kSentenceBreaks.find(text[i - 1]) == std::string_view::npos &&
-            !AfterListMark(text, i))
+        // A colon or a # glued to the letter is code (X:Y, #C).
+        const bool glued = i == begin && i > 0 && (text[i - 1] == ':' || text[i - 1] == '#');
+        if (i > 0 && !IsLineEnd(text[i - 1]) &&
+            (kSentenceBreaks.find(text[i - 1]) == std::string_view::npos || glued) && !AfterListMark(text, i))
             return Around::Foreign;
     }
     // So is a word of two or more capitals, an abbreviation (PE, TO, MM, and

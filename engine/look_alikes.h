@@ -53,7 +53,7 @@
 // word in capitals holding a Cyrillic letter among those neighbours and not
 // joined by a hyphen to small letters (ТОЧКА В ЦЕНТРЕ; else an abbreviation:
 // PE, MM, PO-файл); a single capital letter stands where a sentence may start
-// (at the line's start, after . ! ? " - … – — « » „ “ •, or after a list's mark
+// (at the line's start, after . ! ? " - … – — « » „ “ • : #, or after a list's mark
 // "(3)" at the line's start) or between two words in Cyrillic capitals; a
 // lone letter, which a Russian word always follows, is a name when it stands
 // in brackets of its own or before an opening bracket ([y], o[N], c [N]), is
