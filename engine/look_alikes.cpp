@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -121,12 +122,18 @@ std::optional<SearchFailure> ForEachMirroredWord(std::string_view text, const st
 
 namespace {
 
-// The case of a byte: 0 none, 1 small, 2 capital.
-int CaseOf(char c) {
-    if (UpperByte(c) != c) return 1;
-    if (LowerByte(c) != c) return 2;
-    return 0;
-}
+// The case of each byte: 0 none, 1 small, 2 capital. Read for every
+// letter restore looks at, so one table rather than two case lookups.
+const std::array<std::uint8_t, 256> kCaseOf = [] {
+    std::array<std::uint8_t, 256> table{};
+    for (int b = 0; b < 256; ++b) {
+        const char c = static_cast<char>(b);
+        table[static_cast<std::size_t>(b)] = UpperByte(c) != c ? 1 : LowerByte(c) != c ? 2 : 0;
+    }
+    return table;
+}();
+
+int CaseOf(char c) { return kCaseOf[static_cast<unsigned char>(c)]; }
 
 // Of the keys sharing a value (table order, no repeats), the one for a
 // capital place or a small one; `isKey` tells the one-letter keys of the

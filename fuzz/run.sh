@@ -3,6 +3,9 @@
 # time, as many at once as there are cores (ZERKALON_FUZZ_JOBS to choose).
 #   fuzz/run.sh [seconds-per-target] [target ...]
 # Findings (crash-*, timeout-*, oom-* files) land in fuzz/out/<target>/.
+# ZERKALON_FUZZ_SEED fixes libFuzzer's random seed, so that a short run
+# repeats the start of a longer one with the same seed (CI's run is then
+# one that was already run longer); without it every run explores anew.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${1:-20}"
@@ -28,8 +31,9 @@ run_target() {
   mkdir -p "$work"
   [ -d "$seeds" ] || seeds=""
   # shellcheck disable=SC2086
-  local rc=0
-  (cd "$out" && "$build/fuzz/$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  local rc=0 seed=""
+  [ -n "${ZERKALON_FUZZ_SEED:-}" ] && seed="-seed=$ZERKALON_FUZZ_SEED"
+  (cd "$out" && "$build/fuzz/$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 $seed \
       -print_final_stats=1 "$work" $seeds >"$out/last.log" 2>&1) || rc=$?
   echo "$rc" > "$out/last.status"
 }
