@@ -366,9 +366,10 @@ the delimiters (space tab . , ! ? : ; " ( ) [ ] { } * \ / -) and line ends.
                      punctuation or a dash describing
                      it, after a one-letter preposition, before a
                      preposition (c в), in a table's
-                     first column, between Latin capitals or listed with
+                     first column, between Latin capitals (blanks only
+                     between; %X is none) or listed with
                      another (x и y) (a name there), nor glued to a
-                     mark before it (*o, %c: code); and it is no
+                     * before it (*o: code); and it is no
                      English word (en_US): one of 3 letters or more
                      stays, a shorter one (of single letters only a and
                      I) only beside another Latin-only English word

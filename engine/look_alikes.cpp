@@ -473,8 +473,9 @@ bool IsNumber(std::string_view word) {
 // Quotes around a word: " ' « „ “ and " ' » “ ”.
 constexpr std::string_view kOpeningQuotes = "\"'\xAB\x84\x93";
 constexpr std::string_view kClosingQuotes = "\"'\xBB\x93\x94";
-// Marks that glue a letter into code: *o, %c, $x, @a, &b, =c.
-constexpr std::string_view kGluedCode = "*%$@&=+<>|~^#";
+// The word break that glues a letter after it into code: *o. (Other marks,
+// as in %c or $x, are part of the word itself.)
+constexpr std::string_view kGluedCode = "*";
 // - – —
 constexpr std::string_view kDashes = "-\x96\x97";
 
@@ -544,6 +545,14 @@ bool CyrillicNear(std::string_view text, std::size_t left, std::size_t right, bo
         }
     }
     return false;
+}
+
+// Whether only blanks stand between the words `first` and `second` of
+// `text`, `first` before `second`.
+bool BlanksBetween(std::string_view text, std::string_view first, std::string_view second) {
+    const std::size_t from = static_cast<std::size_t>(first.data() - text.data()) + first.size();
+    const std::size_t to = static_cast<std::size_t>(second.data() - text.data());
+    return std::all_of(text.begin() + from, text.begin() + to, IsBlank);
 }
 
 // Whether a -, ., / or \ joins the word w of `text` to something before
@@ -673,7 +682,7 @@ Restorer::Around Restorer::RussianAround(std::string_view text, std::size_t begi
     // line's start and a wide gap after it) it is a name. A capital before
     // a comma or a full stop may still be an interjection (О, сколько).
     const bool standsAlone = begin == 0 || IsBlank(text[begin - 1]) || IsLineEnd(text[begin - 1]);
-    // A lone letter glued to a mark before it is code: *o, %c, $x.
+    // A lone letter glued to a * before it is code: *o.
     if (word.size() == 1 && !standsAlone && kGluedCode.find(text[begin - 1]) != std::string_view::npos)
         return Around::Foreign;
     if (word.size() == 1 && standsAlone) {
@@ -681,7 +690,10 @@ Restorer::Around Restorer::RussianAround(std::string_view text, std::size_t begi
         while (next < text.size() && IsBlank(text[next])) ++next;
         const char following = next < text.size() ? text[next] : '\n';
         const std::string_view noWordAfter = loneCapital ? kAfterNoInterjection : kAfterNoConjunction;
-        if (noWordAfter.find(following) != std::string_view::npos) return Around::Foreign;
+        // A full stop before a letter starts a name (k .org, y .set).
+        const bool name = following == '.' && next > end && next + 1 < text.size() &&
+                          (IsLatinWord(text.substr(next + 1, 1)) || IsCyrillicLetter(text[next + 1]));
+        if (noWordAfter.find(following) != std::string_view::npos && !name) return Around::Foreign;
         if (next > end && !loneCapital && (following == '[' || following == '{')) return Around::Foreign;
         if (next > end && next + 1 < text.size() && kDashes.find(following) != std::string_view::npos &&
             (IsBlank(text[next + 1]) ||
@@ -695,8 +707,10 @@ Restorer::Around Restorer::RussianAround(std::string_view text, std::size_t begi
     }
     // Between two Latin words in capitals a lone small letter is one of them
     // (ESC c RIS); before other Latin words it is a preposition (c Ubuntu).
+    // Only blanks stand between words of a phrase ((c CRC) is none), and a
+    // placeholder (%X) is no word.
     if (word.size() == 1 && !loneCapital && IsForeignWord(before) && IsForeignWord(after) && InCapitals(before) &&
-        InCapitals(after))
+        InCapitals(after) && after[0] != '%' && BlanksBetween(text, before, word) && BlanksBetween(text, word, after))
         return Around::Foreign;
     // A preposition never stands right before another: символа c в, y при.
     if (word.size() == 1 && !loneCapital && kind_[static_cast<unsigned char>(word[0])] == Kind::OnePiece &&

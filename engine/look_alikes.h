@@ -59,12 +59,14 @@
 // in brackets of its own or before an opening bracket ([y], o[N], c [N]), is
 // closed by a bracket (a), unless it is a Russian word's ending: байт(а)),
 // stands before punctuation (a small one before , ; : . ) ] } =, a capital
-// before ; : ) ] } =), before a dash that describes it (y - принять, O --
+// before ; : ) ] } =; a . right before a letter starts a name: k .org),
+// before a dash that describes it (y - принять, O --
 // если), after a one-letter preposition (в y), before a preposition (символа
 // c в), at its line's start with a wide gap after it (a table's column),
-// between two Latin words in capitals (ESC c RIS), or listed with another
-// lone Latin letter (x и y, x, y); a lone letter glued to a mark before it
-// (* % $ @ & = + < > | ~ ^ #) is code (*o, %c); and, with an English lexicon, the word is
+// between two Latin words in capitals with only blanks between (ESC c RIS;
+// a placeholder such as %X is no word), or listed with another
+// lone Latin letter (x и y, x, y); a lone letter glued to a * before it is
+// code (*o); and, with an English lexicon, the word is
 // no English word (one of three letters or more always counts as English; a
 // shorter one only beside another Latin-only English word, one that no -,
 // ., / or \ joins to another word (man-db, -prune); of lone letters
