@@ -442,7 +442,9 @@ bool ListedWithLetter(std::string_view text, std::size_t at, bool backward) {
     std::size_t i = at;
     for (int k = 0; k < 2; ++k) {
         const std::string_view w = ListNeighbour(text, i, backward);
-        if (w.size() == 1 && IsLatinWord(w)) return true;
+        // An option's letter is no name (-C, a).
+        const std::size_t wBegin = static_cast<std::size_t>(w.data() - text.data());
+        if (w.size() == 1 && IsLatinWord(w) && !(wBegin > 0 && text[wBegin - 1] == '-')) return true;
         if (k == 1 || !(w == "\xE8" || w == "\xE8\xEB\xE8")) return false;  // и, или
     }
     return false;
