@@ -65,7 +65,7 @@
 // c в), at its line's start with a wide gap after it (a table's column),
 // between two Latin words in capitals with only blanks between (ESC c RIS;
 // a placeholder such as %X is no word), or listed with another
-// lone Latin letter (x и y, x, y); a lone letter glued to a * before it is
+// lone Latin letter (x и y, x, y; not an option's -C); a lone letter glued to a * before it is
 // code (*o); and, with an English lexicon, the word is
 // no English word (one of three letters or more always counts as English; a
 // shorter one only beside another Latin-only English word, one that no -,
