@@ -409,6 +409,16 @@ constexpr std::string_view kOneLetterPrepositions = "\xE2\xEA\xF1\xF3\xEEkcyo";
 // What joins the parts of options, paths and names: -c, main.c, C-string.
 bool Joins(char c) { return c == '-' || c == '.' || c == '/' || c == '\\'; }
 
+// Whether a -, ., / or \ joins the word w of `text` to something before
+// it or to a word after it.
+bool JoinedToWord(std::string_view text, std::string_view w) {
+    if (w.empty()) return false;
+    const std::size_t begin = static_cast<std::size_t>(w.data() - text.data());
+    const std::size_t end = begin + w.size();
+    if (begin > 0 && Joins(text[begin - 1])) return true;
+    return end + 1 < text.size() && Joins(text[end]) && !IsWordBreak(text[end + 1]);
+}
+
 // A word with a Latin letter and no Cyrillic one (ESC, LS3).
 bool IsForeignWord(std::string_view word) {
     return !HoldsCyrillic(word) && std::any_of(word.begin(), word.end(),
@@ -442,9 +452,8 @@ bool ListedWithLetter(std::string_view text, std::size_t at, bool backward) {
     std::size_t i = at;
     for (int k = 0; k < 2; ++k) {
         const std::string_view w = ListNeighbour(text, i, backward);
-        // An option's letter is no name (-C, a).
-        const std::size_t wBegin = static_cast<std::size_t>(w.data() - text.data());
-        if (w.size() == 1 && IsLatinWord(w) && !(wBegin > 0 && text[wBegin - 1] == '-')) return true;
+        // A letter joined to a word is no name of its own (-C, a; c b-деревом).
+        if (w.size() == 1 && IsLatinWord(w) && !JoinedToWord(text, w)) return true;
         if (k == 1 || !(w == "\xE8" || w == "\xE8\xEB\xE8")) return false;  // и, или
     }
     return false;
@@ -555,16 +564,6 @@ bool BlanksBetween(std::string_view text, std::string_view first, std::string_vi
     const std::size_t from = static_cast<std::size_t>(first.data() - text.data()) + first.size();
     const std::size_t to = static_cast<std::size_t>(second.data() - text.data());
     return std::all_of(text.begin() + from, text.begin() + to, IsBlank);
-}
-
-// Whether a -, ., / or \ joins the word w of `text` to something before
-// it or to a word after it.
-bool JoinedToWord(std::string_view text, std::string_view w) {
-    if (w.empty()) return false;
-    const std::size_t begin = static_cast<std::size_t>(w.data() - text.data());
-    const std::size_t end = begin + w.size();
-    if (begin > 0 && Joins(text[begin - 1])) return true;
-    return end + 1 < text.size() && Joins(text[end]) && !IsWordBreak(text[end + 1]);
 }
 
 }  // namespace
