@@ -448,12 +448,20 @@ std::string_view ListNeighbour(std::string_view text, std::size_t& at, bool back
 // Whether a lone Latin letter stands before `at` (backward) or after it on
 // its line, with only blanks and commas between or the word и or или (x и y,
 // x, y).
-bool ListedWithLetter(std::string_view text, std::size_t at, bool backward) {
+bool ListedWithLetter(std::string_view text, std::size_t at, bool backward, char letter) {
     std::size_t i = at;
     for (int k = 0; k < 2; ++k) {
+        const std::size_t from = i;
         const std::string_view w = ListNeighbour(text, i, backward);
         // A letter joined to a word is no name of its own (-C, a; c b-деревом).
-        if (w.size() == 1 && IsLatinWord(w) && !JoinedToWord(text, w)) return true;
+        if (w.size() == 1 && IsLatinWord(w) && !JoinedToWord(text, w)) {
+            // Names listed with blanks only between share their case; a
+            // small letter before a capital is a preposition (c N).
+            const std::size_t wBegin = static_cast<std::size_t>(w.data() - text.data());
+            const std::string_view gap =
+                backward ? text.substr(wBegin + 1, from - wBegin - 1) : text.substr(from, wBegin - from);
+            return k == 1 || gap.find(',') != std::string_view::npos || CaseOf(w[0]) == CaseOf(letter);
+        }
         if (k == 1 || !(w == "\xE8" || w == "\xE8\xEB\xE8")) return false;  // и, или
     }
     return false;
@@ -721,7 +729,8 @@ Restorer::Around Restorer::RussianAround(std::string_view text, std::size_t begi
             return Around::Foreign;
     }
     // A lone letter listed with another (x и y, x, y, x,y) is a name.
-    if (word.size() == 1 && (ListedWithLetter(text, begin, true) || ListedWithLetter(text, end, false)))
+    if (word.size() == 1 &&
+        (ListedWithLetter(text, begin, true, word[0]) || ListedWithLetter(text, end, false, word[0])))
         return Around::Foreign;
     // A short word right after a number is a table's unit (235 EB), where a
     // preposition would stand before it (B 1999); a list's number (1. Все)
