@@ -353,8 +353,8 @@ the delimiters (space tab . , ! ? : ; " ( ) [ ] { } * \ / -) and line ends.
                      quotes of its own unless the dictionary holds it;
                      no number stands before a word
                      of 1-2 letters with blanks only between (a list's
-                     1. aside) and no - . / \ joins it to the text
-                     around it unless a - or /
+                     1. and the c of 0 c типом aside) and no - . / \
+                     joins it to the text around it unless a - or /
                      joins it to a Cyrillic word, or a . to one of one
                      or two letters (т.к.); two or more capitals only
                      beside Cyrillic capitals and not joined by - to

@@ -579,6 +579,11 @@ bool BlanksBetween(std::string_view text, std::string_view first, std::string_vi
 // A lone capital letter at text[at] that stands as an initial before a
 // Russian name: a full stop, at most one space, and a Cyrillic capital
 // letter or another such initial (А.С.Пушкин, -- Р. Тагор, Д. Х. Джебран).
+bool Restorer::PrepositionLetter(char c) const {
+    const unsigned char b = static_cast<unsigned char>(c);
+    return kind_[b] == Kind::OnePiece && kPrepositionLetters.find(key_[0][b]) != std::string_view::npos;
+}
+
 bool Restorer::InitialAt(std::string_view text, std::size_t at, int depth) const {
     std::size_t i = at + 1;
     if (i >= text.size() || text[i] != '.') return false;
@@ -722,8 +727,7 @@ Restorer::Around Restorer::RussianAround(std::string_view text, std::size_t begi
         InCapitals(after) && after[0] != '%' && BlanksBetween(text, before, word) && BlanksBetween(text, word, after))
         return Around::Foreign;
     // A preposition never stands right before another: символа c в, y при.
-    if (word.size() == 1 && !loneCapital && kind_[static_cast<unsigned char>(word[0])] == Kind::OnePiece &&
-        kPrepositionLetters.find(key_[0][static_cast<unsigned char>(word[0])]) != std::string_view::npos) {
+    if (word.size() == 1 && !loneCapital && PrepositionLetter(word[0])) {
         const std::size_t afterBegin = static_cast<std::size_t>(after.data() - text.data());
         if (std::all_of(text.begin() + end, text.begin() + afterBegin, IsBlank) && IsPreposition(after))
             return Around::Foreign;
@@ -737,7 +741,12 @@ Restorer::Around Restorer::RussianAround(std::string_view text, std::size_t begi
     // is no such number.
     if (IsNumber(before)) {
         const std::size_t next = static_cast<std::size_t>(before.data() - text.data()) + before.size();
-        if (word.size() <= 2 && std::all_of(text.begin() + next, text.begin() + begin, IsBlank)) return Around::Foreign;
+        // A small letter for a preposition right before a Russian word in
+        // small letters is one (0 c типом).
+        const bool preposition = word.size() == 1 && !loneCapital && PrepositionLetter(word[0]) &&
+                                 HoldsCyrillic(after) && !InCapitals(after) && BlanksBetween(text, word, after);
+        if (word.size() <= 2 && !preposition && std::all_of(text.begin() + next, text.begin() + begin, IsBlank))
+            return Around::Foreign;
     }
     // A lone capital letter stands for a Russian one only where a sentence
     // starts or between words in capitals (ТОЧКА В ЦЕНТРЕ); elsewhere it is

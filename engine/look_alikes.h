@@ -45,7 +45,9 @@
 // letter that only a capital's rule gives (MeP); it stands in no quotes of
 // its own ("kB") unless the dictionary holds it as it stands; no number
 // stands right before a word of one or two letters with only blanks between
-// (a table's unit; a list's "1." or "2)" is no such number); no - . / \ joins
+// (a table's unit; a list's "1." or "2)" is no such number, and a
+// preposition's letter before a Russian word in small letters is no unit: 0
+// c типом); no - . / \ joins
 // it to the text before or after it (options, paths, tables), unless a - or /
 // joins it to a word with a Cyrillic letter, or a . to such a word of one or
 // two letters, and it is no lone capital (как-то, бит/с, т.к.); a word of two
@@ -65,7 +67,8 @@
 // c в), at its line's start with a wide gap after it (a table's column),
 // between two Latin words in capitals with only blanks between (ESC c RIS;
 // a placeholder such as %X is no word), or listed with another
-// lone Latin letter (x и y, x, y; not an option's -C); a lone letter glued to a * before it is
+// lone Latin letter (x и y, x, y; with blanks only between, one of the same
+// case: x y, but c N; not one joined to a word: -C, b-деревом); a lone letter glued to a * before it is
 // code (*o); and, with an English lexicon, the word is
 // no English word (one of three letters or more always counts as English; a
 // shorter one only beside another Latin-only English word, one that no -,
@@ -204,6 +207,8 @@ private:
     enum class Around : std::uint8_t { Foreign, Russian, DictionaryOnly, Part };
     Around RussianAround(std::string_view text, std::size_t begin, std::size_t end) const;
     bool InitialAt(std::string_view text, std::size_t at, int depth) const;
+    // Whether the letter restores to a one-letter preposition: с у к о.
+    bool PrepositionLetter(char c) const;
 
     RestoreOptions options_;
     Kind kind_[256] = {};

@@ -406,6 +406,8 @@ TEST(RestoreLexicon, ChoosesKnownLettersAndAdmitsLatinOnlyWordsInRussianText) {
          W("да к .org, да y. Да\r\nCPIO (с CRC) да, WAL с %X да, ESC c RIS да"),
          W("да k .org, да y. Да\r\nCPIO (c CRC) да, WAL c %X да, ESC c RIS да")},
         {"an option's letter is listed with no other", W("опция -C, a да"), W("опция -C, а да"), W("опция -C, a да")},
+        {"a preposition's letter after a number, or before a capital letter, is one",
+         W("тип 0 c да, да c N да, x y да"), W("тип 0 с да, да с N да, x y да"), W("тип 0 c да, да c N да, x y да")},
         {"a lone letter glued to a * before it is code", W("да *c да"), W("да *c да"), W("да *c да")},
         {"a list's bullet, a colon and a comment's mark start a sentence",
          W("• B доме\r\nЗамечание: B доме, да:B да\r\n# B доме"),
