@@ -377,7 +377,7 @@ the delimiters (space tab . , ! ? : ; " ( ) [ ] { } * \ / -) and line ends.
                      but not right before a Russian word, nor between
                      Russian text and a name (c Linux).
                      Initials of a Russian name (A.C.Пушкин), an
-                     abbreviation's second letter (т. e.) and a
+                     abbreviation's letters (т. e., k. т.) and a
                      number's ending (64-x) are restored without the
                      lexicon; a letter in brackets after a Russian word
                      is taken as its ending (байт(a)).

@@ -666,8 +666,11 @@ Restorer::Around Restorer::RussianAround(std::string_view text, std::size_t begi
     if (word.size() == 1 && begin > 1 && end < text.size() && text[begin - 1] == '(' && text[end] == ')' &&
         IsCyrillicLetter(text[begin - 2]))
         return Around::Russian;
-    // A lone letter closed by a bracket is a list's mark or a name: a), (x).
-    if (word.size() == 1 && end < text.size() && text[end] == ')') return Around::Foreign;
+    // A lone letter closed by a bracket is a list's mark or a name: a), (x);
+    // not one a slash or a hyphen joins to a Russian word (бит/c)).
+    if (word.size() == 1 && end < text.size() && text[end] == ')' &&
+        (begin == 0 || IsBlank(text[begin - 1]) || IsLineEnd(text[begin - 1]) || text[begin - 1] == '('))
+        return Around::Foreign;
     // A word in quotes of its own is a term ("kB", "B"), which only the
     // dictionary restores; a lone letter in brackets of its own or right
     // before an opening bracket is a name: [y], {c}, перекодировка[c],
@@ -688,6 +691,13 @@ Restorer::Around Restorer::RussianAround(std::string_view text, std::size_t begi
                               beforeGap[0] == '.' && std::all_of(beforeGap.begin() + 1, beforeGap.end(), IsBlank) &&
                               end < text.size() && text[end] == '.';
     if (abbreviation) return Around::Part;
+    // So is its first part before such a Russian second one: k. т.
+    const std::size_t afterBegin = static_cast<std::size_t>(after.data() - text.data());
+    const std::size_t afterEnd = afterBegin + after.size();
+    if (word.size() <= 2 && !loneCapital && end < text.size() && text[end] == '.' && HoldsCyrillic(after) &&
+        after.size() <= 2 && std::all_of(text.begin() + end + 1, text.begin() + afterBegin, IsBlank) &&
+        afterEnd < text.size() && text[afterEnd] == '.')
+        return Around::Part;
     // A lone letter stands for a Russian conjunction or preposition (а, с,
     // у, к, о, В, С, ...), which a word always follows and which never
     // follows a preposition. Before punctuation (cgroup y, C:\), a bracket
@@ -727,11 +737,9 @@ Restorer::Around Restorer::RussianAround(std::string_view text, std::size_t begi
         InCapitals(after) && after[0] != '%' && BlanksBetween(text, before, word) && BlanksBetween(text, word, after))
         return Around::Foreign;
     // A preposition never stands right before another: символа c в, y при.
-    if (word.size() == 1 && !loneCapital && PrepositionLetter(word[0])) {
-        const std::size_t afterBegin = static_cast<std::size_t>(after.data() - text.data());
-        if (std::all_of(text.begin() + end, text.begin() + afterBegin, IsBlank) && IsPreposition(after))
-            return Around::Foreign;
-    }
+    if (word.size() == 1 && !loneCapital && PrepositionLetter(word[0]) && BlanksBetween(text, word, after) &&
+        IsPreposition(after))
+        return Around::Foreign;
     // A lone letter listed with another (x и y, x, y, x,y) is a name.
     if (word.size() == 1 &&
         (ListedWithLetter(text, begin, true, word[0]) || ListedWithLetter(text, end, false, word[0])))

@@ -59,7 +59,8 @@
 // "(3)" at the line's start) or between two words in Cyrillic capitals; a
 // lone letter, which a Russian word always follows, is a name when it stands
 // in brackets of its own or before an opening bracket ([y], o[N], c [N]), is
-// closed by a bracket (a), unless it is a Russian word's ending: байт(а)),
+// closed by a bracket (a), unless it is a Russian word's ending: байт(а), or
+// joined to one: бит/с)),
 // stands before punctuation (a small one before , ; : . ) ] } =, a capital
 // before ; : ) ] } =; a . right before a letter starts a name: k .org),
 // before a dash that describes it (y - принять, O --
@@ -79,7 +80,8 @@
 // one space and a Cyrillic capital letter or another such initial:
 // А.С.Пушкин, -- Р. Тагор; not right after a letter, a digit or a joining - /
 // \), the second part of an abbreviation after a Cyrillic one of one or two
-// letters and a full stop, itself followed by a full stop (т. е.), and a
+// letters and a full stop, itself followed by a full stop (т. е.), its
+// first part before such a second one (к. т.), and a
 // number's ending of up to three small letters after a hyphen, before a
 // Cyrillic word (64-х ленточных).
 // Restorer::Restore of a word alone takes its surroundings as Russian.
