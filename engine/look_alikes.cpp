@@ -609,6 +609,12 @@ Restorer::Around Restorer::RussianAround(std::string_view text, std::size_t begi
         if (!joined && (i == 0 || IsLineEnd(text[i - 1]) ||
                         !(IsLetterByte(text[i - 1]) || (text[i - 1] >= '0' && text[i - 1] <= '9'))))
             return Around::Part;
+        // After a Russian first name it is a middle initial: Ричард M. Столлман.
+        std::size_t at = begin;
+        const std::string_view name = WordBefore(text, at);
+        if (!joined && i < begin && name.size() > 1 && IsCyrillicLetter(name[0]) && CaseOf(name[0]) == 2 &&
+            std::all_of(name.begin() + 1, name.end(), [](char c) { return IsCyrillicLetter(c) && CaseOf(c) == 1; }))
+            return Around::Part;
     }
     // A Russian word beside small letters has a capital only at its start:
     // MeP, PoC are names. A capital counts only where no small letter's rule

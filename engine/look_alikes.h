@@ -79,12 +79,10 @@
 // lexicons: initials (a lone capital piece followed by a full stop, at most
 // one space and a Cyrillic capital letter or another such initial:
 // А.С.Пушкин, -- Р. Тагор; not right after a letter, a digit or a joining - /
-// \), the second part of an abbreviation after a Cyrillic one of one or two
-// letters and a full stop, itself followed by a full stop (т. е.), its
-// first part before such a second one (к. т.), and a
-// number's ending of up to three small letters after a hyphen, before a
-// Cyrillic word (64-х ленточных).
-// Restorer::Restore of a word alone takes its surroundings as Russian.
+// \, nor after a word other than a Russian first name: Ричард М. Столлман), the second part of an abbreviation after a
+// Cyrillic one of one or two letters and a full stop, itself followed by a full stop (т. е.), its first part before
+// such a second one (к. т.), and a number's ending of up to three small letters after a hyphen, before a Cyrillic word
+// (64-х ленточных). Restorer::Restore of a word alone takes its surroundings as Russian.
 //
 // Detect finds exactly the words that restore changes.
 //

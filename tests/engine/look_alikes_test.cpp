@@ -411,6 +411,8 @@ TEST(RestoreLexicon, ChoosesKnownLettersAndAdmitsLatinOnlyWordsInRussianText) {
         {"a unit joined to a Russian word is closed by a bracket as no name is; an abbreviation's first part",
          W("да (бит/c) да, последней k. т. да"), W("да (бит/с) да, последней к. т. да"),
          W("да (бит/c) да, последней к. т. да")},
+        {"a middle initial after a Russian first name", W("автор Ричард M. Столлман"), W("автор Ричард М. Столлман"),
+         W("автор Ричард М. Столлман")},
         {"a lone letter glued to a * before it is code", W("да *c да"), W("да *c да"), W("да *c да")},
         {"a list's bullet, a colon and a comment's mark start a sentence",
          W("• B доме\r\nЗамечание: B доме, да:B да\r\n# B доме"),
