@@ -41,48 +41,50 @@
 // restored form, and the text around it is Russian: among the nearest
 // RestoreOptions::contextWords words on each side on its line one holds a
 // Cyrillic letter (numbers are passed over uncounted, up to as many again;
-// nothing after a word that starts with # counts); beside small letters it has no capital after its first
-// letter that only a capital's rule gives (MeP); it stands in no quotes of
-// its own ("kB") unless the dictionary holds it as it stands; no number
-// stands right before a word of one or two letters with only blanks between
-// (a table's unit; a list's "1." or "2)" is no such number, and a
-// preposition's letter before a Russian word in small letters is no unit: 0
-// c типом); no - . / \ joins
-// it to the text before or after it (options, paths, tables), unless a - or /
-// joins it to a word with a Cyrillic letter, or a . to such a word of one or
-// two letters, and it is no lone capital (как-то, бит/с, т.к.); a word of two
-// or more capitals, when the dictionary lacks it as it stands, only with a
-// word in capitals holding a Cyrillic letter among those neighbours and not
-// joined by a hyphen to small letters (ТОЧКА В ЦЕНТРЕ; else an abbreviation:
-// PE, MM, PO-файл); a single capital letter stands where a sentence may start
-// (at the line's start, after . ! ? " - … – — « » „ “ • : #, or after a list's mark
-// "(3)" at the line's start) or between two words in Cyrillic capitals; a
-// lone letter, which a Russian word always follows, is a name when it stands
-// in brackets of its own or before an opening bracket ([y], o[N], c [N]), is
-// closed by a bracket (a), unless it is a Russian word's ending: байт(а), or
-// joined to one: бит/с)),
-// stands before punctuation (a small one before , ; : . ) ] } =, a capital
-// before ; : ) ] } =; a . right before a letter starts a name: k .org),
-// before a dash that describes it (y - принять, O --
-// если), after a one-letter preposition (в y), before a preposition (символа
-// c в), at its line's start with a wide gap after it (a table's column),
-// between two Latin words in capitals with only blanks between (ESC c RIS;
-// a placeholder such as %X is no word), or listed with another
-// lone Latin letter (x и y, x, y; with blanks only between, one of the same
-// case: x y, but c N; not one joined to a word: -C, b-деревом); a lone letter glued to a * before it is
-// code (*o); and, with an English lexicon, the word is
-// no English word (one of three letters or more always counts as English; a
-// shorter one only beside another Latin-only English word, one that no -,
-// ., / or \ joins to another word (man-db, -prune); of lone letters
-// only a and I are English words).
+// nothing after a word that starts with # counts); beside small letters it
+// has no capital after its first letter that only a capital's rule gives
+// (MeP); it stands in no quotes of its own ("kB") unless the dictionary holds
+// it as it stands; no number stands right before a word of one or two letters
+// with only blanks between (a table's unit; a list's "1." or "2)" is no such
+// number, and a preposition's letter before a Russian word in small letters
+// is no unit: 0 c типом); no - . / \ joins it to the text before or after it
+// (options, paths, tables), unless a - or / joins it to a word with a
+// Cyrillic letter, or a . to such a word of one or two letters, and it is no
+// lone capital (как-то, бит/с, т.к.); a word of two or more capitals, when
+// the dictionary lacks it as it stands, only with a word in capitals holding
+// a Cyrillic letter among those neighbours and not joined by a hyphen to
+// small letters (ТОЧКА В ЦЕНТРЕ; else an abbreviation: PE, MM, PO-файл); a
+// single capital letter stands where a sentence may start (at the line's
+// start, after . ! ? " - … – — « » „ “ • : #, or after a list's mark "(3)" at
+// the line's start) or between two words in Cyrillic capitals; a lone letter,
+// which a Russian word always follows, is a name when it stands in brackets
+// of its own or before an opening bracket ([y], o[N], c [N]), is closed by a
+// bracket (a), unless it is a Russian word's ending: байт(а), or joined to
+// one: бит/с)), stands before punctuation (a small one before , ; : . ) ] }
+// =, a capital before ; : ) ] } =; a . right before a letter starts a name: k
+// .org), before a dash that describes it (y - принять, O -- если), after a
+// one-letter preposition (в y), before a preposition (символа c в), at its
+// line's start with a wide gap after it (a table's column), between two Latin
+// words in capitals with only blanks between (ESC c RIS; a placeholder such
+// as %X is no word), or listed with another lone Latin letter (x и y, x, y;
+// with blanks only between, one of the same case: x y, but c N; not one
+// joined to a word: -C, b-деревом); a lone letter glued to a * before it is
+// code (*o); and, with an English lexicon, the word is no English word (one
+// of three letters or more always counts as English; a shorter one only
+// beside another Latin-only English word, one that no -, ., / or \ joins to
+// another word (man-db, -prune); of lone letters only a and I are English
+// words).
 // Parts of words. These are restored with neither the dictionary nor the
 // lexicons: initials (a lone capital piece followed by a full stop, at most
 // one space and a Cyrillic capital letter or another such initial:
-// А.С.Пушкин, -- Р. Тагор; not right after a letter, a digit or a joining - /
-// \, nor after a word other than a Russian first name: Ричард М. Столлман), the second part of an abbreviation after a
-// Cyrillic one of one or two letters and a full stop, itself followed by a full stop (т. е.), its first part before
-// such a second one (к. т.), and a number's ending of up to three small letters after a hyphen, before a Cyrillic word
-// (64-х ленточных). Restorer::Restore of a word alone takes its surroundings as Russian.
+// А.С.Пушкин, -- Р. Тагор; not right after a letter, a digit or a joining
+// - / or \, nor after a word other than a Russian first name: Ричард М.
+// Столлман), the second part of an abbreviation after a Cyrillic one of one
+// or two letters and a full stop, itself followed by a full stop (т. е.),
+// its first part before such a second one (к. т.), and a number's ending of
+// up to three small letters after a hyphen, before a Cyrillic word (64-х
+// ленточных).
+// Restorer::Restore of a word alone takes its surroundings as Russian.
 //
 // Detect finds exactly the words that restore changes.
 //
