@@ -389,13 +389,9 @@ std::string_view WordAfter(std::string_view text, std::size_t& at) {
     return text.substr(begin, i - begin);
 }
 
-}  // namespace
-
 // Where a sentence may end (or a quotation, a dash, a colon, a comment's #
 // or a list's bullet start one): . ! ? " - : # and, in Windows-1251, the
 // ellipsis, en and em dashes, the quotation marks and the bullet.
-namespace {
-
 constexpr std::string_view kSentenceBreaks = ".!?\"-\x85\x96\x97\xAB\xBB\x84\x93\x95:#";
 
 // What never follows a Russian one-letter conjunction or preposition, and
@@ -492,9 +488,6 @@ bool IsNumber(std::string_view word) {
 // Quotes around a word: " ' « „ “ and " ' » “ ”.
 constexpr std::string_view kOpeningQuotes = "\"'\xAB\x84\x93";
 constexpr std::string_view kClosingQuotes = "\"'\xBB\x93\x94";
-// The word break that glues a letter after it into code: *o. (Other marks,
-// as in %c or $x, are part of the word itself.)
-constexpr std::string_view kGluedCode = "*";
 // - – —
 constexpr std::string_view kDashes = "-\x96\x97";
 
@@ -579,11 +572,6 @@ bool BlanksBetween(std::string_view text, std::string_view first, std::string_vi
 // A lone capital letter at text[at] that stands as an initial before a
 // Russian name: a full stop, at most one space, and a Cyrillic capital
 // letter or another such initial (А.С.Пушкин, -- Р. Тагор, Д. Х. Джебран).
-bool Restorer::PrepositionLetter(char c) const {
-    const unsigned char b = static_cast<unsigned char>(c);
-    return kind_[b] == Kind::OnePiece && kPrepositionLetters.find(key_[0][b]) != std::string_view::npos;
-}
-
 bool Restorer::InitialAt(std::string_view text, std::size_t at, int depth) const {
     std::size_t i = at + 1;
     if (i >= text.size() || text[i] != '.') return false;
@@ -594,6 +582,12 @@ bool Restorer::InitialAt(std::string_view text, std::size_t at, int depth) const
     if (IsCyrillicLetter(next)) return LowerByte(next) != next;
     const unsigned char b = static_cast<unsigned char>(next);
     return depth < 3 && next >= 'A' && next <= 'Z' && kind_[b] == Kind::OnePiece && InitialAt(text, i, depth + 1);
+}
+
+// Whether the byte is a piece that restores to a one-letter preposition.
+bool Restorer::PrepositionLetter(char c) const {
+    const unsigned char b = static_cast<unsigned char>(c);
+    return kind_[b] == Kind::OnePiece && kPrepositionLetters.find(key_[0][b]) != std::string_view::npos;
 }
 
 Restorer::Around Restorer::RussianAround(std::string_view text, std::size_t begin, std::size_t end) const {
@@ -712,9 +706,9 @@ Restorer::Around Restorer::RussianAround(std::string_view text, std::size_t begi
     // line's start and a wide gap after it) it is a name. A capital before
     // a comma or a full stop may still be an interjection (О, сколько).
     const bool standsAlone = begin == 0 || IsBlank(text[begin - 1]) || IsLineEnd(text[begin - 1]);
-    // A lone letter glued to a * before it is code: *o.
-    if (word.size() == 1 && !standsAlone && kGluedCode.find(text[begin - 1]) != std::string_view::npos)
-        return Around::Foreign;
+    // A lone letter glued to a * before it is code: *o. (Other marks, as in
+    // %c or $x, are part of the word itself.)
+    if (word.size() == 1 && !standsAlone && text[begin - 1] == '*') return Around::Foreign;
     if (word.size() == 1 && standsAlone) {
         std::size_t next = end;
         while (next < text.size() && IsBlank(text[next])) ++next;
@@ -754,22 +748,20 @@ Restorer::Around Restorer::RussianAround(std::string_view text, std::size_t begi
     // preposition would stand before it (B 1999); a list's number (1. Все)
     // is no such number.
     if (IsNumber(before)) {
-        const std::size_t next = static_cast<std::size_t>(before.data() - text.data()) + before.size();
         // A small letter for a preposition right before a Russian word in
         // small letters is one (0 c типом).
         const bool preposition = word.size() == 1 && !loneCapital && PrepositionLetter(word[0]) &&
                                  HoldsCyrillic(after) && !InCapitals(after) && BlanksBetween(text, word, after);
-        if (word.size() <= 2 && !preposition && std::all_of(text.begin() + next, text.begin() + begin, IsBlank))
-            return Around::Foreign;
+        if (word.size() <= 2 && !preposition && BlanksBetween(text, before, word)) return Around::Foreign;
     }
     // A lone capital letter stands for a Russian one only where a sentence
     // starts or between words in capitals (ТОЧКА В ЦЕНТРЕ); elsewhere it is
     // a name (X, Y, C).
-    const auto inCapitals = [](std::string_view w) {
+    const auto inCyrillicCapitals = [](std::string_view w) {
         return w.size() > 1 &&
                std::all_of(w.begin(), w.end(), [](char c) { return IsCyrillicLetter(c) && LowerByte(c) != c; });
     };
-    if (loneCapital && !(inCapitals(before) && inCapitals(after))) {
+    if (loneCapital && !(inCyrillicCapitals(before) && inCyrillicCapitals(after))) {
         std::size_t i = begin;
         while (i > 0 && IsBlank(text[i - 1])) --i;
         // A colon or a # glued to the letter is code (X:Y, #C).
@@ -799,8 +791,7 @@ Restorer::Around Restorer::RussianAround(std::string_view text, std::size_t begi
     if (word.size() > 2) return Around::Foreign;
     // An English phrase does not run on into a Russian word (Linux, k
     // которым; a «мегабайт»).
-    const std::string_view gap = text.substr(end, static_cast<std::size_t>(after.data() - text.data()) - end);
-    if (HoldsCyrillic(after) && std::all_of(gap.begin(), gap.end(), IsBlank)) return russian;
+    if (HoldsCyrillic(after) && BlanksBetween(text, word, after)) return russian;
     // Russian text running on into a short word before a name is a
     // preposition before that name (начиная c Linux, хотя y FIFO); a
     // capital pair before a name is an abbreviation (KB, MB).

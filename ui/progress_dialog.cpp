@@ -329,14 +329,8 @@ std::string ProgressDialog::ReadSourceText() {
         while (latter.wait_for(kPumpInterval) != std::future_status::ready) Pump();
         exact = latter.get() && exact;
     }
-    if (!exact) {
-        text.clear();
-        for (std::size_t at = 0; at < length;) {
-            const std::size_t end = characterStart(std::min(length, at + kReadPiece));
-            text += convert(std::string_view(utf8 + at, end - at));
-            at = end;
-        }
-    }
+    // UTF-8 that is not well formed: converted whole, as TextArea::Text() does.
+    if (!exact) text = Utf8ToWorkingText(std::string_view(utf8, length));
     return text;
 }
 
