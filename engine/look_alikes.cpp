@@ -466,6 +466,9 @@ bool ListedWithLetter(std::string_view text, std::size_t at, bool backward, char
 // The one-letter prepositions a Latin letter may stand for: с у к о.
 constexpr std::string_view kPrepositionLetters = "\xF1\xF3\xEA\xEE";
 
+// The Russian words of one letter: а в и к о с у я.
+constexpr std::string_view kOneLetterWords = "\xE0\xE2\xE8\xEA\xEE\xF1\xF3\xFF";
+
 // A Russian preposition: в во на по при за из от до для без под над про
 // через о об обо с со к ко у.
 bool IsPreposition(std::string_view w) {
@@ -567,6 +570,27 @@ bool BlanksBetween(std::string_view text, std::string_view first, std::string_vi
     return std::all_of(text.begin() + from, text.begin() + to, IsBlank);
 }
 
+// Whether text's line through `at` holds `letter` as a word of its own
+// (the Н of "выводить по Н строк"); when `asUnit`, only right after a
+// number, where it is no preposition (+12 В, but not В Linux).
+bool LineHoldsLoneLetter(std::string_view text, std::size_t at, char letter, bool asUnit) {
+    std::size_t from = at, to = at;
+    while (from > 0 && !IsLineEnd(text[from - 1])) --from;
+    while (to < text.size() && !IsLineEnd(text[to])) ++to;
+    for (std::size_t i = from; i < to; ++i) {
+        // A word of its own, or a value after = (--width=Н).
+        if (text[i] != letter || (i > from && !IsWordBreak(text[i - 1]) && text[i - 1] != '=') ||
+            (i + 1 < to && !IsWordBreak(text[i + 1])))
+            continue;
+        if (!asUnit) return true;
+        std::size_t before = i;
+        std::string_view number = WordBefore(text, before);
+        if (!number.empty() && number[0] == '+') number.remove_prefix(1);
+        if (IsNumber(number) && BlanksBetween(text, number, text.substr(i, 1))) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 // A lone capital letter at text[at] that stands as an initial before a
@@ -582,6 +606,15 @@ bool Restorer::InitialAt(std::string_view text, std::size_t at, int depth) const
     if (IsCyrillicLetter(next)) return LowerByte(next) != next;
     const unsigned char b = static_cast<unsigned char>(next);
     return depth < 3 && next >= 'A' && next <= 'Z' && kind_[b] == Kind::OnePiece && InitialAt(text, i, depth + 1);
+}
+
+// Whether the Russian lexicon knows the word written in small letters: a
+// common word (Приложение), not a name (Ричард).
+bool Restorer::KnownInSmallLetters(std::string_view word) const {
+    if (options_.russian == nullptr || word.size() > Lexicon::kLongestWord) return false;
+    char small[Lexicon::kLongestWord];
+    std::transform(word.begin(), word.end(), small, LowerByte);
+    return options_.russian->Knows(std::string_view(small, word.size()));
 }
 
 // Whether the byte is a piece that restores to a one-letter preposition.
@@ -607,7 +640,8 @@ Restorer::Around Restorer::RussianAround(std::string_view text, std::size_t begi
         std::size_t at = begin;
         const std::string_view name = WordBefore(text, at);
         if (!joined && i < begin && name.size() > 1 && IsCyrillicLetter(name[0]) && CaseOf(name[0]) == 2 &&
-            std::all_of(name.begin() + 1, name.end(), [](char c) { return IsCyrillicLetter(c) && CaseOf(c) == 1; }))
+            std::all_of(name.begin() + 1, name.end(), [](char c) { return IsCyrillicLetter(c) && CaseOf(c) == 1; }) &&
+            !KnownInSmallLetters(name))
             return Around::Part;
     }
     // A Russian word beside small letters has a capital only at its start:
@@ -660,7 +694,26 @@ Restorer::Around Restorer::RussianAround(std::string_view text, std::size_t begi
     const std::string_view after = WordAfter(text, right);
     cyrillic = cyrillic || HoldsCyrillic(before) || HoldsCyrillic(after) ||
                CyrillicNear(text, left, right, IsNumber(before), IsNumber(after), options_.contextWords);
-    if (!cyrillic) return Around::Foreign;
+    if (!cyrillic) {
+        // A heading: a word of three or more capitals alone on its line
+        // (АВТОР, СТРОКА), restored only when no English word.
+        const bool heading = before.empty() && after.empty() && word.size() >= 3 && InCapitals(word) &&
+                             options_.english != nullptr && word.size() <= Lexicon::kLongestWord &&
+                             !options_.english->Knows(word);
+        return heading ? Around::Russian : Around::Foreign;
+    }
+    // A lone capital whose Cyrillic letter the line holds as a word of its
+    // own stands for it (-w[H], --width[=Н]; +12 B, +12 В): a text names a
+    // value one way. Not an initial (Ричард М. Столлман (Richard M.
+    // Stallman)); a letter that is a Russian word as well (В, С) counts only
+    // as a unit.
+    if (loneCapital && (end == text.size() || text[end] != '.')) {
+        const unsigned char b = static_cast<unsigned char>(word[0]);
+        if (kind_[b] == Kind::OnePiece &&
+            LineHoldsLoneLetter(text, begin, key_[1][b],
+                                kOneLetterWords.find(LowerByte(key_[1][b])) != std::string_view::npos))
+            return Around::Part;
+    }
     // A letter in brackets right after a Russian word is its ending, when a
     // Russian one: байт(а).
     if (word.size() == 1 && begin > 1 && end < text.size() && text[begin - 1] == '(' && text[end] == ')' &&
@@ -713,7 +766,11 @@ Restorer::Around Restorer::RussianAround(std::string_view text, std::size_t begi
         std::size_t next = end;
         while (next < text.size() && IsBlank(text[next])) ++next;
         const char following = next < text.size() ? text[next] : '\n';
-        const std::string_view noWordAfter = loneCapital ? kAfterNoInterjection : kAfterNoConjunction;
+        // Of the capitals only an interjection (А, О, У) may stand before a
+        // comma or a full stop; a preposition (В, К, С) never does.
+        const char small = LowerByte(key_[1][static_cast<unsigned char>(word[0])]);
+        const bool interjection = small == '\xE0' || small == '\xEE' || small == '\xF3';
+        const std::string_view noWordAfter = loneCapital && interjection ? kAfterNoInterjection : kAfterNoConjunction;
         // A full stop before a letter starts a name (k .org, y .set).
         const bool name = following == '.' && next > end && next + 1 < text.size() &&
                           (IsLatinWord(text.substr(next + 1, 1)) || IsCyrillicLetter(text[next + 1]));
@@ -724,6 +781,12 @@ Restorer::Around Restorer::RussianAround(std::string_view text, std::size_t begi
              (following == '-' && text[next + 1] == '-' && next + 2 < text.size() && IsBlank(text[next + 2]))))
             return Around::Foreign;
         if (!loneCapital && before.size() == 1 && kOneLetterPrepositions.find(before[0]) != std::string_view::npos)
+            return Around::Foreign;
+        // The conjunction а follows a comma, a dash or a sentence's end,
+        // never a Russian word straight away: пакет a зависит, нажмите a
+        // снова.
+        if (!loneCapital && key_[0][static_cast<unsigned char>(word[0])] == '\xE0' && HoldsCyrillic(before) &&
+            BlanksBetween(text, before, word))
             return Around::Foreign;
         if (before.empty() && !IsLineEnd(following) &&
             (next - end >= 4 || std::find(text.begin() + end, text.begin() + next, '\t') != text.begin() + next))
@@ -761,6 +824,11 @@ Restorer::Around Restorer::RussianAround(std::string_view text, std::size_t begi
         return w.size() > 1 &&
                std::all_of(w.begin(), w.end(), [](char c) { return IsCyrillicLetter(c) && LowerByte(c) != c; });
     };
+    // A lone capital that is neither an initial nor a Russian word of one
+    // letter (Р, Т, Н, Ѕ) is a name: P. Очевидно, S. Чтобы.
+    if (loneCapital &&
+        kOneLetterWords.find(LowerByte(key_[1][static_cast<unsigned char>(word[0])])) == std::string_view::npos)
+        return Around::Foreign;
     if (loneCapital && !(inCyrillicCapitals(before) && inCyrillicCapitals(after))) {
         std::size_t i = begin;
         while (i > 0 && IsBlank(text[i - 1])) --i;
@@ -800,7 +868,10 @@ Restorer::Around Restorer::RussianAround(std::string_view text, std::size_t begi
     if (name && HoldsCyrillic(before) && !english(before)) return russian;
     // A neighbour joined to another word is part of a name, an option or a
     // path (man-db, -prune), no word of an English phrase.
-    const auto phrase = [&](std::string_view w) { return english(w) && !JoinedToWord(text, w); };
+    // Nor is an abbreviation beside a small word (диск IDE, a затем).
+    const auto phrase = [&](std::string_view w) {
+        return english(w) && !JoinedToWord(text, w) && !(w.size() > 1 && InCapitals(w) && !InCapitals(word));
+    };
     return !phrase(before) && !phrase(after) ? russian : Around::Foreign;
 }
 

@@ -209,6 +209,7 @@ private:
     enum class Around : std::uint8_t { Foreign, Russian, DictionaryOnly, Part };
     Around RussianAround(std::string_view text, std::size_t begin, std::size_t end) const;
     bool InitialAt(std::string_view text, std::size_t at, int depth) const;
+    bool KnownInSmallLetters(std::string_view word) const;
     // Whether the letter restores to a one-letter preposition: с у к о.
     bool PrepositionLetter(char c) const;
 

@@ -350,10 +350,10 @@ TEST(RestoreLexicon, ChoosesKnownLettersAndAdmitsLatinOnlyWordsInRussianText) {
         {"no Cyrillic word near it on its line", "cop\r\n" + W("да"), "cop\r\n" + W("да"), "cop\r\n" + W("да")},
         {"English words of three letters or more stay", W("да copy Type и Max"), W("да copy Type и Max"),
          W("да copy Type и Max")},
-        {"a shorter English word only in an English phrase", W("и a да, a copy"), W("и а да, a copy"),
-         W("и a да, a copy")},
-        {"joined to an option or a path, or after a number, it stays", W("да -a, 5 a да, и a 5, a/b"),
-         W("да -a, 5 a да, и а 5, a/b"), W("да -a, 5 a да, и a 5, a/b")},
+        {"a shorter English word only in an English phrase", W("и, a да, a copy"), W("и, а да, a copy"),
+         W("и, a да, a copy")},
+        {"joined to an option or a path, or after a number, it stays", W("да -a, 5 a да, и, a 5, a/b"),
+         W("да -a, 5 a да, и, а 5, a/b"), W("да -a, 5 a да, и, a 5, a/b")},
         {"a number makes a table only with blanks before the word", W("номер 8, a да"), W("номер 8, а да"),
          W("номер 8, a да")},
         {"a full stop joins only an abbreviation, and an option is no initial", W("файл.cop да, опция -T. Да"),
@@ -396,8 +396,8 @@ TEST(RestoreLexicon, ChoosesKnownLettersAndAdmitsLatinOnlyWordsInRussianText) {
         {"a lone small letter before punctuation or after a preposition is a name",
          W("в cgroup y, в y да, и y нас, т.k. да"), W("в cgroup y, в y да, и у нас, т.к. да"),
          W("в cgroup y, в y да, и y нас, т.к. да")},
-        {"a short word between Russian text and a name is a preposition", W("и a Linux, да a copy, a Linux"),
-         W("и а Linux, да a copy, a Linux"), W("и a Linux, да a copy, a Linux")},
+        {"a short word between Russian text and a name is a preposition", W("и, a Linux, да a copy, a Linux"),
+         W("и, а Linux, да a copy, a Linux"), W("и, a Linux, да a copy, a Linux")},
         {"numbers are no neighbours, and a comment tells nothing of the code before it",
          W("B Linux 3.17 и\r\nmknod c 4 64 # да"), W("В Linux 3.17 и\r\nmknod c 4 64 # да"),
          W("B Linux 3.17 и\r\nmknod c 4 64 # да")},
@@ -431,6 +431,39 @@ TEST(RestoreLexicon, ChoosesKnownLettersAndAdmitsLatinOnlyWordsInRussianText) {
         std::size_t listed = 0;
         ForEachLookAlike(c.text, with, WordSet(), [&](const LookAlike&) { ++listed; });
         EXPECT_EQ(listed, RestoreText(c.text, with, WordSet()).rewrittenWords) << c.name;
+    }
+}
+
+TEST(RestoreContext, TellsHeadingsValuesAndNamesFromRussianWords) {
+    const WordsLexicon russian({W("АВТОР"), W("МАХ"), W("а"), W("А"), W("В"), W("приложение")});
+    const WordsLexicon english({"MAX"});
+    const std::vector<RuleRow> rules =
+        Rules({"а=a", "А=A", "в=B", "В=B", "е=e", "Е=E", "к=k", "К=K", "м=M", "М=M", "н=H", "Н=H",
+               "о=o", "О=O", "р=p", "Р=P", "с=c", "С=C", "т=T", "Т=T", "у=y", "х=x", "Х=X"});
+    struct Case {
+        const char* name;
+        std::string text, withLexicons, without;
+    } cases[] = {
+        {"a heading alone on its line, unless an English word", W("ABTOP\r\nMAX\r\nда"), W("АВТОР\r\nMAX\r\nда"),
+         W("ABTOP\r\nMAX\r\nда")},
+        {"a lone capital whose Cyrillic letter the line holds as a value or a unit",
+         W("по H строк, --width=Н\r\n+12 B, да +5 В\r\nда B, да В доме"),
+         W("по Н строк, --width=Н\r\n+12 В, да +5 В\r\nда B, да В доме"),
+         W("по Н строк, --width=Н\r\n+12 В, да +5 В\r\nда B, да В доме")},
+        {"but not an initial", W("Ричард M. Столлман (Richard M. Stallman)"),
+         W("Ричард М. Столлман (Richard M. Stallman)"), W("Ричард М. Столлман (Richard M. Stallman)")},
+        {"an initial follows a name, not a common word", W("Приложение A. Углублённое"), W("Приложение A. Углублённое"),
+         W("Приложение А. Углублённое")},
+        {"the conjunction а follows no Russian word straight away", W("пакет a зависит, нажмите a снова, a затем"),
+         W("пакет a зависит, нажмите a снова, а затем"), W("пакет a зависит, нажмите a снова, a затем")},
+        {"a lone capital is a Russian word only as one of one letter", W("T да\r\nB да"), W("T да\r\nВ да"),
+         W("T да\r\nB да")},
+        {"only an interjection stands before a comma", W("B, да\r\nA, да"), W("B, да\r\nА, да"), W("B, да\r\nA, да")},
+    };
+    for (const Case& c : cases) {
+        const Restorer with(rules, {.russian = &russian, .english = &english});
+        EXPECT_EQ(RestoreText(c.text, with, WordSet()).text, c.withLexicons) << c.name;
+        EXPECT_EQ(RestoreText(c.text, Restorer(rules), WordSet()).text, c.without) << c.name;
     }
 }
 
