@@ -495,16 +495,20 @@ constexpr std::string_view kClosingQuotes = "\"'\xBB\x93\x94";
 constexpr std::string_view kDashes = "-\x96\x97";
 
 // Whether text[i - 1] closes a list's mark standing alone at its line's
-// start: (3), 3), a).
+// start, (3), 3), a), or a footnote's mark, [7].
 bool AfterListMark(std::string_view text, std::size_t i) {
-    if (i == 0 || text[i - 1] != ')') return false;
+    if (i == 0 || (text[i - 1] != ')' && text[i - 1] != ']')) return false;
+    const bool footnote = text[i - 1] == ']';
     std::size_t j = i - 1;
     std::size_t marks = 0;
     while (j > 0 && ((text[j - 1] >= '0' && text[j - 1] <= '9') || IsLetterByte(text[j - 1]))) --j, ++marks;
     if (marks == 0 || marks > 3) return false;
-    if (j > 0 && text[j - 1] == '(') --j;
+    if (footnote && (j == 0 || text[j - 1] != '[')) return false;
+    if (j > 0 && (text[j - 1] == '(' || text[j - 1] == '[')) --j;
     while (j > 0 && IsBlank(text[j - 1])) --j;
-    return j == 0 || IsLineEnd(text[j - 1]);
+    // A footnote's mark may follow a sentence's end as well.
+    return j == 0 || IsLineEnd(text[j - 1]) ||
+           (footnote && (text[j - 1] == '.' || text[j - 1] == '!' || text[j - 1] == '?'));
 }
 
 // A word with no small letter.
@@ -627,6 +631,15 @@ Restorer::Around Restorer::RussianAround(std::string_view text, std::size_t begi
     if (options_.contextWords <= 0) return Around::Russian;
     const std::string_view word = text.substr(begin, end - begin);
     const bool loneCapital = word.size() == 1 && LowerByte(word[0]) != word[0];
+    // At its line's start and before a common word (A. Углублённое, P.
+    // Очевидно) a capital and a full stop mark a list's item, not an initial.
+    std::size_t lineStart = begin;
+    while (lineStart > 0 && IsBlank(text[lineStart - 1])) --lineStart;
+    std::size_t afterInitial = end;
+    const bool listItem = loneCapital && (lineStart == 0 || IsLineEnd(text[lineStart - 1])) && end + 1 < text.size() &&
+                          text[end] == '.' && IsBlank(text[end + 1]) &&
+                          KnownInSmallLetters(WordAfter(text, afterInitial));
+    if (listItem) return Around::Foreign;
     if (loneCapital && InitialAt(text, begin, 0)) {
         // Not after a word or a number on its line: "ISO C. Этот" ends a
         // sentence; nor joined to what stands before it: "-T. По" is an option.
@@ -766,16 +779,28 @@ Restorer::Around Restorer::RussianAround(std::string_view text, std::size_t begi
         std::size_t next = end;
         while (next < text.size() && IsBlank(text[next])) ++next;
         const char following = next < text.size() ? text[next] : '\n';
+        const char small = LowerByte(key_[1][static_cast<unsigned char>(word[0])]);
+        // After a comma, a small а before a Russian word other than a
+        // letter's или, or at its line's end after no lone letter, is the
+        // conjunction: ..., a затем; System V, a также; ..., a (или; ..., a|.
+        std::size_t comma = begin;
+        while (comma > 0 && IsBlank(text[comma - 1])) --comma;
+        if (!loneCapital && small == '\xE0' && comma > 0 && text[comma - 1] == ',') {
+            const std::string_view gap = text.substr(end, static_cast<std::size_t>(after.data() - text.data()) - end);
+            const bool russianNext = after.size() > 1 && HoldsCyrillic(after) && after != "\xE8\xEB\xE8" &&
+                                     std::all_of(gap.begin(), gap.end(), [](char c) { return IsBlank(c) || c == '('; });
+            if (russianNext || (IsLineEnd(following) && before.size() > 1)) return Around::Russian;
+        }
         // Of the capitals only an interjection (А, О, У) may stand before a
         // comma or a full stop; a preposition (В, К, С) never does.
-        const char small = LowerByte(key_[1][static_cast<unsigned char>(word[0])]);
         const bool interjection = small == '\xE0' || small == '\xEE' || small == '\xF3';
         const std::string_view noWordAfter = loneCapital && interjection ? kAfterNoInterjection : kAfterNoConjunction;
         // A full stop before a letter starts a name (k .org, y .set).
         const bool name = following == '.' && next > end && next + 1 < text.size() &&
                           (IsLatinWord(text.substr(next + 1, 1)) || IsCyrillicLetter(text[next + 1]));
         if (noWordAfter.find(following) != std::string_view::npos && !name) return Around::Foreign;
-        if (next > end && !loneCapital && (following == '[' || following == '{')) return Around::Foreign;
+        if (next > end && !loneCapital && (following == '[' || following == '{' || following == '('))
+            return Around::Foreign;
         if (next > end && next + 1 < text.size() && kDashes.find(following) != std::string_view::npos &&
             (IsBlank(text[next + 1]) ||
              (following == '-' && text[next + 1] == '-' && next + 2 < text.size() && IsBlank(text[next + 2]))))

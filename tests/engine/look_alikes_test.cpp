@@ -435,7 +435,7 @@ TEST(RestoreLexicon, ChoosesKnownLettersAndAdmitsLatinOnlyWordsInRussianText) {
 }
 
 TEST(RestoreContext, TellsHeadingsValuesAndNamesFromRussianWords) {
-    const WordsLexicon russian({W("АВТОР"), W("МАХ"), W("а"), W("А"), W("В"), W("приложение")});
+    const WordsLexicon russian({W("АВТОР"), W("МАХ"), W("а"), W("А"), W("В"), W("С"), W("приложение")});
     const WordsLexicon english({"MAX"});
     const std::vector<RuleRow> rules =
         Rules({"а=a", "А=A", "в=B", "В=B", "е=e", "Е=E", "к=k", "К=K", "м=M", "М=M", "н=H", "Н=H",
@@ -459,6 +459,12 @@ TEST(RestoreContext, TellsHeadingsValuesAndNamesFromRussianWords) {
         {"a lone capital is a Russian word only as one of one letter", W("T да\r\nB да"), W("T да\r\nВ да"),
          W("T да\r\nB да")},
         {"only an interjection stands before a comma", W("B, да\r\nA, да"), W("B, да\r\nА, да"), W("B, да\r\nA, да")},
+        {"after a comma, a before a Russian word or at the line's end is the conjunction",
+         W("да System V, a (на\r\nда x, a\r\nда, a"), W("да System V, а (на\r\nда x, a\r\nда, а"),
+         W("да System V, a (на\r\nда x, a\r\nда, a")},
+        {"a small letter before a bracket is a name", W("Ввод y (или"), W("Ввод y (или"), W("Ввод y (или")},
+        {"a capital and a full stop at a line's start before a common word mark a list's item",
+         W("A. Приложение\r\n[7] C да"), W("A. Приложение\r\n[7] С да"), W("А. Приложение\r\n[7] C да")},
     };
     for (const Case& c : cases) {
         const Restorer with(rules, {.russian = &russian, .english = &english});
