@@ -69,7 +69,9 @@ struct Word {
 
 // A Latin-only word of the text itself that a reader takes for a Russian
 // one (its authors' own look-alike: "y нас", "C АКУТОМ"), as a person
-// reviewed them: the word and the word after it, one pair per line (UTF-8).
+// reviewed them: the word and the word after it, one pair per line (UTF-8),
+// or the word and the two after it where a pair alone would also name a
+// genuine Latin word ("c l и" of "c -l и/или", not the "c l." of a table).
 // Restoring those is right, so they are counted apart from the genuine
 // Latin words.
 enum class Kind { Plain, Mixed, FullyLatin, GenuineLatin, SourceLookAlike };
@@ -129,13 +131,18 @@ int main(int argc, char** argv) {
             if (latin && std::all_of(original.begin() + static_cast<std::ptrdiff_t>(begin),
                                      original.begin() + static_cast<std::ptrdiff_t>(end), IsLatin)) {
                 kinds[w] = Kind::GenuineLatin;
-                if (w + 1 < words.size() &&
-                    std::find(sourceLookAlikes.begin(), sourceLookAlikes.end(),
-                              Cp1251ToUtf8(std::string_view(original).substr(begin, end - begin)) + " " +
-                                  Cp1251ToUtf8(std::string_view(original).substr(
-                                      words[w + 1].begin, words[w + 1].end - words[w + 1].begin))) !=
-                        sourceLookAlikes.end())
-                    kinds[w] = Kind::SourceLookAlike;
+                const auto wordAt = [&](std::size_t k) {
+                    return Cp1251ToUtf8(
+                        std::string_view(original).substr(words[k].begin, words[k].end - words[k].begin));
+                };
+                const auto listed = [&](const std::string& key) {
+                    return std::find(sourceLookAlikes.begin(), sourceLookAlikes.end(), key) != sourceLookAlikes.end();
+                };
+                if (w + 1 < words.size()) {
+                    const std::string pair = wordAt(w) + " " + wordAt(w + 1);
+                    if (listed(pair) || (w + 2 < words.size() && listed(pair + " " + wordAt(w + 2))))
+                        kinds[w] = Kind::SourceLookAlike;
+                }
             }
             continue;
         }

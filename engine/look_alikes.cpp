@@ -817,6 +817,15 @@ Restorer::Around Restorer::RussianAround(std::string_view text, std::size_t begi
             (next - end >= 4 || std::find(text.begin() + end, text.begin() + next, '\t') != text.begin() + next))
             return Around::Foreign;
     }
+    // So is a word of two letters there, with a gap of three blanks or a tab
+    // after it: co   Количество столбцов.
+    if (word.size() == 2 && standsAlone && before.empty()) {
+        std::size_t next = end;
+        while (next < text.size() && IsBlank(text[next])) ++next;
+        if (next < text.size() && !IsLineEnd(text[next]) &&
+            (next - end >= 3 || std::find(text.begin() + end, text.begin() + next, '\t') != text.begin() + next))
+            return Around::Foreign;
+    }
     // Between two Latin words in capitals a lone small letter is one of them
     // (ESC c RIS); before other Latin words it is a preposition (c Ubuntu).
     // Only blanks stand between words of a phrase ((c CRC) is none), and a
@@ -859,8 +868,17 @@ Restorer::Around Restorer::RussianAround(std::string_view text, std::size_t begi
         while (i > 0 && IsBlank(text[i - 1])) --i;
         // A colon or a # glued to the letter is code (X:Y, #C).
         const bool glued = i == begin && i > 0 && (text[i - 1] == ':' || text[i - 1] == '#');
+        // After a term that opens its line a description starts, as a
+        // sentence does: ".hash B этом разделе", "ENOMEM B ядре".
+        std::size_t termStart = static_cast<std::size_t>(before.data() - text.data());
+        while (termStart > 0 && (text[termStart - 1] == '.' || text[termStart - 1] == '-')) --termStart;
+        while (termStart > 0 && IsBlank(text[termStart - 1])) --termStart;
+        const bool afterTerm = !before.empty() && !HoldsCyrillic(before) && BlanksBetween(text, before, word) &&
+                               (termStart == 0 || IsLineEnd(text[termStart - 1])) && HoldsCyrillic(after) &&
+                               CaseOf(after[0]) == 1 && BlanksBetween(text, word, after);
         if (i > 0 && !IsLineEnd(text[i - 1]) &&
-            (kSentenceBreaks.find(text[i - 1]) == std::string_view::npos || glued) && !AfterListMark(text, i))
+            (kSentenceBreaks.find(text[i - 1]) == std::string_view::npos || glued) && !AfterListMark(text, i) &&
+            !afterTerm)
             return Around::Foreign;
     }
     // So is a word of two or more capitals, an abbreviation (PE, TO, MM, and

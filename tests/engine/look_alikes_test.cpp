@@ -435,7 +435,7 @@ TEST(RestoreLexicon, ChoosesKnownLettersAndAdmitsLatinOnlyWordsInRussianText) {
 }
 
 TEST(RestoreContext, TellsHeadingsValuesAndNamesFromRussianWords) {
-    const WordsLexicon russian({W("АВТОР"), W("МАХ"), W("а"), W("А"), W("В"), W("С"), W("приложение")});
+    const WordsLexicon russian({W("АВТОР"), W("МАХ"), W("а"), W("А"), W("В"), W("С"), W("со"), W("приложение")});
     const WordsLexicon english({"MAX"});
     const std::vector<RuleRow> rules =
         Rules({"а=a", "А=A", "в=B", "В=B", "е=e", "Е=E", "к=k", "К=K", "м=M", "М=M", "н=H", "Н=H",
@@ -463,6 +463,10 @@ TEST(RestoreContext, TellsHeadingsValuesAndNamesFromRussianWords) {
          W("да System V, a (на\r\nда x, a\r\nда, a"), W("да System V, а (на\r\nда x, a\r\nда, а"),
          W("да System V, a (на\r\nда x, a\r\nда, a")},
         {"a small letter before a bracket is a name", W("Ввод y (или"), W("Ввод y (или"), W("Ввод y (или")},
+        {"a description starts after a term that opens its line", W(".hash B этом\r\nENOMEM B ядре\r\nда B ядре"),
+         W(".hash В этом\r\nENOMEM В ядре\r\nда B ядре"), W(".hash B этом\r\nENOMEM B ядре\r\nда B ядре")},
+        {"two letters with a wide gap after them open a table's row", W("co   Количество\r\nco количеством"),
+         W("co   Количество\r\nсо количеством"), W("co   Количество\r\nco количеством")},
         {"a capital and a full stop at a line's start before a common word mark a list's item",
          W("A. Приложение\r\n[7] C да"), W("A. Приложение\r\n[7] С да"), W("А. Приложение\r\n[7] C да")},
     };
