@@ -574,18 +574,33 @@ bool BlanksBetween(std::string_view text, std::string_view first, std::string_vi
     return std::all_of(text.begin() + from, text.begin() + to, IsBlank);
 }
 
-// Whether text's line through `at` holds `letter` as a word of its own
-// (the Н of "выводить по Н строк"); when `asUnit`, only right after a
-// number, where it is no preposition (+12 В, but not В Linux).
+// The part of text's line through [begin, end) within kNearby bytes of it.
+// The rules that look along a line look no further, so that a line of
+// megabytes costs no more per word than a short one.
+constexpr std::size_t kNearby = 240;
+std::pair<std::size_t, std::size_t> NearbyOnLine(std::string_view text, std::size_t begin, std::size_t end) {
+    std::size_t from = begin, to = end;
+    const std::size_t first = begin > kNearby ? begin - kNearby : 0;
+    const std::size_t last = std::min(text.size(), end + kNearby);
+    while (from > first && !IsLineEnd(text[from - 1])) --from;
+    while (to < last && !IsLineEnd(text[to])) ++to;
+    return {from, to};
+}
+
+// Whether text[i] is a word of its own.
+bool LoneAt(std::string_view text, std::size_t i) {
+    return (i == 0 || IsWordBreak(text[i - 1])) && (i + 1 == text.size() || IsWordBreak(text[i + 1]));
+}
+
+// Whether text's line near `at` holds `letter` as a word of its own (the Н
+// of "выводить по Н строк") or as a value after = (--width=Н); when
+// `asUnit`, only right after a number, where it is no preposition (+12 В,
+// but not В Linux).
 bool LineHoldsLoneLetter(std::string_view text, std::size_t at, char letter, bool asUnit) {
-    std::size_t from = at, to = at;
-    while (from > 0 && !IsLineEnd(text[from - 1])) --from;
-    while (to < text.size() && !IsLineEnd(text[to])) ++to;
+    const auto [from, to] = NearbyOnLine(text, at, at + 1);
     for (std::size_t i = from; i < to; ++i) {
-        // A word of its own, or a value after = (--width=Н).
-        if (text[i] != letter || (i > from && !IsWordBreak(text[i - 1]) && text[i - 1] != '=') ||
-            (i + 1 < to && !IsWordBreak(text[i + 1])))
-            continue;
+        const bool value = i > 0 && text[i - 1] == '=' && (i + 1 == text.size() || IsWordBreak(text[i + 1]));
+        if (text[i] != letter || !(LoneAt(text, i) || value)) continue;
         if (!asUnit) return true;
         std::size_t before = i;
         std::string_view number = WordBefore(text, before);
@@ -596,6 +611,27 @@ bool LineHoldsLoneLetter(std::string_view text, std::size_t at, char letter, boo
 }
 
 }  // namespace
+
+// Whether text's line near [begin, end) holds another lone small Latin
+// letter that stands for no Russian word of one letter: one with no rule,
+// or whose rule gives another letter (x, b, n).
+bool Restorer::LineHoldsLetterName(std::string_view text, std::size_t begin, std::size_t end) const {
+    const auto [from, to] = NearbyOnLine(text, begin, end);
+    for (std::size_t i = from; i < to; ++i) {
+        const char c = text[i];
+        if (c < 'a' || c > 'z' || i == begin || !LoneAt(text, i)) continue;
+        // Standing apart: not an option's or a path's letter (-x, a/b, .c),
+        // nor one of a list of keys ([y,n,q]).
+        const bool apartBefore = i == 0 || IsLineEnd(text[i - 1]) || IsBlank(text[i - 1]) || text[i - 1] == '(';
+        const bool apartAfter = i + 1 == text.size() || IsLineEnd(text[i + 1]) || IsBlank(text[i + 1]) ||
+                                text[i + 1] == ')' || text[i + 1] == ',';
+        if (!apartBefore || !apartAfter) continue;
+        const unsigned char b = static_cast<unsigned char>(c);
+        if (kind_[b] != Kind::OnePiece || kOneLetterWords.find(LowerByte(key_[1][b])) == std::string_view::npos)
+            return true;
+    }
+    return false;
+}
 
 // A lone capital letter at text[at] that stands as an initial before a
 // Russian name: a full stop, at most one space, and a Cyrillic capital
@@ -772,9 +808,14 @@ Restorer::Around Restorer::RussianAround(std::string_view text, std::size_t begi
     // line's start and a wide gap after it) it is a name. A capital before
     // a comma or a full stop may still be an interjection (О, сколько).
     const bool standsAlone = begin == 0 || IsBlank(text[begin - 1]) || IsLineEnd(text[begin - 1]);
-    // A lone letter glued to a * before it is code: *o. (Other marks, as in
-    // %c or $x, are part of the word itself.)
-    if (word.size() == 1 && !standsAlone && text[begin - 1] == '*') return Around::Foreign;
+    // A lone letter glued to a * or a closing bracket before it is code: *o,
+    // a(bc|b)c. (Other marks, as in %c or $x, are part of the word itself.)
+    if (word.size() == 1 && !standsAlone && (text[begin - 1] == '*' || text[begin - 1] == ')')) return Around::Foreign;
+    // So is one glued to a colon or a question mark with more after it: a
+    // drive (C:\), a label (c:plugins), a pattern (c?ur).
+    if (word.size() == 1 && end + 1 < text.size() && (text[end] == ':' || text[end] == '?') &&
+        !IsBlank(text[end + 1]) && !IsLineEnd(text[end + 1]))
+        return Around::Foreign;
     if (word.size() == 1 && standsAlone) {
         std::size_t next = end;
         while (next < text.size() && IsBlank(text[next])) ++next;
@@ -826,6 +867,10 @@ Restorer::Around Restorer::RussianAround(std::string_view text, std::size_t begi
             (next - end >= 3 || std::find(text.begin() + end, text.begin() + next, '\t') != text.begin() + next))
             return Around::Foreign;
     }
+    // Names of one letter come in company: beside a lone Latin letter that
+    // stands for no Russian word (x, b, n) a small one is a name as well
+    // (с позиции x по y).
+    if (word.size() == 1 && !loneCapital && LineHoldsLetterName(text, begin, end)) return Around::Foreign;
     // Between two Latin words in capitals a lone small letter is one of them
     // (ESC c RIS); before other Latin words it is a preposition (c Ubuntu).
     // Only blanks stand between words of a phrase ((c CRC) is none), and a

@@ -210,6 +210,7 @@ private:
     Around RussianAround(std::string_view text, std::size_t begin, std::size_t end) const;
     bool InitialAt(std::string_view text, std::size_t at, int depth) const;
     bool KnownInSmallLetters(std::string_view word) const;
+    bool LineHoldsLetterName(std::string_view text, std::size_t begin, std::size_t end) const;
     // Whether the letter restores to a one-letter preposition: с у к о.
     bool PrepositionLetter(char c) const;
 

@@ -407,7 +407,8 @@ TEST(RestoreLexicon, ChoosesKnownLettersAndAdmitsLatinOnlyWordsInRussianText) {
          W("да k .org, да y. Да\r\nCPIO (c CRC) да, WAL c %X да, ESC c RIS да")},
         {"an option's letter is listed with no other", W("опция -C, a да"), W("опция -C, а да"), W("опция -C, a да")},
         {"a preposition's letter after a number, or before a capital letter, is one",
-         W("тип 0 c да, да c N да, x y да"), W("тип 0 с да, да с N да, x y да"), W("тип 0 c да, да c N да, x y да")},
+         W("тип 0 c да, да c N да\r\nx y да"), W("тип 0 с да, да с N да\r\nx y да"),
+         W("тип 0 c да, да c N да\r\nx y да")},
         {"a unit joined to a Russian word is closed by a bracket as no name is; an abbreviation's first part",
          W("да (бит/c) да, последней k. т. да"), W("да (бит/с) да, последней к. т. да"),
          W("да (бит/c) да, последней к. т. да")},
@@ -435,7 +436,8 @@ TEST(RestoreLexicon, ChoosesKnownLettersAndAdmitsLatinOnlyWordsInRussianText) {
 }
 
 TEST(RestoreContext, TellsHeadingsValuesAndNamesFromRussianWords) {
-    const WordsLexicon russian({W("АВТОР"), W("МАХ"), W("а"), W("А"), W("В"), W("С"), W("со"), W("приложение")});
+    const WordsLexicon russian(
+        {W("АВТОР"), W("МАХ"), W("а"), W("А"), W("В"), W("С"), W("со"), W("с"), W("у"), W("приложение")});
     const WordsLexicon english({"MAX"});
     const std::vector<RuleRow> rules =
         Rules({"а=a", "А=A", "в=B", "В=B", "е=e", "Е=E", "к=k", "К=K", "м=M", "М=M", "н=H", "Н=H",
@@ -465,6 +467,13 @@ TEST(RestoreContext, TellsHeadingsValuesAndNamesFromRussianWords) {
         {"a small letter before a bracket is a name", W("Ввод y (или"), W("Ввод y (или"), W("Ввод y (или")},
         {"a description starts after a term that opens its line", W(".hash B этом\r\nENOMEM B ядре\r\nда B ядре"),
          W(".hash В этом\r\nENOMEM В ядре\r\nда B ядре"), W(".hash B этом\r\nENOMEM B ядре\r\nда B ядре")},
+        {"a letter glued to a colon or a question mark with more after it, or to a closing bracket, is code",
+         W("каталог \"C:\\temp\", вкладка \"c:plugins\", шаблон \"c?ur\", a(bc|b)c да, да c: да"),
+         W("каталог \"C:\\temp\", вкладка \"c:plugins\", шаблон \"c?ur\", a(bc|b)c да, да c: да"),
+         W("каталог \"C:\\temp\", вкладка \"c:plugins\", шаблон \"c?ur\", a(bc|b)c да, да c: да")},
+        {"names of one letter come in company", W("с позиции x по y\r\nопция -x c да\r\nключи [y,n] c да"),
+         W("с позиции x по y\r\nопция -x с да\r\nключи [y,n] с да"),
+         W("с позиции x по y\r\nопция -x c да\r\nключи [y,n] c да")},
         {"two letters with a wide gap after them open a table's row", W("co   Количество\r\nco количеством"),
          W("co   Количество\r\nсо количеством"), W("co   Количество\r\nco количеством")},
         {"a capital and a full stop at a line's start before a common word mark a list's item",
