@@ -375,7 +375,17 @@ the delimiters (space tab . , ! ? : ; " ( ) [ ] { } * \ / -) and line ends.
                      I) only beside another Latin-only English word
                      not joined to another word (man-db, -prune),
                      but not right before a Russian word, nor between
-                     Russian text and a name (c Linux).
+                     Russian text and a name (c Linux). A heading in
+                     capitals alone on its line is restored when the
+                     Russian lexicon knows it and the English one does
+                     not; a single capital only as a Russian word
+                     (В С К О А У), unless its line holds its Cyrillic
+                     letter as a value or unit (--width=Н, +5 В); a
+                     small a right after a Russian word is a name, after
+                     a comma the conjunction; a letter glued to : or ?
+                     with more after it (C:\temp) is code; a small
+                     letter is a name before ( and on a line whose other
+                     lone small letters are names (x по y).
                      Initials of a Russian name (A.C.Пушкин), an
                      abbreviation's letters (т. e., k. т.) and a
                      number's ending (64-x) are restored without the

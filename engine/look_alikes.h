@@ -74,6 +74,23 @@
 // beside another Latin-only English word, one that no -, ., / or \ joins to
 // another word (man-db, -prune); of lone letters only a and I are English
 // words).
+// More of the same kind (each reading at most 240 bytes each way along the
+// line): a word of three or more capitals alone on its line is a heading,
+// restored when the Russian lexicon knows it and the English one does not
+// (АВТОР); a lone capital is restored only as a Russian word of one letter
+// (В С К О А У), before a comma or a full stop only as an interjection
+// (А О У), unless its line holds its Cyrillic letter as a value or a unit
+// (--width=Н, +5 В); a description starts as a sentence after a term that
+// opens its line (ENOMEM B ядре) and after a footnote's mark ([7]); a
+// capital and a full stop at a line's start before a common word mark a
+// list's item (A. Углублённое), and an initial follows a first name, not a
+// common word; a small a right after a Russian word is a name (пакет a
+// зависит), after a comma before a Russian word or at the line's end the
+// conjunction; a letter glued to a colon or a question mark with more after
+// it (C:\, c?ur) or to a closing bracket before it is code; a small letter
+// before ( is a name, as is a small letter on a line whose other lone small
+// letters are names (с позиции x по y); two letters at a line's start with
+// three blanks or a tab after them open a table's row.
 // Parts of words. These are restored with neither the dictionary nor the
 // lexicons: initials (a lone capital piece followed by a full stop, at most
 // one space and a Cyrillic capital letter or another such initial:
