@@ -574,6 +574,15 @@ bool BlanksBetween(std::string_view text, std::string_view first, std::string_vi
     return std::all_of(text.begin() + from, text.begin() + to, IsBlank);
 }
 
+// Whether at least `blanks` blanks, or blanks with a tab among them, follow
+// text[end - 1], with more text after them on the line: a table's column.
+bool ColumnGapAfter(std::string_view text, std::size_t end, std::size_t blanks) {
+    std::size_t next = end;
+    while (next < text.size() && IsBlank(text[next])) ++next;
+    if (next == text.size() || IsLineEnd(text[next])) return false;
+    return next - end >= blanks || std::find(text.begin() + end, text.begin() + next, '\t') != text.begin() + next;
+}
+
 // The part of text's line through [begin, end) within kNearby bytes of it.
 // The rules that look along a line look no further, so that a line of
 // megabytes costs no more per word than a short one.
@@ -669,13 +678,13 @@ Restorer::Around Restorer::RussianAround(std::string_view text, std::size_t begi
     const bool loneCapital = word.size() == 1 && LowerByte(word[0]) != word[0];
     // At its line's start and before a common word (A. Углублённое, P.
     // Очевидно) a capital and a full stop mark a list's item, not an initial.
-    std::size_t lineStart = begin;
-    while (lineStart > 0 && IsBlank(text[lineStart - 1])) --lineStart;
-    std::size_t afterInitial = end;
-    const bool listItem = loneCapital && (lineStart == 0 || IsLineEnd(text[lineStart - 1])) && end + 1 < text.size() &&
-                          text[end] == '.' && IsBlank(text[end + 1]) &&
-                          KnownInSmallLetters(WordAfter(text, afterInitial));
-    if (listItem) return Around::Foreign;
+    if (loneCapital && end + 1 < text.size() && text[end] == '.' && IsBlank(text[end + 1])) {
+        std::size_t lineStart = begin;
+        while (lineStart > 0 && IsBlank(text[lineStart - 1])) --lineStart;
+        std::size_t afterInitial = end;
+        if ((lineStart == 0 || IsLineEnd(text[lineStart - 1])) && KnownInSmallLetters(WordAfter(text, afterInitial)))
+            return Around::Foreign;
+    }
     if (loneCapital && InitialAt(text, begin, 0)) {
         // Not after a word or a number on its line: "ISO C. Этот" ends a
         // sentence; nor joined to what stands before it: "-T. По" is an option.
@@ -854,19 +863,11 @@ Restorer::Around Restorer::RussianAround(std::string_view text, std::size_t begi
         if (!loneCapital && key_[0][static_cast<unsigned char>(word[0])] == '\xE0' && HoldsCyrillic(before) &&
             BlanksBetween(text, before, word))
             return Around::Foreign;
-        if (before.empty() && !IsLineEnd(following) &&
-            (next - end >= 4 || std::find(text.begin() + end, text.begin() + next, '\t') != text.begin() + next))
-            return Around::Foreign;
+        if (before.empty() && ColumnGapAfter(text, end, 4)) return Around::Foreign;
     }
     // So is a word of two letters there, with a gap of three blanks or a tab
     // after it: co   Количество столбцов.
-    if (word.size() == 2 && standsAlone && before.empty()) {
-        std::size_t next = end;
-        while (next < text.size() && IsBlank(text[next])) ++next;
-        if (next < text.size() && !IsLineEnd(text[next]) &&
-            (next - end >= 3 || std::find(text.begin() + end, text.begin() + next, '\t') != text.begin() + next))
-            return Around::Foreign;
-    }
+    if (word.size() == 2 && standsAlone && before.empty() && ColumnGapAfter(text, end, 3)) return Around::Foreign;
     // Names of one letter come in company: beside a lone Latin letter that
     // stands for no Russian word (x, b, n) a small one is a name as well
     // (с позиции x по y).

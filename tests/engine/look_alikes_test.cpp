@@ -2,6 +2,7 @@
 #include "engine/look_alikes.h"
 
 #include <algorithm>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -332,6 +333,20 @@ private:
     std::vector<std::string> words_;
 };
 
+// A text in a Russian context, and what restore makes of it with the
+// lexicons and without them.
+struct ContextCase {
+    const char* name;
+    std::string text, withLexicons, without;
+};
+
+void ExpectRestored(const std::vector<RuleRow>& rules, const Restorer& with, std::span<const ContextCase> cases) {
+    for (const ContextCase& c : cases) {
+        EXPECT_EQ(RestoreText(c.text, with, WordSet()).text, c.withLexicons) << c.name;
+        EXPECT_EQ(RestoreText(c.text, Restorer(rules), WordSet()).text, c.without) << c.name;
+    }
+}
+
 TEST(RestoreLexicon, ChoosesKnownLettersAndAdmitsLatinOnlyWordsInRussianText) {
     const WordsLexicon russian({W("щека"), W("Щека"), W("сор"), W("мах"), W("Мах"), W("туре"), W("Туре"), W("а"),
                                 W("Х"), W("В"), W("как"), W("Все"), W("у"), W("к"), W("с"), W("С"), W("ТВ"), W("мама"),
@@ -340,10 +355,7 @@ TEST(RestoreLexicon, ChoosesKnownLettersAndAdmitsLatinOnlyWordsInRussianText) {
     const WordsLexicon english({"copy", "Type", "Max", "a", "Linux", "c"});
     const std::vector<RuleRow> rules = Rules({"ш=w", "щ=w", "Ш=W", "Щ=W", "е=e", "к=k", "а=a", "с=c", "о=o", "р=p",
                                               "м=M", "М=M", "т=T", "Т=T", "у=y", "х=x", "Х=X", "В=B"});
-    struct Case {
-        const char* name;
-        std::string text, withLexicons, without;
-    } cases[] = {
+    const ContextCase cases[] = {
         {"a value of two letters: the one the lexicon knows, in the case of its place", W("wекa Wека"), W("щека Щека"),
          W("шека Шека")},
         {"a Latin-only word the lexicon knows, beside a Cyrillic word", W("да cop, а"), W("да сор, а"), W("да cop, а")},
@@ -424,10 +436,9 @@ TEST(RestoreLexicon, ChoosesKnownLettersAndAdmitsLatinOnlyWordsInRussianText) {
         {"an English phrase does not run on into a Russian word", W("copy a да, copy a (да"),
          W("copy а да, copy a (да"), W("copy a да, copy a (да")},
     };
-    for (const Case& c : cases) {
-        const Restorer with(rules, {.russian = &russian, .english = &english});
-        EXPECT_EQ(RestoreText(c.text, with, WordSet()).text, c.withLexicons) << c.name;
-        EXPECT_EQ(RestoreText(c.text, Restorer(rules), WordSet()).text, c.without) << c.name;
+    const Restorer with(rules, {.russian = &russian, .english = &english});
+    ExpectRestored(rules, with, cases);
+    for (const ContextCase& c : cases) {
         // Detect lists what restore changes.
         std::size_t listed = 0;
         ForEachLookAlike(c.text, with, WordSet(), [&](const LookAlike&) { ++listed; });
@@ -442,10 +453,7 @@ TEST(RestoreContext, TellsHeadingsValuesAndNamesFromRussianWords) {
     const std::vector<RuleRow> rules =
         Rules({"а=a", "А=A", "в=B", "В=B", "е=e", "Е=E", "к=k", "К=K", "м=M", "М=M", "н=H", "Н=H",
                "о=o", "О=O", "р=p", "Р=P", "с=c", "С=C", "т=T", "Т=T", "у=y", "х=x", "Х=X"});
-    struct Case {
-        const char* name;
-        std::string text, withLexicons, without;
-    } cases[] = {
+    const ContextCase cases[] = {
         {"a heading alone on its line, unless an English word", W("ABTOP\r\nMAX\r\nда"), W("АВТОР\r\nMAX\r\nда"),
          W("ABTOP\r\nMAX\r\nда")},
         {"a lone capital whose Cyrillic letter the line holds as a value or a unit",
@@ -479,11 +487,7 @@ TEST(RestoreContext, TellsHeadingsValuesAndNamesFromRussianWords) {
         {"a capital and a full stop at a line's start before a common word mark a list's item",
          W("A. Приложение\r\n[7] C да"), W("A. Приложение\r\n[7] С да"), W("А. Приложение\r\n[7] C да")},
     };
-    for (const Case& c : cases) {
-        const Restorer with(rules, {.russian = &russian, .english = &english});
-        EXPECT_EQ(RestoreText(c.text, with, WordSet()).text, c.withLexicons) << c.name;
-        EXPECT_EQ(RestoreText(c.text, Restorer(rules), WordSet()).text, c.without) << c.name;
-    }
+    ExpectRestored(rules, Restorer(rules, {.russian = &russian, .english = &english}), cases);
 }
 
 }  // namespace
